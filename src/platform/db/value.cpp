@@ -1,0 +1,398 @@
+#include "platform/db/value.h"
+
+#include "platform/db/error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <sqlite3.h>
+
+namespace dao {
+namespace {
+
+struct TypeInfo {
+    FieldType type;
+    const char *name;
+    const char *declared;
+};
+
+// Declared types are picked for SQLite's affinity rules: VARCHAR/LONGTEXT keep text as text,
+// the INT names give integer affinity, DECIMAL/BOOLEAN/DATETIME numeric (ISO dates stay text).
+constexpr TypeInfo kTypes[] = {
+    { FieldType::Boolean, "Boolean", "BOOLEAN" },
+    { FieldType::Byte, "Byte", "TINYINT" },
+    { FieldType::Integer, "Integer", "SMALLINT" },
+    { FieldType::Long, "Long", "INTEGER" },
+    { FieldType::Currency, "Currency", "DECIMAL(19,4)" },
+    { FieldType::Single, "Single", "FLOAT" },
+    { FieldType::Double, "Double", "DOUBLE" },
+    { FieldType::Date, "Date", "DATETIME" },
+    { FieldType::Binary, "Binary", "VARBINARY" },
+    { FieldType::Text, "Text", "VARCHAR" },
+    { FieldType::LongBinary, "LongBinary", "BLOB" },
+    { FieldType::Memo, "Memo", "LONGTEXT" },
+    { FieldType::Char, "Char", "CHAR" },
+};
+
+const QString kSource = QStringLiteral("DAO.Field");
+
+} // namespace
+
+QString typeName(FieldType type)
+{
+    for (const auto &t : kTypes)
+        if (t.type == type)
+            return QString::fromLatin1(t.name);
+    return QString();
+}
+
+FieldType typeFromName(const QString &name, bool *ok)
+{
+    for (const auto &t : kTypes) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
+            if (ok)
+                *ok = true;
+            return t.type;
+        }
+    }
+    if (name.compare(QLatin1String("Counter"), Qt::CaseInsensitive) == 0) {
+        if (ok)
+            *ok = true;
+        return FieldType::Long;
+    }
+    if (ok)
+        *ok = false;
+    return FieldType::Unknown;
+}
+
+QString declaredType(FieldType type, int size)
+{
+    for (const auto &t : kTypes) {
+        if (t.type == type) {
+            QString d = QString::fromLatin1(t.declared);
+            if ((type == FieldType::Text || type == FieldType::Char) && size > 0)
+                d += QStringLiteral("(%1)").arg(size);
+            return d;
+        }
+    }
+    return QStringLiteral("BLOB");
+}
+
+FieldType typeFromDeclared(const QString &declared, int *size)
+{
+    if (size)
+        *size = 0;
+    QString base = declared.trimmed().toUpper();
+    const int paren = base.indexOf(QLatin1Char('('));
+    if (paren >= 0) {
+        if (size && !base.startsWith(QLatin1String("DECIMAL")))
+            *size = base.mid(paren + 1, base.indexOf(QLatin1Char(')')) - paren - 1).toInt();
+        base = base.left(paren).trimmed();
+    }
+    if (base.isEmpty())
+        return FieldType::Unknown;
+    for (const auto &t : kTypes) {
+        QString d = QString::fromLatin1(t.declared);
+        const int p = d.indexOf(QLatin1Char('('));
+        if (p >= 0)
+            d = d.left(p);
+        if (base == d)
+            return t.type;
+    }
+    // Declarations written by other tools: fall back on SQLite's own affinity rules.
+    if (base.contains(QLatin1String("INT")))
+        return FieldType::Long;
+    if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))
+        || base.contains(QLatin1String("CLOB")))
+        return FieldType::Memo;
+    if (base.contains(QLatin1String("REAL")) || base.contains(QLatin1String("FLOA"))
+        || base.contains(QLatin1String("DOUB")))
+        return FieldType::Double;
+    if (base.contains(QLatin1String("BLOB")))
+        return FieldType::LongBinary;
+    return FieldType::Unknown;
+}
+
+const FieldDef *TableDef::field(const QString &fieldName) const
+{
+    for (const FieldDef &f : fields)
+        if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QString isoDateText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = value.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(Qt::ISODate);
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    return QString();
+}
+
+QVariant parseIsoDate(const QString &text)
+{
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        if (d.isValid())
+            return d;
+    } else {
+        QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, Qt::ISODate);
+        if (dt.isValid())
+            return dt;
+    }
+    return text;
+}
+
+namespace {
+
+QVariant toInteger(const QVariant &value, const FieldDef &field, const QString &source)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? -1 : 0;
+    bool ok = false;
+    double d = 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        qint64 i = s.toLongLong(&ok);
+        if (ok)
+            d = double(i);
+        else
+            d = QLocale(QLocale::Polish).toDouble(s, &ok);
+        if (!ok)
+            d = s.toDouble(&ok);
+    } else if (value.canConvert<double>()) {
+        d = value.toDouble(&ok);
+    }
+    if (!ok || !std::isfinite(d))
+        raise(err::ConversionError, source, field.name);
+    // The engine rounds half to even when a fraction goes into a whole-number field.
+    const qint64 i = qint64(std::nearbyint(d));
+    qint64 lo = INT32_MIN, hi = INT32_MAX;
+    if (field.type == FieldType::Byte) {
+        lo = 0;
+        hi = 255;
+    } else if (field.type == FieldType::Integer) {
+        lo = -32768;
+        hi = 32767;
+    }
+    if (i < lo || i > hi)
+        raise(err::ConversionError, source, field.name);
+    return int(i);
+}
+
+} // namespace
+
+QVariant coerceForField(const QVariant &value, const FieldDef &field, const QString &source)
+{
+    if (value.isNull() || !value.isValid())
+        return QVariant();
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Char:
+    case FieldType::Memo: {
+        QString s;
+        if (value.typeId() == QMetaType::Bool)
+            s = value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            s = isoDateText(value);
+        else
+            s = value.toString();
+        if (field.type != FieldType::Memo && field.size > 0 && s.size() > field.size)
+            raise(err::FieldTooSmall, source, field.name);
+        return s;
+    }
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            if (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                || s.compare(QLatin1String("prawda"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0
+                || s.compare(QLatin1String("fałsz"), Qt::CaseInsensitive) == 0)
+                return false;
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            if (!ok)
+                raise(err::ConversionError, source, field.name);
+            return d != 0;
+        }
+        return value.toBool();
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+        return toInteger(value, field, source);
+    case FieldType::Currency: {
+        if (value.canConvert<vtext::Currency>()
+            && value.userType() == qMetaTypeId<vtext::Currency>())
+            return value;
+        if (value.typeId() == QMetaType::QString) {
+            const auto c = vtext::Currency::parse(value.toString());
+            if (!c)
+                raise(err::ConversionError, source, field.name);
+            return QVariant::fromValue(*c);
+        }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok || !std::isfinite(d))
+            raise(err::ConversionError, source, field.name);
+        return QVariant::fromValue(vtext::Currency::fromDouble(d));
+    }
+    case FieldType::Single:
+    case FieldType::Double: {
+        bool ok = false;
+        double d = 0;
+        if (value.typeId() == QMetaType::QString) {
+            d = QLocale(QLocale::Polish).toDouble(value.toString().trimmed(), &ok);
+            if (!ok)
+                d = value.toString().trimmed().toDouble(&ok);
+        } else if (value.userType() == qMetaTypeId<vtext::Currency>()) {
+            d = value.value<vtext::Currency>().toDouble();
+            ok = true;
+        } else {
+            d = value.toDouble(&ok);
+        }
+        if (!ok)
+            raise(err::ConversionError, source, field.name);
+        if (field.type == FieldType::Single)
+            d = double(float(d));
+        return d;
+    }
+    case FieldType::Date: {
+        if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+            return value;
+        const QString s = value.toString().trimmed();
+        QVariant parsed = parseIsoDate(s);
+        if (parsed.typeId() == QMetaType::QString) {
+            QDate d = QDate::fromString(s, QStringLiteral("dd.MM.yyyy"));
+            if (!d.isValid())
+                raise(err::ConversionError, source, field.name);
+            parsed = d;
+        }
+        return parsed;
+    }
+    case FieldType::Binary:
+    case FieldType::LongBinary:
+        return value.toByteArray();
+    case FieldType::Unknown:
+        break;
+    }
+    return value;
+}
+
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return sqlite3_bind_int(stmt, index, value.toInt());
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return sqlite3_bind_int64(stmt, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, value.toDouble());
+    case QMetaType::QString: {
+        const QByteArray u = value.toString().toUtf8();
+        return sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = value.toByteArray();
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime: {
+        const QByteArray u = isoDateText(value).toUtf8();
+        return sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    default:
+        break;
+    }
+    if (value.userType() == qMetaTypeId<vtext::Currency>())
+        return sqlite3_bind_double(stmt, index, value.value<vtext::Currency>().toDouble());
+    const QByteArray u = value.toString().toUtf8();
+    return sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column, FieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    auto text = [&] {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
+    };
+    switch (type) {
+    case FieldType::Text:
+    case FieldType::Char:
+    case FieldType::Memo:
+        return text();
+    case FieldType::Boolean:
+        return sqlite3_column_int64(stmt, column) != 0;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long: {
+        if (storage == SQLITE_TEXT)
+            return text();
+        const qint64 v = sqlite3_column_int64(stmt, column);
+        if (v >= INT32_MIN && v <= INT32_MAX)
+            return int(v);
+        return v;
+    }
+    case FieldType::Currency:
+        if (storage == SQLITE_TEXT)
+            return text();
+        return QVariant::fromValue(
+            vtext::Currency::fromDouble(sqlite3_column_double(stmt, column)));
+    case FieldType::Single:
+    case FieldType::Double:
+        if (storage == SQLITE_TEXT)
+            return text();
+        return sqlite3_column_double(stmt, column);
+    case FieldType::Date:
+        if (storage == SQLITE_TEXT)
+            return parseIsoDate(text());
+        break;
+    case FieldType::Binary:
+    case FieldType::LongBinary: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+        return QByteArray(p, sqlite3_column_bytes(stmt, column));
+    }
+    case FieldType::Unknown:
+        break;
+    }
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(stmt, column);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+        return QByteArray(p, sqlite3_column_bytes(stmt, column));
+    }
+    default:
+        return text();
+    }
+}
+
+} // namespace dao

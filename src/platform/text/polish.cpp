@@ -1,0 +1,226 @@
+#include "platform/text/polish.h"
+
+#include <QChar>
+
+#include <array>
+
+namespace vtext {
+namespace {
+
+constexpr char32_t kTableSize = 0x180; // ASCII, Latin-1 and Latin Extended-A
+
+struct CharInfo {
+    quint32 primary; // order weight, letters case-folded
+    char32_t folded; // lower-case form
+};
+
+// Primary weights: blanks and punctuation first, then digits, then letters. Polish letters sort
+// right after their base letter; other accented letters share their base letter's weight and
+// are told apart only when two texts are otherwise equal.
+constexpr quint32 kDigitBase = 300;
+constexpr quint32 kLetterBase = 400;
+constexpr quint32 kOtherBase = 0x10000;
+
+quint32 letterWeight(char32_t lowerBase)
+{
+    return kLetterBase + (lowerBase - U'a') * 8;
+}
+
+std::array<CharInfo, kTableSize> buildTable()
+{
+    std::array<CharInfo, kTableSize> t {};
+    for (char32_t c = 0; c < kTableSize; ++c) {
+        const QChar qc(static_cast<char16_t>(c));
+        const char32_t lower = QChar::toLower(c);
+        t[c].folded = lower;
+        if (c >= U'0' && c <= U'9') {
+            t[c].primary = kDigitBase + (c - U'0');
+            continue;
+        }
+        char32_t base = lower;
+        if (!(base >= U'a' && base <= U'z')) {
+            const QString d = qc.decomposition();
+            if (!d.isEmpty())
+                base = QChar::toLower(d.at(0).unicode());
+        }
+        if (lower == U'ł')
+            base = U'l';
+        if (base >= U'a' && base <= U'z') {
+            quint32 w = letterWeight(base);
+            switch (lower) {
+            case U'ą':
+            case U'ć':
+            case U'ę':
+            case U'ł':
+            case U'ń':
+            case U'ó':
+            case U'ś':
+            case U'ź':
+                w += 4;
+                break;
+            case U'ż':
+                w += 6;
+                break;
+            default:
+                break;
+            }
+            t[c].primary = w;
+        } else if (qc.isLetter()) {
+            t[c].primary = kOtherBase + lower;
+        } else {
+            t[c].primary = 1 + c;
+        }
+    }
+    return t;
+}
+
+const std::array<CharInfo, kTableSize> &table()
+{
+    static const std::array<CharInfo, kTableSize> t = buildTable();
+    return t;
+}
+
+// Decodes one code point; malformed bytes are taken one by one as Latin-1 so no input stops
+// a comparison.
+inline char32_t decode(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char c = *p;
+    if (c < 0x80) {
+        ++p;
+        return c;
+    }
+    int n = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        n = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 3;
+        cp = c & 0x07;
+    } else {
+        ++p;
+        return c;
+    }
+    if (end - p <= n) {
+        ++p;
+        return c;
+    }
+    for (int i = 1; i <= n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            ++p;
+            return c;
+        }
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += n + 1;
+    return cp;
+}
+
+inline CharInfo info(char32_t c)
+{
+    if (c < kTableSize)
+        return table()[c];
+    const char32_t lower = QChar::toLower(c);
+    return { kOtherBase + lower, lower };
+}
+
+} // namespace
+
+char32_t polishFoldChar(char32_t c)
+{
+    return info(c).folded;
+}
+
+QString polishFold(const QString &text)
+{
+    return text.toLower();
+}
+
+int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen)
+{
+    const auto *pa = reinterpret_cast<const unsigned char *>(a);
+    const auto *pb = reinterpret_cast<const unsigned char *>(b);
+    const auto *ea = pa + aLen;
+    const auto *eb = pb + bLen;
+    const auto &t = table();
+    int secondary = 0;
+    while (pa < ea && pb < eb) {
+        // ASCII fast path: the common case for names and numbers.
+        if (*pa < 0x80 && *pb < 0x80) {
+            const CharInfo &ia = t[*pa++];
+            const CharInfo &ib = t[*pb++];
+            if (ia.primary != ib.primary)
+                return ia.primary < ib.primary ? -1 : 1;
+            continue;
+        }
+        const CharInfo ia = info(decode(pa, ea));
+        const CharInfo ib = info(decode(pb, eb));
+        if (ia.primary != ib.primary)
+            return ia.primary < ib.primary ? -1 : 1;
+        if (secondary == 0 && ia.folded != ib.folded)
+            secondary = ia.folded < ib.folded ? -1 : 1;
+    }
+    if (pa < ea)
+        return 1;
+    if (pb < eb)
+        return -1;
+    return secondary;
+}
+
+int polishCompare(const QString &a, const QString &b)
+{
+    const QByteArray ua = a.toUtf8();
+    const QByteArray ub = b.toUtf8();
+    return polishCompareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+}
+
+bool polishLikeUtf8(
+    const char *pattern, int patternLen, const char *text, int textLen, char32_t escape)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(pattern);
+    const auto *pe = p + patternLen;
+    const auto *s = reinterpret_cast<const unsigned char *>(text);
+    const auto *se = s + textLen;
+    // Backtracking point of the last '%': pattern position after it, text position it matched to.
+    const unsigned char *starP = nullptr;
+    const unsigned char *starS = nullptr;
+    while (true) {
+        if (p < pe) {
+            const unsigned char *pBefore = p;
+            char32_t pc = decode(p, pe);
+            if (pc == U'%' && pc != escape) {
+                while (p < pe && *p == '%')
+                    ++p;
+                starP = p;
+                starS = s;
+                continue;
+            }
+            if (s < se) {
+                const unsigned char *sBefore = s;
+                const char32_t sc = decode(s, se);
+                bool literal = false;
+                if (escape != 0 && pc == escape && p < pe) {
+                    pc = decode(p, pe);
+                    literal = true;
+                }
+                if ((!literal && pc == U'_') || polishFoldChar(pc) == polishFoldChar(sc))
+                    continue;
+                (void)sBefore;
+            }
+            (void)pBefore;
+        } else if (s >= se) {
+            return true;
+        }
+        // Mismatch: let the last '%' swallow one more character, or fail.
+        if (!starP || starS >= se)
+            return false;
+        decode(starS, se);
+        p = starP;
+        s = starS;
+    }
+}
+
+} // namespace vtext

@@ -1,0 +1,23 @@
+#pragma once
+// Text comparison as the suite's database engine compared text in the Polish locale:
+// case-insensitive, with the Polish alphabet order (a ą b c ć ... z ź ż). Used by the database
+// layer's collation and LIKE, and by any C++ code that sorts or matches names.
+
+#include <QString>
+
+namespace vtext {
+
+// Lower-case fold of one code point (Polish letters included).
+char32_t polishFoldChar(char32_t c);
+QString polishFold(const QString &text);
+
+// <0, 0, >0 as a sorts before, equal to or after b; both are UTF-8 (not necessarily terminated).
+int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen);
+int polishCompare(const QString &a, const QString &b);
+
+// SQL LIKE on UTF-8 texts: '%' any run, '_' one character, escape (0 for none) makes the next
+// pattern character literal; letters compare case-insensitively.
+bool polishLikeUtf8(
+    const char *pattern, int patternLen, const char *text, int textLen, char32_t escape);
+
+} // namespace vtext
