@@ -11,6 +11,8 @@ PACKAGES=(
   libxkbcommon-dev
   xvfb xauth fonts-dejavu-core
   xdg-utils
+  poppler-utils
+  fonts-liberation
 )
 
 missing=()

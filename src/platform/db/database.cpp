@@ -111,8 +111,8 @@ sqlite3_stmt *DatabaseImpl::prepare(
     requireOpen("DAO.Database");
     sqlite3_stmt *st = statements.value(sql);
     if (st) {
+        // Every use resets its statement; all parameters are bound again below.
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
     } else {
         const QByteArray u = sql.toUtf8();
         const char *tail = nullptr;

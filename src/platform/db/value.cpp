@@ -290,6 +290,7 @@ QVariant coerceForField(const QVariant &value, const FieldDef &field, const QStr
 
 int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
+    // Text is bound without a copy: value must stay alive until the statement is reset.
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(stmt, index);
     switch (value.typeId()) {
@@ -312,8 +313,10 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, index, value.toDouble());
     case QMetaType::QString: {
-        const QByteArray u = value.toString().toUtf8();
-        return sqlite3_bind_text(stmt, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        // The caller's value outlives the statement's step, so SQLite may read it in place.
+        const auto *s = static_cast<const QString *>(value.constData());
+        return sqlite3_bind_text16(stmt, index, s->utf16(), int(s->size() * sizeof(char16_t)),
+                                   SQLITE_STATIC);
     }
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();

@@ -67,6 +67,7 @@ struct TableDef {
 QVariant coerceForField(const QVariant &value, const FieldDef &field, const QString &source);
 
 // Binds one value (Null, bool as -1/0, numbers, text, Currency, dates as ISO text, bytes).
+// Text is read in place: value must outlive the statement's execution.
 int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 
 // Reads a column of the current row as the given field type.

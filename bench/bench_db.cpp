@@ -1,0 +1,161 @@
+// The database layer against the raw SQLite C API: inserting 100,000 rows in one transaction
+// (goal: the layer reaches at least 0.7 of raw speed) and ordering 100,000 names by the Polish
+// collation (goal: at most 3 times the built-in binary order).
+
+#include "platform/db/database.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+const char *kCreate = "CREATE TABLE swkon (Indkon INTEGER PRIMARY KEY, Nazwa VARCHAR(100) "
+                      "COLLATE NOCASE, Miasto VARCHAR(40), Saldo DECIMAL(19,4))";
+const char *kInsert = "INSERT INTO swkon (Indkon, Nazwa, Miasto, Saldo) VALUES (?, ?, ?, ?)";
+
+QString nameOf(int i)
+{
+    static const char *const kFirst[] = {"Żółw", "Ąbel", "Łukasz", "Ćma", "Śliwka", "Zenon",
+                                         "Adam", "Ewa",  "Órla",   "Nowak", "źdźbło", "Bąk"};
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirst[i % 12])).arg((i * 7919) % kRows);
+}
+
+void layerInsert(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(dir.filePath(QStringLiteral("b.db")), o);
+        db.executeScript(QString::fromLatin1(kCreate));
+        const QString insert = QString::fromLatin1(kInsert);
+        state.ResumeTiming();
+        db.beginTrans();
+        for (int i = 0; i < kRows; ++i)
+            db.execute(insert, {i + 1, nameOf(i), QStringLiteral("Warszawa"), 12.5});
+        db.commitTrans();
+    }
+}
+
+void rawInsert(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        sqlite3 *db = nullptr;
+        sqlite3_open(dir.filePath(QStringLiteral("b.db")).toUtf8().constData(), &db);
+        sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            // The same work a caller has: its values start as Qt strings.
+            const QByteArray name = nameOf(i).toUtf8();
+            const QByteArray city = QStringLiteral("Warszawa").toUtf8();
+            sqlite3_bind_int(st, 1, i + 1);
+            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 3, city.constData(), int(city.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 4, 12.5);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+}
+
+struct Names {
+    QTemporaryDir dir;
+    dao::Database db;
+    Names()
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        db = dao::Database::open(dir.filePath(QStringLiteral("n.db")), o);
+        db.executeScript(QString::fromLatin1(kCreate));
+        db.beginTrans();
+        for (int i = 0; i < kRows; ++i)
+            db.execute(QString::fromLatin1(kInsert), {i + 1, nameOf(i), QStringLiteral("Kraków"), 1.0});
+        db.commitTrans();
+    }
+};
+
+Names &names()
+{
+    static Names n;
+    return n;
+}
+
+void orderBy(benchmark::State &state, const char *sql)
+{
+    sqlite3 *db = names().db.handle();
+    for (auto _ : state) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        int n = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++n;
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+void orderPolish(benchmark::State &state)
+{
+    orderBy(state, "SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE POLISH");
+}
+
+void orderBinary(benchmark::State &state)
+{
+    orderBy(state, "SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE BINARY");
+}
+
+// Keeps the mean real time of every run so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+BENCHMARK(layerInsert)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(rawInsert)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(orderPolish)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(orderBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto t = [&](const char *name) {
+        for (const auto &[k, v] : reporter.times)
+            if (k.rfind(name, 0) == 0)
+                return v;
+        return 0.0;
+    };
+    if (t("layerInsert") > 0 && t("orderBinary") > 0)
+        std::printf("insert speed, layer / raw API: %.2f (goal >= 0.7)\n"
+                    "ORDER BY Polish / binary: %.2f (goal <= 3)\n",
+                    t("rawInsert") / t("layerInsert"), t("orderPolish") / t("orderBinary"));
+    return 0;
+}
