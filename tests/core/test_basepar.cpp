@@ -24,7 +24,7 @@ private:
     std::unique_ptr<testsupport::ScratchDir> m_dir;
     QString m_path;
     dao::Database m_db;
-    QList<ErrorInfo> m_errors;
+    std::unique_ptr<verrors::Recorder> m_recorder;
     int rows() { return m_db.scalar(QStringLiteral("SELECT count(*) FROM dbpar")).toInt(); }
 };
 
@@ -42,13 +42,12 @@ void TestBasePar::init()
         "INTEGER, "
         "VerMinor INTEGER);"
         "INSERT INTO dbprg VALUES ('FA', 2, 16);"));
-    m_errors.clear();
-    SetErrorHandler([this](const ErrorInfo &e) { m_errors << e; });
+    m_recorder = std::make_unique<verrors::Recorder>();
 }
 
 void TestBasePar::cleanup()
 {
-    SetErrorHandler(nullptr);
+    m_recorder.reset();
     BaseDisconnect();
     m_db.close();
     m_dir.reset();
@@ -64,7 +63,7 @@ void TestBasePar::readInsertsDefaultOnce()
         QStringLiteral("0"));
     QCOMPARE(rows(), 1);
     QCOMPARE(BaseParRead(m_db, QStringLiteral("UPRADFADOK"), QString()), QString());
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestBasePar::saveCutsKeyAndReplaces()
@@ -79,16 +78,16 @@ void TestBasePar::saveCutsKeyAndReplaces()
         QStringLiteral("b"));
     BaseParSave(m_db, QStringLiteral("x"), QString(255, QLatin1Char('v')));
     QCOMPARE(BaseParRead(m_db, QStringLiteral("x"), QString()).size(), 255);
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestBasePar::saveRefusesValueThatDoesNotFit()
 {
     BaseParSave(m_db, QStringLiteral("UPRADSWRSP"), QStringLiteral("stara"));
     BaseParSave(m_db, QStringLiteral("UPRADSWRSP"), QString(300, QLatin1Char('1')));
-    QCOMPARE(m_errors.size(), 1);
-    QCOMPARE(m_errors.at(0).procedure, QStringLiteral("BaseParSave"));
-    QCOMPARE(m_errors.at(0).number, dao::err::FieldTooSmall);
+    QCOMPARE(m_recorder->reports().size(), 1);
+    QCOMPARE(m_recorder->reports().at(0).procedure, QStringLiteral("BaseParSave"));
+    QCOMPARE(m_recorder->reports().at(0).number, dao::err::FieldTooSmall);
     QCOMPARE(BaseParRead(m_db, QStringLiteral("UPRADSWRSP"), QString()), QStringLiteral("stara"));
 }
 
@@ -99,7 +98,7 @@ void TestBasePar::readOnlyDatabaseAnswersDefault()
     dao::Database ro = dao::Database::open(m_path, o);
     QCOMPARE(
         BaseParRead(ro, QStringLiteral("RapStandard"), QStringLiteral("1")), QStringLiteral("1"));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
     QCOMPARE(rows(), 0);
 }
 
@@ -107,8 +106,8 @@ void TestBasePar::nullValueIsReported()
 {
     m_db.execute(QStringLiteral("INSERT INTO dbpar (Indpar) VALUES ('pusty')"));
     QCOMPARE(BaseParRead(m_db, QStringLiteral("pusty"), QStringLiteral("d")), QString());
-    QCOMPARE(m_errors.size(), 1);
-    QCOMPARE(m_errors.at(0).procedure, QStringLiteral("BaseParRead"));
+    QCOMPARE(m_recorder->reports().size(), 1);
+    QCOMPARE(m_recorder->reports().at(0).procedure, QStringLiteral("BaseParRead"));
 }
 
 void TestBasePar::programExists()
@@ -118,7 +117,7 @@ void TestBasePar::programExists()
     QVERIFY(!BaseProgramExists(m_db, QStringLiteral("KB")));
     m_db.execute(QStringLiteral("DROP TABLE dbprg"));
     QVERIFY(!BaseProgramExists(m_db, QStringLiteral("FA"))); // an unreadable table proves nothing
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestBasePar::connectAndDisconnect()
@@ -134,11 +133,11 @@ void TestBasePar::connectAndDisconnect()
     QVERIFY(!BaseConnected);
     QVERIFY(!BaseRecordset.isOpen());
     QCOMPARE(BasePassword, QStringLiteral("ignored for a plain file"));
-    QCOMPARE(m_errors.size(), 1);
-    QCOMPARE(m_errors.at(0).procedure, QStringLiteral("BaseConnect"));
-    QCOMPARE(m_errors.at(0).number, dao::err::FileNotFound);
+    QCOMPARE(m_recorder->reports().size(), 1);
+    QCOMPARE(m_recorder->reports().at(0).procedure, QStringLiteral("BaseConnect"));
+    QCOMPARE(m_recorder->reports().at(0).number, dao::err::FileNotFound);
     BaseDisconnect(); // nothing open: nothing happens, nothing reported
-    QCOMPARE(m_errors.size(), 1);
+    QCOMPARE(m_recorder->reports().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestBasePar)

@@ -51,20 +51,19 @@ private slots:
 
 private:
     std::unique_ptr<testsupport::ScratchDir> m_scratch;
-    QList<ErrorInfo> m_errors;
+    std::unique_ptr<verrors::Recorder> m_recorder;
 };
 
 void TestRegStore::init()
 {
     m_scratch = std::make_unique<testsupport::ScratchDir>();
-    m_errors.clear();
-    SetErrorHandler([this](const ErrorInfo &e) { m_errors.append(e); });
+    m_recorder = std::make_unique<verrors::Recorder>();
     RegSettingsReset();
 }
 
 void TestRegStore::cleanup()
 {
-    SetErrorHandler(nullptr);
+    m_recorder.reset();
     m_scratch.reset();
 }
 
@@ -72,7 +71,7 @@ void TestRegStore::firstStart()
 {
     RegPakietKeyCreate();
     RegPakietKeyOpen();
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 
     const Settings &s = RegSettings();
     QCOMPARE(s.ProgramKey, kProgramKey);
@@ -134,7 +133,7 @@ void TestRegStore::startKeepsStoredValues()
         QStringLiteral("/srv/bazy"));
     QCOMPARE(RegRead(kProgramKey, QStringLiteral("Folder pakiet"), QStringLiteral("?")),
         QStringLiteral("/opt/pakiet"));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestRegStore::readWithDefault_data()
@@ -247,7 +246,7 @@ void TestRegStore::baseKeySave()
     RegSave(key, QStringLiteral("Replika"), QStringLiteral("1"));
     RegSave(key, QStringLiteral("Kopia"), QStringLiteral("1"));
     RegBaseKeySave(QStringLiteral("Firma"), QStringLiteral("/dane/Firma.db"));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 
     const QList<std::pair<const char *, const char *>> expected = {
         { "Folder", "/dane/Firma.db" }, { "Aktywna", "1" }, { "Defragmentacja", "0" },
@@ -302,7 +301,7 @@ void TestRegStore::baseKeyRename()
         RegSave(oldKey, QString::fromUtf8(name), QString::fromUtf8(value));
 
     RegBaseKeyRename(oldName, newName, QStringLiteral("/dane/nowa.db"));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 
     QStringList entries;
     QVERIFY(RegSubkeysList(RegKeyBazy, entries));
@@ -358,10 +357,10 @@ void TestRegStore::printKeys()
     standard = top = bottom = left = -1;
     QVERIFY(RegPrintKeyRead(printer, 2100, standard, top, bottom, left));
     QCOMPARE(QList<qint16>({ standard, top, bottom, left }), QList<qint16>({ 0, 10, -1, -1 }));
-    QCOMPARE(m_errors.size(), 1);
-    QCOMPARE(m_errors.first().procedure, QStringLiteral("RegPrintKeyRead"));
-    QCOMPARE(m_errors.first().number, 13);
-    QCOMPARE(m_errors.first().extra, QString());
+    QCOMPARE(m_recorder->reports().size(), 1);
+    QCOMPARE(m_recorder->reports().first().procedure, QStringLiteral("RegPrintKeyRead"));
+    QCOMPARE(m_recorder->reports().first().number, 13);
+    QCOMPARE(m_recorder->reports().first().extra, QString());
 }
 
 void TestRegStore::reportKeys()
@@ -378,7 +377,7 @@ void TestRegStore::reportKeys()
     QCOMPARE(RegReportKeyRead(QStringLiteral("Zestawienie sprzedaży"), QStringLiteral("Opcja")),
         QString());
     QCOMPARE(RegKeyValueQuery(key, QStringLiteral("Opcja")), QVariant(QString())); // written empty
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestRegStore::cache()
@@ -404,7 +403,7 @@ void TestRegStore::cache()
     QCOMPARE(s.ParValues, QStringList({ "0", "1", "Firma", "Inna" }));
     QCOMPARE(RegParProgRead(QStringLiteral("Zapisz przy wyjsciu"), QStringLiteral("x")),
         QStringLiteral("0"));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestRegStore::cacheSaveAllFollowsSwitch()
@@ -424,7 +423,7 @@ void TestRegStore::cacheSaveAllFollowsSwitch()
     QCOMPARE(RegKeyValueQuery(kProgramKey, QStringLiteral("Rok")), QVariant("2024"));
     QCOMPARE(RegKeyValueQuery(kProgramKey, QStringLiteral("Szybkie wyszukiwanie")), QVariant("1"));
     QCOMPARE(RegKeyValueQuery(kProgramKey, QStringLiteral("Zapisz przy wyjsciu")), QVariant("1"));
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_recorder->reports().isEmpty());
 }
 
 void TestRegStore::failuresAreReported()
@@ -442,7 +441,7 @@ void TestRegStore::failuresAreReported()
     RegBaseKeyRename(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("/b.db"));
 
     QStringList procedures;
-    for (const ErrorInfo &e : m_errors) {
+    for (const verrors::ErrorInfo &e : m_recorder->reports()) {
         procedures.append(e.procedure);
         QCOMPARE(e.number, 75);
         QCOMPARE(e.source, QStringLiteral("Velonis"));

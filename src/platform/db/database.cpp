@@ -5,6 +5,8 @@
 #include "platform/db/functions.h"
 
 #include <QFile>
+
+#include <cstring>
 #include <QFileInfo>
 
 namespace dao {
@@ -62,6 +64,22 @@ QVariant parseDefault(const QString &literal, FieldType type)
     } catch (const Error &) {
         return QVariant();
     }
+}
+
+// Reads the first bytes through the connection's own file handle: opening and closing another
+// handle on the file would drop every POSIX lock this process holds on it (another connection's
+// transaction included).
+bool hasPlainHeader(sqlite3 *db, const QString &path)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
+    char head[16] = {};
+    const int rc = file->pMethods->xRead(file, head, sizeof head, 0);
+    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
+        raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
+    return std::memcmp(head, "SQLite format 3\0", 16) == 0;
 }
 
 } // namespace
@@ -174,16 +192,8 @@ Database Database::open(const QString &path, const OpenOptions &options)
         if (size > 0) {
             if (size % 512 != 0)
                 raise(err::NotADatabase, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
-            const QByteArray head = f.read(16);
-            encrypted = head != QByteArray("SQLite format 3\0", 16);
         }
     }
-    if (encrypted && options.password.isEmpty())
-        raise(err::NotValidPassword, kWorkspaceSource);
-
     auto impl = std::make_shared<DatabaseImpl>();
     impl->path = fi.absoluteFilePath();
     impl->options = options;
@@ -195,6 +205,10 @@ Database Database::open(const QString &path, const OpenOptions &options)
     if (rc != SQLITE_OK)
         raiseSqlite(impl->db, rc, kWorkspaceSource, "open");
     sqlite3_extended_result_codes(impl->db, 1);
+    if (size > 0)
+        encrypted = !hasPlainHeader(impl->db, path);
+    if (encrypted && options.password.isEmpty())
+        raise(err::NotValidPassword, kWorkspaceSource);
 
     // A new file gets the key it will be created with; a plain file never gets one, so a
     // password given for an unprotected database is ignored as the engine ignored it.

@@ -82,7 +82,8 @@ QHash<QString, qint64> tableRowCounts(Database &db)
     return counts;
 }
 
-void verifyCopy(Database &source, const QString &target, const QString &targetPassword)
+void verifyCopy(const QHash<QString, qint64> &expectedCounts, const QString &target,
+                const QString &targetPassword)
 {
     OpenOptions options;
     options.password = targetPassword;
@@ -91,9 +92,14 @@ void verifyCopy(Database &source, const QString &target, const QString &targetPa
     const QString check = integrityCheck(copy);
     if (check != QLatin1String("ok"))
         raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
-    if (tableRowCounts(copy) != tableRowCounts(source))
+    if (tableRowCounts(copy) != expectedCounts)
         raise(err::CorruptFile, kSource, QStringLiteral("(liczby wierszy kopii różnią się)"));
     copy.close();
+}
+
+void verifyCopy(Database &source, const QString &target, const QString &targetPassword)
+{
+    verifyCopy(tableRowCounts(source), target, targetPassword);
 }
 
 void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
@@ -135,20 +141,34 @@ void copyDatabase(const QString &source, const QString &password, const QString 
     Database db = Database::open(source, options);
     TempFile work { siblingTempName(target, QStringLiteral("kopia")) };
     QFile::remove(work.path);
+    QHash<QString, qint64> counts;
+    // The online backup copies the pages under the source's own locks (a byte copy through another
+    // file handle would drop them); the read transaction keeps writers out until the row counts
+    // of the copied state are taken.
     db.beginTrans(TransMode::Read);
     try {
-        // The read takes the shared lock, which lasts until the transaction ends.
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (!QFile::copy(source, work.path))
-            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(work.path));
+        OpenOptions copyOptions;
+        copyOptions.create = true;
+        copyOptions.password = db.encrypted() ? password : QString();
+        Database copy = Database::open(work.path, copyOptions);
+        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", db.handle(), "main");
+        if (!backup)
+            raiseSqlite(copy.handle(), sqlite3_errcode(copy.handle()), kSource, "backup");
+        const int rc = sqlite3_backup_step(backup, -1);
+        sqlite3_backup_finish(backup);
+        if (rc != SQLITE_DONE)
+            raiseSqlite(copy.handle(), rc, kSource, "backup");
+        copy.close();
+        counts = tableRowCounts(db);
         db.commitTrans();
     } catch (...) {
         db.rollback();
         throw;
     }
-    syncFile(work.path);
-    verifyCopy(db, work.path, password);
     db.close();
+    syncFile(work.path);
+    verifyCopy(counts, work.path, db.encrypted() ? password : QString());
     replaceFile(work.path, target);
     work.keep = true;
 }

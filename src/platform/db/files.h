@@ -12,6 +12,8 @@
 namespace dao {
 
 enum class FileKind { Missing, Empty, Plain, Encrypted, NotDatabase };
+// Reads the header through a file handle of its own: not for a file this process has open
+// (closing a handle drops the process's locks on the file).
 FileKind probeFile(const QString &path);
 
 // "ok" when the file is sound; otherwise the engine's first complaint.
@@ -21,15 +23,17 @@ QHash<QString, qint64> tableRowCounts(Database &db);
 // Opens target and checks that it is sound and holds the same tables with the same numbers of
 // rows as source; throws 3049 when not.
 void verifyCopy(Database &source, const QString &target, const QString &targetPassword);
+void verifyCopy(const QHash<QString, qint64> &expectedCounts, const QString &target,
+                const QString &targetPassword);
 
 // Writes a compacted copy of source into target (which must not exist), keyed with
 // targetPassword (empty: a plain file), and verifies it.
 void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
     const QString &targetPassword);
 
-// Copies a database that may be in use: the bytes are taken while a read transaction holds the
-// shared lock, so no writer can commit half-way through. The copy is verified and then renamed
-// onto target (an existing target is replaced).
+// Copies a database that may be in use with the online backup inside a read transaction, so no
+// writer can commit half-way through. The copy is verified and then renamed onto target (an
+// existing target is replaced).
 void copyDatabase(const QString &source, const QString &password, const QString &target);
 
 // Changes, adds or removes the password of a database nobody else has open.

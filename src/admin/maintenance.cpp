@@ -1,0 +1,434 @@
+#include "admin/maintenance.h"
+
+#include "admin/schedule.h"
+#include "core/regstore.h"
+#include "core/trap.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/files.h"
+#include "platform/ui/host.h"
+#include "platform/ui/prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScopeGuard>
+#include <QStandardPaths>
+
+#include <exception>
+#include <sqlite3.h>
+
+namespace admin {
+
+namespace {
+
+const QString kDefragProcedure = QStringLiteral("BaseDefrag");
+const QString kCopyProcedure = QStringLiteral("BaseToArchiw");
+const QString kSource = QStringLiteral("Velonis.BaseDefrag");
+
+const QString kDefragErrorTitle = QStringLiteral("Błąd defragmentacji bazy");
+const QString kCopyErrorTitle = QStringLiteral("Błąd kopiowania bazy");
+const QString kSuccessTitle = QStringLiteral("Sukces");
+
+std::function<QDateTime()> &clockSlot()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+std::function<void(DefragStage, const QString &)> &hookSlot()
+{
+    static std::function<void(DefragStage, const QString &)> hook;
+    return hook;
+}
+
+QDateTime now()
+{
+    return clockSlot() ? clockSlot()() : QDateTime::currentDateTime();
+}
+
+void runHook(DefragStage stage, const QString &file)
+{
+    if (hookSlot())
+        hookSlot()(stage, file);
+}
+
+// The first panel of the main window's status bar (none at start-up before the window exists).
+// A text is painted at once: the work that follows does not return to the event loop.
+void setStatus(const QString &text)
+{
+    if (vui::MainWindowHost *host = vui::host())
+        host->setStatusText(text);
+    if (!text.isEmpty())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The normal arrow before a success message, whatever pointer the caller had set.
+void normalPointer()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void message(const QString &text, vui::Icon icon, const QString &title)
+{
+    vui::msgBox(text, vui::Buttons::Ok, icon, vui::Answer::NoAnswer, title);
+}
+
+// Reads the values of one operation and applies the schedule test. The interval and the last run
+// are read only for a run that may go ahead: reading writes a missing value into an existing
+// entry, and a switched-off operation leaves the entry as it is.
+ScheduleDecision decide(const QString &key, const ScheduleNames &names, bool forced)
+{
+    ScheduleValues values;
+    values.enabled = RegRead(key, names.enabled, QString());
+    values.confirm = RegRead(key, names.confirm, QString());
+    if (forced || values.enabled == QLatin1String("1")) {
+        values.interval = RegRead(key, names.interval, QString());
+        values.lastRun = RegRead(key, names.lastRun, QString());
+    }
+    return scheduleDecision(values, forced, now());
+}
+
+// Runs the schedule test and the question. True when the operation goes ahead.
+bool mayRun(const ScheduleDecision &d, const QString &question, const QString &title)
+{
+    switch (d.outcome) {
+    case ScheduleDecision::Outcome::Off:
+        return false;
+    case ScheduleDecision::Outcome::NotDue:
+        setStatus(QString());
+        return false;
+    case ScheduleDecision::Outcome::Due:
+        break;
+    }
+    if (!d.ask)
+        return true;
+    return vui::msgBox(question, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, title)
+        == vui::Answer::Yes;
+}
+
+// The working folder; when none is set, TEMP or else the user's data folder becomes the working
+// folder of the rest of the run (in memory only).
+QString workingFolder()
+{
+    Settings &settings = RegSettings();
+    if (normalizedFolder(settings.FolderRoboczy).isEmpty()) {
+        QString folder = qEnvironmentVariable("TEMP");
+        if (folder.isEmpty()) {
+            folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+            QDir().mkpath(folder);
+        }
+        settings.FolderRoboczy = folder;
+    }
+    return normalizedFolder(settings.FolderRoboczy);
+}
+
+dao::OpenOptions withPassword(const QString &password)
+{
+    dao::OpenOptions options;
+    options.password = password;
+    return options;
+}
+
+// Copies the pages of an open database into a new file through the database's own connection.
+// Reading the file through a descriptor of its own would not do: closing any descriptor of a file
+// drops every POSIX lock the process holds on it, the database's exclusive lock included.
+void backupInto(dao::Database &source, const QString &target, const QString &password)
+{
+    sqlite3 *dst = nullptr;
+    const auto closeTarget = qScopeGuard([&] { sqlite3_close(dst); });
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        dao::raiseSqlite(dst, rc, kSource, "open");
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        rc = sqlite3_key(dst, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK)
+            dao::raiseSqlite(dst, rc, kSource, "open");
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", source.handle(), "main");
+    if (!backup)
+        dao::raiseSqlite(dst, sqlite3_errcode(dst), kSource, "backup");
+    rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        dao::raiseSqlite(dst, rc, kSource, "backup");
+    if (finished != SQLITE_OK)
+        dao::raiseSqlite(dst, finished, kSource, "backup");
+}
+
+// Copies a file beside target under a temporary name, with target's permissions.
+void stageBeside(const QString &file, const QString &staged, const QString &target)
+{
+    QFile::remove(staged);
+    if (!QFile::copy(file, staged))
+        dao::raise(dao::err::CannotOpen, kSource, QStringLiteral("(%1)").arg(staged));
+    QFile::setPermissions(staged, QFile::permissions(target));
+}
+
+// Removes a file when the scope ends unless kept.
+struct WorkFile {
+    QString path;
+    bool keep = false;
+    ~WorkFile()
+    {
+        if (!keep)
+            QFile::remove(path);
+    }
+};
+
+// Reports a failure caught earlier under the compaction's name.
+void reportFailure(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(kDefragProcedure);
+    }
+}
+
+bool isPasswordOrFormat(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const dao::Error &e) {
+        return e.number() == dao::err::NotValidPassword || e.number() == dao::err::NotADatabase;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The compaction proper, after the question. True when the compacted database is in place.
+bool compact(const QString &path, const QString &password, const QString &name)
+{
+    const QDir work(workingFolder());
+    WorkFile before { work.filePath(defragBeforeFileName(name)) };
+    WorkFile after { work.filePath(defragAfterFileName(name)) };
+    QFile::remove(before.path);
+    QFile::remove(after.path);
+
+    // From the fallback copy until the compacted file is in place the database's exclusive lock
+    // is held, so that no other workstation's change can fall between them (a workstation in the
+    // middle of a change makes the first step fail). Failures are told after the lock is given
+    // up: nobody waits on it while a message is open.
+    enum class Step { Fallback, Compaction, Placing, Done };
+    Step step = Step::Fallback;
+    std::exception_ptr failure;
+    QString key = password;
+    {
+        dao::Database original;
+        try {
+            dao::OpenOptions options = withPassword(password);
+            options.exclusive = true;
+            original = dao::Database::open(path, options);
+            // A plain file stays plain: the password given for a database without one is ignored.
+            if (!original.encrypted())
+                key.clear();
+            backupInto(original, before.path, key);
+            dao::verifyCopy(original, before.path, key);
+
+            step = Step::Compaction;
+            dao::compactDatabase(before.path, key, after.path, key);
+            dao::Workspace check;
+            check.openDatabase(after.path, withPassword(key));
+            check.close();
+
+            // Staged beside the database (a rename works within one file system), verified
+            // against the locked database and renamed onto it in one step.
+            step = Step::Placing;
+            WorkFile staged { dao::siblingTempName(path, QStringLiteral("defrag")) };
+            stageBeside(after.path, staged.path, path);
+            runHook(DefragStage::Staged, staged.path);
+            dao::verifyCopy(original, staged.path, key);
+            dao::replaceFile(staged.path, path);
+            step = Step::Done;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        original.close();
+    }
+
+    const QString messageB
+        = QStringLiteral("Defragmentacja bazy: %1 nie powiodła się. Sprawdź czy baza nie jest "
+                         "otwarta przez innego użytkownika lub program. Sprawdź ilość wolnego "
+                         "miejsca na dysku. Zostanie przywrócona ostatnia wersja bazy.")
+              .arg(name);
+    switch (step) {
+    case Step::Fallback:
+        if (isPasswordOrFormat(failure)) {
+            reportFailure(failure);
+        } else {
+            message(QStringLiteral("Defragmentacja bazy: %1 nie powiodła się. Błąd kopiowania "
+                                   "pliku. Sprawdź czy baza nie jest otwarta przez innego "
+                                   "użytkownika lub program. Sprawdź ilość wolnego miejsca na "
+                                   "dysku.")
+                        .arg(name),
+                vui::Icon::Exclamation, kDefragErrorTitle);
+        }
+        return false;
+    case Step::Compaction:
+        reportFailure(failure);
+        return false;
+    case Step::Placing:
+        // The database file was not touched: its last version is the one in place.
+        reportFailure(failure);
+        message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
+        return false;
+    case Step::Done:
+        break;
+    }
+    runHook(DefragStage::Placed, path);
+
+    dao::Workspace workspace;
+    bool opens = true;
+    try {
+        workspace.openDatabase(path, withPassword(key));
+    } catch (const dao::Error &) {
+        opens = false;
+    }
+    workspace.close();
+    if (opens)
+        return true;
+
+    message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
+    WorkFile restoring { dao::siblingTempName(path, QStringLiteral("przywrocenie")) };
+    const bool restored = Trapped(kDefragProcedure, [&] {
+        stageBeside(before.path, restoring.path, path);
+        dao::Database fallback = dao::Database::open(before.path, withPassword(key));
+        dao::verifyCopy(fallback, restoring.path, key);
+        fallback.close();
+        dao::replaceFile(restoring.path, path);
+    });
+    if (!restored) {
+        // The fallback copy is the user's last good version: it stays where the message says.
+        before.keep = true;
+        message(QStringLiteral("Nie można przywrócić ostatniej wersji bazy. Plik bazy znajduje "
+                               "się w folderze: %1. Sprawdź ilość wolnego miejsca na dysku "
+                               "(opróżnij kosz), usuń przyczynę błędu, a następnie przekopiuj "
+                               "plik do katalogu: %2")
+                    .arg(QDir::toNativeSeparators(before.path), QDir::toNativeSeparators(path)),
+            vui::Icon::Exclamation, kDefragErrorTitle);
+    }
+    return false;
+}
+
+// The copy proper, after the question. True when the copies are made.
+bool copy(const QString &path, const QString &password, const QString &name, const QString &key,
+    QString &folder)
+{
+    folder = normalizedFolder(RegRead(key, kCopyFolderValue, QString()));
+    if (folder.isEmpty())
+        folder = normalizedFolder(RegSettings().FolderArchiwum);
+    if (folder.isEmpty()) {
+        message(
+            QStringLiteral(
+                "Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy."),
+            vui::Icon::Exclamation, kCopyErrorTitle);
+        return false;
+    }
+    const QDir dir(folder);
+    // Each copy is written beside its target, verified and only then renamed onto it, so the
+    // previous copy of that name stays until the new one is complete.
+    try {
+        dao::copyDatabase(path, password, dir.filePath(rollingCopyFileName(name)));
+    } catch (const std::exception &) {
+        message(QStringLiteral("Kopiowanie bazy: %1 nie powiodło się. Błąd kopiowania pliku. "
+                               "Sprawdź czy baza nie jest otwarta przez innego użytkownika lub "
+                               "program. Sprawdź ilość wolnego miejsca na dysku.")
+                    .arg(name),
+            vui::Icon::Exclamation, kCopyErrorTitle);
+        return false;
+    }
+    if (RegRead(key, kDailyCopyValue, QString()) == QLatin1String("1")) {
+        try {
+            dao::copyDatabase(path, password, dir.filePath(dailyCopyFileName(name, now().date())));
+        } catch (const std::exception &) {
+            message(QStringLiteral("Kopiowanie pliku dziennego bazy: %1 nie powiodło się. Błąd "
+                                   "kopiowania pliku. Sprawdź ilość wolnego miejsca na dysku.")
+                        .arg(name),
+                vui::Icon::Exclamation, kCopyErrorTitle);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void setMaintenanceClock(std::function<QDateTime()> clock)
+{
+    clockSlot() = std::move(clock);
+}
+
+void setDefragTestHook(std::function<void(DefragStage, const QString &)> hook)
+{
+    hookSlot() = std::move(hook);
+}
+
+} // namespace admin
+
+void BaseDefrag(const QString &path, const QString &password, bool forced)
+{
+    using namespace admin;
+    const QString name = databaseEntryName(path);
+    const QString key = databaseEntryKey(name);
+    bool statusShown = false;
+    try {
+        const ScheduleDecision d = decide(key, defragNames(), forced);
+        if (!mayRun(d, defragQuestion(name, d.shownLastRun), kDefragQuestionTitle))
+            return;
+        setStatus(QStringLiteral("Defragmentacja bazy %1...").arg(name));
+        statusShown = true;
+        if (compact(path, password, name)) {
+            RegSave(key, defragNames().lastRun, lastRunText(now()));
+            if (defragSuccessShown(d.confirm)) {
+                normalPointer();
+                message(
+                    QStringLiteral("Defragmentacja bazy: %1 została wykonana pomyślnie.").arg(name),
+                    vui::Icon::Information, kSuccessTitle);
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(kDefragProcedure);
+    }
+    if (statusShown)
+        setStatus(QString());
+}
+
+void BaseToArchiw(const QString &path, const QString &password, bool forced)
+{
+    using namespace admin;
+    const QString name = databaseEntryName(path);
+    const QString key = databaseEntryKey(name);
+    bool statusShown = false;
+    try {
+        const ScheduleDecision d = decide(key, copyNames(), forced);
+        if (!mayRun(d, copyQuestion(name, d.shownLastRun), kCopyQuestionTitle))
+            return;
+        setStatus(QStringLiteral("Kopiowanie bazy %1...").arg(name));
+        statusShown = true;
+        QString folder;
+        if (copy(path, password, name, key, folder)) {
+            RegSave(key, copyNames().lastRun, lastRunText(now()));
+            if (copySuccessShown(d.confirm)) {
+                normalPointer();
+                message(QStringLiteral("Kopia bazy: %1 została wykonana poprawnie. Kopia "
+                                       "znajduje się w katalogu: %2")
+                            .arg(name, QDir::toNativeSeparators(folder)),
+                    vui::Icon::Information, kSuccessTitle);
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(kCopyProcedure);
+    }
+    if (statusShown)
+        setStatus(QString());
+}

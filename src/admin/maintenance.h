@@ -1,0 +1,38 @@
+#pragma once
+// Compacting and copying a database file. Both run at start-up for every database of the
+// shortlist, each when its shortlist entry switches it on and its interval has passed (forced =
+// false), and on the user's command (forced = true: always runs, always asks first, always
+// reports success). Both take the file's path and never use the program's open connection: the
+// caller closes it before the call and reopens the database afterwards. Both ask their own
+// questions, show their own messages, report their own failures and always return normally.
+//
+// The compaction holds the database's exclusive lock from its fallback copy until the compacted
+// file is in place, so that no other workstation's change can fall between them; the compacted
+// file is verified against the locked database (integrity, tables and row counts) and renamed
+// onto it in one step: the database file is never deleted. The copy is taken under a shared lock
+// and verified before it replaces the previous copy.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// path: the database file; password: its password ("" for none); forced: the user's command.
+void BaseDefrag(const QString &path, const QString &password, bool forced);
+void BaseToArchiw(const QString &path, const QString &password, bool forced);
+
+namespace admin {
+
+// The clock the schedule test reads, that dates the last run and names the daily copy. An empty
+// function restores the system clock. For tests.
+void setMaintenanceClock(std::function<QDateTime()> clock);
+
+// Points of the compaction where a test may damage a file to exercise the failure paths.
+enum class DefragStage {
+    Staged, // the compacted file stands beside the database, not yet verified (file: that file)
+    Placed, // it has been renamed onto the database, not yet reopened (file: the database)
+};
+// Installs the hook (empty: none). For tests.
+void setDefragTestHook(std::function<void(DefragStage stage, const QString &file)> hook);
+
+} // namespace admin

@@ -1,0 +1,269 @@
+#include "core/baselist.h"
+
+#include "core/basecheck.h"
+#include "core/connection.h"
+#include "core/pointer.h"
+#include "core/program.h"
+#include "core/regstore.h"
+#include "forms_common/inputdialogs.h"
+#include "platform/ui/host.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
+#include "platform/ui/prompts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+QList<BaseListItem> BaseList;
+QStringList BaseKeyNames;
+
+namespace {
+
+BaseListHooks &hooks()
+{
+    static BaseListHooks h;
+    return h;
+}
+
+vui::KelCombo *selector()
+{
+    vui::MainWindowHost *h = vui::host();
+    return h ? h->cmbBaza() : nullptr;
+}
+
+BaseListItem *entryAt(int position)
+{
+    if (position < 0 || position >= BaseList.size())
+        return nullptr;
+    return &BaseList[position];
+}
+
+// Whether the selector (or, without a main window, the list) already offers the path.
+bool offered(vui::KelCombo *c, const QString &path)
+{
+    if (c)
+        return c->Exists(path);
+    for (const BaseListItem &item : std::as_const(BaseList))
+        if (item.Path == path)
+            return true;
+    return false;
+}
+
+// Stored paths may come from Windows stations.
+QString normalizedPath(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// A failing step is skipped and the next one runs.
+template <class Step> void step(Step &&s)
+{
+    try {
+        s();
+    } catch (const std::exception &) {
+    }
+}
+
+// An empty path goes on to its check (which refuses it silently) instead of the question.
+bool filePresent(const QString &path)
+{
+    return path.isEmpty() || QFileInfo::exists(path);
+}
+
+void offer(vui::KelCombo *c, const QString &path, const QString &text, BaseListItem item)
+{
+    if (offered(c, path))
+        return;
+    if (c)
+        c->AddEntry(path, text);
+    BaseList << std::move(item);
+    if (c)
+        c->setValue(path);
+}
+
+// Reads and checks one shortlist entry; true when its database (or its replica) passed.
+bool readEntry(const QString &name)
+{
+    vui::KelCombo *c = selector();
+    const QString key = RegKeyBazy + QLatin1Char('\\') + name;
+    const QString path = normalizedPath(RegRead(key, QStringLiteral("Folder"), QString()));
+    const QString aktywna = RegRead(key, QStringLiteral("Aktywna"), QString());
+    if (aktywna != QLatin1String("1"))
+        return false;
+    const QString fileName = BaseFileName(path);
+    QString password;
+    bool readOnly = false;
+    QString userCode;
+
+    if (filePresent(path)) {
+        StatusText(QStringLiteral("Sprawdzanie bazy ") + fileName + QStringLiteral("..."));
+        if (!BaseCheck(path, password, readOnly, userCode, true, false, true))
+            return false;
+        offer(c, path, name, BaseListItem { fileName, path, password, readOnly, userCode, false });
+        // The entry's schedule decides whether each runs.
+        step([&] {
+            if (hooks().baseDefrag)
+                hooks().baseDefrag(path, password, false);
+        });
+        step([&] {
+            if (hooks().baseToArchiw)
+                hooks().baseToArchiw(path, password, false);
+        });
+        return true;
+    }
+
+    if (RegRead(key, QStringLiteral("Replika"), QString()) == QLatin1String("1")) {
+        const QString otworz = RegRead(key, QStringLiteral("Replika otworz"), QString());
+        const QString folder
+            = normalizedPath(RegRead(key, QStringLiteral("Replika folder"), QString()));
+        const QString replica = folder + QStringLiteral("/Replika ") + fileName;
+        if (!QFileInfo::exists(replica) || otworz != QLatin1String("1"))
+            return false;
+        StatusText(QStringLiteral("Sprawdzanie repliki bazy ") + fileName + QStringLiteral("..."));
+        if (!BaseCheck(replica, password, readOnly, userCode, true, false, true))
+            return false;
+        offer(c, replica, QStringLiteral("Replika ") + name,
+            BaseListItem { QStringLiteral("Replika ") + fileName, replica, password, readOnly,
+                userCode, true });
+        return true;
+    }
+
+    const vui::Answer answer = vui::msgBox(
+        BaseMissingQuestion(path), vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
+    if (answer == vui::Answer::Yes && !RegKeyDeleteTree(RegKeyBazy, name))
+        vui::msgBox(BaseKeyDeleteFailed, vui::Buttons::Ok, vui::Icon::None);
+    return false;
+}
+
+} // namespace
+
+QString BaseMissingQuestion(const QString &path)
+{
+    return QStringLiteral("Brak dostępu do pliku bazy: %1. Sprawdź plik, dysk lub połączenie "
+                          "sieciowe. Usunąć wskazanie do bazy?")
+        .arg(path);
+}
+
+void BaseListHooksInstall(BaseListHooks h)
+{
+    hooks() = std::move(h);
+}
+
+BaseListItem *BaseListCurrent()
+{
+    vui::KelCombo *c = selector();
+    return c ? entryAt(c->listIndex()) : nullptr;
+}
+
+bool BaseListRead()
+{
+    StatusText(BaseListReadStatus);
+    PointerHourglass();
+    bool result = false;
+    for (const QString &name : std::as_const(BaseKeyNames)) {
+        // Every entry is tried; its own failure only skips it.
+        step([&] {
+            if (readEntry(name))
+                result = true;
+        });
+    }
+    step([] {
+        const QString baza = RegParProgRead(QStringLiteral("Baza"), QString());
+        if (vui::KelCombo *c = selector(); c && !baza.isEmpty())
+            c->setText(baza);
+    });
+    if (vui::MainWindowHost *h = vui::host())
+        h->setStatusText(QString());
+    PointerDefault();
+    return result;
+}
+
+bool BaseOpen(vui::KelCombo &cmbBaza, QWidget *mainWindow)
+{
+    const QString workingFolder = QDir::currentPath();
+    vui::FileRequest request;
+    request.mode = vui::FileMode::Open;
+    request.title = QStringLiteral("Wskaż bazę danych programu ") + ProgramTitle;
+    request.initialDir = RegSettings().FolderBaza;
+    request.fileName = QStringLiteral("*.db");
+    request.filters = { { QStringLiteral("Baza danych"), QStringLiteral("*.db") } };
+    const std::optional<QString> chosen = vui::prompts().file(request, mainWindow);
+    if (!chosen)
+        return false;
+
+    bool result = false;
+    step([&] {
+        const QString path = *chosen;
+        if (path.isEmpty())
+            return;
+        QString password;
+        bool readOnly = false;
+        QString userCode;
+        if (!BaseCheck(path, password, readOnly, userCode, true, true, true))
+            return;
+        const QString fileName = BaseFileName(path);
+        const QString shown = BaseNameWithoutExt(fileName);
+        if (!cmbBaza.Exists(path)) {
+            cmbBaza.AddEntry(path, shown);
+            BaseList << BaseListItem { fileName, path, password, readOnly, userCode, false };
+            if (!shown.startsWith(QStringLiteral("Replika"))) {
+                const vui::Answer answer = vui::msgBox(
+                    QStringLiteral("Dodać bazę: %1 do podręcznej listy baz?").arg(shown),
+                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::NoAnswer, QString(),
+                    mainWindow);
+                if (answer == vui::Answer::Yes)
+                    RegBaseKeySave(shown, path);
+            }
+        }
+        cmbBaza.setBlockClick(true);
+        cmbBaza.setValue(path);
+        cmbBaza.setBlockClick(false);
+        result = true;
+        if (!BaseConnected) {
+            if (const BaseListItem *entry = entryAt(cmbBaza.listIndex()))
+                BaseConnect(path, entry->Password, entry->ReadOnly, false);
+        }
+        if (hooks().menuDostepne)
+            hooks().menuDostepne(true);
+    });
+    cmbBaza.setBlockClick(false);
+    QDir::setCurrent(workingFolder);
+    PointerDefault();
+    return result;
+}
+
+void BaseListToControl(vui::KelCombo &control)
+{
+    control.Clear();
+    for (const BaseListItem &item : std::as_const(BaseList))
+        control.AddEntry(item.Path, BaseNameWithoutExt(item.Name));
+}
+
+void BaseListToControl(vui::KelList &control)
+{
+    control.Clear();
+    for (const BaseListItem &item : std::as_const(BaseList))
+        control.AddEntry(item.Path, BaseNameWithoutExt(item.Name));
+}
+
+void MenuReplikaEnable()
+{
+    vui::MainWindowHost *h = vui::host();
+    if (!h)
+        return;
+    bool on = false;
+    step([&] {
+        const QString shown = h->cmbBaza() ? h->cmbBaza()->Text() : QString();
+        if (BaseConnected && !shown.contains(QStringLiteral("Replika")))
+            on = RegRead(
+                     RegKeyBazy + QLatin1Char('\\') + shown, QStringLiteral("Replika"), QString())
+                == QLatin1String("1");
+    });
+    for (QAction *a : h->toolButtons())
+        if (a && a->toolTip().contains(QStringLiteral("replik")))
+            a->setEnabled(on);
+    for (const char *name : { "mnuNarzRepUtworz", "mnuNarzRepWczytaj" })
+        if (QAction *a = h->action(QString::fromLatin1(name)))
+            a->setEnabled(on);
+}

@@ -1,0 +1,147 @@
+#include "core/dlgbazadostep.h"
+
+#include "core/access.h"
+#include "core/basepar.h"
+#include "core/connection.h"
+#include "core/pointer.h"
+#include "core/trap.h"
+#include "core/user.h"
+#include "forms_common/records.h"
+#include "platform/ui/kelparam.h"
+#include "platform/ui/prompts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAccessList = QStringLiteral("LIST p;Podgląd|e;Edycja|x;Brak");
+const QString kByRights = QStringLiteral("(wg uprawnień)");
+
+} // namespace
+
+dlgBazaDostep::dlgBazaDostep(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgBazaDostep"));
+    setWindowTitle(QStringLiteral("Dostęp użytkownika do rejestrów"));
+    setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint)
+        & ~(Qt::WindowContextHelpButtonHint | Qt::WindowMinMaxButtonsHint));
+    txtUser = new QLineEdit(this);
+    txtUser->setObjectName(QStringLiteral("txtUser"));
+    txtUser->setReadOnly(true);
+    parDostep = new vui::KelParam(this);
+    parDostep->setObjectName(QStringLiteral("parDostep"));
+    parDostep->setColumnTitles(QStringLiteral("Rodzaj: Nazwa rejestru"), QStringLiteral("Dostęp"));
+    cmbOk = new QPushButton(QStringLiteral("OK"), this);
+    cmbOk->setObjectName(QStringLiteral("cmbOk"));
+    cmbOk->setDefault(true);
+    cbAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
+    cbAnuluj->setObjectName(QStringLiteral("cbAnuluj"));
+    cbAnuluj->setAutoDefault(false);
+
+    auto *user = new QHBoxLayout;
+    user->addWidget(new QLabel(QStringLiteral("Użytkownik:"), this));
+    user->addWidget(txtUser, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmbOk);
+    buttons->addWidget(cbAnuluj);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(user);
+    layout->addWidget(parDostep, 1);
+    layout->addLayout(buttons);
+    resize(520, 360);
+
+    connect(cmbOk, &QPushButton::clicked, this, [this] {
+        if (Zapisz())
+            accept();
+    });
+    connect(cbAnuluj, &QPushButton::clicked, this, &dlgBazaDostep::reject);
+}
+
+QString dlgBazaDostep::procedure(const char *name) const
+{
+    return windowTitle() + QLatin1Char(':') + QString::fromLatin1(name);
+}
+
+void dlgBazaDostep::Odczyt(
+    const QString &par_indprg, const QString &par_indoso, const QString &par_nazoso)
+{
+    m_indoso = par_indoso;
+    txtUser->setText(AccessUserName(par_nazoso));
+    parDostep->setDatabase(BaseDatabase);
+    for (const AccessRegisterGroup &group : AccessRegisterGroups(par_indprg))
+        DodajRejestry(group.caption, group.table, group.keyField);
+}
+
+void dlgBazaDostep::DodajRejestry(
+    const QString &caption, const QString &table, const QString &keyField)
+{
+    PointerHourglass();
+    // Database failures while the grid is filled are reported; the rows read so far stay.
+    Trapped(procedure("DodajRejestry"), [&] {
+        const QString upr
+            = BaseParRead(BaseDatabase, QStringLiteral("UPR") + m_indoso + table, QString());
+        const QString wyk
+            = BaseParRead(BaseDatabase, QStringLiteral("WYK") + m_indoso + table, QString());
+        // Caption, table and key field come from the fixed register groups.
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT %1, ? || ' / ' || nazwa FROM %2 ORDER BY nazwa COLLATE POLISH")
+                .arg(keyField, table),
+            { caption });
+        for (; !rs.eof(); rs.moveNext()) {
+            const QString id = RstToText(rs, keyField).toString();
+            const QChar access = AccessOf(upr, wyk, id.toInt());
+            vui::KelParamRow row;
+            row.label = rs.value(1).toString();
+            row.key = id;
+            row.editor = QStringLiteral("COMBO");
+            row.value = access.isNull() ? QVariant() : QVariant(QString(access));
+            row.valueType = QStringLiteral("TEXT");
+            row.tag = table;
+            row.list = kAccessList;
+            row.emptyText = kByRights;
+            parDostep->addRow(row);
+        }
+        rs.close();
+    });
+    PointerDefault();
+}
+
+bool dlgBazaDostep::Zapisz()
+{
+    if (!UserAdminWriteCheck())
+        return false;
+    QList<AccessRow> rows;
+    for (int i = 1; i < parDostep->rows(); ++i) {
+        parDostep->setRow(i);
+        rows << AccessRow { parDostep->tag(), parDostep->key(), parDostep->value() };
+    }
+    const QList<AccessLists> lists = AccessListsBuild(rows);
+    // A list is never cut: half an item must not reach the register filters.
+    for (const AccessLists &l : lists) {
+        if (l.upr.size() > BaseParValueSize || l.wyk.size() > BaseParValueSize) {
+            vui::msgBox(BazaDostepListTooLong, vui::Buttons::Ok, vui::Icon::Exclamation,
+                vui::Answer::NoAnswer, QString(), this);
+            return false;
+        }
+    }
+    PointerHourglass();
+    for (const AccessLists &l : lists)
+        ZapiszPar(m_indoso, l.table, l.upr, l.wyk);
+    PointerDefault();
+    return true;
+}
+
+void dlgBazaDostep::ZapiszPar(
+    const QString &code, const QString &table, const QString &upr, const QString &wyk)
+{
+    // Both keys are written, empty lists included, so a register set back to "(wg uprawnień)"
+    // leaves both lists.
+    BaseParSave(BaseDatabase, QStringLiteral("UPR") + code + table, upr);
+    BaseParSave(BaseDatabase, QStringLiteral("WYK") + code + table, wyk);
+}

@@ -1,0 +1,236 @@
+#include "core/dlgerror.h"
+
+#include "core/endpoints.h"
+#include "core/errorlog.h"
+#include "core/errormail.h"
+#include "core/errorreport.h"
+#include "core/errortexts.h"
+#include "core/regstore.h"
+#include "platform/mail/outlook.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace {
+
+const QString kZapiszBledy = QStringLiteral("Zapisz błędy");
+
+// Client sizes in twips: compact, and enlarged by "&Szczegóły" (a window 4740 twips high with
+// its caption and frame).
+constexpr int kWidth = 6810;
+constexpr int kCompactHeight = 1875;
+constexpr int kDetailsHeight = 4740 - 450;
+
+ErrorTerminator &terminatorSlot()
+{
+    static ErrorTerminator t;
+    return t;
+}
+
+int px(int twips)
+{
+    return vui::twipsToPixels(double(twips));
+}
+
+template <class W> W *place(W *w, const char *name, int left, int top, int width, int height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(px(left), px(top), px(width), px(height));
+    return w;
+}
+
+// The owner of the dialog: the main window when it is the first window loaded, another first
+// window lends the active window, and with no window loaded the dialog has no owner.
+QWidget *dialogOwner()
+{
+    const QList<QWidget *> loaded = vui::windows().windows();
+    if (loaded.isEmpty())
+        return nullptr;
+    if (vui::windowTag(loaded.first()) == vui::kTagMdi)
+        return loaded.first();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return vui::windows().activeWindow();
+}
+
+void restoreDefaultCursor()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+DlgError::DlgError(QWidget *parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+{
+    setObjectName(QStringLiteral("dlgError"));
+    setWindowTitle(QStringLiteral("Błąd programu"));
+    setFixedSize(px(kWidth), px(kCompactHeight));
+
+    txtErrorPolski = place(new QPlainTextEdit(this), "txtErrorPolski", 195, 225, 5175, 1410);
+    cmdOK = place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 5580, 225, 1035, 345);
+    cmdOK->setDefault(true);
+    cmdOK->setAutoDefault(true);
+    cmdPrzerwij = place(
+        new QPushButton(QStringLiteral("&Przerwij"), this), "cmdPrzerwij", 5580, 690, 1035, 345);
+    cmdSzczegol = place(
+        new QPushButton(QStringLiteral("&Szczegóły"), this), "cmdSzczegol", 5580, 1290, 1035, 345);
+    cbrejestr = place(new QCheckBox(QStringLiteral("Zapisuj błędy do pliku"), this), "cbrejestr",
+        195, 1965, 2835, 255);
+    labErrorNumber = place(
+        new QLabel(QStringLiteral("Nr błędu"), this), "labErrorNumber", 3495, 1980, 795, 225);
+    txtErrorNumber = place(new QLineEdit(this), "txtErrorNumber", 4425, 1935, 945, 315);
+    labErrorSource = place(
+        new QLabel(QStringLiteral("Źródło błędu"), this), "labErrorSource", 2025, 2475, 1095, 210);
+    txtErrorSource = place(new QLineEdit(this), "txtErrorSource", 3225, 2400, 2145, 315);
+    txtErrorOpis = place(new QPlainTextEdit(this), "txtErrorOpis", 195, 2940, 5175, 1065);
+    cmdWyslij = place(
+        new QPushButton(QStringLiteral("&Wyślij..."), this), "cmdWyslij", 5580, 3660, 1035, 345);
+
+    for (QWidget *hidden : { static_cast<QWidget *>(labErrorNumber),
+             static_cast<QWidget *>(txtErrorNumber), static_cast<QWidget *>(labErrorSource),
+             static_cast<QWidget *>(txtErrorSource), static_cast<QWidget *>(txtErrorOpis) })
+        hidden->setVisible(false);
+    txtErrorNumber->setEnabled(false);
+    txtErrorNumber->setReadOnly(true);
+    txtErrorSource->setEnabled(false);
+    txtErrorSource->setReadOnly(true);
+    txtErrorOpis->setReadOnly(true);
+
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdPrzerwij, &QPushButton::clicked, this, &DlgError::cmdPrzerwij_Click);
+    connect(cmdSzczegol, &QPushButton::clicked, this, &DlgError::cmdSzczegol_Click);
+    connect(cmdWyslij, &QPushButton::clicked, this, &DlgError::cmdWyslij_Click);
+}
+
+void DlgError::fill(const verrors::ErrorInfo &info)
+{
+    txtErrorOpis->setPlainText(
+        info.description + QStringLiteral(" [") + info.procedure + QLatin1Char(']'));
+    txtErrorNumber->setText(QString::number(info.number));
+    txtErrorSource->setText(info.source);
+    setWindowTitle(QStringLiteral("Błąd programu"));
+    errFunkcja = info.procedure;
+    QString explanation = ErrorOpisPolski(ErrorSection(info.source), info.number);
+    explanation.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    txtErrorPolski->setPlainText(explanation);
+    try {
+        if (RegRead(RegSettings().ProgramKey, kZapiszBledy, QStringLiteral("0"))
+            == QLatin1String("1"))
+            cbrejestr->setChecked(true);
+    } catch (...) {
+        // Settings that cannot be read leave the log off.
+    }
+}
+
+void DlgError::cmdPrzerwij_Click()
+{
+    const vui::Answer answer = vui::msgBox(
+        QStringLiteral("Nastąpi przerwanie działania programu. Wszystkie niezapisane dane "
+                       "zostaną utracone. Kontynuować?"),
+        vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), this);
+    if (answer != vui::Answer::Yes)
+        return;
+    if (ErrorTerminator t = terminatorSlot()) {
+        t();
+        m_unloaded = true;
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
+    std::_Exit(1);
+}
+
+void DlgError::cmdSzczegol_Click()
+{
+    for (QWidget *w : { static_cast<QWidget *>(labErrorNumber),
+             static_cast<QWidget *>(labErrorSource), static_cast<QWidget *>(txtErrorNumber),
+             static_cast<QWidget *>(txtErrorSource), static_cast<QWidget *>(txtErrorOpis) })
+        w->setVisible(true);
+    setFixedSize(px(kWidth), px(kDetailsHeight));
+    cmdSzczegol->setEnabled(false);
+}
+
+void DlgError::cmdWyslij_Click()
+{
+    ErrorMailSend({ txtErrorNumber->text(), txtErrorSource->text(), txtErrorPolski->toPlainText(),
+        txtErrorOpis->toPlainText() });
+}
+
+void DlgError::WriteErrorLog()
+{
+    try {
+        ErrorLogWrite(ErrorLogPath(),
+            { ErrorLogProgramText(), txtErrorSource->text(), txtErrorNumber->text(), errFunkcja,
+                txtErrorOpis->toPlainText() },
+            QDateTime::currentDateTime());
+    } catch (...) {
+        // A log that cannot be written loses the entry without a message.
+    }
+}
+
+void DlgError::unloadSteps()
+{
+    const bool logging = cbrejestr->isChecked();
+    try {
+        RegSave(RegSettings().ProgramKey, kZapiszBledy,
+            logging ? QStringLiteral("1") : QStringLiteral("0"));
+    } catch (...) {
+        // The switch stays as stored.
+    }
+    if (logging)
+        WriteErrorLog();
+}
+
+void DlgError::done(int result)
+{
+    if (!m_unloaded)
+        unloadSteps();
+    m_unloaded = true; // the steps run once
+    QDialog::done(result);
+}
+
+void ErrorDialogPresent(const verrors::ErrorInfo &info)
+{
+    QWidget *owner = dialogOwner();
+    QPointer<DlgError> dlg = new DlgError(owner);
+    dlg->fill(info);
+    restoreDefaultCursor();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = dlg->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dlg->move(frame.topLeft());
+    }
+    vui::showModal(dlg, owner);
+    if (dlg) {
+        vui::windows().remove(dlg);
+        delete dlg.data();
+    }
+}
+
+ErrorTerminator ErrorDialogSetTerminator(ErrorTerminator terminator)
+{
+    ErrorTerminator previous = std::move(terminatorSlot());
+    terminatorSlot() = std::move(terminator);
+    return previous;
+}
+
+void ErrorDialogInstall()
+{
+    vmail::setOutlookPlaceholderRecipient(EndpointPlaceholder());
+    ErrorPresenterInstall(ErrorDialogPresent);
+}

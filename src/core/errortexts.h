@@ -1,0 +1,26 @@
+#pragma once
+// The Polish explanations of error numbers shown by the error dialog: the file "Errormsg.txt"
+// (an INI file: section "DAO" for the database engine, "Program" for the program's own errors,
+// one section per other source, keys the error numbers in decimal). The program ships its own
+// copy; a suite folder (FolderPakiet) that is set holds the copy the installation uses there.
+
+#include <QString>
+
+// The file name, and the explanation of a number that has none.
+inline const QString ErrorMsgFileName = QStringLiteral("Errormsg.txt");
+inline const QString ErrorLogFileName = QStringLiteral("Error.log");
+
+// The file the explanations are read from: FolderPakiet + "/Errormsg.txt" when the suite folder is
+// set, else the copy built into the program.
+QString ErrorMsgPath();
+
+// The section that explains errors of a source: "DAO" for sources beginning "DAO" (letter case
+// counting), "Program" for the program's product name "Velonis", else the source itself.
+QString ErrorSection(const QString &source);
+
+// The explanation of the number in the section: the file's text (at most 3999 characters), or,
+// when the file has none, a fixed opening and the support note naming the error-report address;
+// when the file is missing, a message naming its full path.
+QString ErrorOpisPolski(const QString &section, qint32 number);
+// The same for a given file (ErrorOpisPolski uses ErrorMsgPath()).
+QString ErrorOpisPolskiFrom(const QString &path, const QString &section, qint32 number);

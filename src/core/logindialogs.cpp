@@ -1,0 +1,376 @@
+#include "core/logindialogs.h"
+
+#include "core/basecheck.h"
+#include "core/pointer.h"
+#include "core/program.h"
+#include "core/trap.h"
+#include "platform/ui/kellist.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windows.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *edit(const QString &name, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(name);
+    return e;
+}
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// Characters the password scramble keeps: a password of other characters could not be checked.
+bool scrambleKeepsAll(const QString &password)
+{
+    for (const QChar ch : password)
+        if (ch.unicode() < 32 || ch.unicode() > 126)
+            return false;
+    return true;
+}
+
+const QString kAsciiOnlyText = QStringLiteral(
+    "Hasło może zawierać tylko litery bez polskich znaków, cyfry, spacje i znaki interpunkcyjne. "
+    "Popraw hasło i spróbuj ponownie.");
+
+} // namespace
+
+// ---- dlgBazaHaslo ----------------------------------------------------------------------------
+
+dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgBazaHaslo"));
+    setWindowTitle(QStringLiteral("Nowe hasło"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    labOpis = label(QStringLiteral("labOpis"), QStringLiteral("Wprowadź"), this);
+    labHaslo = label(QStringLiteral("labHaslo"), QStringLiteral("Potwierdź"), this);
+    txtOpis = edit(QStringLiteral("txtOpis"), this);
+    txtHaslo = edit(QStringLiteral("txtHaslo"), this);
+    for (QLineEdit *e : { txtOpis, txtHaslo }) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(14);
+    }
+    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdAnuluj = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(labOpis, 0, 0);
+    grid->addWidget(txtOpis, 0, 1);
+    grid->addWidget(labHaslo, 1, 0);
+    grid->addWidget(txtHaslo, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdAnuluj);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(cmdOK, &QPushButton::clicked, this, &dlgBazaHaslo::okClick);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgBazaHaslo::reject);
+}
+
+void dlgBazaHaslo::NoweHaslo(bool nowe)
+{
+    m_nowe = nowe;
+    if (nowe) {
+        setWindowTitle(QStringLiteral("Wprowadź hasło bazy"));
+        cmdOK->setText(QStringLiteral("Zapisz"));
+    } else {
+        setWindowTitle(QStringLiteral("Podaj hasło"));
+        txtOpis->setMaxLength(255);
+        txtOpis->setEnabled(false);
+        txtOpis->setEchoMode(QLineEdit::Normal);
+        labOpis->setText(QStringLiteral("Baza"));
+        labHaslo->setText(QStringLiteral("Haslo"));
+    }
+    PointerDefault();
+}
+
+void dlgBazaHaslo::okClick()
+{
+    if (m_nowe) {
+        if (txtHaslo->text() != txtOpis->text()) {
+            vui::msgBox(QStringLiteral("Hasła wprowadzone w polach: 'Wprowadź' i 'Potwierdź' muszą "
+                                       "być identyczne. Popraw hasło i spróbuj ponownie."),
+                vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
+                QStringLiteral("Hasło"), this);
+            txtHaslo->setFocus();
+            txtHaslo->selectAll();
+            return;
+        }
+        if (!scrambleKeepsAll(txtHaslo->text())) {
+            vui::msgBox(kAsciiOnlyText, vui::Buttons::Ok, vui::Icon::Exclamation,
+                vui::Answer::NoAnswer, QStringLiteral("Hasło"), this);
+            txtHaslo->setFocus();
+            txtHaslo->selectAll();
+            return;
+        }
+    } else if (txtHaslo->text().isEmpty()) {
+        vui::msgBox(QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj."),
+            vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer,
+            QStringLiteral("Hasło bazy"), this);
+        return;
+    }
+    Zapisz = true;
+    accept();
+}
+
+void dlgBazaHaslo::reject()
+{
+    txtHaslo->clear();
+    Zapisz = false;
+    QDialog::reject();
+}
+
+// ---- dlgUserHaslo ----------------------------------------------------------------------------
+
+dlgUserHaslo::dlgUserHaslo(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgUserHaslo"));
+    setWindowTitle(QStringLiteral("Podaj hasło"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    txtIndoso = edit(QStringLiteral("txtIndoso"), this);
+    txtNazwisko = edit(QStringLiteral("txtNazwisko"), this);
+    QFont bold = txtIndoso->font();
+    bold.setBold(true);
+    for (QLineEdit *e : { txtIndoso, txtNazwisko }) {
+        e->setEnabled(false);
+        e->setFont(bold);
+    }
+    txtIndoso->setMaximumWidth(60);
+    txtHaslo = edit(QStringLiteral("txtHaslo"), this);
+    txtHaslo->setEchoMode(QLineEdit::Password);
+    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdOK->setDefault(true);
+    cmdAnuluj = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+    cmdZmien = button(QStringLiteral("cmdZmien"), QStringLiteral("Zmień"), this);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(
+        label(QStringLiteral("labUzytkownik"), QStringLiteral("Użytkownik"), this), 0, 0);
+    grid->addWidget(txtIndoso, 0, 1);
+    grid->addWidget(txtNazwisko, 0, 2);
+    grid->addWidget(label(QStringLiteral("labHaslo"), QStringLiteral("Hasło"), this), 1, 0);
+    grid->addWidget(txtHaslo, 1, 1, 1, 2);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdAnuluj);
+    buttons->addWidget(cmdZmien);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(txtIndoso, &QLineEdit::textChanged, this, [this] { Odczyt(); });
+    connect(cmdOK, &QPushButton::clicked, this, &dlgUserHaslo::okClick);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserHaslo::reject);
+    connect(cmdZmien, &QPushButton::clicked, this, &dlgUserHaslo::zmienClick);
+}
+
+QString dlgUserHaslo::procedure(const char *name) const
+{
+    return windowTitle() + QLatin1Char(':') + QString::fromLatin1(name);
+}
+
+void dlgUserHaslo::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    PointerDefault();
+    txtHaslo->setFocus();
+}
+
+void dlgUserHaslo::Odczyt()
+{
+    m_user = LoginUser();
+    Trapped(procedure("Odczyt"), [&] {
+        m_user = LoginUserRead(m_db, txtIndoso->text());
+        txtNazwisko->setText(m_user.name);
+    });
+}
+
+bool dlgUserHaslo::ZapiszHaslo(const QString &code, const QString &password)
+{
+    return Trapped(procedure("ZapiszHaslo"), [&] { LoginPasswordStore(m_db, code, password); });
+}
+
+void dlgUserHaslo::okClick()
+{
+    Trapped(procedure("HasloOkClick"), [&] {
+        if (m_user.found && LoginMustSetPassword(m_user)) {
+            vui::msgBox(LoginSetPasswordText, vui::Buttons::Ok, vui::Icon::Information,
+                vui::Answer::NoAnswer, LoginSetPasswordTitle, this);
+            if (!setNewPassword() || m_user.held.isEmpty())
+                return;
+        }
+        if (m_user.found && LoginPasswordAccepted(txtHaslo->text(), m_user.held)) {
+            Tag = QStringLiteral("Ok");
+            accept();
+            return;
+        }
+        vui::msgBox(LoginWrongPasswordText, vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, QString(), this);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+    });
+}
+
+void dlgUserHaslo::zmienClick()
+{
+    Trapped(procedure("HasloZmienClick"), [&] {
+        if (!m_user.found
+            || (!m_user.held.isEmpty() && !LoginPasswordAccepted(txtHaslo->text(), m_user.held))) {
+            vui::msgBox(LoginChangeNeedsPasswordText, vui::Buttons::Ok, vui::Icon::Information,
+                vui::Answer::NoAnswer, LoginChangeNeedsPasswordTitle, this);
+            txtHaslo->clear();
+            txtHaslo->setFocus();
+            return;
+        }
+        setNewPassword();
+    });
+}
+
+bool dlgUserHaslo::setNewPassword()
+{
+    auto *dlg = vui::windows().load<dlgBazaHaslo>(
+        QStringLiteral("dlgBazaHaslo"), [this] { return new dlgBazaHaslo(this); });
+    QPointer<dlgBazaHaslo> guard(dlg);
+    dlg->NoweHaslo(true);
+    dlg->setWindowTitle(QStringLiteral("Hasło: ") + txtNazwisko->text());
+    vui::showModal(dlg, this);
+    bool stored = false;
+    if (guard && guard->Zapisz) {
+        const QString password = guard->txtHaslo->text();
+        if (ZapiszHaslo(m_user.code, password)) {
+            txtHaslo->setText(password);
+            // The new password as typed, without the end mark: the next OK accepts it.
+            m_user.held = password;
+            stored = true;
+        }
+    }
+    if (guard)
+        vui::unloadWindow(guard);
+    return stored;
+}
+
+void dlgUserHaslo::reject()
+{
+    Tag = QStringLiteral("Anuluj");
+    QDialog::reject();
+}
+
+// ---- dlgUserLista ----------------------------------------------------------------------------
+
+dlgUserLista::dlgUserLista(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgUserLista"));
+    setWindowTitle(QStringLiteral("Logowanie do bazy"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    lstUzyt = new vui::KelList(this);
+    lstUzyt->setObjectName(QStringLiteral("lstUzyt"));
+    cmdOk = button(QStringLiteral("cmdOk"), QStringLiteral("OK"), this);
+    cmdOk->setDefault(true);
+    cmdAnuluj = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdAnuluj);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lstUzyt);
+    layout->addLayout(buttons);
+    resize(360, 280);
+
+    connect(cmdOk, &QPushButton::clicked, this, &dlgUserLista::okClick);
+    connect(lstUzyt, &vui::KelList::activatedEntry, this, &dlgUserLista::okClick);
+    connect(cmdAnuluj, &QPushButton::clicked, this, &dlgUserLista::reject);
+}
+
+void dlgUserLista::setBazaListy(const dao::Database &db)
+{
+    m_db = db;
+    setWindowTitle(QStringLiteral("Logowanie do: ") + BaseNameWithoutExt(BaseFileName(db.path())));
+}
+
+void dlgUserLista::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Aktywuj();
+}
+
+void dlgUserLista::Aktywuj()
+{
+    Trapped(QStringLiteral("BaseLogin"), [&] {
+        lstUzyt->setDatabase(m_db);
+        lstUzyt->setSql(LoginUserListSql(), { ProgramCode });
+        lstUzyt->Refresh();
+        lstUzyt->setValue(Indoso.isEmpty() ? QVariant() : QVariant(Indoso));
+    });
+    PointerDefault();
+}
+
+void dlgUserLista::okClick()
+{
+    if (!lstUzyt->hasCurrent())
+        return;
+    const QString code = lstUzyt->Value().toString();
+    PointerHourglass();
+    auto *haslo = vui::windows().load<dlgUserHaslo>(
+        QStringLiteral("dlgUserHaslo"), [this] { return new dlgUserHaslo(this); });
+    QPointer<dlgUserHaslo> guard(haslo);
+    haslo->setBazaHasla(m_db);
+    haslo->Tag.clear();
+    haslo->adjustSize();
+    const int left = x() + vui::twipsToPixels(this, 1000);
+    const int top = y() + int((height() - haslo->height()) / 1.1);
+    haslo->move(left, top);
+    haslo->txtIndoso->setText(code);
+    PointerDefault();
+    vui::showModal(haslo, this);
+    const bool ok = guard && guard->Tag == QLatin1String("Ok");
+    if (ok) {
+        Tag = QStringLiteral("Ok");
+        Indoso = code;
+        LoginPassword = guard->txtHaslo->text();
+    }
+    if (guard)
+        vui::unloadWindow(guard);
+    if (ok) {
+        accept();
+        return;
+    }
+    // Another choice: the list is read again and the preset user selected again.
+    Aktywuj();
+}
+
+void dlgUserLista::reject()
+{
+    Tag = QStringLiteral("Anuluj");
+    QDialog::reject();
+}

@@ -1,0 +1,291 @@
+#include "core/user.h"
+
+#include "core/access.h"
+#include "core/baselist.h"
+#include "core/basepar.h"
+#include "core/connection.h"
+#include "core/program.h"
+#include "core/trap.h"
+#include "platform/ui/host.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/prompts.h"
+
+#include <QAction>
+
+QString UserCode;
+QString UserFullName;
+bool UserAdmin = false;
+QString UserRights;
+
+namespace {
+
+BaseSetUserHooks &hooks()
+{
+    static BaseSetUserHooks h;
+    return h;
+}
+
+bool g_accessInstalled = false;
+
+const QString kStandByCode = QStringLiteral("AD");
+const QString kStandByName = QStringLiteral("Administrator Programu");
+const QString kDefaultRights = QStringLiteral("E+W");
+const QString kViewOnly = QStringLiteral("P");
+
+// The main window's commands; a command the main window does not have is passed over.
+void enableAction(const QString &name, bool enabled)
+{
+    vui::MainWindowHost *h = vui::host();
+    if (!h)
+        return;
+    if (QAction *a = h->action(name))
+        a->setEnabled(enabled);
+}
+
+void checkAction(const QString &name, bool checked)
+{
+    vui::MainWindowHost *h = vui::host();
+    if (!h)
+        return;
+    if (QAction *a = h->action(name)) {
+        a->setCheckable(true);
+        a->setChecked(checked);
+    }
+}
+
+void enableToolButtons(const QString &toolTip, bool enabled)
+{
+    vui::MainWindowHost *h = vui::host();
+    if (!h)
+        return;
+    for (QAction *a : h->toolButtons())
+        if (a && a->toolTip() == toolTip)
+            a->setEnabled(enabled);
+}
+
+QString text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool yes(const QVariant &v)
+{
+    return !v.isNull() && v.toBool();
+}
+
+// The displayed name of the open database in the selector.
+QString selectorText()
+{
+    vui::MainWindowHost *h = vui::host();
+    vui::KelCombo *c = h ? h->cmbBaza() : nullptr;
+    return c ? c->Text() : QString();
+}
+
+} // namespace
+
+void BaseSetUserHooksInstall(BaseSetUserHooks h)
+{
+    hooks() = std::move(h);
+}
+
+QString UserRightsOf(const QVariant &poziom)
+{
+    return poziom.isNull() ? kViewOnly : poziom.toString();
+}
+
+bool UserReadOnlyRule(const QString &rights, bool entryReadOnly, const QString &table,
+    qint32 number, const QString &uprList)
+{
+    bool r = rights.contains(QLatin1Char('P')) || entryReadOnly;
+    if (!table.isEmpty()) {
+        const QChar access = AccessOf(uprList, QString(), number);
+        // An edit grant lifts the level's "P", never the database's read-only flag.
+        if (access == QLatin1Char('e'))
+            r = entryReadOnly;
+        else if (access == QLatin1Char('p'))
+            r = true;
+        if (number == 0)
+            return true;
+    }
+    return r;
+}
+
+bool UserEntryReadOnly()
+{
+    const BaseListItem *entry = BaseListCurrent();
+    if (!entry)
+        return true;
+    return entry->ReadOnly || (BaseConnected && BaseReadOnlyMode);
+}
+
+bool UserReadOnly(const QString &table, qint32 number)
+{
+    if (!BaseListCurrent())
+        return true;
+    const bool entryReadOnly = UserEntryReadOnly();
+    QString upr;
+    if (!table.isEmpty() && number != 0 && BaseConnected) {
+        const QString key = QStringLiteral("UPR") + UserCode + table;
+        if (entryReadOnly) {
+            // A read-only database gets no rows written by a question about rights.
+            try {
+                upr = text(BaseDatabase.scalar(
+                    QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), { key }));
+            } catch (const std::exception &) {
+                upr.clear();
+            }
+        } else {
+            upr = BaseParRead(BaseDatabase, key, QString());
+        }
+    }
+    return UserReadOnlyRule(UserRights, entryReadOnly, table, number, upr);
+}
+
+bool UserCanPrint()
+{
+    return UserRights.contains(QLatin1Char('W'));
+}
+
+bool UserWriteCheck(const QString &table, qint32 number)
+{
+    if (!UserReadOnly(table, number))
+        return true;
+    vui::msgBox(UserNoRightsText, vui::Buttons::Ok, vui::Icon::Information);
+    return false;
+}
+
+bool UserAdminWriteCheck()
+{
+    if (UserAdmin && !UserEntryReadOnly())
+        return true;
+    vui::msgBox(UserNoRightsText, vui::Buttons::Ok, vui::Icon::Information);
+    return false;
+}
+
+void BaseSetUser(dao::Database &db, const QString &userCode)
+{
+    UserAccessInstall();
+    UserCode = userCode;
+    Trapped(QStringLiteral("BaseSetUser"), [&] {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Imie, nazwisko, Admin FROM dboso WHERE Indoso = ?"),
+            { userCode });
+        if (!rs.eof()) {
+            UserFullName = text(rs.value(0)) + QLatin1Char(' ') + text(rs.value(1));
+            UserAdmin = yes(rs.value(2));
+            rs.close();
+            dao::Recordset upr = db.openRecordset(
+                QStringLiteral("SELECT Poziom FROM dbupr WHERE Indoso = ? AND Indprg = ?"),
+                { userCode, ProgramCode });
+            UserRights = upr.eof() ? kDefaultRights : UserRightsOf(upr.value(0));
+            upr.close();
+        } else {
+            rs.close();
+            // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again.
+            UserCode = kStandByCode;
+            UserFullName = kStandByName;
+            UserAdmin = false;
+            UserRights = kViewOnly;
+        }
+
+        if (vui::MainWindowHost *h = vui::host())
+            h->setStatusUser(UserFullName + QLatin1Char(' '));
+
+        const bool admin = UserAdmin && !selectorText().contains(QStringLiteral("Replika"));
+        for (const char *name :
+            { "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw", "mnuNarzOdtworz",
+                "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport" })
+            enableAction(QString::fromLatin1(name), admin);
+
+        const bool readOnly = UserReadOnly(QString(), 0);
+        for (const char *name : { "mnuRSNowy", "mnuRSPopraw", "mnuRSUsun" })
+            enableAction(QString::fromLatin1(name), !readOnly);
+
+        if (UserCanPrint()) {
+            enableAction(QStringLiteral("mnuRaport"), true);
+        } else {
+            MenuDrukujEnable(false);
+            enableAction(QStringLiteral("mnuRaport"), false);
+        }
+
+        if (BaseConnected) {
+            if (hooks().rejestrComboWczytaj)
+                hooks().rejestrComboWczytaj();
+            if (hooks().rejestrOdswiez)
+                hooks().rejestrOdswiez();
+        }
+        if (hooks().uprawnieniaSlownik)
+            hooks().uprawnieniaSlownik();
+    });
+}
+
+void MenuKartotekaEnable(bool on, bool sumsShown)
+{
+    for (const char *name : { "mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze",
+             "mnuEdycjaKopiujAdres" })
+        enableAction(QString::fromLatin1(name), on);
+    MenuDrukujEnable(on);
+    MenuSumujEnable(on, sumsShown);
+    MenuFiltrEnable(on);
+}
+
+void MenuDrukujEnable(bool on)
+{
+    bool e = on;
+    if (UserReadOnly(QString(), 1))
+        e = false;
+    if (UserRights == QLatin1String("P+W"))
+        e = true;
+    enableAction(QStringLiteral("mnuBazaDrukuj"), e);
+    enableAction(QStringLiteral("mnuRSDrukuj"), e);
+    enableToolButtons(QStringLiteral("Drukuj..."), e);
+}
+
+void MenuFiltrEnable(bool on)
+{
+    enableAction(QStringLiteral("mnuKarFiltr"), on);
+    enableAction(QStringLiteral("mnuRSFiltr"), on);
+    enableToolButtons(QStringLiteral("Filtr..."), on);
+}
+
+void MenuSumujEnable(bool on, bool mark)
+{
+    enableAction(QStringLiteral("mnuKarSumuj"), on);
+    enableAction(QStringLiteral("mnuRSSumuj"), on);
+    if (vui::MainWindowHost *h = vui::host()) {
+        if (QAction *button = h->toolButton(QStringLiteral("Sumuj"))) {
+            button->setEnabled(on);
+            if (!on)
+                button->setChecked(false);
+        }
+    }
+    checkAction(QStringLiteral("mnuKarSumuj"), on && mark);
+    checkAction(QStringLiteral("mnuRSSumuj"), on && mark);
+}
+
+void UserAccessInstall()
+{
+    if (g_accessInstalled)
+        return;
+    g_accessInstalled = true;
+    vui::UserAccess access;
+    access.get = [] {
+        vui::SessionUser u;
+        u.code = UserCode;
+        u.fullName = UserFullName;
+        u.admin = UserAdmin;
+        u.rights = UserRights;
+        u.readOnly = UserEntryReadOnly();
+        return u;
+    };
+    access.set = [](const vui::SessionUser &u) {
+        UserCode = u.code;
+        UserFullName = u.fullName;
+        UserAdmin = u.admin;
+        UserRights = u.rights;
+        // The flag belongs to the database entry; without an entry the user stays read-only.
+        if (BaseListItem *entry = BaseListCurrent())
+            entry->ReadOnly = u.readOnly;
+    };
+    vui::setUserAccess(std::move(access));
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The current user of the open database and the rights questions the rest of the program asks:
+// may he change data (in general or in one register), may he print. BaseSetUser is the only
+// writer of the user; it also switches the main window's commands to his rights. The list-command
+// switches are called by the list windows when they become active and inactive.
+
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+extern QString UserCode;
+extern QString UserFullName;
+extern bool UserAdmin;
+extern QString UserRights;
+
+// Steps of the main window that BaseSetUser runs after the user changed; the main window sets
+// them at start (the core cannot call the main window's library).
+struct BaseSetUserHooks {
+    std::function<void()> rejestrComboWczytaj; // refill the register selector
+    std::function<void()> rejestrOdswiez; // read the current register's parameters again
+    std::function<void()> uprawnieniaSlownik; // switch the dictionary commands by "D"
+};
+void BaseSetUserHooksInstall(BaseSetUserHooks hooks);
+
+// Makes the user current (the stand-by identity when the code has no users row) and adjusts the
+// main window. Failures are reported as "BaseSetUser".
+void BaseSetUser(dao::Database &db, const QString &userCode);
+
+// True when the user may not change data: in general (empty table) or in one register of the
+// register table. No entry of the open database in the shortlist means read-only.
+bool UserReadOnly(const QString &table, qint32 number);
+bool UserCanPrint();
+
+// The write guards of the windows: false, after telling the user "Brak uprawnień do wykonania tej
+// operacji.", when the current user may not write. UserWriteCheck asks UserReadOnly; the
+// administration windows ask UserAdminWriteCheck (an administrator on a database that is not
+// read-only).
+bool UserWriteCheck(const QString &table = QString(), qint32 number = 0);
+bool UserAdminWriteCheck();
+inline const QString UserNoRightsText = QStringLiteral("Brak uprawnień do wykonania tej operacji.");
+
+void MenuKartotekaEnable(bool on, bool sumsShown);
+void MenuDrukujEnable(bool on);
+void MenuFiltrEnable(bool on);
+void MenuSumujEnable(bool on, bool mark);
+
+// Connects the platform's view of the user (vui::currentUser / setCurrentUser) to the state kept
+// here. BaseSetUser does it on its first run; start-up may do it earlier.
+void UserAccessInstall();
+
+// ---- rules without windows ----------------------------------------------------------------------
+
+// The level of a dbupr row: a Null level is view only.
+QString UserRightsOf(const QVariant &poziom);
+// The decision of UserReadOnly once its inputs are read: the level, the read-only flag of the
+// database entry, the register table and number, and the user's "UPR" list for that table.
+bool UserReadOnlyRule(const QString &rights, bool entryReadOnly, const QString &table,
+    qint32 number, const QString &uprList);
+// Whether the open database's shortlist entry is read-only (true when there is no entry).
+bool UserEntryReadOnly();

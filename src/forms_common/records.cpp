@@ -1,0 +1,231 @@
+#include "forms_common/records.h"
+
+#include "core/connection.h"
+#include "core/program.h"
+#include "core/trap.h"
+#include "platform/text/vb.h"
+#include "platform/ui/prompts.h"
+
+#include <QComboBox>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Leading blanks skipped, then the longest leading run of digits with an optional decimal point;
+// 0 when the text does not begin with a number.
+double leadingNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t')))
+        ++i;
+    QString digits;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            digits += c;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+void message(const QString &text)
+{
+    vui::msgBox(text, vui::Buttons::Ok, vui::Icon::Information);
+}
+
+} // namespace
+
+bool RstCheck(dao::Database &db, dao::Recordset &rs, const QString &tableName)
+{
+    bool passed = false;
+    const bool ran = Trapped(QStringLiteral("RstCheck"), [&] {
+        if (!rs.isOpen())
+            dao::raise(dao::err::ObjectInvalid, QStringLiteral("DAO.Recordset"));
+        const dao::TableDef def = db.tableDef(tableName);
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const dao::FieldInfo &info = rs.fieldInfo(i);
+            const dao::FieldDef *field = def.field(info.name);
+            if (!field)
+                dao::raise(dao::err::ItemNotFound, QStringLiteral("DAO.Fields"), info.name);
+            const QString label
+                = (info.validationText.isEmpty() ? info.name : info.validationText).toUpper();
+            const QVariant value = rs.value(i);
+            // A counter gets its number when the record is written.
+            if (field->required && !field->counter && value.isNull()) {
+                message(QStringLiteral("Wymagane jest wprowadzenie danych do pola [") + label
+                    + QStringLiteral("]. Wprowadź dane i spróbuj ponownie."));
+                return;
+            }
+            if (!field->allowZeroLength && value.typeId() == QMetaType::QString
+                && value.toString().isEmpty()) {
+                message(QStringLiteral("Pole [") + label
+                    + QStringLiteral("] nie może być puste. Wprowadź dane i spróbuj ponownie."));
+                return;
+            }
+        }
+        passed = true;
+    });
+    return ran && passed;
+}
+
+QVariant RstToText(const dao::Recordset &rs, const QString &fieldName)
+{
+    QVariant result;
+    QString sourceTable;
+    try {
+        const int index = rs.fieldIndex(fieldName);
+        if (index < 0)
+            dao::raise(dao::err::ItemNotFound, QStringLiteral("DAO.Fields"), fieldName);
+        const dao::FieldInfo &info = rs.fieldInfo(index);
+        sourceTable = info.sourceTable;
+        const QVariant value = rs.value(index);
+        if (value.isNull())
+            return QVariant();
+        switch (info.type) {
+        case dao::FieldType::Text:
+        case dao::FieldType::Char:
+            return value;
+        case dao::FieldType::Boolean:
+            return QVariant(value.toBool() ? 1 : 0);
+        default:
+            return vtext::cstr(value);
+        }
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(QStringLiteral("RstToText(") + sourceTable + QLatin1Char('.') + fieldName
+            + QLatin1Char(')'));
+    }
+    return result;
+}
+
+QVariant EmptyToNull(const QVariant &value)
+{
+    if (value.isNull())
+        return QVariant();
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant();
+    return value;
+}
+
+QVariant RstToNumber(const dao::Recordset &rs, const QString &fieldName)
+{
+    try {
+        const QVariant value = rs.value(fieldName);
+        return value.isNull() ? QVariant(0) : value;
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(QStringLiteral("RstToNumber:") + fieldName);
+    }
+    return QVariant();
+}
+
+QVariant RstNeighbourValue(dao::Recordset &rs, const QString &fieldName)
+{
+    // Each step is best effort: a failing step is skipped and the next one runs.
+    auto step = [](auto &&f) {
+        try {
+            f();
+        } catch (const std::exception &) {
+        }
+    };
+    QVariant value;
+    bool atEnd = true;
+    step([&] { rs.moveNext(); });
+    step([&] { atEnd = rs.eof(); });
+    if (!atEnd) {
+        step([&] { value = rs.value(fieldName); });
+        step([&] { rs.movePrevious(); });
+        return value;
+    }
+    step([&] { rs.movePrevious(); });
+    step([&] { rs.movePrevious(); });
+    bool atStart = true;
+    step([&] { atStart = rs.bof(); });
+    if (!atStart) {
+        step([&] { value = rs.value(fieldName); });
+        step([&] { rs.moveNext(); });
+        return value;
+    }
+    // A lone row: back onto it.
+    step([&] { rs.moveNext(); });
+    return QVariant();
+}
+
+void OkresSplit(const QVariant &period, quint8 &month, qint16 &year)
+{
+    if (period.isNull()) {
+        month = 0;
+        year = 0;
+        return;
+    }
+    const QString text = period.toString();
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return;
+    const double m = vtext::roundHalfEven(leadingNumber(text.left(dot)), 0);
+    if (m >= 0 && m <= 255)
+        month = quint8(m);
+    const double y = vtext::roundHalfEven(leadingNumber(text.mid(dot + 1)), 0);
+    if (y >= std::numeric_limits<qint16>::min() && y <= std::numeric_limits<qint16>::max())
+        year = qint16(y);
+}
+
+void PathSplit(const QString &path, QString &folder, QString &fileName)
+{
+    const qsizetype last
+        = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
+    if (last < 0) {
+        folder.clear();
+        fileName = path;
+        return;
+    }
+    folder = path.left(last);
+    fileName = path.mid(last + 1);
+}
+
+void ComboPopulate(QComboBox *combo, const QString &sql, const QString &text)
+{
+    if (!combo)
+        return;
+    combo->clear();
+    combo->setEditText(QString());
+    // After a failure the items read so far stay and the text is not put.
+    const bool filled = Trapped(QStringLiteral("ComboPopulate"), [&] {
+        BaseRecordset = BaseDatabase.openRecordset(sql);
+        for (; !BaseRecordset.eof(); BaseRecordset.moveNext()) {
+            const QVariant v = BaseRecordset.value(0);
+            if (v.isNull())
+                dao::raise(dao::err::ConversionError, ProgramProduct,
+                    QStringLiteral("(Null w pierwszej kolumnie)"));
+            combo->addItem(vtext::cstr(v));
+        }
+        BaseRecordset.close();
+    });
+    if (!filled)
+        return;
+    auto put = [combo](const QString &t) {
+        if (combo->isEditable()) {
+            combo->setEditText(t);
+        } else {
+            combo->setCurrentIndex(t.isEmpty() ? -1 : combo->findText(t, Qt::MatchExactly));
+        }
+    };
+    put(text);
+    if (combo->currentText() != text) {
+        combo->addItem(text);
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->count() - 1);
+    }
+}

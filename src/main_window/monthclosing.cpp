@@ -1,0 +1,208 @@
+#include "main_window/monthclosing.h"
+
+#include "core/connection.h"
+#include "core/trap.h"
+#include "main_window/workingstate.h"
+#include "platform/text/vb.h"
+#include "platform/ui/host.h"
+#include "platform/ui/kellist.h"
+#include "platform/ui/prompts.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zammies {
+
+void setClosed(qint32 month, qint32 year, bool closed)
+{
+    dao::Transaction t(BaseDatabase);
+    BaseDatabase.execute(QStringLiteral("UPDATE fadok SET wskzam = ? WHERE Rok = ? AND Miesiac = ?"),
+                         {closed, year, month});
+    t.commit();
+}
+
+QString listSql(bool closed)
+{
+    return QStringLiteral(
+               "SELECT fadok.miesiac || '.' || fadok.rok, fadok.miesiac || '.' || fadok.rok || ' - ' || "
+               "ifnull(dboko.nazwa, '') || ' [' || count(*) || ']' FROM dboko, fadok "
+               "WHERE dboko.rok = fadok.rok AND dboko.miesiac = fadok.miesiac AND fadok.wskzam %1 "
+               "GROUP BY dboko.nazwa, fadok.miesiac, fadok.rok ORDER BY fadok.rok %2, fadok.miesiac %2")
+        .arg(closed ? QStringLiteral("<> 0") : QStringLiteral("= 0"),
+             closed ? QStringLiteral("DESC") : QString());
+}
+
+} // namespace zammies
+
+namespace {
+
+QLabel *label(const QString &name, const QString &text, QWidget *parent, bool wrap = false)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QPushButton *button(const QString &name, const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+// The month and year of a list value "3.2024".
+void split(const QVariant &value, qint32 &month, qint32 &year)
+{
+    const QString s = value.toString();
+    const qsizetype dot = s.indexOf(QLatin1Char('.'));
+    month = dot > 0 ? qint32(vtext::val(s.left(dot))) : 0;
+    year = dot > 0 ? qint32(vtext::val(s.mid(dot + 1))) : 0;
+}
+
+// Closing a month is the work of a user who may change documents.
+bool userMayEdit()
+{
+    const vui::SessionUser u = vui::currentUser();
+    return !u.readOnly && !u.rights.startsWith(QLatin1Char('P'));
+}
+
+} // namespace
+
+dlgZamMies::dlgZamMies(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgZamMies"));
+    setWindowTitle(QStringLiteral("Zamknięcie miesiąca"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+
+    lstOtwMies = new vui::KelList(this);
+    lstOtwMies->setObjectName(QStringLiteral("lstOtwMies"));
+    lstZamMies = new vui::KelList(this);
+    lstZamMies->setObjectName(QStringLiteral("lstZamMies"));
+    cmdZamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("&Zamknij miesiąc"), this);
+    cmdOtworz = button(QStringLiteral("cmdOtworz"), QStringLiteral("&Otwórz miesiąc"), this);
+    cmdOk = button(QStringLiteral("cmdOk"), QStringLiteral("OK"), this);
+    cmdOk->setDefault(true);
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(label(QStringLiteral("labOtwMies"), QStringLiteral("Otwarte okresy obliczeniowe"), this), 0, 0);
+    grid->addWidget(label(QStringLiteral("labZamMies"), QStringLiteral("Zamknięte okresy obliczeniowe"), this), 0, 2);
+    grid->addWidget(lstOtwMies, 1, 0, 3, 1);
+    grid->addWidget(cmdZamknij, 1, 1);
+    grid->addWidget(cmdOtworz, 2, 1);
+    grid->addWidget(lstZamMies, 1, 2, 3, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label(QStringLiteral("labOpis1"),
+                            QStringLiteral("Zamknięcie okresu obliczeniowego zabezpiecza dokumenty przed "
+                                           "modyfikacją. Okresy muszą być zamykane i otwierane chronologicznie."),
+                            this, true));
+    layout->addLayout(grid);
+    layout->addWidget(label(QStringLiteral("Label1"),
+                            QStringLiteral("W nawiasach [...] wyświetlana jest liczba dokumentów. Okresy nie "
+                                           "zawierające dokumentów nie są wyświetlane."),
+                            this, true));
+    layout->addWidget(label(QStringLiteral("labOpis2"),
+                            QStringLiteral("Zamykanie dotyczy wszystkich rejestrów sprzedaży. Dokumenty "
+                                           "Pro-Forma mogą być modyfikowane w zamkniętych okresach."),
+                            this, true));
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(cmdOk);
+    layout->addLayout(bottom);
+    setFixedWidth(560);
+
+    connect(cmdZamknij, &QPushButton::clicked, this, [this] {
+        if (Zamknij())
+            ListyOdswiez();
+    });
+    connect(cmdOtworz, &QPushButton::clicked, this, [this] {
+        if (Otworz())
+            ListyOdswiez();
+    });
+    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+
+    lstOtwMies->setDatabase(BaseDatabase);
+    lstZamMies->setDatabase(BaseDatabase);
+    lstOtwMies->setSql(zammies::listSql(false));
+    lstZamMies->setSql(zammies::listSql(true));
+    Trapped(windowTitle() + QStringLiteral(":Form_Load"), [this] { ListyOdswiez(); });
+    QApplication::restoreOverrideCursor();
+}
+
+void dlgZamMies::reject()
+{
+    // Esc only closes the dialog: reopening a month is never one key press away.
+    QDialog::reject();
+}
+
+void dlgZamMies::ListyOdswiez()
+{
+    lstOtwMies->Refresh();
+    lstZamMies->Refresh();
+    if (lstOtwMies->entryCount() > 0) {
+        lstOtwMies->setListIndex(0);
+        split(lstOtwMies->Value(), m_closeMonth, m_closeYear);
+        cmdZamknij->setText(QStringLiteral("&Zamknij ") + lstOtwMies->Value().toString() + QStringLiteral(" ->"));
+        cmdZamknij->setEnabled(true);
+    } else {
+        m_closeMonth = m_closeYear = 0;
+        cmdZamknij->setText(QStringLiteral("&Zamknij"));
+        cmdZamknij->setEnabled(false);
+    }
+    if (lstZamMies->entryCount() > 0) {
+        lstZamMies->setListIndex(0);
+        split(lstZamMies->Value(), m_openMonth, m_openYear);
+        cmdOtworz->setText(QStringLiteral("<- &Otwórz ") + lstZamMies->Value().toString());
+        cmdOtworz->setEnabled(true);
+    } else {
+        m_openMonth = m_openYear = 0;
+        cmdOtworz->setText(QStringLiteral("&Otwórz"));
+        cmdOtworz->setEnabled(false);
+    }
+}
+
+bool dlgZamMies::Zamknij()
+{
+    return change(true);
+}
+
+bool dlgZamMies::Otworz()
+{
+    return change(false);
+}
+
+bool dlgZamMies::change(bool close)
+{
+    const qint32 month = close ? m_closeMonth : m_openMonth;
+    const qint32 year = close ? m_closeYear : m_openYear;
+    if (month <= 0 || year <= 0)
+        return false;
+    if (!userMayEdit()) {
+        vui::msgBox(QStringLiteral("Brak uprawnień do wykonania tej operacji."), vui::Buttons::Ok,
+                    vui::Icon::Information);
+        return false;
+    }
+    const QString period = QStringLiteral("%1.%2").arg(month).arg(year);
+    const QString question = close
+                                 ? QStringLiteral("Zamknąć miesiąc %1? Dokumenty zamkniętego miesiąca nie "
+                                                  "mogą być modyfikowane.")
+                                       .arg(period)
+                                 : QStringLiteral("Otworzyć miesiąc %1? Dokumenty otwartego miesiąca mogą być "
+                                                  "modyfikowane.")
+                                       .arg(period);
+    if (vui::msgBox(question, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, windowTitle(), this)
+        != vui::Answer::Yes)
+        return false;
+    const QString procedure = windowTitle() + (close ? QStringLiteral(":Zamknij") : QStringLiteral(":Otworz"));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = Trapped(procedure, [&] { zammies::setClosed(month, year, close); });
+    if (ok) {
+        Trapped(procedure, [this] { ListyOdswiez(); });
+        ok = Trapped(procedure, [] { RejestrZmiana(); });
+    }
+    QApplication::restoreOverrideCursor();
+    return ok;
+}

@@ -1,0 +1,338 @@
+#include "main_window/numbering.h"
+
+#include "core/connection.h"
+#include "core/trap.h"
+#include "platform/db/database.h"
+#include "platform/text/vb.h"
+#include "platform/ui/prompts.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// Table and column names reach SQL only when they are plain identifiers.
+QString identifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        dao::raise(dao::err::InvalidArgument, QStringLiteral("Velonis"),
+                   QStringLiteral("(nazwa: %1)").arg(name));
+    return name;
+}
+
+QDate dateOf(const QVariant &date)
+{
+    if (date.typeId() == QMetaType::QDate)
+        return date.toDate();
+    if (date.typeId() == QMetaType::QDateTime)
+        return date.toDateTime().date();
+    return QDate();
+}
+
+// The free-number search normally ends at its first candidate; the bound only guards against a
+// register whose numbers were typed by hand far beyond the last one.
+constexpr int kMaxCandidates = 1000000;
+
+} // namespace
+
+QString NumerKolumnaKlucza(const QString &registerTable)
+{
+    return QStringLiteral("ind") + registerTable.right(3);
+}
+
+qint32 NumerWartosc(const QString &number)
+{
+    const double v = vtext::val(number);
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return -2147483647 - 1;
+    return qint32(vtext::roundHalfEven(v, 0));
+}
+
+bool NumerSzablonOdczyt(const QString &registerTable, const QVariant &key, NumeracjaRejestru &out)
+{
+    if (key.isNull() || !key.isValid())
+        return false;
+    bool result = false;
+    Trapped(QStringLiteral("NumerSzablonOdczyt:") + registerTable, [&] {
+        const QString table = identifier(registerTable);
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, NumerKolumnaKlucza(table)),
+            {key.toInt()});
+        if (rs.eof()) {
+            out.NumSzablon = QStringLiteral("Numer");
+            return;
+        }
+        out.NumSzablon = rs.value(QStringLiteral("NumSzablon")).toString();
+        out.NumMiesieczna = rs.value(QStringLiteral("NumMiesieczna")).toBool();
+        out.NumEdycja = rs.value(QStringLiteral("NumEdycja")).toBool();
+        out.NumAuto = rs.value(QStringLiteral("NumAuto")).toBool();
+        result = !out.NumSzablon.isEmpty();
+    });
+    return result;
+}
+
+QString NumberUtworz(qint32 number, const QVariant &date, const QString &szablon)
+{
+    QString result = szablon;
+    const bool ok = Trapped(QStringLiteral("NumberUtworz"), [&] {
+        const QDate d = dateOf(date);
+        const int month = d.isValid() ? d.month() : 0;
+        const int year = d.isValid() ? d.year() : 0;
+        result.replace(QStringLiteral("Numer"), QString::number(number));
+        if (result.contains(QStringLiteral("/Miesiąc"))) {
+            if (month <= 0) {
+                result = NumerBlednaData;
+                return;
+            }
+            result.replace(QStringLiteral("Miesiąc"), (QStringLiteral("0") + QString::number(month)).right(2));
+        }
+        if (result.contains(QStringLiteral("/Rok[4]"))) {
+            if (year <= 0) {
+                result = NumerBlednaData;
+                return;
+            }
+            result.replace(QStringLiteral("Rok[4]"), QString::number(year));
+        }
+        if (result.contains(QStringLiteral("/Rok[2]"))) {
+            if (year <= 0) {
+                result = NumerBlednaData;
+                return;
+            }
+            result.replace(QStringLiteral("Rok[2]"), QString::number(year).right(2));
+        }
+    });
+    return ok ? result : NumerBlad;
+}
+
+QString NumerOstatni(const QString &documentTable, const QString &registerTable,
+                     const QString &dateColumn, qint32 key, const QVariant &date,
+                     qint32 &lastNumber, QVariant &lastDate)
+{
+    NumeracjaRejestru settings;
+    if (!NumerSzablonOdczyt(registerTable, key, settings)) {
+        vui::msgBox(QStringLiteral("Brak definicji sposobu numeracji. Zdefiniuj sposób numeracji - "
+                                   "menu Narzędzia polecenie Parametry rejestru."),
+                    vui::Buttons::Ok, vui::Icon::Exclamation);
+        return QString();
+    }
+    const QDate d = dateOf(date);
+    const int year = d.isValid() ? d.year() : 0;
+    const int month = d.isValid() ? d.month() : 0;
+    if (settings.NumMiesieczna && month <= 0) {
+        vui::msgBox(QStringLiteral("Brak daty dokumentu. Przy numeracji miesięcznej wymagane jest "
+                                   "wprowadzenie daty wystawienia dokumentu."),
+                    vui::Buttons::Ok, vui::Icon::Information);
+        return QString();
+    }
+    QString result;
+    Trapped(QStringLiteral("NumerOstatni:%1:%2:%3").arg(documentTable, registerTable, dateColumn), [&] {
+        const QString table = identifier(documentTable);
+        QString sql = QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ?")
+                          .arg(identifier(dateColumn), table, NumerKolumnaKlucza(identifier(registerTable)));
+        QVariantList params{key};
+        if (settings.NumMiesieczna) {
+            sql += QStringLiteral(" AND Miesiac = ? AND Rok = ?");
+            params << month << year;
+        } else {
+            sql += QStringLiteral(" AND Rok = ?");
+            params << year;
+        }
+        sql += QStringLiteral(" ORDER BY Val(Numer) DESC");
+        dao::Recordset rs = BaseDatabase.openRecordset(sql, params);
+        QVariant formatDate = date;
+        if (rs.eof()) {
+            lastNumber = 0;
+            lastDate = QDate(2000, 12, 31);
+        } else {
+            lastNumber = NumerWartosc(rs.value(QStringLiteral("ost_numer")).toString());
+            lastDate = rs.value(QStringLiteral("ost_data"));
+            formatDate = lastDate;
+        }
+        result = NumberUtworz(lastNumber, formatDate, settings.NumSzablon);
+    });
+    return result;
+}
+
+QString NumerNowy(const QString &documentTable, const QString &registerTable,
+                  const QString &dateColumn, qint32 key, const QVariant &date)
+{
+    NumeracjaRejestru settings;
+    if (!NumerSzablonOdczyt(registerTable, key, settings))
+        return NumerBrakSzablonu;
+    if (!settings.NumAuto)
+        return QString();
+    // Without the running number every candidate would be the same text.
+    if (!settings.NumSzablon.contains(QStringLiteral("Numer")))
+        return NumerBrakSzablonu;
+    try {
+        qint32 last = 0;
+        QVariant lastDate;
+        NumerOstatni(documentTable, registerTable, dateColumn, key, date, last, lastDate);
+        const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND Numer = ?")
+                                .arg(identifier(documentTable), NumerKolumnaKlucza(identifier(registerTable)));
+        qint32 n = last;
+        for (int pass = 0; pass < kMaxCandidates; ++pass) {
+            ++n;
+            const QString candidate = NumberUtworz(n, date, settings.NumSzablon);
+            if (BaseDatabase.scalar(sql, {key, candidate}).toInt() == 0)
+                return candidate;
+        }
+    } catch (const std::exception &) {
+        // The proposal is only a proposal: a failure gives the marker, reported nowhere.
+    }
+    return NumerBrakSzablonu;
+}
+
+bool ZamknietyRejestr(const QString &documentTable, const QString &registerTable,
+                      const QVariant &key, quint8 month, qint16 year)
+{
+    bool closed = true;
+    if (key.isNull() || !key.isValid())
+        return closed;
+    Trapped(QStringLiteral("ZamknietyRejestr:") + documentTable, [&] {
+        const QString where = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
+                                  .arg(identifier(documentTable), NumerKolumnaKlucza(identifier(registerTable)));
+        const QVariantList params{key.toInt(), int(month), int(year)};
+        if (BaseDatabase.scalar(where, params).toInt() == 0) {
+            closed = false;
+            return;
+        }
+        closed = BaseDatabase.scalar(where + QStringLiteral(" AND wskzam <> 0"), params).toInt() > 0;
+    });
+    return closed;
+}
+
+bool PustaKartoteka(const QString &documentTable, const QString &registerTable,
+                    const QVariant &key, qint32 &count)
+{
+    if (key.isNull() || !key.isValid())
+        return true;
+    bool empty = false;
+    Trapped(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, [&] {
+        const int n = BaseDatabase
+                          .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                      .arg(identifier(documentTable),
+                                           NumerKolumnaKlucza(identifier(registerTable))),
+                                  {key.toInt()})
+                          .toInt();
+        if (n > 0)
+            count = n;
+        empty = n == 0;
+    });
+    return empty;
+}
+
+bool NumerKlucz(const QString &documentTable, const QString &registerTable, const QVariant &key,
+                const QString &number, QString &outKey)
+{
+    try {
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT Rok, Miesiac FROM %1 WHERE %2 = ? AND Numer = ?")
+                .arg(identifier(documentTable), NumerKolumnaKlucza(identifier(registerTable))),
+            {key, number});
+        if (rs.eof())
+            return false;
+        // Ten digits hold every sequence value, so keys keep their order past 99,999.
+        const qint32 value = std::max(NumerWartosc(number), 0);
+        outKey = rs.value(0).toString() + (QStringLiteral("0") + rs.value(1).toString()).right(2)
+                 + QStringLiteral("%1").arg(value, NumerKluczCyfry, 10, QLatin1Char('0'));
+        return outKey.size() == NumerKluczDlugosc;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+namespace {
+
+bool isPartToken(const QString &piece)
+{
+    return piece == QLatin1String("/Rok[2]") || piece == QStringLiteral("/Miesiąc")
+           || piece == QLatin1String("/Rok[4]");
+}
+
+QString withoutSlashes(QString s)
+{
+    return s.remove(QLatin1Char('/'));
+}
+
+} // namespace
+
+void NumSzablonRozbierz(const QString &szablon, QString &part2, QString &part3, QString &freeText)
+{
+    if (szablon.isEmpty())
+        return;
+    QString s = szablon;
+    s.remove(QStringLiteral("Numer"));
+    s += QLatin1Char('/');
+    qsizetype slash = s.indexOf(QLatin1Char('/'), 1);
+    if (slash < 0) {
+        freeText = withoutSlashes(s);
+        return;
+    }
+    QString piece = s.left(slash);
+    if (!isPartToken(piece)) {
+        freeText = withoutSlashes(piece);
+        return;
+    }
+    part2 = piece;
+    s = s.mid(slash);
+    slash = s.indexOf(QLatin1Char('/'), 1);
+    if (slash < 0) {
+        freeText = withoutSlashes(s);
+        return;
+    }
+    piece = s.left(slash);
+    if (!isPartToken(piece)) {
+        freeText = withoutSlashes(piece);
+        return;
+    }
+    part3 = piece;
+    s = withoutSlashes(s.mid(slash));
+    if (!s.isEmpty())
+        freeText = s;
+}
+
+QString NumSzablonSklej(const QString &part1, const QString &part2, const QString &part3,
+                        const QString &freeText)
+{
+    QString s = part1 + part2 + part3 + QLatin1Char('/') + freeText;
+    s.replace(QStringLiteral("//"), QStringLiteral("/"));
+    s.replace(QStringLiteral("//"), QStringLiteral("/"));
+    if (s.endsWith(QLatin1Char('/')))
+        s.chop(1);
+    return s;
+}
+
+QList<SzablonCzesc> NumSzablonCzesci()
+{
+    return {{QString(), QStringLiteral("(brak)")},
+            {QStringLiteral("/Miesiąc"), QStringLiteral("Miesiąc")},
+            {QStringLiteral("/Rok[2]"), QStringLiteral("Rok [2]")},
+            {QStringLiteral("/Rok[4]"), QStringLiteral("Rok [4]")}};
+}
+
+QString NumerOstatniKartoteki(const QString &documentTable, const QString &registerTable,
+                              const QString &dateColumn, qint32 key, QVariant &lastDate)
+{
+    QString result;
+    Trapped(QStringLiteral("NumerOstatniKartoteki:%1:%2:%3").arg(documentTable, registerTable, dateColumn), [&] {
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ? "
+                           "ORDER BY Rok DESC, Miesiac DESC, Val(Numer) DESC")
+                .arg(identifier(dateColumn), identifier(documentTable),
+                     NumerKolumnaKlucza(identifier(registerTable))),
+            {key});
+        if (rs.eof()) {
+            lastDate = QDate(2000, 12, 31);
+            return;
+        }
+        result = rs.value(QStringLiteral("ost_numer")).toString();
+        lastDate = rs.value(QStringLiteral("ost_data"));
+    });
+    return result;
+}

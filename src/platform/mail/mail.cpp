@@ -1,0 +1,159 @@
+#include "platform/mail/mail.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextDocument>
+
+namespace vmail {
+
+namespace {
+
+QString crlf(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return t;
+}
+
+QString encodeAddress(const QString &address)
+{
+    QString out;
+    const QStringList parts = address.trimmed().split(QLatin1Char('@'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i)
+            out += QLatin1Char('@');
+        out += percentEncode(parts.at(i));
+    }
+    return out;
+}
+
+bool start(const QString &program, const QStringList &arguments, QString *error)
+{
+    if (QProcess::startDetached(program, arguments))
+        return true;
+    if (error)
+        *error = QStringLiteral("Nie można uruchomić programu pocztowego (%1).").arg(program);
+    return false;
+}
+
+} // namespace
+
+bool Message::isHtml() const
+{
+    return body.contains(QLatin1String("<html>"), Qt::CaseInsensitive);
+}
+
+Route routeFromSetting(const QString &bezMapi)
+{
+    return bezMapi.trimmed() == QLatin1String("1") ? Route::Mailto : Route::Compose;
+}
+
+QString percentEncode(const QString &text)
+{
+    QString out;
+    const QByteArray utf8 = text.toUtf8();
+    static const char hex[] = "0123456789ABCDEF";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+            || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += QLatin1Char(char(c));
+        } else {
+            out += QLatin1Char('%');
+            out += QLatin1Char(hex[c >> 4]);
+            out += QLatin1Char(hex[c & 0xF]);
+        }
+    }
+    return out;
+}
+
+QString plainBody(const Message &message)
+{
+    if (!message.isHtml())
+        return message.body;
+    QTextDocument doc;
+    doc.setHtml(message.body);
+    return doc.toPlainText();
+}
+
+QString mailtoUrl(const Message &message)
+{
+    QStringList to;
+    for (const QString &a : message.to) {
+        if (!a.trimmed().isEmpty())
+            to << encodeAddress(a);
+    }
+    QString url = QStringLiteral("mailto:") + to.join(QLatin1Char(','));
+    QStringList fields;
+    auto addresses = [](const QStringList &list) {
+        QStringList out;
+        for (const QString &a : list) {
+            if (!a.trimmed().isEmpty())
+                out << encodeAddress(a);
+        }
+        return out.join(QLatin1Char(','));
+    };
+    if (!message.cc.isEmpty())
+        fields << QStringLiteral("cc=") + addresses(message.cc);
+    if (!message.bcc.isEmpty())
+        fields << QStringLiteral("bcc=") + addresses(message.bcc);
+    if (!message.subject.isEmpty())
+        fields << QStringLiteral("subject=") + percentEncode(message.subject);
+    const QString body = plainBody(message);
+    if (!body.isEmpty())
+        fields << QStringLiteral("body=") + percentEncode(crlf(body));
+    if (!fields.isEmpty())
+        url += QLatin1Char('?') + fields.join(QLatin1Char('&'));
+    return url;
+}
+
+QStringList xdgEmailArguments(const Message &message)
+{
+    auto safe = [](const QString &address) {
+        const QString a = address.trimmed();
+        return !a.isEmpty() && !a.startsWith(QLatin1Char('-'));
+    };
+    QStringList args { QStringLiteral("--utf8") };
+    for (const QString &a : message.cc) {
+        if (safe(a))
+            args << QStringLiteral("--cc") << a.trimmed();
+    }
+    for (const QString &a : message.bcc) {
+        if (safe(a))
+            args << QStringLiteral("--bcc") << a.trimmed();
+    }
+    if (!message.subject.isEmpty())
+        args << QStringLiteral("--subject") << message.subject;
+    const QString body = plainBody(message);
+    if (!body.isEmpty())
+        args << QStringLiteral("--body") << body;
+    for (const QString &f : message.attachments) {
+        if (!f.trimmed().isEmpty())
+            args << QStringLiteral("--attach") << QFileInfo(f).absoluteFilePath();
+    }
+    for (const QString &a : message.to) {
+        if (safe(a))
+            args << a.trimmed();
+    }
+    return args;
+}
+
+bool compose(const Message &message, QString *error)
+{
+    return start(QStringLiteral("xdg-email"), xdgEmailArguments(message), error);
+}
+
+bool openMailto(const Message &message, QString *error)
+{
+    return start(QStringLiteral("xdg-open"), { mailtoUrl(message) }, error);
+}
+
+bool send(const Message &message, Route route, QString *error)
+{
+    return route == Route::Mailto ? openMailto(message, error) : compose(message, error);
+}
+
+} // namespace vmail

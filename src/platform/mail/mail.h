@@ -1,0 +1,49 @@
+#pragma once
+// Mail handed to the user's mail program: the program prepares a message (recipients, subject,
+// body, attachments) and the mail program shows it to the user, who sends it; nothing is sent
+// unseen. Two routes: xdg-email (recipients, subject, body and attachments) and a mailto: link
+// opened through xdg-open (recipients, subject and body, every part percent-encoded).
+//
+// The setting "Bez MAPI" chose among four routes on the system the program was first written
+// for: "1" the mailto link, any other value a composed message (here xdg-email).
+
+#include <QString>
+#include <QStringList>
+
+namespace vmail {
+
+struct Message {
+    QStringList to;
+    QStringList cc;
+    QStringList bcc;
+    QString subject;
+    QString body; // plain text, or HTML when it contains "<html>"
+    QStringList attachments; // file paths
+
+    bool isHtml() const;
+};
+
+enum class Route { Mailto, Compose };
+Route routeFromSetting(const QString &bezMapi);
+
+// Percent-encodes text as UTF-8: every byte but the unreserved characters A-Z a-z 0-9 - . _ ~
+// (a space is %20, "&" %26, "?" %3F, "ą" %C4%85).
+QString percentEncode(const QString &text);
+// "mailto:" + recipients (comma-separated, each encoded with "@" kept) + "?subject=" and
+// "&body=" when present (line ends as CRLF); cc and bcc as "&cc=" and "&bcc=". An HTML body goes
+// as its plain text. Attachments cannot travel in a mailto link and are left out.
+QString mailtoUrl(const Message &message);
+// The arguments of xdg-email for the message ("--utf8", "--cc", "--bcc", "--subject", "--body",
+// "--attach", then the recipients). A recipient that would read as an option (starting with
+// "-") is left out; attachments are passed as absolute paths.
+QStringList xdgEmailArguments(const Message &message);
+// The plain text of a body (an HTML body converted).
+QString plainBody(const Message &message);
+
+// Hands the message to the mail program; false (and a Polish reason in *error) when the mail
+// program could not be started. The caller decides whether to tell the user.
+bool compose(const Message &message, QString *error = nullptr);
+bool openMailto(const Message &message, QString *error = nullptr);
+bool send(const Message &message, Route route, QString *error = nullptr);
+
+} // namespace vmail

@@ -1,0 +1,91 @@
+#pragma once
+// Text measured and broken into lines in twips, for the layout engine. Fonts are created with a
+// pixel size of points x 20 and without hinting, so one font pixel is one twip and widths are
+// the same on every output device.
+
+#include "platform/report/design.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+
+namespace report::detail {
+
+// A font of the design in twips: the family with Liberation Sans and DejaVu Sans behind it, so
+// that Polish letters print whatever the design names.
+QFont twipsFont(
+    const QString &family, double points, bool bold, bool italic, bool underline, bool strikeout);
+
+class FontTable {
+public:
+    explicit FontTable(std::vector<QFont> &fonts)
+        : m_fonts(fonts)
+    {
+    }
+    int index(const Font &f);
+    int index(const QString &family, double points, bool bold, bool italic, bool underline,
+        bool strikeout);
+    const QFont &font(int i) const { return m_fonts[size_t(i)]; }
+    const QFontMetricsF &metrics(int i) const { return m_entries[size_t(i)]->metrics; }
+    // The width of a text without line breaks, as painting the font unshaped gives it.
+    double width(int font, QStringView text);
+
+    struct Key {
+        QString family;
+        int twips;
+        int flags;
+        bool operator==(const Key &) const = default;
+    };
+
+private:
+    struct Entry {
+        explicit Entry(const QFont &f)
+            : metrics(f)
+        {
+            advances.fill(-1.f);
+        }
+        QFontMetricsF metrics;
+        std::array<float, 0x250> advances; // Latin with its extensions, Polish included
+    };
+    std::vector<QFont> &m_fonts;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    QHash<Key, int> m_index;
+};
+
+size_t qHash(const FontTable::Key &k, size_t seed = 0) noexcept;
+
+struct TextRun {
+    QString text;
+    int x = 0; // from the object's left edge
+    int top = 0; // from the object's top edge
+    int baseline = 0;
+    int width = 0;
+    int height = 0;
+    int font = 0;
+    QRgb color = 0xFF000000;
+};
+
+struct TextBlock {
+    std::vector<TextRun> runs;
+    int height = 0; // the height the lines need
+};
+
+// Plain text in a box width twips wide: broken at word boundaries (or anywhere in a word longer
+// than the line) and at line breaks; maxLines > 0 keeps that many lines. A numeric text
+// (numeric = true) never breaks: when it does not fit it shows '#' signs instead of a wrong
+// number.
+TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb color, Align align,
+    int width, int maxLines, bool numeric);
+
+// A rich-text document (see vtext::readRtf) in a box width twips wide. base gives the font of
+// text that names none.
+TextBlock layoutRichText(FontTable &fonts, const QTextDocument &doc, const Font &base, int width);
+
+} // namespace report::detail

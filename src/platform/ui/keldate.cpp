@@ -1,0 +1,142 @@
+#include "platform/ui/keldate.h"
+
+#include "platform/db/value.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace vui {
+
+namespace {
+
+int fullYear(int year, int digits)
+{
+    if (digits > 2)
+        return year;
+    // Two-digit years as the system read them: 00-29 this century, 30-99 the previous one.
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+bool monthOnly(const QString &format)
+{
+    return !format.contains(QLatin1Char('d'));
+}
+
+} // namespace
+
+KelDate::KelDate(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        const QDate d = parse(t, m_format);
+        const bool valid = t.trimmed().isEmpty() || d.isValid();
+        m_dataChanged = true;
+        assign(d, valid, true);
+    });
+}
+
+QDate KelDate::parse(const QString &text, const QString &format)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QDate();
+    QDate d = QDate::fromString(t, format);
+    if (d.isValid())
+        return d;
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})[.\\-/ ](\\d{1,2})[.\\-/ ](\\d{2}|\\d{4})$"));
+    static const QRegularExpression compact(QStringLiteral("^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"));
+    static const QRegularExpression my(QStringLiteral("^(\\d{1,2})[.\\-/ ](\\d{2}|\\d{4})$"));
+    if (monthOnly(format)) {
+        const auto m = my.match(t);
+        if (m.hasMatch())
+            return QDate(fullYear(m.captured(2).toInt(), int(m.captured(2).size())),
+                m.captured(1).toInt(), 1);
+        return QDate();
+    }
+    auto m = iso.match(t);
+    if (m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    m = dmy.match(t);
+    if (!m.hasMatch())
+        m = compact.match(t);
+    if (m.hasMatch())
+        return QDate(fullYear(m.captured(3).toInt(), int(m.captured(3).size())),
+            m.captured(2).toInt(), m.captured(1).toInt());
+    return QDate();
+}
+
+QVariant KelDate::Value() const
+{
+    return m_value.isValid() ? QVariant(m_value) : QVariant();
+}
+
+void KelDate::setValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        assign(QDate(), true, false);
+        setText(QString());
+        return;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        assign(value.toDate(), true, false);
+        break;
+    case QMetaType::QDateTime:
+        assign(value.toDateTime().date(), true, false);
+        break;
+    default: {
+        const QVariant iso = dao::parseIsoDate(value.toString());
+        if (iso.isValid()) {
+            setValue(iso);
+            return;
+        }
+        setTextValue(value.toString());
+        return;
+    }
+    }
+    setText(m_value.isValid() ? m_value.toString(m_format) : QString());
+}
+
+void KelDate::setTextValue(const QString &t)
+{
+    const QDate d = parse(t, m_format);
+    const bool valid = t.trimmed().isEmpty() || d.isValid();
+    assign(d, valid, false);
+    setText(d.isValid() ? d.toString(m_format) : t);
+}
+
+void KelDate::setFormat(const QString &format)
+{
+    m_format = format;
+    if (m_value.isValid() && monthOnly(format))
+        m_value = QDate(m_value.year(), m_value.month(), 1);
+    if (m_value.isValid())
+        setText(m_value.toString(m_format));
+}
+
+void KelDate::assign(const QDate &date, bool valid, bool byUser)
+{
+    QDate d = date;
+    if (d.isValid() && monthOnly(m_format))
+        d = QDate(d.year(), d.month(), 1);
+    m_valid = valid;
+    if (d == m_value)
+        return;
+    m_value = d;
+    if (byUser) {
+        m_dataChanged = true;
+        emit valueEdited();
+    }
+    emit valueChanged();
+}
+
+void KelDate::focusOutEvent(QFocusEvent *event)
+{
+    if (m_valid && m_value.isValid())
+        setText(m_value.toString(m_format));
+    QLineEdit::focusOutEvent(event);
+}
+
+} // namespace vui

@@ -1,0 +1,322 @@
+// The check of a database file: plain and protected files, the suite's tables and this program's
+// row, the structure upgrade by the real structure tool (and by stand-ins that fail to answer),
+// and what the check leaves untouched (the open connection's password, the current user).
+
+#include "core/basecheck.h"
+#include "core/basepar.h"
+#include "core/regstore.h"
+#include "dravik/structure.h"
+#include "platform/db/error.h"
+#include "support/uiharness.h"
+#include "usersfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+
+using uitest::HarnessOptions;
+using uitest::UiHarness;
+using vui::Answer;
+
+namespace {
+
+const QString kPassword = QStringLiteral("sekret");
+
+HarnessOptions noDatabase()
+{
+    HarnessOptions o;
+    o.database = false;
+    return o;
+}
+
+dao::Database openFile(const QString &path, const QString &password = QString())
+{
+    dao::OpenOptions o;
+    o.password = password;
+    return dao::Database::open(path, o);
+}
+
+// A database of the current structure with an administrator "JK" without a password, who is
+// remembered for the login (so the login is silent).
+QString makeDatabase(UiHarness &h, const QString &name, const QString &password = QString())
+{
+    const QString path = h.scratch().file(name);
+    dravik::createOrUpgrade(path, password);
+    dao::Database db = openFile(path, password);
+    usersfixture::addUser(
+        db, QStringLiteral("JK"), QStringLiteral("Kowalski"), QStringLiteral("Jan"), true, true);
+    db.close();
+    RegSave(RegSettings().ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
+    return path;
+}
+
+void execute(const QString &path, const QString &password, const QString &sql)
+{
+    dao::Database db = openFile(path, password);
+    db.executeScript(sql);
+    db.close();
+}
+
+QVariant scalar(const QString &path, const QString &password, const QString &sql)
+{
+    dao::Database db = openFile(path, password);
+    const QVariant v = db.scalar(sql);
+    db.close();
+    return v;
+}
+
+void answerPassword(UiHarness &h, const QString &typed)
+{
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [typed](QDialog &d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Podaj hasło"));
+        QCOMPARE(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text(),
+            QStringLiteral("Tajna"));
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))->setText(typed);
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+}
+
+QString toolStatus()
+{
+    return RegRead(RegKeyDravik, QStringLiteral("Aktualizacja status"), QString());
+}
+
+// Nobody else may still hold the file when the check has ended.
+bool fileFree(const QString &path, const QString &password = QString())
+{
+    dao::OpenOptions o;
+    o.password = password;
+    o.exclusive = true;
+    o.busyTimeoutMs = 0;
+    try {
+        dao::Database db = dao::Database::open(path, o);
+        db.close();
+        return true;
+    } catch (const dao::Error &) {
+        return false;
+    }
+}
+
+struct Result {
+    bool ok = false;
+    QString password = QStringLiteral("(nie ustawione)");
+    bool readOnly = true;
+    QString user = QStringLiteral("(nie ustawiony)");
+};
+
+Result check(const QString &path, bool showMissing = true, bool strict = true)
+{
+    Result r;
+    r.ok = BaseCheck(path, r.password, r.readOnly, r.user, false, showMissing, strict);
+    return r;
+}
+
+} // namespace
+
+class TestBaseCheck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { usersfixture::resetCore(); }
+    void goodFile();
+    void passwordProtectedFile();
+    void olderStructure_data();
+    void olderStructure();
+    void upgradeDeclined();
+    void toolMissingOrSilent();
+    void fileWithoutProgramRow();
+    void fileWithoutSuiteTables();
+};
+
+void TestBaseCheck::init()
+{
+    usersfixture::resetCore();
+    BaseStructUpdateTimeoutMs = 30000;
+}
+
+void TestBaseCheck::goodFile()
+{
+    UiHarness h(noDatabase());
+    const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
+    execute(path, QString(), QStringLiteral("INSERT INTO dbpar VALUES ('BaseReadOnly', '1')"));
+    UserCode = QStringLiteral("ZZ");
+    const Result r = check(path);
+    QVERIFY(r.ok);
+    QCOMPARE(r.password, QString());
+    QVERIFY(r.readOnly);
+    QCOMPARE(r.user, QStringLiteral("JK"));
+    // The checked user is handed back; the current user and connection are untouched.
+    QCOMPARE(UserCode, QStringLiteral("ZZ"));
+    QVERIFY(!BaseConnected);
+    QVERIFY(fileFree(path));
+
+    // The extension in capitals fails silently; so does the pattern.
+    QFile::copy(path, h.scratch().file(QStringLiteral("KOPIA.DB")));
+    QVERIFY(!check(h.scratch().file(QStringLiteral("KOPIA.DB"))).ok);
+    QVERIFY(!check(QStringLiteral("*.db")).ok);
+}
+
+void TestBaseCheck::passwordProtectedFile()
+{
+    UiHarness h(noDatabase());
+    const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), kPassword);
+    BasePassword = QStringLiteral("otwarta"); // the password of the database that is open
+    answerPassword(h, QStringLiteral("zle"));
+    answerPassword(h, QStringLiteral("Sekret"));
+    answerPassword(h, kPassword);
+    const Result r = check(path);
+    QVERIFY(r.ok);
+    QCOMPARE(r.password, kPassword);
+    QCOMPARE(r.user, QStringLiteral("JK"));
+    QCOMPARE(BasePassword, QStringLiteral("otwarta"));
+    QVERIFY(fileFree(path, kPassword));
+
+    // Cancelled: false, nothing more said.
+    h.onModal(QStringLiteral("dlgBazaHaslo"),
+        [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdAnuluj")); });
+    const Result cancelled = check(path);
+    QVERIFY(!cancelled.ok);
+    QCOMPARE(cancelled.password, QString());
+    QVERIFY(h.prompts().asked().isEmpty());
+}
+
+void TestBaseCheck::olderStructure_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("breakUpgrade");
+    QTest::newRow("plain, Ok") << QString() << false;
+    QTest::newRow("plain, Error") << QString() << true;
+    QTest::newRow("encrypted, Ok") << kPassword << false;
+    QTest::newRow("encrypted, Error") << kPassword << true;
+}
+
+void TestBaseCheck::olderStructure()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, breakUpgrade);
+    UiHarness h(noDatabase());
+    RegSettings().FolderPakiet = QFileInfo(QStringLiteral(VELONIS_DRAVIK_EXE)).absolutePath();
+    const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), password);
+    execute(path, password, QStringLiteral("UPDATE dbprg SET VerMinor = 15 WHERE indprg = 'FA'"));
+    if (breakUpgrade) {
+        // Rows the current structure's key refuses: the tool cannot rebuild the table.
+        execute(path, password,
+            QStringLiteral("DROP TABLE dbpar; CREATE TABLE dbpar (Indpar VARCHAR(50) COLLATE "
+                           "NOCASE, wartosc VARCHAR(255) COLLATE NOCASE); INSERT INTO dbpar VALUES "
+                           "('X', '1'); INSERT INTO dbpar VALUES ('X', '2');"));
+    }
+    RegSave(RegKeyDravik, QStringLiteral("Aktualizacja status"), QStringLiteral("Ok"));
+    if (!password.isEmpty())
+        answerPassword(h, password);
+    h.prompts().answer(Answer::Yes,
+        QStringLiteral("Baza: Tajna.db posiada strukturę danych w "
+                       "wersji: 2.15. Wymagana jest struktura bazy w "
+                       "wersji: 2.16. Chcesz aktualizować strukture "
+                       "bazy teraz?"));
+    if (breakUpgrade)
+        h.prompts().answer(Answer::Ok,
+            QStringLiteral("Aktualizacja bazy: Tajna.db nie powiodła się. Aby sprawdzić przyczynę "
+                           "błędu uruchom program Dravik bazy, wybierz opcję: Aktualizuj, napraw "
+                           "bazę."));
+    const Result r = check(path);
+    QCOMPARE(r.ok, !breakUpgrade);
+    QCOMPARE(toolStatus(), breakUpgrade ? QStringLiteral("Error") : QStringLiteral("Ok"));
+    QCOMPARE(
+        scalar(path, password, QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'"))
+            .toInt(),
+        breakUpgrade ? 15 : 16);
+    const QList<uitest::PromptRecord> &asked = h.prompts().asked();
+    QCOMPARE(asked.first().title, BaseCheckVersionTitle);
+    QCOMPARE(asked.first().icon, vui::Icon::Exclamation);
+    QCOMPARE(asked.first().buttons, vui::Buttons::YesNo);
+    if (breakUpgrade)
+        QCOMPARE(asked.last().icon, vui::Icon::Critical);
+    QVERIFY(h.host().statusText().isEmpty());
+    QVERIFY(fileFree(path, password));
+}
+
+void TestBaseCheck::upgradeDeclined()
+{
+    UiHarness h(noDatabase());
+    const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
+    execute(path, QString(), QStringLiteral("UPDATE dbprg SET VerMajor = 1, VerMinor = 30"));
+    // Declined: the login still runs (here silently), the file is not offered.
+    h.prompts().answer(Answer::No, QStringLiteral("w wersji: 1.30"));
+    const Result r = check(path);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.user, QStringLiteral("(nie ustawiony)"));
+}
+
+void TestBaseCheck::toolMissingOrSilent()
+{
+    UiHarness h(noDatabase());
+    const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
+    const QString suite = h.scratch().file(QStringLiteral("pakiet"));
+    QDir().mkpath(suite);
+    RegSettings().FolderPakiet = suite;
+    h.prompts().answer(Answer::Ok,
+        QStringLiteral("Nie można zlokalizować programu Dravik bazy (dravik). Plik ten powinien "
+                       "znajdować się w katalogu programów pakietu BRL: ")
+            + suite);
+    QVERIFY(!BaseStructUpdate(path, QStringLiteral("Firma.db"), QString()));
+
+    // A tool that never reports: a status left by an earlier run does not end the wait, the time
+    // limit does.
+    const QString tool = QDir(suite).filePath(QStringLiteral("dravik"));
+    QFile script(tool);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 20\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    RegSave(RegKeyDravik, QStringLiteral("Aktualizacja status"), QStringLiteral("Ok"));
+    BaseStructUpdateTimeoutMs = 500;
+    h.prompts().answer(Answer::Ok, QStringLiteral("Aktualizacja bazy: Firma.db nie powiodła się."));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!BaseStructUpdate(path, QStringLiteral("Firma.db"), QString()));
+    QVERIFY(clock.elapsed() < 10000); // the stand-in was stopped
+    QCOMPARE(toolStatus(), QStringLiteral("?"));
+}
+
+void TestBaseCheck::fileWithoutProgramRow()
+{
+    UiHarness h(noDatabase());
+    const QString path = makeDatabase(h, QStringLiteral("Inna.db"));
+    execute(path, QString(), QStringLiteral("DELETE FROM dbprg; DELETE FROM dboso;"));
+    // The shortlist dialog's check: passes, no login (no list would be expected here).
+    const Result loose = check(path, false, false);
+    QVERIFY(loose.ok);
+    QVERIFY(!loose.readOnly);
+    QCOMPARE(loose.user, QStringLiteral("(nie ustawiony)"));
+    // The Open command's check: told and refused.
+    h.prompts().answer(Answer::Ok,
+        QStringLiteral("Baza: ") + path
+            + QStringLiteral(" nie posiada struktury danych programu: Velonis VAT. Baza nie może "
+                             "zostać otwarta. Jeżeli chcesz dodać bazę do podręcznej listy baz "
+                             "użyj polecenia Podręczna lista baz z menu Baza."));
+    QVERIFY(!check(path).ok);
+    QCOMPARE(h.prompts().asked().last().title, BaseCheckOpenTitle);
+}
+
+void TestBaseCheck::fileWithoutSuiteTables()
+{
+    UiHarness h(noDatabase());
+    const QString path = h.scratch().file(QStringLiteral("Obca.db"));
+    dao::OpenOptions o;
+    o.create = true;
+    dao::Database db = dao::Database::open(path, o);
+    db.executeScript(QStringLiteral("CREATE TABLE cos (a INTEGER)"));
+    db.close();
+    h.prompts().answer(Answer::Ok,
+        QStringLiteral("Baza: ") + path
+            + QStringLiteral(" nie posiada struktury danych dla programu: Velonis VAT. Baza nie "
+                             "może zostać otwarta. Program może otworzyć tylko bazy utworzone "
+                             "przez program Dravik bazy."));
+    QVERIFY(!check(path).ok);
+    QCOMPARE(h.prompts().asked().last().icon, vui::Icon::Exclamation);
+}
+
+QTEST_MAIN(TestBaseCheck)
+#include "test_basecheck.moc"

@@ -1,0 +1,226 @@
+// The explanations of error numbers (Errormsg.txt) and the error log (Error.log).
+
+#include "core/endpoints.h"
+#include "core/errorlog.h"
+#include "core/errortexts.h"
+#include "core/regstore.h"
+#include "platform/db/error.h"
+#include "platform/text/codepage.h"
+#include "platform/text/inifile.h"
+#include "platform/ui/prompts.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+const QString kNote = QStringLiteral(
+    "Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij informację o okolicznościach jego "
+    "występowania na adres: bledy@example.com\r\n Do poczty załącz plik dziennika błędów: "
+    "Error.log.");
+
+} // namespace
+
+class TestErrorTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void section_data();
+    void section();
+    void lookup_data();
+    void lookup();
+    void longExplanationIsCut();
+    void missingFileNamesItsPath();
+    void supportNoteNamesTheSetting();
+    void builtInFileExplainsTheDatabaseErrors();
+    void logHasPolishKeysInOrder();
+    void twoErrorsInOneMinuteKeepBoth();
+    void logFolderFallsBackToUserData();
+
+private:
+    std::unique_ptr<testsupport::ScratchDir> m_dir;
+    QString m_suite;
+};
+
+void TestErrorTexts::init()
+{
+    m_dir = std::make_unique<testsupport::ScratchDir>();
+    qputenv("XDG_DATA_HOME", m_dir->file(QStringLiteral("data")).toUtf8());
+    RegSettingsReset();
+    m_suite = m_dir->file(QStringLiteral("pakiet"));
+    QDir().mkpath(m_suite);
+    RegSettings().FolderPakiet = m_suite;
+    // The installation's file is ANSI: Windows-1250 bytes must read as Polish letters.
+    QFile f(QDir(m_suite).filePath(ErrorMsgFileName));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(vtext::toCp1250(QStringLiteral("[DAO]\r\n3022=Powtórzony klucz.\r\n3024=\r\n"
+                                           "[Program]\r\n5=Zły argument.\r\n-2147221504=Ujemny.\r\n"
+                                           "[xdg-email]\r\n429=Brak programu pocztowego.\r\n")));
+}
+
+void TestErrorTexts::cleanup()
+{
+    m_dir.reset();
+    qunsetenv("XDG_DATA_HOME");
+    RegSettingsReset();
+}
+
+void TestErrorTexts::section_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("engine") << "DAO.Database"
+                            << "DAO";
+    QTest::newRow("any DAO start") << "DAOxyz"
+                                   << "DAO";
+    QTest::newRow("lower-case dao is another source") << "dao.Field"
+                                                      << "dao.Field";
+    QTest::newRow("product") << "Velonis"
+                             << "Program";
+    QTest::newRow("product in other case") << "velonis"
+                                           << "velonis";
+    QTest::newRow("other component") << "xdg-email"
+                                     << "xdg-email";
+}
+
+void TestErrorTexts::section()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, section);
+    QCOMPARE(ErrorSection(source), section);
+}
+
+void TestErrorTexts::lookup_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("DAO entry") << "DAO" << 3022 << "Powtórzony klucz.";
+    QTest::newRow("program entry") << "Program" << 5 << "Zły argument.";
+    QTest::newRow("negative number") << "Program" << -2147221504 << "Ujemny.";
+    QTest::newRow("own section") << "xdg-email" << 429 << "Brak programu pocztowego.";
+    QTest::newRow("DAO without entry")
+        << "DAO" << 3999 << QStringLiteral("Błąd dostępu lub przetwarzania danych. ") + kNote;
+    QTest::newRow("DAO empty entry")
+        << "DAO" << 3024 << QStringLiteral("Błąd dostępu lub przetwarzania danych. ") + kNote;
+    QTest::newRow("program without entry")
+        << "Program" << 99 << QStringLiteral("Błąd programu. ") + kNote;
+    QTest::newRow("source without section")
+        << "Outlook" << 429 << QStringLiteral("Błąd programu. ") + kNote;
+}
+
+void TestErrorTexts::lookup()
+{
+    QFETCH(QString, section);
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+    QCOMPARE(ErrorOpisPolski(section, number), expected);
+}
+
+void TestErrorTexts::longExplanationIsCut()
+{
+    const QString path = QDir(m_suite).filePath(ErrorMsgFileName);
+    vtext::iniWrite(
+        path, QStringLiteral("Program"), QStringLiteral("7"), QString(5000, QLatin1Char('x')));
+    QCOMPARE(ErrorOpisPolski(QStringLiteral("Program"), 7).size(), 3999);
+}
+
+void TestErrorTexts::missingFileNamesItsPath()
+{
+    // A suite folder without the file: the program's own copy is not looked for.
+    QVERIFY(QFile::remove(QDir(m_suite).filePath(ErrorMsgFileName)));
+    QCOMPARE(ErrorOpisPolski(QStringLiteral("DAO"), 3022),
+        QStringLiteral("Brak dostępu do pliku opisów błędów: ") + m_suite
+            + QStringLiteral("/Errormsg.txt - sprawdź czy we wskazanym folderze znaduje się plik "
+                             "Errormsg.txt."));
+}
+
+void TestErrorTexts::supportNoteNamesTheSetting()
+{
+    RegSave(RegKeyPakiet, EndpointErrorMailName, QStringLiteral("serwis@firma.test"));
+    QVERIFY(ErrorOpisPolski(QStringLiteral("Program"), 99)
+                .contains(QStringLiteral("na adres: serwis@firma.test\r\n")));
+}
+
+void TestErrorTexts::builtInFileExplainsTheDatabaseErrors()
+{
+    RegSettings().FolderPakiet.clear();
+    const qint32 numbers[] = { dao::err::DuplicateKey, dao::err::FileNotFound, dao::err::ReadOnly,
+        dao::err::NotValidPassword, dao::err::ExclusiveUse, dao::err::TableLocked,
+        dao::err::FieldTooSmall, dao::err::FieldRequired, dao::err::NotADatabase,
+        dao::err::ConversionError };
+    for (const qint32 n : numbers) {
+        const QString text = ErrorOpisPolski(QStringLiteral("DAO"), n);
+        QVERIFY2(!text.startsWith(QLatin1String("Błąd dostępu"))
+                && !text.startsWith(QLatin1String("Brak")),
+            qPrintable(QString::number(n)));
+    }
+    QVERIFY(!ErrorOpisPolski(QStringLiteral("Program"), 429)
+                 .startsWith(QLatin1String("Błąd programu.")));
+}
+
+void TestErrorTexts::logHasPolishKeysInOrder()
+{
+    vui::setProgramTitle(QStringLiteral("Velonis VAT"));
+    QCOMPARE(ErrorLogProgramText(), QStringLiteral("Velonis VAT ver. 2.16.19"));
+    const QString path = ErrorLogPath();
+    QCOMPARE(path, QDir(m_suite).filePath(QStringLiteral("Error.log")));
+    const ErrorLogEntry entry { ErrorLogProgramText(), QStringLiteral("DAO.Database"),
+        QStringLiteral("3022"), QString(), QStringLiteral("Powtórzony klucz. []") };
+    const QDateTime at(QDate(2024, 3, 15), QTime(14, 5, 7));
+    QCOMPARE(ErrorLogWrite(path, entry, at), QStringLiteral("15.03.2024 14:05"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({ QStringLiteral("[15.03.2024 14:05]"),
+            QStringLiteral("Program=Velonis VAT ver. 2.16.19"),
+            QStringLiteral("Źródło=DAO.Database"), QStringLiteral("Numer=3022"),
+            QStringLiteral("Obiekt="), QStringLiteral("Opis=Powtórzony klucz. []") }));
+}
+
+void TestErrorTexts::twoErrorsInOneMinuteKeepBoth()
+{
+    const QString path = ErrorLogPath();
+    const QDateTime first(QDate(2024, 3, 15), QTime(14, 5, 7));
+    QCOMPARE(ErrorLogWrite(path,
+                 { QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("1"),
+                     QStringLiteral("A"), QStringLiteral("a") },
+                 first),
+        QStringLiteral("15.03.2024 14:05"));
+    QCOMPARE(ErrorLogWrite(path,
+                 { QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("2"),
+                     QStringLiteral("B"), QStringLiteral("b") },
+                 first.addSecs(30)),
+        QStringLiteral("15.03.2024 14:05:37"));
+    QCOMPARE(ErrorLogWrite(path,
+                 { QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("3"),
+                     QStringLiteral("C"), QStringLiteral("c") },
+                 first.addSecs(30)),
+        QStringLiteral("15.03.2024 14:05:37 (2)"));
+    vtext::IniFile ini;
+    QVERIFY(ini.load(path));
+    QCOMPARE(ini.sections().size(), 3);
+    QCOMPARE(ini.value(QStringLiteral("15.03.2024 14:05"), QStringLiteral("Numer")),
+        QStringLiteral("1"));
+    QCOMPARE(ini.value(QStringLiteral("15.03.2024 14:05:37"), QStringLiteral("Obiekt")),
+        QStringLiteral("B"));
+    QCOMPARE(ini.keys(QStringLiteral("15.03.2024 14:05:37 (2)")),
+        QStringList({ QStringLiteral("Program"), QStringLiteral("Źródło"), QStringLiteral("Numer"),
+            QStringLiteral("Obiekt"), QStringLiteral("Opis") }));
+}
+
+void TestErrorTexts::logFolderFallsBackToUserData()
+{
+    const QString data = m_dir->file(QStringLiteral("data/Kelva Software/Brelmont"));
+    RegSettings().FolderPakiet = m_dir->file(QStringLiteral("brak"));
+    QCOMPARE(ErrorLogFolder(), data);
+    QVERIFY(QDir(data).exists());
+    RegSettings().FolderPakiet.clear();
+    QCOMPARE(ErrorLogFolder(), data);
+}
+
+QTEST_GUILESS_MAIN(TestErrorTexts)
+#include "test_errortexts.moc"

@@ -1,0 +1,174 @@
+// The current user against a real database and the fake main window: rights read per register,
+// the read-only cases, what BaseSetUser switches, the print and list commands, the write guard.
+
+#include "core/basepar.h"
+#include "core/user.h"
+#include "platform/errors/errors.h"
+#include "support/uiharness.h"
+#include "usersfixture.h"
+
+#include <QAction>
+
+using uitest::UiHarness;
+using vui::Answer;
+
+namespace {
+
+int rowsOf(dao::Database &db, const QString &key)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = ?"), { key })
+        .toInt();
+}
+
+bool enabled(UiHarness &h, const char *name)
+{
+    return h.host().action(QString::fromLatin1(name))->isEnabled();
+}
+
+} // namespace
+
+class TestUser : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { usersfixture::resetCore(); }
+    void cleanup() { usersfixture::resetCore(); }
+    void rightsPerRegister();
+    void setUserSwitchesMainWindow();
+    void printAndListCommands();
+    void writeGuards();
+};
+
+void TestUser::rightsPerRegister()
+{
+    UiHarness h;
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("P"));
+    BaseParSave(h.db(), QStringLiteral("UPRJKswrsp"), QStringLiteral("5e,"));
+    usersfixture::openAsCurrent(h.databasePath());
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QCOMPARE(UserRights, QStringLiteral("P"));
+    QVERIFY(UserReadOnly(QString(), 0));
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 5));
+    QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 6));
+    QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 0));
+    // The first question for a table leaves its empty list.
+    QVERIFY(UserReadOnly(QStringLiteral("swrzm"), 3));
+    QCOMPARE(rowsOf(h.db(), QStringLiteral("UPRJKswrzm")), 1);
+
+    // A read-only database entry: the edit grant no longer counts and nothing is written.
+    BaseListCurrent()->ReadOnly = true;
+    QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 5));
+    QVERIFY(UserReadOnly(QStringLiteral("swrtr"), 5));
+    QCOMPARE(rowsOf(h.db(), QStringLiteral("UPRJKswrtr")), 0);
+    QVERIFY(vui::currentUser().readOnly);
+
+    // No entry of the open database: read-only whatever the level.
+    BaseListCurrent()->ReadOnly = false;
+    UserRights = QStringLiteral("E+W");
+    QVERIFY(!UserReadOnly(QString(), 0));
+    BaseList.clear();
+    QVERIFY(UserReadOnly(QString(), 0));
+    QVERIFY(vui::currentUser().readOnly);
+}
+
+void TestUser::setUserSwitchesMainWindow()
+{
+    UiHarness h;
+    verrors::Recorder errors;
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, true);
+    usersfixture::addUser(
+        h.db(), QStringLiteral("NN"), QStringLiteral("Nowak"), QStringLiteral("Anna"), true, false);
+    h.db().execute(
+        QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('NN', 'FA', NULL)"));
+    usersfixture::openAsCurrent(h.databasePath());
+    QStringList calls;
+    BaseSetUserHooksInstall({ [&] { calls << QStringLiteral("combo"); },
+        [&] { calls << QStringLiteral("rejestr"); }, [&] { calls << QStringLiteral("slownik"); } });
+
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QCOMPARE(UserFullName, QStringLiteral("Jan Kowalski"));
+    QVERIFY(UserAdmin);
+    QCOMPARE(UserRights, QStringLiteral("E+W")); // an administrator without a row
+    QCOMPARE(h.host().statusUser(), QStringLiteral("Jan Kowalski "));
+    for (const char *name : { "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw",
+             "mnuNarzOdtworz", "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport",
+             "mnuRSNowy", "mnuRSPopraw", "mnuRSUsun", "mnuRaport" })
+        QVERIFY2(enabled(h, name), name);
+    QCOMPARE(calls, (QStringList { "combo", "rejestr", "slownik" }));
+    QCOMPARE(vui::currentUser().code, QStringLiteral("JK"));
+
+    // A Null level is view only, and no failure.
+    BaseSetUser(BaseDatabase, QStringLiteral("NN"));
+    QCOMPARE(UserRights, QStringLiteral("P"));
+    QVERIFY(!enabled(h, "mnuRSNowy"));
+    QVERIFY(!enabled(h, "mnuBazaUzyt"));
+    QVERIFY(!enabled(h, "mnuRaport"));
+    QVERIFY(errors.reports().isEmpty());
+
+    // Deleted meanwhile: the stand-by identity, who can neither edit, print nor administer.
+    BaseSetUser(BaseDatabase, QStringLiteral("QQ"));
+    QCOMPARE(UserCode, QStringLiteral("AD"));
+    QVERIFY(!UserAdmin);
+    QCOMPARE(UserRights, QStringLiteral("P"));
+    QCOMPARE(h.host().statusUser(), QStringLiteral("Administrator Programu "));
+    QVERIFY(!enabled(h, "mnuRSNowy"));
+    QVERIFY(!enabled(h, "mnuBazaDrukuj"));
+    QVERIFY(!enabled(h, "mnuNarzArchiw"));
+    QVERIFY(!UserCanPrint());
+}
+
+void TestUser::printAndListCommands()
+{
+    UiHarness h;
+    usersfixture::openAsCurrent(h.databasePath());
+    QAction *drukuj = h.host().toolButton(QStringLiteral("Drukuj..."));
+    UserRights = QStringLiteral("P+W");
+    MenuDrukujEnable(false);
+    QVERIFY(enabled(h, "mnuBazaDrukuj") && enabled(h, "mnuRSDrukuj") && drukuj->isEnabled());
+    UserRights = QStringLiteral("P");
+    MenuDrukujEnable(true);
+    QVERIFY(!enabled(h, "mnuBazaDrukuj") && !drukuj->isEnabled());
+    UserRights = QStringLiteral("E+W");
+    MenuDrukujEnable(true);
+    QVERIFY(enabled(h, "mnuBazaDrukuj"));
+    BaseListCurrent()->ReadOnly = true;
+    MenuDrukujEnable(true);
+    QVERIFY(!enabled(h, "mnuBazaDrukuj"));
+    BaseListCurrent()->ReadOnly = false;
+
+    QAction *sumuj = h.host().toolButton(QStringLiteral("Sumuj"));
+    sumuj->setCheckable(true);
+    MenuKartotekaEnable(true, true);
+    QVERIFY(enabled(h, "mnuKarZnajdz") && enabled(h, "mnuEdycjaKopiujAdres"));
+    QVERIFY(
+        enabled(h, "mnuKarFiltr") && h.host().toolButton(QStringLiteral("Filtr..."))->isEnabled());
+    QVERIFY(h.host().action(QStringLiteral("mnuKarSumuj"))->isChecked());
+    QVERIFY(h.host().action(QStringLiteral("mnuRSSumuj"))->isChecked());
+    sumuj->setChecked(true);
+    MenuKartotekaEnable(false, true);
+    QVERIFY(!enabled(h, "mnuEdycjaZaznaczWiersze") && !enabled(h, "mnuRSFiltr"));
+    QVERIFY(!h.host().action(QStringLiteral("mnuKarSumuj"))->isChecked());
+    QVERIFY(!sumuj->isEnabled() && !sumuj->isChecked());
+}
+
+void TestUser::writeGuards()
+{
+    UiHarness h;
+    usersfixture::openAsCurrent(h.databasePath(), QString(), true);
+    UserRights = QStringLiteral("E+W");
+    UserAdmin = true;
+    h.prompts().answer(Answer::Ok, UserNoRightsText);
+    QVERIFY(!UserWriteCheck());
+    h.prompts().answer(Answer::Ok, UserNoRightsText);
+    QVERIFY(!UserAdminWriteCheck());
+    QCOMPARE(h.prompts().asked().first().icon, vui::Icon::Information);
+    BaseListCurrent()->ReadOnly = false;
+    BaseDisconnect();
+    QVERIFY(UserWriteCheck());
+    QVERIFY(UserAdminWriteCheck());
+}
+
+QTEST_MAIN(TestUser)
+#include "test_user.moc"

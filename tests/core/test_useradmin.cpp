@@ -1,0 +1,432 @@
+// The user administration window and the per-register access dialog: the one active
+// administrator the database keeps, deleting a person with everything kept under his code, new
+// persons, unsaved edits, program grants and levels, passwords, the stored access lists and the
+// exclusion they apply to a register combo.
+
+#include "core/access.h"
+#include "core/basepar.h"
+#include "core/dlgbazadostep.h"
+#include "core/dlgbazauzyt.h"
+#include "core/useradmin.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
+#include "platform/ui/kelparam.h"
+#include "platform/ui/windows.h"
+#include "support/uiharness.h"
+#include "usersfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using uitest::UiHarness;
+using vui::Answer;
+
+namespace {
+
+// The database of every test: "AD" the only active administrator, "JK" a user of the program at
+// "P", "NN" a person without a grant, and four sales registers.
+void prepare(UiHarness &h)
+{
+    dao::Database &db = h.db();
+    usersfixture::addUser(db, QStringLiteral("AD"), QStringLiteral("Administrator"),
+        QStringLiteral("Programu"), true, true);
+    usersfixture::addUser(db, QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("P"));
+    usersfixture::addUser(
+        db, QStringLiteral("NN"), QStringLiteral("Nowak"), QStringLiteral("Anna"), true, false);
+    db.executeScript(QStringLiteral(
+        "INSERT INTO swrsp (Indrsp, nazwa, NumSzablon) VALUES (1, 'Alfa', '[N]');"
+        "INSERT INTO swrsp (Indrsp, nazwa, NumSzablon) VALUES (4, 'Beta', '[N]');"
+        "INSERT INTO swrsp (Indrsp, nazwa, NumSzablon) VALUES (7, 'Gamma', '[N]');"
+        "INSERT INTO swrsp (Indrsp, nazwa, NumSzablon) VALUES (12, 'Delta', '[N]');"));
+    usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("AD"));
+    UserCode = QStringLiteral("AD");
+    UserAdmin = true;
+    UserRights = QStringLiteral("E+W");
+}
+
+QStringList texts(vui::KelList *l)
+{
+    QStringList out;
+    for (int i = 0; i < l->entryCount(); ++i)
+        out << l->entry(i).text;
+    return out;
+}
+
+int count(dao::Database &db, const QString &sql, const QVariantList &params = {})
+{
+    return db.scalar(sql, params).toInt();
+}
+
+// The dialog as the program loads it: registered, so the dictionary refresh reaches its lists.
+dlgBazaUzyt &load()
+{
+    return *vui::windows().load<dlgBazaUzyt>(
+        QStringLiteral("dlgBazaUzyt"), [] { return new dlgBazaUzyt; });
+}
+
+QString dbpar(dao::Database &db, const QString &key)
+{
+    const QVariant v
+        = db.scalar(QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?"), { key });
+    return v.isValid() ? v.toString() : QStringLiteral("(brak)");
+}
+
+} // namespace
+
+class TestUserAdmin : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { usersfixture::resetCore(); }
+    void cleanup() { usersfixture::resetCore(); }
+    void keepsOneActiveAdministrator();
+    void deleteAsksAndLeavesNothingBehind();
+    void newPersonAndUnsavedEdits();
+    void programGrantsAndLevels();
+    void passwords();
+    void onlyForAdministrators();
+    void registerAccessDialog();
+    void exclusionAppliedToRegisterCombo();
+};
+
+void TestUserAdmin::keepsOneActiveAdministrator()
+{
+    UiHarness h;
+    prepare(h);
+    dlgBazaUzyt &dlg = load();
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Użytkownicy"));
+    QCOMPARE(dlg.tabUzyt->currentIndex(), 1);
+    QCOMPARE(texts(dlg.lstUzytBazy),
+        (QStringList { "AD(A)\tAdministrator Programu", "JK\tKowalski Jan", "NN\tNowak Anna" }));
+    dlg.lstUzytBazy->setValue(QStringLiteral("AD"));
+    QVERIFY(dlg.cbAdmin->isChecked());
+    QVERIFY(!dlg.cmdDodaj->isEnabled());
+    QVERIFY(!dlg.txtIndoso->isEnabled());
+
+    dlg.cbAdmin->setChecked(false);
+    QVERIFY(dlg.cmdDodaj->isEnabled());
+    h.prompts().answer(Answer::Ok, BazaUzytAdminRuleChange);
+    dlg.cmdDodaj->click();
+    QVERIFY(dlg.cbAdmin->isChecked()); // the stored values came back
+    QVERIFY(!dlg.cmdDodaj->isEnabled());
+    QCOMPARE(h.prompts().asked().last().icon, vui::Icon::None);
+
+    h.prompts().answer(Answer::Ok, BazaUzytAdminRuleDelete);
+    dlg.cmdUsun->click();
+    QCOMPARE(count(h.db(), QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = 'AD'")), 1);
+
+    // With a second active administrator the change is stored.
+    usersfixture::addUser(h.db(), QStringLiteral("ZB"), QStringLiteral("Bury"),
+        QStringLiteral("Zbigniew"), true, true);
+    dlg.cbAktywny->setChecked(false);
+    dlg.cmdDodaj->click();
+    QCOMPARE(count(h.db(),
+                 QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = 'AD' AND Aktywny = 0")),
+        1);
+}
+
+void TestUserAdmin::deleteAsksAndLeavesNothingBehind()
+{
+    UiHarness h;
+    prepare(h);
+    dao::Database &db = h.db();
+    BaseParSave(db, QStringLiteral("UPRJKswrsp"), QStringLiteral("1e,"));
+    BaseParSave(db, QStringLiteral("WYKJKswrsp"), QStringLiteral("7,"));
+    BaseParSave(db, QStringLiteral("UPRJKswrzm"), QStringLiteral("3p,"));
+    BaseParSave(db, QStringLiteral("UPRJAswrsp"), QStringLiteral("4e,"));
+    db.execute(
+        QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', 'ZM', 'P')"));
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("JK"));
+
+    const QString question
+        = QStringLiteral("Użytkownik: Kowalski Jan zostanie usunięty. Usunąć użytkownika?");
+    h.prompts().answer(Answer::No, question);
+    dlg.cmdUsun->click();
+    QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = 'JK'")), 1);
+    const uitest::PromptRecord &asked = h.prompts().asked().last();
+    QCOMPARE(asked.title, QStringLiteral("Komunikat"));
+    QCOMPARE(asked.defaultButton, Answer::No);
+
+    h.prompts().answer(Answer::Yes, question);
+    dlg.cmdUsun->click();
+    QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = 'JK'")), 0);
+    QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM dbupr WHERE Indoso = 'JK'")), 0);
+    QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar LIKE '%JK%'")), 0);
+    QCOMPARE(dbpar(db, QStringLiteral("UPRJAswrsp")), QStringLiteral("4e,"));
+    QVERIFY(!texts(dlg.lstUzytBazy).join(QLatin1Char('|')).contains(QStringLiteral("JK")));
+    QVERIFY(!texts(dlg.lstUzytProg).join(QLatin1Char('|')).contains(QStringLiteral("JK")));
+}
+
+void TestUserAdmin::newPersonAndUnsavedEdits()
+{
+    UiHarness h;
+    prepare(h);
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("NN"));
+    dlg.cmdNowy->click();
+    QVERIFY(dlg.txtIndoso->isEnabled());
+    QVERIFY(dlg.cbAktywny->isChecked() && !dlg.cbAdmin->isChecked());
+    QVERIFY(!dlg.cmdHaslo->isEnabled());
+    QVERIFY(dlg.cmdDodaj->isEnabled());
+    dlg.cmdUsun->click(); // abandons the new entry
+    QVERIFY(!dlg.txtIndoso->isEnabled());
+    QCOMPARE(dlg.txtNazwisko->text(), QStringLiteral("Nowak"));
+
+    dlg.cmdNowy->click();
+    dlg.txtIndoso->setText(QStringLiteral("ZB"));
+    dlg.txtImie->setText(QStringLiteral("Zbigniew"));
+    dlg.txtNazwisko->setText(QStringLiteral("Bury"));
+    dlg.cbAdmin->setChecked(true);
+    dlg.txtEmail->setText(QStringLiteral("zb@example.com"));
+    dlg.cmdNowy->click(); // stores the typed person first, without a question
+    QCOMPARE(count(h.db(),
+                 QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = 'ZB' AND Admin <> 0 AND "
+                                "Telefon IS NULL AND Email = 'zb@example.com'")),
+        1);
+    dlg.txtIndoso->setText(QStringLiteral("YY"));
+    dlg.txtNazwisko->setText(QStringLiteral("Ygrek"));
+    dlg.cmdDodaj->click();
+    QCOMPARE(dlg.lstUzytBazy->Value().toString(), QStringLiteral("YY"));
+    QCOMPARE(dlg.lstUzytBazy->Text(), QStringLiteral("YY\tYgrek "));
+    QVERIFY(!dlg.txtIndoso->isEnabled());
+    QVERIFY(dlg.cmdHaslo->isEnabled());
+
+    // Moving to another person with unsaved edits asks first.
+    dlg.txtImie->setText(QStringLiteral("Ypsylon"));
+    h.prompts().answer(Answer::Cancel, BazaUzytChangedQuestion);
+    dlg.lstUzytBazy->setValue(QStringLiteral("NN"));
+    QCOMPARE(dlg.lstUzytBazy->Value().toString(), QStringLiteral("YY"));
+    QCOMPARE(dlg.txtImie->text(), QStringLiteral("Ypsylon"));
+    h.prompts().answer(Answer::No, BazaUzytChangedQuestion);
+    dlg.lstUzytBazy->setValue(QStringLiteral("NN"));
+    QCOMPARE(dlg.txtNazwisko->text(), QStringLiteral("Nowak"));
+    QCOMPARE(count(h.db(), QStringLiteral("SELECT count(*) FROM dboso WHERE Imie = 'Ypsylon'")), 0);
+    dlg.txtImie->setText(QStringLiteral("Anita"));
+    h.prompts().answer(Answer::Yes, BazaUzytChangedQuestion);
+    dlg.lstUzytBazy->setValue(QStringLiteral("JK"));
+    QCOMPARE(dlg.txtNazwisko->text(), QStringLiteral("Kowalski"));
+    QCOMPARE(
+        count(h.db(),
+            QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = 'NN' AND Imie = 'Anita'")),
+        1);
+    QCOMPARE(h.prompts().asked().last().title, QStringLiteral("Użytkownicy"));
+
+    // Closing with unsaved edits: Cancel keeps the dialog and the edits, No closes.
+    dlg.show();
+    dlg.txtTelefon->setText(QStringLiteral("123"));
+    h.prompts().answer(Answer::Cancel, BazaUzytChangedQuestion);
+    dlg.cmdZamknij->click();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.txtTelefon->text(), QStringLiteral("123"));
+    h.prompts().answer(Answer::No, BazaUzytChangedQuestion);
+    dlg.cmdZamknij->click();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(count(h.db(), QStringLiteral("SELECT count(*) FROM dboso WHERE Telefon = '123'")), 0);
+}
+
+void TestUserAdmin::programGrantsAndLevels()
+{
+    UiHarness h;
+    prepare(h);
+    dao::Database &db = h.db();
+    dlgBazaUzyt &dlg = load();
+    QCOMPARE(texts(dlg.lstUzytBazy2), (QStringList { "JK\tKowalski Jan", "NN\tNowak Anna" }));
+    QCOMPARE(texts(dlg.lstUzytProg),
+        (QStringList { "AD(A)\tAdministrator Programu", "JK\tKowalski Jan" }));
+
+    dlg.lstUzytBazy2->setValue(QStringLiteral("NN"));
+    dlg.cmdWpiszUrz->click();
+    QCOMPARE(dlg.lstUzytProg->Value().toString(), QStringLiteral("NN"));
+    QCOMPARE(dlg.cmbUpraw->Value().toString(), QStringLiteral("E+W"));
+    QCOMPARE(UzytLevelRead(db, QStringLiteral("NN")).toString(), QStringLiteral("E+W"));
+    dlg.cmbUpraw->setValue(QStringLiteral("P+W"));
+    QCOMPARE(UzytLevelRead(db, QStringLiteral("NN")).toString(), QStringLiteral("P+W"));
+    dlg.cmdWpiszUrz->click(); // granted already: nothing changes
+    QCOMPARE(UzytLevelRead(db, QStringLiteral("NN")).toString(), QStringLiteral("P+W"));
+
+    dlg.lstUzytProg->setValue(QStringLiteral("JK"));
+    QCOMPARE(dlg.cmbUpraw->Text(), QStringLiteral("Tylko podgląd"));
+    QVERIFY(dlg.cmdUsunUrz->isEnabled());
+
+    // An administrator's level is shown fixed and never written.
+    dlg.lstUzytProg->setValue(QStringLiteral("AD"));
+    QVERIFY(!dlg.cmdUsunUrz->isEnabled());
+    QVERIFY(!dlg.cmbUpraw->isEnabled());
+    QCOMPARE(dlg.cmbUpraw->Value().toString(), QStringLiteral("E+W"));
+    QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM dbupr WHERE Indoso = 'AD'")), 0);
+
+    dlg.lstUzytProg->setValue(QStringLiteral("NN"));
+    dlg.cmdUsunUrz->click();
+    QVERIFY(UzytLevelRead(db, QStringLiteral("NN")).isNull());
+    QVERIFY(!texts(dlg.lstUzytProg).join(QLatin1Char('|')).contains(QStringLiteral("NN")));
+
+    // A person made inactive leaves both lists and keeps his level.
+    dlg.lstUzytBazy->setValue(QStringLiteral("JK"));
+    dlg.cbAktywny->setChecked(false);
+    dlg.cmdDodaj->click();
+    QCOMPARE(texts(dlg.lstUzytProg), QStringList { "AD(A)\tAdministrator Programu" });
+    QCOMPARE(UzytLevelRead(db, QStringLiteral("JK")).toString(), QStringLiteral("P"));
+}
+
+void TestUserAdmin::passwords()
+{
+    UiHarness h;
+    prepare(h);
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("JK"));
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Hasło: Kowalski Jan"));
+        QVERIFY(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text().isEmpty());
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->setText(QStringLiteral("tajne"));
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))
+            ->setText(QStringLiteral("tajne"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    dlg.cmdHaslo->click();
+    const auto stored = [&h] {
+        const QVariant v
+            = h.db().scalar(QStringLiteral("SELECT haslo FROM dboso WHERE Indoso = 'JK'"));
+        return v.isNull() ? QStringLiteral("(Null)")
+                          : LoginPlainPassword(TextDecrypt(ScrambleKey(), v.toString()));
+    };
+    QCOMPARE(stored(), QStringLiteral("tajne"));
+    // The dialog opens with the password in both boxes: OK keeps it; two empty boxes remove it.
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+        QCOMPARE(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text(),
+            QStringLiteral("tajne"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    dlg.cmdHaslo->click();
+    QCOMPARE(stored(), QStringLiteral("tajne"));
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->clear();
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))->clear();
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    dlg.cmdHaslo->click();
+    QCOMPARE(stored(), QStringLiteral("(Null)"));
+}
+
+void TestUserAdmin::onlyForAdministrators()
+{
+    UiHarness h;
+    prepare(h);
+    UserAdmin = false;
+    h.prompts().answer(Answer::Ok, UserNoRightsText);
+    BazaUzytShow(&h.host());
+
+    // An administrator gets the dialog; afterwards his user is read again.
+    UserAdmin = true;
+    UserFullName.clear();
+    h.onModal(QStringLiteral("dlgBazaUzyt"),
+        [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdZamknij")); });
+    BazaUzytShow(&h.host());
+    QCOMPARE(UserFullName, QStringLiteral("Programu Administrator"));
+
+    // A read-only database takes no change even from an administrator.
+    BaseListCurrent()->ReadOnly = true;
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("NN"));
+    dlg.txtImie->setText(QStringLiteral("Inna"));
+    h.prompts().answer(Answer::Ok, UserNoRightsText);
+    dlg.cmdDodaj->click();
+    QCOMPARE(count(h.db(), QStringLiteral("SELECT count(*) FROM dboso WHERE Imie = 'Inna'")), 0);
+}
+
+void TestUserAdmin::registerAccessDialog()
+{
+    UiHarness h;
+    prepare(h);
+    dao::Database &db = h.db();
+    dlgBazaUzyt &uzyt = load();
+    uzyt.lstUzytProg->setValue(QStringLiteral("JK"));
+
+    // A user without lists: every register by his level, both keys made empty; Anuluj stores
+    // nothing more.
+    h.onModal(QStringLiteral("dlgBazaDostep"), [](QDialog &d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Dostęp użytkownika do rejestrów"));
+        QCOMPARE(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtUser"))->text(),
+            QStringLiteral("Kowalski Jan"));
+        auto *grid = UiHarness::find<vui::KelParam>(&d, QStringLiteral("parDostep"));
+        QCOMPARE(grid->rows(), 5);
+        QCOMPARE(grid->rowDef(1).label, QStringLiteral("Dokumenty sprzedaży / Alfa"));
+        QCOMPARE(grid->rowDef(2).label, QStringLiteral("Dokumenty sprzedaży / Beta"));
+        QCOMPARE(grid->rowDef(3).label, QStringLiteral("Dokumenty sprzedaży / Delta"));
+        for (int r = 1; r < grid->rows(); ++r) {
+            QVERIFY(grid->valueAt(r).isNull());
+            QCOMPARE(static_cast<vui::KelCombo *>(grid->editorAt(r))->Text(),
+                QStringLiteral("(wg uprawnień)"));
+        }
+        grid->setValueAt(1, QStringLiteral("e"));
+        UiHarness::click(&d, QStringLiteral("cbAnuluj"));
+    });
+    uzyt.cmdRejestry->click();
+    QCOMPARE(dbpar(db, QStringLiteral("UPRJKswrsp")), QString());
+    QCOMPARE(dbpar(db, QStringLiteral("WYKJKswrsp")), QString());
+
+    // Alfa (1) edit, Beta (4) view, Gamma (7) hidden: stored in the grid's order.
+    h.onModal(QStringLiteral("dlgBazaDostep"), [](QDialog &d) {
+        auto *grid = UiHarness::find<vui::KelParam>(&d, QStringLiteral("parDostep"));
+        grid->setValueAt(1, QStringLiteral("e"));
+        grid->setValueAt(2, QStringLiteral("p"));
+        grid->setValueAt(4, QStringLiteral("x"));
+        UiHarness::click(&d, QStringLiteral("cmbOk"));
+    });
+    uzyt.cmdRejestry->click();
+    QCOMPARE(dbpar(db, QStringLiteral("UPRJKswrsp")), QStringLiteral("1e,4p,"));
+    QCOMPARE(dbpar(db, QStringLiteral("WYKJKswrsp")), QStringLiteral("7,"));
+
+    // A stored 12e, gives Delta "Edycja" and leaves Alfa by the level; all back to the level
+    // stores both lists empty.
+    BaseParSave(db, QStringLiteral("UPRJKswrsp"), QStringLiteral("12e,"));
+    BaseParSave(db, QStringLiteral("WYKJKswrsp"), QString());
+    h.onModal(QStringLiteral("dlgBazaDostep"), [](QDialog &d) {
+        auto *grid = UiHarness::find<vui::KelParam>(&d, QStringLiteral("parDostep"));
+        QCOMPARE(grid->valueAt(3).toString(), QStringLiteral("e"));
+        QCOMPARE(grid->textAt(3), QStringLiteral("Edycja"));
+        QVERIFY(grid->valueAt(1).isNull());
+        grid->setValueAt(3, QVariant());
+        UiHarness::click(&d, QStringLiteral("cmbOk"));
+    });
+    uzyt.cmdRejestry->click();
+    QCOMPARE(dbpar(db, QStringLiteral("UPRJKswrsp")), QString());
+    QCOMPARE(dbpar(db, QStringLiteral("WYKJKswrsp")), QString());
+}
+
+void TestUserAdmin::exclusionAppliedToRegisterCombo()
+{
+    UiHarness h;
+    prepare(h);
+    vui::SessionUser jk = vui::currentUser();
+    jk.code = QStringLiteral("JK");
+    h.setUser(jk);
+    vui::KelCombo combo;
+    combo.setDatabase(BaseDatabase);
+    combo.setSql(QStringLiteral("SELECT indrsp, nazwa FROM swrsp ORDER BY nazwa"));
+    ListWykluczenia(combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
+    QCOMPARE(combo.sql(), QStringLiteral("SELECT indrsp, nazwa FROM swrsp ORDER BY nazwa"));
+    QCOMPARE(combo.entryCount(), 4);
+    QCOMPARE(SqlWhereExtract(combo, QStringLiteral("zmdok.indrzm")), QString());
+
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("7,1,"));
+    ListWykluczenia(combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
+    const QString once = combo.sql();
+    QCOMPARE(once,
+        QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (1,7) ORDER BY nazwa"));
+    ListWykluczenia(combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
+    QCOMPARE(combo.sql(), once);
+    QCOMPARE(combo.entryCount(), 2);
+    QCOMPARE(combo.entry(0).text, QStringLiteral("Beta"));
+
+    combo.setSql(
+        QStringLiteral("SELECT indrzm, nazwa FROM swrzm WHERE Indrzm NOT IN (3,7) ORDER BY nazwa"));
+    QCOMPARE(SqlWhereExtract(combo, QStringLiteral("zmdok.indrzm")),
+        QStringLiteral(" AND zmdok.indrzm NOT IN (3,7) "));
+}
+
+QTEST_MAIN(TestUserAdmin)
+#include "test_useradmin.moc"

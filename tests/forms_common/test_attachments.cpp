@@ -1,0 +1,277 @@
+// Attachments of a record: stored paths with the documents-folder token, copying into the
+// documents folder, re-pointing, reading and saving the rows, and opening with the executable
+// guard.
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "forms_common/attachments.h"
+#include "platform/errors/errors.h"
+#include "platform/shell/shell.h"
+#include "support/uiharness.h"
+
+#include <QDir>
+#include <QFile>
+
+using uitest::UiHarness;
+
+namespace {
+
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(content);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The harness with the documents folder and the shared database set.
+struct Fixture {
+    UiHarness h;
+    QString docs;
+    AttachmentList list;
+    Fixture()
+    {
+        docs = h.scratch().file(QStringLiteral("Dokumenty"));
+        QDir().mkpath(docs);
+        RegSettings().FolderDokumenty = docs;
+        BaseDatabase = h.db();
+    }
+    ~Fixture() { BaseDatabase = dao::Database(); }
+    QString item(int i, int column) { return list.topLevelItem(i)->text(column); }
+    int rows(const QString &kind, int number)
+    {
+        return h.db()
+            .scalar(QStringLiteral("SELECT count(*) FROM dblnk WHERE Tablica = ? AND Numer = ?"),
+                { kind, QString::number(number) })
+            .toInt();
+    }
+};
+
+const QString kCopyQuestion
+    = QStringLiteral("Załączony plik nie znajduje się w folderze dokumentów programu: ");
+
+} // namespace
+
+class TestAttachments : public QObject {
+    Q_OBJECT
+
+private slots:
+    void paths();
+    void attachWithToken();
+    void copyIntoDocuments();
+    void chooseAndRepoint();
+    void saveAndRead();
+    void open();
+};
+
+void TestAttachments::paths()
+{
+    QCOMPARE(ZrodloDisplayName(QStringLiteral("C:\\Dane.2020\\umowa.kopia.pdf")),
+        QStringLiteral("umowa"));
+    QCOMPARE(ZrodloDisplayName(QStringLiteral("/home/ala/Dane.2020/plik")), QStringLiteral("plik"));
+    QCOMPARE(
+        ZrodloDisplayName(QStringLiteral("<Dokumenty>\\oferta.docx")), QStringLiteral("oferta"));
+    QCOMPARE(ZrodloResolve(QStringLiteral("<Dokumenty>\\umowa.pdf"), QStringLiteral("/srv/dok")),
+        QStringLiteral("/srv/dok/umowa.pdf"));
+    QCOMPARE(ZrodloResolve(QStringLiteral("\\\\serwer\\dok\\a.pdf"), QStringLiteral("/srv/dok")),
+        QStringLiteral("//serwer/dok/a.pdf"));
+}
+
+void TestAttachments::attachWithToken()
+{
+    Fixture f;
+    // Directly in the documents folder: the token, no question.
+    const QString inside = writeFile(f.docs + QStringLiteral("/umowa.kopia.pdf"), "%PDF");
+    QVERIFY(ZrodloFileCopy(
+        inside, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.item(0, 0), QStringLiteral("umowa"));
+    QCOMPARE(f.item(0, 1), QStringLiteral("<Dokumenty>\\umowa.kopia.pdf"));
+    QCOMPARE(ZrodloTag(f.list.topLevelItem(0)), QStringLiteral("0"));
+    // A subfolder counts as outside: the question; No keeps the full path.
+    const QString sub = writeFile(f.docs + QStringLiteral("/2024/faktura.pdf"), "%PDF");
+    f.h.prompts().answer(
+        vui::Answer::No, kCopyQuestion + f.docs + QStringLiteral(". Chcesz przekopiować"));
+    QVERIFY(ZrodloFileCopy(
+        sub, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.h.prompts().asked().last().icon, vui::Icon::Question);
+    QCOMPARE(f.item(1, 1), sub);
+    // No documents folder: the full path, no question, no copy.
+    RegSettings().FolderDokumenty.clear();
+    const QString elsewhere
+        = writeFile(f.h.scratch().file(QStringLiteral("inne/zdjecie.jpg")), "JPG");
+    QVERIFY(ZrodloFileCopy(
+        elsewhere, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.item(2, 1), elsewhere);
+    QVERIFY(!ZrodloFileCopy(
+        QString(), &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.list.topLevelItemCount(), 3);
+}
+
+void TestAttachments::copyIntoDocuments()
+{
+    Fixture f;
+    const QString source = writeFile(f.h.scratch().file(QStringLiteral("skan/oferta.pdf")), "NOWA");
+    // Another file of that name already lies in the documents folder: it is not replaced, the
+    // copy takes a free name.
+    writeFile(f.docs + QStringLiteral("/oferta.pdf"), "STARA");
+    f.h.prompts().answer(vui::Answer::Yes, kCopyQuestion);
+    QVERIFY(ZrodloFileCopy(
+        source, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(readFile(f.docs + QStringLiteral("/oferta.pdf")), QByteArray("STARA"));
+    QCOMPARE(readFile(f.docs + QStringLiteral("/oferta (2).pdf")), QByteArray("NOWA"));
+    QCOMPARE(f.item(0, 1), QStringLiteral("<Dokumenty>\\oferta (2).pdf"));
+    QCOMPARE(f.item(0, 0), QStringLiteral("oferta"));
+    // The same file attached again: the copy already there is used.
+    f.h.prompts().answer(vui::Answer::Yes, kCopyQuestion);
+    QVERIFY(ZrodloFileCopy(
+        source, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.item(1, 1), QStringLiteral("<Dokumenty>\\oferta (2).pdf"));
+    QVERIFY(!QFileInfo::exists(f.docs + QStringLiteral("/oferta (3).pdf")));
+    // A copy that fails attaches nothing.
+    RegSettings().FolderDokumenty
+        = writeFile(f.h.scratch().file(QStringLiteral("to-nie-folder")), "x");
+    f.h.prompts().answer(vui::Answer::Yes, kCopyQuestion);
+    f.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd kopiowania pliku: ") + source);
+    QVERIFY(!ZrodloFileCopy(
+        source, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.h.prompts().asked().last().icon, vui::Icon::Exclamation);
+    QVERIFY(!f.h.prompts().asked().last().title.isEmpty());
+    QCOMPARE(f.list.topLevelItemCount(), 2);
+}
+
+void TestAttachments::chooseAndRepoint()
+{
+    Fixture f;
+    const QString first = writeFile(f.docs + QStringLiteral("/zamowienie.pdf"), "1");
+    const QString second = writeFile(f.docs + QStringLiteral("/zamowienie-poprawione.pdf"), "2");
+    f.h.prompts().answerFile(first);
+    QVERIFY(
+        ZrodloDodaj(true, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.h.prompts().asked().last().text, QStringLiteral("Dołącz wskazanie do dokumentu "));
+    // Cancelled: nothing changes.
+    f.h.prompts().answerFile(std::nullopt);
+    QVERIFY(
+        !ZrodloDodaj(true, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.list.topLevelItemCount(), 1);
+    // Re-pointing changes only the path; the name stays.
+    f.list.topLevelItem(0)->setText(0, QStringLiteral("Zamówienie klienta"));
+    f.list.setCurrentItem(f.list.topLevelItem(0));
+    f.h.prompts().answerFile(second);
+    QVERIFY(
+        ZrodloDodaj(false, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.list.topLevelItemCount(), 1);
+    QCOMPARE(f.item(0, 0), QStringLiteral("Zamówienie klienta"));
+    QCOMPARE(f.item(0, 1), QStringLiteral("<Dokumenty>\\zamowienie-poprawione.pdf"));
+}
+
+void TestAttachments::saveAndRead()
+{
+    Fixture f;
+    // Another record's attachment stays whatever this record does.
+    ZrodloItemAdd(&f.list, 0, QStringLiteral("Obca"), QStringLiteral("/x/obca.pdf"));
+    QVERIFY(ZrodloZapisz(&f.list, QStringLiteral("FADOK"), 1, QStringLiteral("2/2024"), 0,
+        QStringLiteral("Sprzedaż")));
+
+    AttachmentList list;
+    ZrodloItemAdd(&list, 0, QStringLiteral("umowa"), QStringLiteral("<Dokumenty>\\umowa.pdf"));
+    ZrodloItemAdd(&list, 0, QStringLiteral("Aneks"), QStringLiteral("/dane/aneks.pdf"));
+    ZrodloItemAdd(&list, 0, QStringLiteral("Oferta O'Brien"), QStringLiteral("/dane/oferta.pdf"));
+    QVERIFY(ZrodloZapisz(&list, QStringLiteral("FADOK"), 1, QStringLiteral("1/2024"), 0,
+        QStringLiteral("Sprzedaż")));
+    QCOMPARE(list.currentItem(), list.topLevelItem(2));
+    QCOMPARE(f.h.db()
+                 .scalar(QStringLiteral("SELECT Kartoteka FROM dblnk WHERE nazwa = 'Aneks'"))
+                 .toString(),
+        QStringLiteral("Sprzedaż"));
+
+    // Read back ordered by name, with their serials.
+    AttachmentList read;
+    ZrodloOdczyt(&read, QStringLiteral("FADOK"), 1, QStringLiteral("1/2024"), 0);
+    QCOMPARE(read.topLevelItemCount(), 3);
+    QCOMPARE(read.topLevelItem(0)->text(0), QStringLiteral("Aneks"));
+    QCOMPARE(read.topLevelItem(1)->text(0), QStringLiteral("Oferta O'Brien"));
+    QCOMPARE(read.topLevelItem(2)->text(0), QStringLiteral("umowa"));
+    QCOMPARE(read.topLevelItem(2)->text(1), QStringLiteral("<Dokumenty>\\umowa.pdf"));
+    QVERIFY(ZrodloTag(read.topLevelItem(0)).toInt() > 0);
+
+    // A save that fails part-way changes nothing (one transaction) and is reported.
+    ZrodloItemAdd(&read, 0, QString(300, QLatin1Char('x')), QStringLiteral("/dane/za-dluga.pdf"));
+    verrors::Recorder recorder;
+    QVERIFY(!ZrodloZapisz(&read, QStringLiteral("FADOK"), 1, QStringLiteral("1/2024"), 0,
+        QStringLiteral("Sprzedaż")));
+    QCOMPARE(recorder.procedures(), QStringList { QStringLiteral("ZrodloZapisz") });
+    QCOMPARE(f.h.db()
+                 .scalar(QStringLiteral("SELECT count(*) FROM dblnk WHERE Numer = '1/2024'"))
+                 .toInt(),
+        3);
+    QCOMPARE(read.topLevelItemCount(), 4);
+
+    // Saving an empty list removes the record's rows, and only those.
+    AttachmentList empty;
+    QVERIFY(ZrodloZapisz(&empty, QStringLiteral("FADOK"), 1, QStringLiteral("1/2024"), 0,
+        QStringLiteral("Sprzedaż")));
+    QCOMPARE(f.h.db()
+                 .scalar(QStringLiteral("SELECT count(*) FROM dblnk WHERE Numer = '1/2024'"))
+                 .toInt(),
+        0);
+    QCOMPARE(f.h.db().scalar(QStringLiteral("SELECT count(*) FROM dblnk")).toInt(), 1);
+}
+
+void TestAttachments::open()
+{
+    Fixture f;
+    f.h.fakeBin().setMimeDefaults(QStringLiteral("application/pdf=okular.desktop"));
+    // Nothing selected in an empty list: nothing happens.
+    ZrodloOtworz(&f.list);
+    QCOMPARE(f.h.fakeBin().calls().size(), 0);
+
+    // A token path opens in this station's documents folder, even when stored with "\".
+    writeFile(f.docs + QStringLiteral("/umowa.pdf"), "%PDF-1.4\n");
+    ZrodloItemAdd(&f.list, 7, QStringLiteral("umowa"), QStringLiteral("<Dokumenty>\\umowa.pdf"));
+    f.list.setCurrentItem(f.list.topLevelItem(0));
+    ZrodloOtworz(&f.list);
+    QVERIFY(f.h.fakeBin().waitForCalls(2));
+    const auto calls = f.h.fakeBin().calls();
+    QCOMPARE(calls.last().program, QStringLiteral("xdg-open"));
+    QCOMPARE(calls.last().arguments, QStringList { f.docs + QStringLiteral("/umowa.pdf") });
+
+    // A missing file.
+    f.list.topLevelItem(0)->setText(1, QStringLiteral("<Dokumenty>\\brak.pdf"));
+    f.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Brak dostępu do pliku: ") + f.docs
+            + QStringLiteral(
+                "/brak.pdf - sprawdź czy plik istnieje w podanej lokalizacji i czy masz "
+                "wymagane uprawnienia dostępu."));
+    ZrodloOtworz(&f.list);
+    // A kind of file no program opens.
+    writeFile(f.docs + QStringLiteral("/dane.xyz123"), "?");
+    f.list.topLevelItem(0)->setText(1, QStringLiteral("<Dokumenty>\\dane.xyz123"));
+    f.h.prompts().answer(
+        vui::Answer::Ok, QStringLiteral("System Windows nie znalazł aplikacji skojarzonej"));
+    ZrodloOtworz(&f.list);
+
+    // An executable asks first; No starts nothing.
+    f.h.fakeBin().clear();
+    writeFile(f.docs + QStringLiteral("/instaluj.sh"), "#!/bin/sh\necho\n");
+    f.list.topLevelItem(0)->setText(1, QStringLiteral("<Dokumenty>\\instaluj.sh"));
+    f.h.prompts().answer(
+        vui::Answer::No, vshell::executableQuestion(f.docs + QStringLiteral("/instaluj.sh")));
+    ZrodloOtworz(&f.list);
+    QTest::qWait(200);
+    for (const auto &call : f.h.fakeBin().calls())
+        QVERIFY(call.program != QLatin1String("xdg-open"));
+    for (const vui::Icon icon :
+        { f.h.prompts().asked().at(0).icon, f.h.prompts().asked().at(1).icon })
+        QCOMPARE(icon, vui::Icon::Information);
+}
+
+QTEST_MAIN(TestAttachments)
+#include "test_attachments.moc"

@@ -1,0 +1,313 @@
+// The working state over the structure tool's sample database: registers, programs present,
+// document kinds, month closing, the refresh timer's counting and the period services.
+
+#include "core/access.h"
+#include "core/autorefresh.h"
+#include "core/basepar.h"
+#include "core/connection.h"
+#include "core/periods.h"
+#include "core/regstore.h"
+#include "main_window/documentkinds.h"
+#include "main_window/monthclosing.h"
+#include "main_window/workingstate.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
+#include "support/uiharness.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
+
+using uitest::UiHarness;
+
+class TestWorkingState : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openPrgReadsRegisterAndPrograms();
+    void failedRegisterReadClearsEverything();
+    void hiddenRegistersAreNotOffered();
+    void registerRequiredAsks();
+    void monthFormat_data();
+    void monthFormat();
+    void documentKinds();
+    void monthClosingInOrder();
+    void monthClosingRefusedForViewer();
+    void autoRefreshCounting_data();
+    void autoRefreshCounting();
+    void periodsFoldersAndLogo();
+
+private:
+    static uitest::HarnessOptions sample()
+    {
+        uitest::HarnessOptions o;
+        o.sample = true;
+        return o;
+    }
+    static void connect(UiHarness &h)
+    {
+        h.db().close();
+        QVERIFY(BaseConnect(h.databasePath(), QString(), false, false));
+    }
+};
+
+void TestWorkingState::openPrgReadsRegisterAndPrograms()
+{
+    UiHarness h(sample());
+    connect(h);
+    RegParProgSave(QStringLiteral("Rejestr"), QStringLiteral("2"));
+    RegParProgSave(QStringLiteral("Miesiac"), QStringLiteral("3"));
+    RegParProgSave(QStringLiteral("Rok"), QString::number(QDate::currentDate().year()));
+    BaseOpenPrg();
+    QVERIFY(ProgramZM && ProgramTR && ProgramMG && ProgramKasa);
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 2);
+    QCOMPARE(SpRejestrBiezacy.Nazwa, QStringLiteral("Sprzedaż detaliczna"));
+    QCOMPARE(SpRejestrBiezacy.PodstawaVAT, QStringLiteral("BRUTTO"));
+    QCOMPARE(SpRejestrBiezacy.Numeracja.NumSzablon, QStringLiteral("Numer/Rok[4]/D"));
+    QCOMPARE(OkresMiesiac, qint16(3));
+    QCOMPARE(OkresRok, qint16(QDate::currentDate().year()));
+    QVERIFY(!MiesiacFormat.isEmpty());
+
+    // "KB" without "KA" still makes a cash program present.
+    BaseDatabase.execute(QStringLiteral("DELETE FROM dbprg WHERE indprg IN ('KA', 'KB')"));
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dbprg (indprg, VerMajor, VerMinor) VALUES ('KB', 1, 0)"));
+    BaseOpenPrg();
+    QVERIFY(ProgramKasa && ProgramKB);
+    BaseDisconnect();
+}
+
+void TestWorkingState::failedRegisterReadClearsEverything()
+{
+    UiHarness h(sample());
+    connect(h);
+    BaseOpenPrg();
+    h.host().cmbSpRejestr()->setValue(1);
+    OdczytSpRejestr();
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 1);
+    QVERIFY(SpRejestrBiezacy.KasaIndrka > 0);
+    // A register without a numbering template is no register: nothing of the previous one stays.
+    BaseDatabase.execute(QStringLiteral("UPDATE swrsp SET NumSzablon = NULL WHERE Indrsp = 1"));
+    OdczytSpRejestr();
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
+    QCOMPARE(SpRejestrBiezacy.KasaIndrka, 0);
+    QVERIFY(SpRejestrBiezacy.Nazwa.isEmpty());
+    QVERIFY(!SpRejestrBiezacy.MiesiacVAT);
+    BaseDisconnect();
+}
+
+void TestWorkingState::hiddenRegistersAreNotOffered()
+{
+    UiHarness h(sample());
+    connect(h);
+    BaseParSave(BaseDatabase, QStringLiteral("WYKADswrsp"), QStringLiteral("1,3,x;DROP,"));
+    BaseOpenPrg();
+    vui::KelCombo *combo = h.host().cmbSpRejestr();
+    QVERIFY(!combo->Exists(1));
+    QVERIFY(!combo->Exists(3));
+    QVERIFY(combo->Exists(2));
+    QCOMPARE(combo->sql(), QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (1,3) ORDER BY nazwa"));
+    // Applying it again gives the same SQL, and the clause travels to another query.
+    ListWykluczenia(*combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
+    QCOMPARE(combo->sql(), QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (1,3) ORDER BY nazwa"));
+    QCOMPARE(AccessOf(QStringLiteral("12e,"), QStringLiteral("7,"), 1), QChar());
+    QCOMPARE(AccessOf(QStringLiteral("12e,"), QStringLiteral("7,"), 12), QLatin1Char('e'));
+    QCOMPARE(AccessOf(QStringLiteral("1e,4p,"), QStringLiteral("7,"), 7), QLatin1Char('x'));
+    BaseDisconnect();
+}
+
+void TestWorkingState::registerRequiredAsks()
+{
+    UiHarness h;
+    connect(h);
+    BaseOpenPrg();
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
+    h.prompts().answer(vui::Answer::No, QStringLiteral("Chcesz zdefiniować rejestr teraz?"));
+    QVERIFY(!RejestrWymagany());
+    BaseDisconnect();
+}
+
+void TestWorkingState::monthFormat_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("polish") << "dd.MM.yyyy" << "." << "MM.yyyy";
+    QTest::newRow("iso") << "yyyy-MM-dd" << "-" << "yyyy-MM";
+    QTest::newRow("us") << "M/d/yyyy" << "/" << "M/yyyy";
+    QTest::newRow("slashes") << "dd/MM/yyyy" << "/" << "MM/yyyy";
+    QTest::newRow("two-character separator") << "dd. MM. yyyy" << ". " << "MM.yyyy";
+    QTest::newRow("too long") << "dddd, dd MMMM yyyy 'r.'" << "," << "MM.yyyy";
+}
+
+void TestWorkingState::monthFormat()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, separator);
+    QFETCH(QString, expected);
+    QCOMPARE(FormatMiesiacZ(pattern, separator), expected);
+}
+
+void TestWorkingState::documentKinds()
+{
+    SpRejestrBiezacy = SpRejestr();
+    QCOMPARE(DokumentNazwa(QStringLiteral("FVNP")), QStringLiteral("Faktura WDT Eksport usług"));
+    SpRejestrBiezacy.Oznaczenie = QStringLiteral("MP");
+    QCOMPARE(DokumentNazwa(QStringLiteral("KFVAT")), QStringLiteral("Korekta Faktury VAT MP"));
+    QCOMPARE(DokumentNazwa(QStringLiteral("fvat")), QStringLiteral("? MP"));
+    SpRejestrBiezacy = SpRejestr();
+    // Whole codes only: a correction register does not admit the invoice inside its code.
+    QCOMPARE(DokumentyRejestru(QStringLiteral("KFVAT;")), QStringList{QStringLiteral("KFVAT")});
+    QCOMPARE(DokumentyRejestru(QStringLiteral("NOTA;FVAT;KFWDT;")),
+             (QStringList{QStringLiteral("FVAT"), QStringLiteral("KFWDT"), QStringLiteral("NOTA")}));
+    vui::KelCombo combo;
+    DokumentyComboWczytaj(QString(), combo, QStringLiteral("x"), true);
+    QCOMPARE(combo.entryCount(), 1);
+    QCOMPARE(combo.Text(), QStringLiteral("..."));
+    DokumentyComboWczytaj(QStringLiteral("FPRO;NOTA;"), combo, QString(), false);
+    QCOMPARE(combo.entryCount(), 2);
+    QCOMPARE(combo.Text(), QStringLiteral("Pro-Forma"));
+    // Every kind by name, with the register's marking after it.
+    const QStringList names = {QStringLiteral("Faktura VAT"), QStringLiteral("Korekta Faktury VAT"),
+                               QStringLiteral("Faktura VAT WDT"), QStringLiteral("Korekta Faktury VAT WDT"),
+                               QStringLiteral("Faktura WDT Eksport usług"), QStringLiteral("Korekta WDT Eksport usług"),
+                               QStringLiteral("Pro-Forma"), QStringLiteral("Nota księgowa")};
+    for (int i = 0; i < DokumentKody().size(); ++i) {
+        SpRejestrBiezacy.Oznaczenie.clear();
+        QCOMPARE(DokumentNazwa(DokumentKody().at(i)), names.at(i));
+        SpRejestrBiezacy.Oznaczenie = QStringLiteral("MP");
+        QCOMPARE(DokumentNazwa(DokumentKody().at(i)), names.at(i) + QStringLiteral(" MP"));
+    }
+    SpRejestrBiezacy = SpRejestr();
+    // The payments window opens only for the two payment columns.
+    QStringList opened;
+    RozliczPokazUstaw([&](qint32, const QString &kind, const QString &number) { opened << kind + number; });
+    RozliczPokaz(QStringLiteral("Brutto"), QStringLiteral("FVAT"), QStringLiteral("1"));
+    RozliczPokaz(QStringLiteral("Do zapłaty"), QStringLiteral("FVAT"), QStringLiteral("2"));
+    QCOMPARE(opened, QStringList{QStringLiteral("FVAT2")});
+    RozliczPokazUstaw(nullptr);
+}
+
+void TestWorkingState::monthClosingInOrder()
+{
+    UiHarness h;
+    connect(h);
+    const int year = QDate::currentDate().year();
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (1, ?, 'Styczeń'), (2, ?, 'Luty')"),
+                         {year, year});
+    int counter = 0;
+    for (int m : {1, 1, 2})
+        BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
+                                            "VALUES (1, ?, 'FVAT', ?, ?, 0)"),
+                             {QStringLiteral("%1/%2").arg(++counter).arg(m), m, year});
+    dlgZamMies dlg;
+    auto *close = UiHarness::find<QPushButton>(&dlg, QStringLiteral("cmdZamknij"));
+    auto *open = UiHarness::find<QPushButton>(&dlg, QStringLiteral("cmdOtworz"));
+    QCOMPARE(close->text(), QStringLiteral("&Zamknij 1.%1 ->").arg(year));
+    QCOMPARE(open->text(), QStringLiteral("&Otwórz"));
+    QVERIFY(!open->isEnabled());
+    QCOMPARE(UiHarness::find<vui::KelList>(&dlg, QStringLiteral("lstOtwMies"))->Text(),
+             QStringLiteral("1.%1 - Styczeń [2]").arg(year));
+
+    h.prompts().answer(vui::Answer::No, QStringLiteral("Zamknąć miesiąc 1."));
+    close->click();
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 0);
+    h.prompts().answer(vui::Answer::Yes, QStringLiteral("Zamknąć miesiąc 1."));
+    close->click();
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 2);
+    QCOMPARE(close->text(), QStringLiteral("&Zamknij 2.%1 ->").arg(year));
+    QCOMPARE(open->text(), QStringLiteral("<- &Otwórz 1.%1").arg(year));
+
+    // Esc closes the dialog and reopens nothing.
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 2);
+    BaseDisconnect();
+}
+
+void TestWorkingState::monthClosingRefusedForViewer()
+{
+    UiHarness h;
+    connect(h);
+    const int year = QDate::currentDate().year();
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (1, ?, 'Styczeń')"), {year});
+    BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
+                                        "VALUES (1, '1', 'FVAT', 1, ?, 0)"),
+                         {year});
+    h.setRights(QStringLiteral("P"));
+    dlgZamMies dlg;
+    h.prompts().answer(vui::Answer::Ok, QStringLiteral("Brak uprawnień do wykonania tej operacji."));
+    QVERIFY(!dlg.Zamknij());
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 0);
+    BaseDisconnect();
+}
+
+void TestWorkingState::autoRefreshCounting_data()
+{
+    QTest::addColumn<double>("minutes");
+    QTest::addColumn<QString>("expected"); // one letter per tick: R refresh, . count
+    QTest::newRow("one minute: every second tick") << 1.0 << ".R.R.R";
+    QTest::newRow("two and a half: the fourth tick") << 2.5 << "...R...R";
+    QTest::newRow("off") << 0.0 << "......";
+}
+
+void TestWorkingState::autoRefreshCounting()
+{
+    QFETCH(double, minutes);
+    QFETCH(QString, expected);
+    qint16 count = 0;
+    QString got;
+    for (int i = 0; i < expected.size(); ++i) {
+        const bool refresh = AutoRefreshTick(minutes, count);
+        got += refresh ? QLatin1Char('R') : QLatin1Char('.');
+        if (refresh)
+            count = 0; // the tick that refreshed starts the count again
+    }
+    QCOMPARE(got, expected);
+}
+
+void TestWorkingState::periodsFoldersAndLogo()
+{
+    UiHarness h;
+    connect(h);
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (4, 2024, 'Kwiecień')"));
+    qint16 year = 0;
+    quint8 month = 0;
+    QVERIFY(OkresCheck(QDate(2024, 4, 15), year, month));
+    QCOMPARE(year, qint16(2024));
+    h.prompts().answer(vui::Answer::Ok, QStringLiteral("Data dokumentu nie należy"));
+    QVERIFY(!OkresCheck(QDate(2024, 5, 1), year, month));
+    QCOMPARE(month, quint8(5));
+
+    const QString deep = h.scratch().file(QStringLiteral("a/b/c"));
+    QVERIFY(CreateFolderAll(deep));
+    QVERIFY(QFileInfo(deep).isDir());
+    QVERIFY(CreateFolderAll(deep));
+
+    // A logo stored with its filler byte comes back as the picture itself.
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    RegSettings().FolderRoboczy = h.scratch().path();
+    BaseDatabase.execute(QStringLiteral("DELETE FROM dbfir"));
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dbfir (logo) VALUES (?)"), {png + QByteArray(1, '\0')});
+    QString path;
+    LogoRead(BaseDatabase, path);
+    QVERIFY(!path.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), png);
+    // The longer filler still gives a readable picture.
+    BaseDatabase.execute(QStringLiteral("UPDATE dbfir SET logo = ?"), {png + QByteArray(3, '\0')});
+    LogoRead(BaseDatabase, path);
+    QCOMPARE(QImage(path).size(), QSize(20, 10));
+    BaseDatabase.execute(QStringLiteral("UPDATE dbfir SET logo = NULL"));
+    QString none;
+    LogoRead(BaseDatabase, none);
+    QVERIFY(none.isEmpty());
+    BaseDisconnect();
+}
+
+QTEST_MAIN(TestWorkingState)
+#include "test_workingstate.moc"

@@ -1,0 +1,165 @@
+// The desktop shell: the executable guard, opening documents and addresses through xdg-open,
+// and the associated-program lookup, against the fake desktop programs.
+
+#include "platform/shell/shell.h"
+#include "support/uiharness.h"
+
+#include <QDir>
+#include <QFile>
+
+using uitest::UiHarness;
+using vshell::OpenResult;
+
+namespace {
+
+uitest::HarnessOptions noDatabase()
+{
+    uitest::HarnessOptions o;
+    o.database = false;
+    return o;
+}
+
+QString writeFile(const QString &path, const QByteArray &content, bool executable = false)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(content);
+    f.close();
+    if (executable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
+
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void executableGuard_data();
+    void executableGuard();
+    void executablesAskFirst();
+    void confirmedProgramIsStartedItself();
+    void documentsAndAddresses();
+    void associatedPrograms();
+};
+
+void TestShell::executableGuard_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("executableBit");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("pdf") << "Faktura 1.pdf" << QByteArray("%PDF-1.4\n") << false << false;
+    QTest::newRow("text") << "notatka.txt" << QByteArray("tekst") << false << false;
+    QTest::newRow("windows program") << "setup.exe" << QByteArray("MZ") << false << true;
+    QTest::newRow("upper-case extension") << "FAKTURA.PDF.EXE" << QByteArray("MZ") << false << true;
+    QTest::newRow("batch") << "run.bat" << QByteArray("echo") << false << true;
+    QTest::newRow("shortcut") << "Dokument.lnk" << QByteArray("L") << false << true;
+    QTest::newRow("desktop entry")
+        << "program.desktop" << QByteArray("[Desktop Entry]") << false << true;
+    QTest::newRow("script by content")
+        << "skrypt" << QByteArray("#!/bin/sh\necho\n") << false << true;
+    QTest::newRow("program by content")
+        << "plik"
+        << QByteArray("\x7f"
+                      "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0",
+               20)
+        << false << true;
+    QTest::newRow("executable bit") << "dane.dat" << QByteArray("x") << true << true;
+}
+
+void TestShell::executableGuard()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, executableBit);
+    QFETCH(bool, executable);
+    testsupport::ScratchDir dir;
+    const QString path = writeFile(dir.file(name), content, executableBit);
+    QCOMPARE(vshell::isExecutable(path), executable);
+}
+
+void TestShell::executablesAskFirst()
+{
+    UiHarness h(noDatabase());
+    testsupport::FakeBin &bin = h.fakeBin();
+    const QString exe = writeFile(h.scratch().file(QStringLiteral("setup.exe")), "MZ");
+    // A path written on a Windows station reaches the same file.
+    QString stored = exe;
+    stored.replace(QLatin1Char('/'), QLatin1Char('\\'));
+
+    h.prompts().answer(vui::Answer::No, QStringLiteral("setup.exe"));
+    QCOMPARE(vshell::openDocument(stored), OpenResult::Refused);
+    const uitest::PromptRecord asked = h.prompts().asked().last();
+    QCOMPARE(asked.buttons, vui::Buttons::YesNo);
+    QCOMPARE(asked.defaultButton, vui::Answer::No);
+    QCOMPARE(asked.icon, vui::Icon::Exclamation);
+    QCOMPARE(asked.title, QStringLiteral("Velonis VAT"));
+    QCOMPARE(bin.calls().size(), 0);
+
+    // Yes: a file without the executable permission goes to its associated program.
+    h.prompts().answer(vui::Answer::Yes);
+    QCOMPARE(vshell::openDocument(exe), OpenResult::Opened);
+    QVERIFY(bin.waitForCalls(1));
+    QCOMPARE(bin.calls().first().arguments, QStringList { exe });
+
+    // A file: address is a document like any other.
+    h.prompts().answer(vui::Answer::No);
+    QCOMPARE(vshell::openUrl(QUrl::fromLocalFile(exe).toString()), OpenResult::Refused);
+    QCOMPARE(bin.calls().size(), 1);
+}
+
+void TestShell::confirmedProgramIsStartedItself()
+{
+    UiHarness h(noDatabase());
+    h.fakeBin();
+    const QString marker = h.scratch().file(QStringLiteral("ran"));
+    const QString script = writeFile(h.scratch().file(QStringLiteral("narzedzie")),
+        QByteArray("#!/bin/sh\ntouch \"") + marker.toUtf8() + "\"\n", true);
+    h.prompts().answer(vui::Answer::Yes);
+    QCOMPARE(vshell::openDocument(script), OpenResult::Opened);
+    QTRY_VERIFY(QFile::exists(marker));
+    QCOMPARE(h.fakeBin().calls().size(), 0);
+}
+
+void TestShell::documentsAndAddresses()
+{
+    UiHarness h(noDatabase());
+    testsupport::FakeBin &bin = h.fakeBin();
+    const QString pdf = writeFile(h.scratch().file(QStringLiteral("Faktura 1.pdf")), "%PDF-1.4\n");
+    QCOMPARE(vshell::openDocument(pdf), OpenResult::Opened);
+    QCOMPARE(
+        vshell::openDocument(h.scratch().file(QStringLiteral("brak.pdf"))), OpenResult::NotFound);
+    QCOMPARE(vshell::openUrl(QStringLiteral("www.kelva.pl")), OpenResult::Opened);
+    QCOMPARE(
+        vshell::openUrl(QStringLiteral("https://kelva.pl/pomoc?a=1&b=zażółć")), OpenResult::Opened);
+    QCOMPARE(vshell::openUrl(QStringLiteral("javascript:alert(1)")), OpenResult::Refused);
+    QCOMPARE(vshell::openUrl(QStringLiteral("smb://serwer/udzial")), OpenResult::Refused);
+    QVERIFY(bin.waitForCalls(3));
+    const auto calls = bin.calls();
+    QCOMPARE(calls.size(), 3);
+    QCOMPARE(calls.at(0).program, QStringLiteral("xdg-open"));
+    QCOMPARE(calls.at(0).arguments, QStringList { pdf });
+    QCOMPARE(calls.at(1).arguments, QStringList { "http://www.kelva.pl" });
+    QCOMPARE(calls.at(2).arguments,
+        QStringList { "https://kelva.pl/pomoc?a=1&b=za%C5%BC%C3%B3%C5%82%C4%87" });
+    QVERIFY(h.prompts().asked().isEmpty());
+}
+
+void TestShell::associatedPrograms()
+{
+    UiHarness h(noDatabase());
+    h.fakeBin().setMimeDefaults(
+        QStringLiteral("application/pdf=okular.desktop;text/html=firefox.desktop"));
+    QVERIFY(vshell::hasAssociatedProgram(QStringLiteral(".pdf")));
+    QVERIFY(vshell::hasAssociatedProgram(QStringLiteral("Velonis.pdf")));
+    QVERIFY(vshell::hasAssociatedProgram(QStringLiteral("pdf")));
+    QVERIFY(!vshell::hasAssociatedProgram(QStringLiteral(".chm")));
+    QVERIFY(!vshell::hasAssociatedProgram(QStringLiteral("plik.nieznany")));
+    QCOMPARE(vshell::mimeTypeOf(QStringLiteral(".pdf")), QStringLiteral("application/pdf"));
+}
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"

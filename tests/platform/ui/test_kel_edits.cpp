@@ -1,0 +1,223 @@
+// The maker's edit controls: number, date, up-down, browse box and colour.
+
+#include "platform/text/currency.h"
+#include "platform/ui/kelclick.h"
+#include "platform/ui/kelcolor.h"
+#include "platform/ui/keldate.h"
+#include "platform/ui/kelnumber.h"
+#include "platform/ui/kelupdown.h"
+#include "support/scriptedprompts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using vui::KelDate;
+using vui::KelNumber;
+
+namespace {
+const QChar kNbsp(0x00A0);
+}
+
+class TestKelEdits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void numberEventsByCodeAndUser();
+    void numberDisplayFormat_data();
+    void numberDisplayFormat();
+    void numberTypingRules();
+    void numberRangeOnLeaving();
+    void dateParsing_data();
+    void dateParsing();
+    void dateValueTextAndValidity();
+    void upDownClickAndColor();
+};
+
+void TestKelEdits::numberEventsByCodeAndUser()
+{
+    KelNumber box;
+    QSignalSpy changed(&box, &KelNumber::valueChanged);
+    QSignalSpy edited(&box, &KelNumber::valueEdited);
+    QVERIFY(box.isNull());
+    QVERIFY(box.Value().isNull());
+
+    box.setValue(12.5);
+    QCOMPARE(changed.size(), 1);
+    box.setValue(QStringLiteral("12,5"));
+    QCOMPARE(changed.size(), 1); // equal value: no event
+    box.setValue(QVariant::fromValue(vtext::Currency::fromRaw(125000)));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(edited.size(), 0);
+    QVERIFY(!box.dataChanged());
+
+    box.clear();
+    QTest::keyClicks(&box, QStringLiteral("7,25"));
+    QCOMPARE(box.Value().toDouble(), 7.25);
+    QVERIFY(edited.size() >= 1);
+    QVERIFY(box.dataChanged());
+    box.setValue(QVariant());
+    QVERIFY(box.isNull());
+    QCOMPARE(box.Text(), QString());
+}
+
+void TestKelEdits::numberDisplayFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("amount") << "#,##0.00" << 1234.5
+                            << QString(QStringLiteral("1") + kNbsp + QStringLiteral("234,50"));
+    QTest::newRow("rate") << "0.0000" << 4.3 << "4,3000";
+    QTest::newRow("whole") << "#,##0" << -12.0 << "-12";
+    QTest::newRow("general") << "General Number" << 0.125 << "0,125";
+    QTest::newRow("no format") << "" << 3.0 << "3";
+}
+
+void TestKelEdits::numberDisplayFormat()
+{
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    QFETCH(QString, shown);
+    KelNumber box;
+    box.setFormat(format);
+    box.setValue(value);
+    QCOMPARE(box.Text(), shown);
+}
+
+void TestKelEdits::numberTypingRules()
+{
+    KelNumber box;
+    box.setRange(0.0, std::nullopt);
+    box.setDecimals(2);
+    box.setMaxLength(6);
+    QTest::keyClicks(&box, QStringLiteral("-1a2,3.456789"));
+    // No minus with a minimum of 0, no letters, one separator, two decimals, six characters.
+    QCOMPARE(box.text(), QStringLiteral("12,34"));
+    QCOMPARE(box.Value().toDouble(), 12.34);
+    QCOMPARE(KelNumber::parse(QStringLiteral("1 234,5")).value_or(0), 1234.5);
+    QVERIFY(!KelNumber::parse(QStringLiteral("-")));
+    bool ok = true;
+    QVERIFY(!KelNumber::parse(QStringLiteral("1,2,3"), &ok));
+    QVERIFY(!ok);
+}
+
+void TestKelEdits::numberRangeOnLeaving()
+{
+    KelNumber month;
+    month.setRange(1.0, 12.0);
+    QSignalSpy edited(&month, &KelNumber::valueEdited);
+    QTest::keyClicks(&month, QStringLiteral("13"));
+    QCOMPARE(month.Value().toDouble(), 13.0);
+    emit month.editingFinished();
+    QCOMPARE(month.Value().toDouble(), 12.0);
+    QCOMPARE(month.Text(), QStringLiteral("12"));
+    QVERIFY(edited.size() >= 2);
+    // Limits 0 and 0 (as the report parameters pass them) mean no range.
+    KelNumber free;
+    free.setRange(0.0, 0.0);
+    free.setValue(-50);
+    emit free.editingFinished();
+    QCOMPARE(free.Value().toDouble(), -50.0);
+}
+
+void TestKelEdits::dateParsing_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    const QString dmy = QStringLiteral("dd.MM.yyyy");
+    QTest::newRow("canonical") << dmy << "05.03.2024" << QDate(2024, 3, 5);
+    QTest::newRow("short parts") << dmy << "5.3.2024" << QDate(2024, 3, 5);
+    QTest::newRow("two-digit year") << dmy << "05.03.24" << QDate(2024, 3, 5);
+    QTest::newRow("last century") << dmy << "05.03.98" << QDate(1998, 3, 5);
+    QTest::newRow("digits only") << dmy << "05032024" << QDate(2024, 3, 5);
+    QTest::newRow("iso") << dmy << "2024-03-05" << QDate(2024, 3, 5);
+    QTest::newRow("no such day") << dmy << "30.02.2024" << QDate();
+    QTest::newRow("no date") << dmy << "jutro" << QDate();
+    QTest::newRow("month") << QStringLiteral("MM.yyyy") << "3.2024" << QDate(2024, 3, 1);
+    QTest::newRow("month canonical")
+        << QStringLiteral("MM.yyyy") << "11.2023" << QDate(2023, 11, 1);
+}
+
+void TestKelEdits::dateParsing()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(KelDate::parse(text, format), date);
+}
+
+void TestKelEdits::dateValueTextAndValidity()
+{
+    KelDate box;
+    QSignalSpy changed(&box, &KelDate::valueChanged);
+    QSignalSpy edited(&box, &KelDate::valueEdited);
+    QVERIFY(box.isNull());
+    QVERIFY(box.isValid());
+    box.setValue(QDate(2024, 5, 31));
+    QCOMPARE(box.Text(), QStringLiteral("31.05.2024"));
+    box.setValue(QStringLiteral("2024-05-31")); // the stored form
+    QCOMPARE(changed.size(), 1);
+    box.clear();
+    QTest::keyClicks(&box, QStringLiteral("31.13.2024"));
+    QVERIFY(!box.isValid());
+    QVERIFY(box.isNull());
+    QVERIFY(box.dataChanged());
+    box.setValue(QVariant());
+    QVERIFY(box.isValid());
+    QCOMPARE(box.Text(), QString());
+    // The month format of a register that keeps the month of sale.
+    box.setFormat(QStringLiteral("MM.yyyy"));
+    box.setValue(QDate(2024, 5, 31));
+    QCOMPARE(box.Text(), QStringLiteral("05.2024"));
+    QCOMPARE(box.date(), QDate(2024, 5, 1));
+    QCOMPARE(edited.size(), 1);
+}
+
+void TestKelEdits::upDownClickAndColor()
+{
+    vui::KelUpDown copies;
+    copies.setLimits(1, 100);
+    copies.setMaxLength(3);
+    copies.setValue(500);
+    QCOMPARE(copies.Value(), 100);
+    QCOMPARE(copies.maxLength(), 3);
+
+    vui::KelClick path;
+    QSignalSpy browse(&path, &vui::KelClick::browseClicked);
+    path.setButtonText(QStringLiteral("Przeglądaj..."));
+    path.setValue(42);
+    path.setText(QStringLiteral("ABC"));
+    path.click();
+    QCOMPARE(browse.size(), 1);
+    QCOMPARE(path.Value().toInt(), 42);
+    QVERIFY(!path.dataChanged());
+    QTest::keyClicks(path.lineEdit(), QStringLiteral("D"));
+    QVERIFY(path.dataChanged());
+    QCOMPARE(path.Text(), QStringLiteral("ABCD"));
+
+    // Colour numbers: red in the low byte; the high bit names a system colour; 1 is none.
+    QCOMPARE(vui::colorFromNumber(255), QColor(255, 0, 0));
+    QCOMPARE(vui::numberFromColor(QColor(0, 128, 255)), 0xFF8000);
+    QPalette p;
+    p.setColor(QPalette::ToolTipBase, QColor(1, 2, 3));
+    QCOMPARE(vui::colorFromNumber(-2147483624, p), QColor(1, 2, 3));
+    QVERIFY(!vui::colorFromNumber(vui::kNoColor).isValid());
+
+    uitest::ScriptedPrompts prompts;
+    prompts.answerColor(QColor(0, 128, 255)).answerColor(std::nullopt);
+    vui::KelColor color;
+    QSignalSpy colorChanged(&color, &vui::KelColor::valueChanged);
+    QCOMPARE(color.Value(), vui::kNoColor);
+    color.click();
+    QCOMPARE(color.Value(), 0xFF8000);
+    color.click(); // cancelled: unchanged
+    QCOMPARE(color.Value(), 0xFF8000);
+    QCOMPARE(colorChanged.size(), 1);
+    prompts.verifyAllUsed();
+}
+
+QTEST_MAIN(TestKelEdits)
+#include "test_kel_edits.moc"

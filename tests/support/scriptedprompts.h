@@ -1,0 +1,77 @@
+#pragma once
+// The prompts of a test: every question is answered from a script, in order, and recorded with
+// its text and title. A question the script does not expect (none left, or one of another kind)
+// fails the running test and gets the answer a user closing the box would give.
+
+#include "platform/ui/prompts.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace uitest {
+
+struct PromptRecord {
+    vui::PromptKind kind = vui::PromptKind::Message;
+    QString text; // the message, the input prompt, or the chooser's title
+    QString title;
+    vui::Buttons buttons = vui::Buttons::Ok;
+    vui::Icon icon = vui::Icon::None;
+    vui::Answer defaultButton = vui::Answer::NoAnswer; // the button Enter presses
+};
+
+class ScriptedPrompts : public vui::Prompts {
+public:
+    // Installs itself as the program's prompts; the destructor restores the previous ones.
+    ScriptedPrompts();
+    ~ScriptedPrompts() override;
+    ScriptedPrompts(const ScriptedPrompts &) = delete;
+    ScriptedPrompts &operator=(const ScriptedPrompts &) = delete;
+
+    // The next message box gets this answer; when expectText is given the box's text must
+    // contain it.
+    ScriptedPrompts &answer(vui::Answer answer, const QString &expectText = QString());
+    ScriptedPrompts &answerInput(std::optional<QString> text);
+    ScriptedPrompts &answerFile(std::optional<QString> path);
+    ScriptedPrompts &answerFolder(std::optional<QString> path);
+    ScriptedPrompts &answerPrinter(bool accepted);
+    ScriptedPrompts &answerColor(std::optional<QColor> color);
+
+    const QList<PromptRecord> &asked() const { return m_asked; }
+    QStringList texts() const;
+    // Scripted answers not used yet.
+    int pending() const { return int(m_script.size()); }
+    int unexpected() const { return m_unexpected; }
+    // Off: an unexpected question is only counted (for tests of the responder itself).
+    void setFailOnUnexpected(bool fail) { m_fail = fail; }
+    // Fails the running test when scripted answers are left.
+    void verifyAllUsed();
+    void clear();
+
+    vui::Answer message(const vui::MessageRequest &request, QWidget *owner) override;
+    std::optional<QString> input(const vui::InputRequest &request, QWidget *owner) override;
+    std::optional<QString> file(const vui::FileRequest &request, QWidget *owner) override;
+    std::optional<QString> folder(const vui::FolderRequest &request, QWidget *owner) override;
+    bool printer(QPrinter &printer, QWidget *owner) override;
+    std::optional<QColor> color(const vui::ColorRequest &request, QWidget *owner) override;
+
+private:
+    struct Step {
+        vui::PromptKind kind = vui::PromptKind::Message;
+        vui::Answer answer = vui::Answer::NoAnswer;
+        std::optional<QString> text;
+        std::optional<QColor> color;
+        bool accepted = false;
+        QString expectText;
+    };
+    // The next step when it is of this kind; nullopt (after failing the test) otherwise.
+    std::optional<Step> take(vui::PromptKind kind, const PromptRecord &record);
+
+    QList<Step> m_script;
+    QList<PromptRecord> m_asked;
+    int m_unexpected = 0;
+    bool m_fail = true;
+    vui::Prompts *m_previous = nullptr;
+};
+
+} // namespace uitest

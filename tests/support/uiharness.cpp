@@ -1,0 +1,122 @@
+#include "support/uiharness.h"
+
+#include "core/regstore.h"
+#include "dravik/sample.h"
+#include "dravik/structure.h"
+#include "platform/ui/errorbridge.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/windows.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocale>
+#include <QPointer>
+
+namespace uitest {
+
+UiHarness::UiHarness(const HarnessOptions &options)
+    : m_scratch(std::make_unique<testsupport::ScratchDir>())
+    , m_oldLocale(QLocale())
+{
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    RegSettingsReset();
+    vui::installErrorTranslators();
+    vui::setProgramTitle(QStringLiteral("Velonis VAT"));
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_host = std::make_unique<FakeHost>();
+    vui::setModalDriver([this](QDialog &dialog) {
+        if (m_modals.isEmpty() || m_modals.first().name != dialog.objectName()) {
+            const QByteArray msg = QStringLiteral("Nieoczekiwane okno modalne „%1”")
+                                       .arg(dialog.objectName())
+                                       .toUtf8();
+            QTest::qFail(msg.constData(), __FILE__, __LINE__);
+            dialog.reject();
+            return;
+        }
+        const Modal m = m_modals.takeFirst();
+        m.answer(dialog);
+    });
+    setUser(options.user);
+    if (options.database) {
+        m_dbPath = m_scratch->file(QStringLiteral("test.db"));
+        dravik::createOrUpgrade(m_dbPath, options.password);
+        dao::OpenOptions o;
+        o.password = options.password;
+        m_db = dao::Database::open(m_dbPath, o);
+        if (options.sample) {
+            dravik::SampleOptions s;
+            s.documents = options.sampleDocuments;
+            dravik::generateSample(m_db, s);
+        }
+    }
+}
+
+UiHarness::~UiHarness()
+{
+    if (!m_verified)
+        verify();
+    vui::setModalDriver(nullptr);
+    // Windows the test loaded go before the database and the host they stand on.
+    QList<QPointer<QWidget>> loaded;
+    for (QWidget *w : vui::windows().windows())
+        loaded << w;
+    for (const QPointer<QWidget> &w : loaded) {
+        if (w && w != m_host.get())
+            delete w.data();
+    }
+    m_host.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fakeBin.reset();
+    if (m_db.isOpen())
+        m_db.close();
+    m_prompts.reset();
+    QLocale::setDefault(m_oldLocale);
+}
+
+testsupport::FakeBin &UiHarness::fakeBin()
+{
+    if (!m_fakeBin)
+        m_fakeBin = std::make_unique<testsupport::FakeBin>(m_scratch->path());
+    return *m_fakeBin;
+}
+
+void UiHarness::setUser(const vui::SessionUser &user)
+{
+    vui::setCurrentUser(user);
+}
+
+void UiHarness::setRights(const QString &rights, bool readOnly)
+{
+    vui::SessionUser u = vui::currentUser();
+    u.rights = rights;
+    u.readOnly = readOnly;
+    setUser(u);
+}
+
+void UiHarness::onModal(const QString &dialogName, std::function<void(QDialog &)> answer)
+{
+    m_modals << Modal { dialogName, std::move(answer) };
+}
+
+void UiHarness::verify()
+{
+    m_verified = true;
+    m_prompts->verifyAllUsed();
+    if (!m_modals.isEmpty()) {
+        const QByteArray msg = QStringLiteral("Nie pokazano okna modalnego „%1”")
+                                   .arg(m_modals.first().name)
+                                   .toUtf8();
+        QTest::qFail(msg.constData(), __FILE__, __LINE__);
+    }
+}
+
+bool UiHarness::click(QObject *root, const QString &name)
+{
+    auto *b = find<QAbstractButton>(root, name);
+    if (!b)
+        return false;
+    b->click();
+    return true;
+}
+
+} // namespace uitest

@@ -1,0 +1,439 @@
+#include "dravik/structure.h"
+#include "platform/db/error.h"
+#include "platform/db/files.h"
+#include "support/testsupport.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Every table and field the programs of the suite name, table first (45 tables, 421 fields).
+const char *const kNamedFields[] = {
+    "dbpar Indpar wartosc",
+    "dboso Indoso nazwisko Imie Aktywny Admin Telefon Email haslo",
+    "dbupr Indoso Indprg Poziom",
+    "dbprg indprg VerMajor VerMinor Nazwa",
+    "dblnk serial Kartoteka Tablica Rejestr Numer Pozycja nazwa plik",
+    "swkon Indkon symbol Aktywny Indgko Poziom Indfpl SymIde NumIde nazwa Skrot Kod Miejscowosc"
+    " Ulica Nrdomu Bank RachLk RachBank Rachunek TerDni TerPlat NumZew Telefon Faks Www"
+    " Email Uwagi Indoso Datazap",
+    "swpko Indpko Indkon Imie nazwisko Stanowisko Telefon Email Indoso Datazap",
+    "swkla lp Indksp Symksp nazwa Uwagi Indoso Datazap",
+    "swpro Indpro symbol Aktywny Indgpr Indjed Indvat Indksp Indgrb Symksp nazwa Numkat Cenazak"
+    " Cenanet Cenabr Cenanet1 Cenanet2 Cenanet3 Uwagi Rysunek Indoso Datazap",
+    "fadok Indrsp Inddok Numer Datawyst Datasprz KorIndrsp KorInddok KorNumer KorDatawyst"
+    " Indfpl TerDni TerPlat TerData Indkon Nazkon Adrkon Idekon Podstawa Wydane Odebral"
+    " Indrch Indwal Kurs WartNettoWal WartVATWal WartBruttoWal WartNetto WartVAT WartBrutto"
+    " Zaplacono Datazaplaty Uwagi Indsds Miesiac Rok Indoso Datazap Zalacznik Wskzam",
+    "fapoz Indrsp Inddok Numer Datawyst Pozycja WskKor Indpro Symbol Nazwa Ilosc Indjed Cenanet"
+    " Cenabr Cenawal NettoWal VATWal BruttoWal Indvat WartNetto WartBrutto WartVAT Indksp"
+    " Symksp Indwks Miesiac Rok",
+    "swjed Indjed nazwa",
+    "dboko Miesiac Rok nazwa",
+    "swgpr Indgpr nazwa Rodzaj Indwks EdycjaNazwy EdycjaJm",
+    "swvat Indvat nazwa wartosc Wymksp",
+    "swksp Indksp nazwa",
+    "swwal Indwal nazwa",
+    "swgko Indgko nazwa",
+    "swgrb Indgrb nazwa rabat1 rabat2 rabat3",
+    "swrch Indrch nazwa Bank RachLk RachBank Rachunek",
+    "swfpl Indfpl nazwa AutoRozlicz BezTerminu",
+    "swdni Inddni nazwa",
+    "swwks Indprg Indwks nazwa",
+    "swsds Indsds nazwa Tresc",
+    "swrsp Indrsp nazwa Dokumenty Oznaczenie PodstawaVAT SposobVAT MiesiacVAT Indwal Startwal"
+    " NumAuto NumEdycja NumSzablon NumMiesieczna StartDok Startfpl Startdni Startter"
+    " Startrch Startblok Stopka KasaIndrka KasaKPIndopk KasaKWIndopk KasaAutoMod",
+    "dbfir OsobaFizyczna nazwa Skrot NIP NIPU Regon PESEL Dataur DokRodzaj DokNumer Kraj"
+    " Wojewodztwo Powiat Gmina Ulica Nrdomu Nrlokalu Kod Miejscowosc Poczta Indusk Telefon"
+    " Faks Www Email Naglowek1 Naglowek2 Naglowek3 Logo",
+    "zmdok Indrzm Inddok Numer Datawyst Indrsp numrsp Dotyczy Indkon Nazkon Adrkon Wartosc"
+    " Terdost Indspd Indstz rodzaj Uwagi Miesiac Rok Indoso Wskzam",
+    "zmpoz Indrzm Numer Pozycja Indpro Symbol Numkat Nazwa Ilosc Indjed Cena Wartosc Uwagi",
+    "swrzm indrzm nazwa rodzaj PodstawaVAT",
+    "swstz indstz nazwa rodzaj",
+    "swspd Indspd Nazwa",
+    "trdok indrtr Inddok Numer Datawyst Indrsp numrsp Trasa Towar Samrej Indkon Nazkon Adrkon"
+    " Nazplat Adrplat Ideplat Uwagiplat Netto Indwal Indvat Indfpl Indtrp Indstr Usluga"
+    " Indpro Netto2 Usluga2 Indpro2 Indvat2 Uwagi Miesiac Rok Indoso Wskzam",
+    "trpoz indrtr Numer Pozycja Zaroz Indkra Data Godz Godzdo Indmzl Miejsce Towar Kontakt"
+    " Uwagi",
+    "swrtr indrtr nazwa rodzaj Naglowek4 Naglowek5",
+    "swstr indstr nazwa",
+    "swtrp indtrp nazwa",
+    "mgdok Indrmg Rodzaj Inddok Numer Data Indkon Nazkon WartNetto Podstawa Uwagi Indsdm"
+    " Miesiac Rok Indoso Wskzam",
+    "mgpoz Indrmg Inddok Numer Pozycja Indpro symbol Ilosc Cenazak WartNetto Uwagi Indwks"
+    " ZInddok ZNumer ZPozycja ZData",
+    "swrmg indrmg nazwa",
+    "kadok indrka numer data Inddok Indopk Dotyczy Indkon Nazkon SaldoPocz Ma Wn SaldoKonc"
+    " miesiac rok Indoso Datazap ZRodzaj ZRejestr ZNumer Uwagi Numrap Wskzam",
+    "swrka indrka nazwa Waluta NumSzablon NumAuto NumEdycja NumMiesieczna",
+    "swopk indopk nazwa rodzaj",
+    "bapoz Wn Ma ZRodzaj ZRejestr ZNumer",
+    "swusk indusk nazwa",
+    "swbio Indbio Nazwisko",
+};
+
+dao::Database openDb(const QString &path, const QString &password = QString())
+{
+    dao::OpenOptions o;
+    o.password = password;
+    return dao::Database::open(path, o);
+}
+
+template <typename F> qint32 errorOf(F &&f)
+{
+    try {
+        f();
+    } catch (const dao::Error &e) {
+        return e.number();
+    }
+    return 0;
+}
+
+int schemaVersion(dao::Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA schema_version")).toInt();
+}
+
+} // namespace
+
+class TestDravikStructure : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_template.isValid());
+        dravik::createOrUpgrade(m_template.filePath(QStringLiteral("wzor.db")));
+    }
+    void init() { m_scratch = std::make_unique<testsupport::ScratchDir>(); }
+    void cleanup() { m_scratch.reset(); }
+
+    void everyNamedFieldExistsWithItsCatalogue();
+    void databaseReadsBackTheDefinitions();
+    void keys_data();
+    void keys();
+    void recordCheckFollowsTheCatalogue_data();
+    void recordCheckFollowsTheCatalogue();
+    void passwordProtectedFile();
+    void upgradeKeepsRowsAndAddsWhatIsMissing();
+    void failedUpgradeChangesNothing();
+    void programVersion_data();
+    void programVersion();
+
+private:
+    // A copy of one database the tool created for this test program.
+    QString freshDatabase()
+    {
+        const QString path = m_scratch->file(QStringLiteral("nowa.db"));
+        if (!QFile::copy(m_template.filePath(QStringLiteral("wzor.db")), path))
+            qFatal("cannot copy the database");
+        return path;
+    }
+    QTemporaryDir m_template;
+    std::unique_ptr<testsupport::ScratchDir> m_scratch;
+};
+
+void TestDravikStructure::everyNamedFieldExistsWithItsCatalogue()
+{
+    dao::Database db = openDb(freshDatabase());
+    QHash<QString, int> named; // table -> number of fields
+    for (const char *entry : kNamedFields) {
+        const QStringList parts = QString::fromLatin1(entry).split(QLatin1Char(' '));
+        const QString table = parts.first();
+        named.insert(table, int(parts.size()) - 1);
+        QVERIFY2(db.tableExists(table), qPrintable(table));
+        const dao::TableDef def = db.tableDef(table);
+        for (const QString &field : parts.mid(1)) {
+            const QString name = table + QLatin1Char('.') + field;
+            QVERIFY2(def.field(field), qPrintable(name));
+            QCOMPARE(
+                db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog WHERE Tablica = ? AND "
+                                         "Pole = ?"),
+                      { table, field })
+                    .toInt(),
+                1);
+        }
+    }
+    QCOMPARE(named.size(), 45);
+    // The structure holds exactly the named tables and fields, no more.
+    const QList<dao::TableDef> defs = dravik::tableDefinitions();
+    QCOMPARE(defs.size(), named.size());
+    for (const dao::TableDef &t : defs)
+        QCOMPARE(t.fields.size(), named.value(t.name, -1));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog")).toInt(), 421);
+
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT VerMajor FROM dbprg WHERE indprg = 'FA'")).toInt(), 2);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(), 16);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT Nazwa FROM dbprg WHERE indprg = 'FA'")).toString(),
+        QStringLiteral("Velonis VAT"));
+}
+
+// What the layer reads back (declared types plus the catalogue) is what the structure defines.
+void TestDravikStructure::databaseReadsBackTheDefinitions()
+{
+    dao::Database db = openDb(freshDatabase());
+    for (const dao::TableDef &want : dravik::tableDefinitions()) {
+        const dao::TableDef got = db.tableDef(want.name);
+        QCOMPARE(got.fields.size(), want.fields.size());
+        for (int i = 0; i < want.fields.size(); ++i) {
+            const dao::FieldDef &w = want.fields.at(i);
+            const dao::FieldDef &g = got.fields.at(i);
+            const QByteArray name = (want.name + QLatin1Char('.') + w.name).toUtf8();
+            QVERIFY2(g.name == w.name, name.constData());
+            QVERIFY2(g.type == w.type, name.constData());
+            QVERIFY2(g.size == w.size, name.constData());
+            QVERIFY2(g.counter == w.counter, name.constData());
+            QVERIFY2(g.required == w.required, name.constData());
+            QVERIFY2(g.allowZeroLength == w.allowZeroLength, name.constData());
+            QVERIFY2(g.defaultValue == w.defaultValue, name.constData());
+        }
+    }
+}
+
+void TestDravikStructure::keys_data()
+{
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QVariantList>("first");
+    QTest::addColumn<QVariantList>("second");
+    QTest::addColumn<int>("error");
+
+    const QString fadok = QStringLiteral("INSERT INTO fadok (Indrsp, Numer) VALUES (?, ?)");
+    QTest::newRow("dbpar key ignores case")
+        << QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)")
+        << QVariantList { "UPRADSWRSP", "1" } << QVariantList { "uprADswrsp", "0" } << 3022;
+    QTest::newRow("document number ignores case")
+        << fadok << QVariantList { 1, "1/FV" } << QVariantList { 1, "1/fv" } << 3022;
+    QTest::newRow("same number, other register")
+        << fadok << QVariantList { 1, "1/FV" } << QVariantList { 2, "1/FV" } << 0;
+    QTest::newRow("document without a number")
+        << fadok << QVariantList { 1, "1/FV" } << QVariantList { 1, QVariant() } << 3314;
+    QTest::newRow("period") << QStringLiteral("INSERT INTO dboko (Miesiac, Rok) VALUES (?, ?)")
+                            << QVariantList { 3, 2024 } << QVariantList { 3, 2024 } << 3022;
+    QTest::newRow("user rights") << QStringLiteral(
+        "INSERT INTO dbupr (Indoso, Indprg) VALUES (?, ?)")
+                                 << QVariantList { "AD", "FA" } << QVariantList { "ad", "fa" }
+                                 << 3022;
+    QTest::newRow("accounting marker of a program")
+        << QStringLiteral("INSERT INTO swwks (Indprg, Indwks) VALUES (?, ?)")
+        << QVariantList { "FA", "TOW" } << QVariantList { "MG", "TOW" } << 0;
+    QTest::newRow("cash number recurs in another period")
+        << QStringLiteral("INSERT INTO kadok (indrka, numer, rok) VALUES (?, ?, ?)")
+        << QVariantList { 1, "1/01", 2023 } << QVariantList { 1, "1/01", 2024 } << 0;
+    QTest::newRow("lines are not unique")
+        << QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, WskKor) VALUES (?, ?, ?, ?)")
+        << QVariantList { 1, "1/FV", 1, false } << QVariantList { 1, "1/FV", 1, false } << 0;
+}
+
+void TestDravikStructure::keys()
+{
+    QFETCH(QString, insert);
+    QFETCH(QVariantList, first);
+    QFETCH(QVariantList, second);
+    QFETCH(int, error);
+    dao::Database db = openDb(freshDatabase());
+    db.execute(insert, first);
+    QCOMPARE(errorOf([&] { db.execute(insert, second); }), error);
+}
+
+void TestDravikStructure::recordCheckFollowsTheCatalogue_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("error");
+    QTest::newRow("contractor name required") << "swkon"
+                                              << "nazwa" << QVariant() << 3314;
+    QTest::newRow("contractor name not empty") << "swkon"
+                                               << "nazwa" << QVariant("") << 3315;
+    QTest::newRow("payment term may be empty") << "swkon"
+                                               << "TerPlat" << QVariant("") << 0;
+    QTest::newRow("picture may be empty") << "swpro"
+                                          << "Rysunek" << QVariant("") << 0;
+    QTest::newRow("template required") << "swrsp"
+                                       << "NumSzablon" << QVariant() << 3314;
+    QTest::newRow("parameter value may be empty") << "dbpar"
+                                                  << "wartosc" << QVariant("") << 0;
+    QTest::newRow("text longer than its field")
+        << "swkon"
+        << "symbol" << QVariant(QString(21, QLatin1Char('x'))) << 3163;
+}
+
+// The database layer's record check reads Required, AllowZeroLength and the widths from the
+// catalogue the tool writes.
+void TestDravikStructure::recordCheckFollowsTheCatalogue()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, error);
+    dao::Database db = openDb(freshDatabase());
+    dao::Recordset rs = db.openTable(table);
+    rs.addNew();
+    // Valid values for the fields the rows below must hold.
+    if (table == QLatin1String("swkon") && field != QLatin1String("nazwa"))
+        rs.setValue(QStringLiteral("nazwa"), QStringLiteral("Firma"));
+    if (table == QLatin1String("swrsp") && field != QLatin1String("NumSzablon"))
+        rs.setValue(QStringLiteral("NumSzablon"), QStringLiteral("Numer"));
+    if (table == QLatin1String("dbpar"))
+        rs.setValue(QStringLiteral("Indpar"), QStringLiteral("Klucz"));
+    const qint32 got = errorOf([&] {
+        rs.setValue(field, value);
+        rs.update();
+    });
+    QCOMPARE(got, error);
+    // A new row's Yes/No fields start False, never Null.
+    if (table == QLatin1String("swkon") && error == 0) {
+        dao::Recordset back = db.openRecordset(QStringLiteral("SELECT Aktywny FROM swkon"));
+        QCOMPARE(back.value(0), QVariant(false));
+    }
+}
+
+void TestDravikStructure::passwordProtectedFile()
+{
+    const QString path = m_scratch->file(QStringLiteral("chroniona.db"));
+    dravik::createOrUpgrade(path, QStringLiteral("tajne hasło"));
+    QCOMPARE(dao::probeFile(path), dao::FileKind::Encrypted);
+    QCOMPARE(errorOf([&] { openDb(path); }), 3031);
+    QCOMPARE(errorOf([&] { dravik::createOrUpgrade(path, QStringLiteral("inne")); }), 3031);
+    dao::Database db = openDb(path, QStringLiteral("tajne hasło"));
+    QCOMPARE(db.tableNames().size(), dravik::tableDefinitions().size());
+}
+
+// An older file: tables missing, a table lacking fields, a table without its key and with a
+// narrower field, another program's column, index and table.
+void TestDravikStructure::upgradeKeepsRowsAndAddsWhatIsMissing()
+{
+    const QString path = m_scratch->file(QStringLiteral("stara.db"));
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(path, o);
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE swkon (Indkon INTEGER PRIMARY KEY AUTOINCREMENT, nazwa VARCHAR(255) "
+            "COLLATE NOCASE, Dodatkowe VARCHAR(10));"
+            "INSERT INTO swkon (nazwa, Dodatkowe) VALUES ('Alfa', 'x'), ('Beta', NULL), ('Gamma', "
+            "'z');"
+            "DELETE FROM swkon WHERE nazwa = 'Beta';"
+            "CREATE TABLE fadok (Indrsp INTEGER, Numer VARCHAR(10), WartNetto DECIMAL(19,4), "
+            "Wskzam BOOLEAN);"
+            "INSERT INTO fadok VALUES (1, '1/2024', 100.5, -1), (1, '2/2024', 20, 0), (2, "
+            "'1/2024', 7, NULL);"
+            "CREATE INDEX obcy_fadok ON fadok (WartNetto);"
+            "CREATE TABLE dbprg (indprg VARCHAR(2), VerMajor SMALLINT, VerMinor SMALLINT);"
+            "INSERT INTO dbprg VALUES ('FA', 2, 15), ('ZM', 1, 3);"
+            "CREATE TABLE obca (a INTEGER); INSERT INTO obca VALUES (42);"));
+    }
+    dravik::createOrUpgrade(path);
+
+    dao::Database db = openDb(path);
+    for (const dao::TableDef &t : dravik::tableDefinitions())
+        QVERIFY2(db.tableExists(t.name), qPrintable(t.name));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT a FROM obca")).toInt(), 42);
+
+    // Added fields; rows, their counters and the other program's column kept.
+    dao::Recordset kon = db.openRecordset(QStringLiteral(
+        "SELECT Indkon, nazwa, Dodatkowe, Aktywny, TerPlat FROM swkon ORDER BY Indkon"));
+    QCOMPARE(kon.recordCount(), 2);
+    QCOMPARE(kon.value(0).toInt(), 1);
+    QCOMPARE(kon.value(1).toString(), QStringLiteral("Alfa"));
+    QCOMPARE(kon.value(2).toString(), QStringLiteral("x"));
+    QCOMPARE(kon.value(3), QVariant(false));
+    QVERIFY(kon.value(4).isNull());
+    kon.moveNext();
+    QCOMPARE(kon.value(0).toInt(), 3);
+    db.execute(QStringLiteral("INSERT INTO swkon (nazwa) VALUES ('Delta')"));
+    QCOMPARE(db.lastInsertId(), qint64(4));
+    QVERIFY(db.tableDef(QStringLiteral("swkon")).field(QStringLiteral("Dodatkowe")));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog WHERE Tablica = 'swkon' AND "
+                                      "Pole = 'Dodatkowe'"))
+                 .toInt(),
+        1);
+
+    // The rebuilt table: same rows, the key in force, the other program's index kept.
+    dao::Recordset dok = db.openRecordset(QStringLiteral(
+        "SELECT Indrsp, Numer, WartNetto, Wskzam FROM fadok ORDER BY Indrsp, Numer"));
+    QCOMPARE(dok.recordCount(), 3);
+    QCOMPARE(dok.value(2).value<vtext::Currency>(), vtext::Currency::fromRaw(1005000));
+    QCOMPARE(dok.value(3), QVariant(true));
+    QCOMPARE(db.tableDef(QStringLiteral("fadok")).field(QStringLiteral("Numer"))->size, 20);
+    QCOMPARE(errorOf([&] {
+        db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer) VALUES (1, '1/2024')"));
+    }),
+        3022);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'obcy_fadok'"))
+            .toInt(),
+        1);
+
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(), 16);
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'ZM'")).toInt(), 3);
+
+    // A current structure is left alone.
+    const int version = schemaVersion(db);
+    db.close();
+    dravik::createOrUpgrade(path);
+    db = openDb(path);
+    QCOMPARE(schemaVersion(db), version);
+}
+
+// Rows that break the new key stop the upgrade; the file stays as it was.
+void TestDravikStructure::failedUpgradeChangesNothing()
+{
+    const QString path = m_scratch->file(QStringLiteral("zduplikowana.db"));
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(path, o);
+        db.executeScript(QStringLiteral("CREATE TABLE fadok (Indrsp INTEGER, Numer TEXT);"
+                                        "INSERT INTO fadok VALUES (1, '1/FV'), (1, '1/fv');"));
+    }
+    QCOMPARE(errorOf([&] { dravik::createOrUpgrade(path); }), 3022);
+    dao::Database db = openDb(path);
+    QCOMPARE(db.tableNames(), QStringList { QStringLiteral("fadok") });
+    QVERIFY(!db.tableExists(QLatin1String(dao::kCatalogTable)));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM fadok")).toInt(), 2);
+}
+
+void TestDravikStructure::programVersion_data()
+{
+    QTest::addColumn<QVariant>("major");
+    QTest::addColumn<QVariant>("minor");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("2.15 older") << QVariant(2) << QVariant(15) << "2.16";
+    QTest::newRow("1.30 older") << QVariant(1) << QVariant(30) << "2.16";
+    QTest::newRow("2.20 newer stays") << QVariant(2) << QVariant(20) << "2.20";
+    QTest::newRow("3.0 newer stays") << QVariant(3) << QVariant(0) << "3.0";
+    QTest::newRow("no version") << QVariant() << QVariant() << "2.16";
+}
+
+void TestDravikStructure::programVersion()
+{
+    QFETCH(QVariant, major);
+    QFETCH(QVariant, minor);
+    QFETCH(QString, after);
+    const QString path = freshDatabase();
+    {
+        dao::Database db = openDb(path);
+        db.execute(
+            QStringLiteral("UPDATE dbprg SET VerMajor = ?, VerMinor = ? WHERE indprg = 'FA'"),
+            { major, minor });
+    }
+    dravik::createOrUpgrade(path);
+    dao::Database db = openDb(path);
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE indprg = 'FA'"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(QStringLiteral("%1.%2").arg(rs.value(0).toInt()).arg(rs.value(1).toInt()), after);
+}
+
+QTEST_GUILESS_MAIN(TestDravikStructure)
+#include "tst_dravik_structure.moc"

@@ -1,0 +1,416 @@
+#include "dravik/structure.h"
+
+#include "platform/db/error.h"
+
+#include <sqlite3.h>
+
+namespace dravik {
+namespace {
+
+const QString kSource = QStringLiteral("Dravik");
+
+// What the file says about one column of an existing table.
+struct ColumnInfo {
+    QString name;
+    QString declared;
+    bool notNull = false;
+    QString defaultText; // empty: no default
+    int pkPosition = 0; // 1-based position in the primary key, 0 outside it
+};
+
+// Schema inspection goes straight to SQLite: PRAGMA rows are not records of a table.
+template <typename RowFn>
+void query(dao::Database &db, const QString &sql, const QVariantList &params, RowFn onRow)
+{
+    sqlite3 *h = db.handle();
+    sqlite3_stmt *st = nullptr;
+    const QByteArray u = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr);
+    if (rc != SQLITE_OK)
+        dao::raiseSqlite(h, rc, kSource, "prepare");
+    for (int i = 0; i < params.size(); ++i)
+        dao::bindValue(st, i + 1, params.at(i));
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        onRow(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        dao::raiseSqlite(h, rc, kSource, "step");
+}
+
+QString text(sqlite3_stmt *st, int column)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
+    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, column)) : QString();
+}
+
+QString q(const QString &name)
+{
+    return dao::quoteIdentifier(name);
+}
+
+QString normalized(QString declared)
+{
+    declared.remove(QLatin1Char(' '));
+    return declared.toUpper();
+}
+
+bool isText(const dao::FieldDef &f)
+{
+    return f.type == dao::FieldType::Text || f.type == dao::FieldType::Memo
+        || f.type == dao::FieldType::Char;
+}
+
+bool inKey(const TableSchema &t, const dao::FieldDef &f)
+{
+    return t.primaryKey.contains(f.name, Qt::CaseInsensitive);
+}
+
+// The DEFAULT clause's literal of a field, empty when it has none.
+QString defaultLiteral(const dao::FieldDef &f)
+{
+    if (!f.defaultValue.isValid())
+        return QString();
+    if (f.type == dao::FieldType::Boolean)
+        return f.defaultValue.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    if (f.defaultValue.typeId() == QMetaType::QString)
+        return QLatin1Char('\'')
+            + f.defaultValue.toString().replace(QLatin1Char('\''), QLatin1String("''"))
+            + QLatin1Char('\'');
+    return f.defaultValue.toString();
+}
+
+QString expectedDeclared(const dao::FieldDef &f)
+{
+    return f.counter ? QStringLiteral("INTEGER") : dao::declaredType(f.type, f.size);
+}
+
+QString columnSql(const TableSchema &t, const dao::FieldDef &f)
+{
+    if (f.counter) {
+        const bool soleKey = t.primaryKey.size() == 1 && inKey(t, f);
+        return q(f.name)
+            + (soleKey ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                       : QStringLiteral(" INTEGER"));
+    }
+    QString sql = q(f.name) + QLatin1Char(' ') + expectedDeclared(f);
+    if (inKey(t, f))
+        sql += QStringLiteral(" NOT NULL");
+    const QString def = defaultLiteral(f);
+    if (!def.isEmpty())
+        sql += QStringLiteral(" DEFAULT ") + def;
+    if (isText(f))
+        sql += QStringLiteral(" COLLATE NOCASE");
+    return sql;
+}
+
+bool counterIsKey(const TableSchema &t)
+{
+    if (t.primaryKey.size() != 1)
+        return false;
+    const dao::FieldDef *f = t.def.field(t.primaryKey.first());
+    return f && f->counter;
+}
+
+QString createSql(const TableSchema &t, const QString &name, const QStringList &extraColumns)
+{
+    QStringList parts;
+    for (const dao::FieldDef &f : t.def.fields)
+        parts << columnSql(t, f);
+    parts << extraColumns;
+    if (!t.primaryKey.isEmpty() && !counterIsKey(t)) {
+        QStringList key;
+        for (const QString &k : t.primaryKey)
+            key << q(k);
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(key.join(QStringLiteral(", ")));
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(q(name), parts.join(QStringLiteral(", ")));
+}
+
+QList<ColumnInfo> columnsOf(dao::Database &db, const QString &table)
+{
+    QList<ColumnInfo> cols;
+    query(db, QStringLiteral("PRAGMA table_info(%1)").arg(q(table)), {}, [&](sqlite3_stmt *st) {
+        ColumnInfo c;
+        c.name = text(st, 1);
+        c.declared = text(st, 2);
+        c.notNull = sqlite3_column_int(st, 3) != 0;
+        c.defaultText = text(st, 4);
+        c.pkPosition = sqlite3_column_int(st, 5);
+        cols << c;
+    });
+    return cols;
+}
+
+const ColumnInfo *findColumn(const QList<ColumnInfo> &cols, const QString &name)
+{
+    for (const ColumnInfo &c : cols)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QString actualTableName(dao::Database &db, const QString &table)
+{
+    QString actual;
+    query(db,
+        QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        { table }, [&](sqlite3_stmt *st) { actual = text(st, 0); });
+    return actual;
+}
+
+// True when the existing column is declared as the structure wants it.
+bool columnMatches(dao::Database &db, const QString &table, const TableSchema &t,
+    const dao::FieldDef &f, const ColumnInfo &c)
+{
+    if (normalized(c.declared) != normalized(expectedDeclared(f)))
+        return false;
+    int pk = 0;
+    for (int i = 0; i < t.primaryKey.size(); ++i)
+        if (t.primaryKey.at(i).compare(f.name, Qt::CaseInsensitive) == 0)
+            pk = i + 1;
+    if (c.pkPosition != pk)
+        return false;
+    if (c.notNull != (pk > 0 && !f.counter))
+        return false;
+    if (normalized(c.defaultText) != normalized(defaultLiteral(f)))
+        return false;
+
+    const char *type = nullptr;
+    const char *collation = nullptr;
+    int notNull = 0, primaryKey = 0, autoInc = 0;
+    const QByteArray tableName = table.toUtf8();
+    const QByteArray columnName = c.name.toUtf8();
+    const int rc = sqlite3_table_column_metadata(db.handle(), "main", tableName.constData(),
+        columnName.constData(), &type, &collation, &notNull, &primaryKey, &autoInc);
+    if (rc != SQLITE_OK)
+        dao::raiseSqlite(db.handle(), rc, kSource, "step");
+    const QString wantedCollation = isText(f) ? QStringLiteral("NOCASE") : QStringLiteral("BINARY");
+    if (QString::fromUtf8(collation).compare(wantedCollation, Qt::CaseInsensitive) != 0)
+        return false;
+    return (autoInc != 0) == (f.counter && counterIsKey(t));
+}
+
+struct IndexInfo {
+    QString name;
+    bool unique = false;
+    QStringList fields;
+};
+
+QList<IndexInfo> indexesOf(dao::Database &db, const QString &table)
+{
+    QList<IndexInfo> list;
+    query(db, QStringLiteral("PRAGMA index_list(%1)").arg(q(table)), {}, [&](sqlite3_stmt *st) {
+        IndexInfo i;
+        i.name = text(st, 1);
+        i.unique = sqlite3_column_int(st, 2) != 0;
+        list << i;
+    });
+    for (IndexInfo &i : list) {
+        query(db, QStringLiteral("PRAGMA index_info(%1)").arg(q(i.name)), {},
+            [&](sqlite3_stmt *st) { i.fields << text(st, 2); });
+    }
+    return list;
+}
+
+bool sameFields(const QStringList &a, const QStringList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+void ensureIndexes(dao::Database &db, const TableSchema &t)
+{
+    const QList<IndexInfo> existing = indexesOf(db, t.def.name);
+    for (const IndexDef &index : t.indexes) {
+        const IndexInfo *found = nullptr;
+        for (const IndexInfo &e : existing)
+            if (e.name.compare(index.name, Qt::CaseInsensitive) == 0)
+                found = &e;
+        if (found && found->unique == index.unique && sameFields(found->fields, index.fields))
+            continue;
+        if (found)
+            db.executeScript(QStringLiteral("DROP INDEX %1").arg(q(found->name)));
+        db.executeScript(createIndexSql(t, index));
+    }
+}
+
+bool isOurIndex(const TableSchema &t, const QString &name)
+{
+    for (const IndexDef &index : t.indexes)
+        if (index.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Creates the table anew under a temporary name, copies every row, replaces the old table and
+// restores the indexes. Columns the structure does not know are kept as they were declared.
+void rebuildTable(
+    dao::Database &db, const TableSchema &t, const QString &actual, const QList<ColumnInfo> &cols)
+{
+    QStringList extras;
+    QStringList copyTo;
+    QStringList copyFrom;
+    for (const ColumnInfo &c : cols) {
+        const dao::FieldDef *f = t.def.field(c.name);
+        if (!f) {
+            extras << q(c.name)
+                    + (c.declared.isEmpty() ? QString() : QLatin1Char(' ') + c.declared);
+            copyTo << q(c.name);
+        } else {
+            copyTo << q(f->name);
+        }
+        copyFrom << q(c.name);
+    }
+
+    QStringList foreignIndexes; // indexes other programs made on the table
+    query(db,
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                       "AND sql IS NOT NULL"),
+        { actual }, [&](sqlite3_stmt *st) {
+            if (!isOurIndex(t, text(st, 0)))
+                foreignIndexes << text(st, 1);
+        });
+
+    const QString temp = QStringLiteral("dravik_nowa_") + t.def.name;
+    db.executeScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(temp)));
+    db.executeScript(createSql(t, temp, extras));
+    db.executeScript(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+                         .arg(q(temp), copyTo.join(QStringLiteral(", ")),
+                             copyFrom.join(QStringLiteral(", ")), q(actual)));
+    db.executeScript(QStringLiteral("DROP TABLE %1").arg(q(actual)));
+    db.executeScript(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(temp), q(t.def.name)));
+    for (const IndexDef &index : t.indexes)
+        db.executeScript(createIndexSql(t, index));
+    for (const QString &sql : std::as_const(foreignIndexes))
+        db.executeScript(sql);
+}
+
+void upgradeTable(dao::Database &db, const TableSchema &t)
+{
+    const QString actual = actualTableName(db, t.def.name);
+    if (actual.isEmpty()) {
+        db.executeScript(createTableSql(t));
+        for (const IndexDef &index : t.indexes)
+            db.executeScript(createIndexSql(t, index));
+        return;
+    }
+
+    const QList<ColumnInfo> cols = columnsOf(db, actual);
+    bool rebuild = false;
+    QList<dao::FieldDef> missing;
+    for (const dao::FieldDef &f : t.def.fields) {
+        const ColumnInfo *c = findColumn(cols, f.name);
+        if (!c) {
+            // ADD COLUMN cannot add a key field.
+            if (inKey(t, f) || f.counter)
+                rebuild = true;
+            else
+                missing << f;
+        } else if (!columnMatches(db, actual, t, f, *c)) {
+            rebuild = true;
+        }
+    }
+    // A key the structure does not have (a column of another program in the key) also rebuilds.
+    for (const ColumnInfo &c : cols)
+        if (c.pkPosition > 0 && !t.primaryKey.contains(c.name, Qt::CaseInsensitive))
+            rebuild = true;
+
+    if (rebuild) {
+        rebuildTable(db, t, actual, cols);
+        return;
+    }
+    for (const dao::FieldDef &f : std::as_const(missing))
+        db.executeScript(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(q(actual), columnSql(t, f)));
+    ensureIndexes(db, t);
+}
+
+// The catalogue of a table: the structure's fields, then the fields other programs added, as
+// the database describes them.
+dao::TableDef catalogueDef(const dao::TableDef &existing, const TableSchema &t)
+{
+    dao::TableDef def = t.def;
+    for (const dao::FieldDef &f : existing.fields)
+        if (!t.def.field(f.name))
+            def.fields << f;
+    return def;
+}
+
+void registerProgram(dao::Database &db)
+{
+    bool found = false;
+    bool older = true;
+    query(db, QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE indprg = ?"),
+        { kProgramCode }, [&](sqlite3_stmt *st) {
+            found = true;
+            if (sqlite3_column_type(st, 0) != SQLITE_NULL
+                && sqlite3_column_type(st, 1) != SQLITE_NULL) {
+                const int major = sqlite3_column_int(st, 0);
+                const int minor = sqlite3_column_int(st, 1);
+                older = major < kVersionMajor || (major == kVersionMajor && minor < kVersionMinor);
+            }
+        });
+    if (!found) {
+        db.execute(QStringLiteral(
+                       "INSERT INTO dbprg (indprg, VerMajor, VerMinor, Nazwa) VALUES (?, ?, ?, ?)"),
+            { kProgramCode, kVersionMajor, kVersionMinor, kProgramName });
+    } else if (older) {
+        db.execute(QStringLiteral("UPDATE dbprg SET VerMajor = ?, VerMinor = ?, Nazwa = "
+                                  "COALESCE(Nazwa, ?) WHERE indprg = ?"),
+            { kVersionMajor, kVersionMinor, kProgramName, kProgramCode });
+    }
+}
+
+} // namespace
+
+QString createTableSql(const TableSchema &table, const QString &asName)
+{
+    return createSql(table, asName.isEmpty() ? table.def.name : asName, {});
+}
+
+QString createIndexSql(const TableSchema &t, const IndexDef &index)
+{
+    QStringList fields;
+    for (const QString &f : index.fields)
+        fields << q(f);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), q(index.name), q(t.def.name),
+            fields.join(QStringLiteral(", ")));
+}
+
+void upgradeDatabase(dao::Database &db)
+{
+    if (!db.isOpen())
+        dao::raise(dao::err::ObjectInvalid, kSource);
+    dao::Transaction trans(db);
+    dao::createCatalog(db);
+    QList<dao::TableDef> existing;
+    for (const TableSchema &t : tableSchemas()) {
+        // What the catalogue knows of columns other programs added survives the rewrite.
+        existing << (db.tableExists(t.def.name) ? db.tableDef(t.def.name) : dao::TableDef());
+        upgradeTable(db, t);
+    }
+    db.clearDefinitionCache();
+    for (int i = 0; i < tableSchemas().size(); ++i)
+        dao::writeCatalog(db, catalogueDef(existing.at(i), tableSchemas().at(i)));
+    registerProgram(db);
+    trans.commit();
+    db.clearDefinitionCache();
+}
+
+void createOrUpgrade(const QString &path, const QString &password)
+{
+    dao::OpenOptions options;
+    options.password = password;
+    options.create = true;
+    dao::Database db = dao::Database::open(path, options);
+    upgradeDatabase(db);
+    db.close();
+}
+
+} // namespace dravik
