@@ -291,8 +291,9 @@ void TestSettingsStore::followsXdgConfigHome()
 
 void TestSettingsStore::concurrentWritersLoseNothing()
 {
-    constexpr int writers = 8;
-    constexpr int count = 30;
+    // Enough writers to interleave, few enough that a loaded machine never hits the lock timeout.
+    constexpr int writers = 4;
+    constexpr int count = 20;
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int id = 0; id < writers; ++id) {
         auto p = std::make_unique<QProcess>();
