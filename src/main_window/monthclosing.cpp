@@ -2,6 +2,7 @@
 
 #include "core/connection.h"
 #include "core/trap.h"
+#include "forms_common/records.h"
 #include "main_window/workingstate.h"
 #include "platform/text/vb.h"
 #include "platform/ui/host.h"
@@ -57,10 +58,11 @@ QPushButton *button(const QString &name, const QString &text, QWidget *parent)
 // The month and year of a list value "3.2024".
 void split(const QVariant &value, qint32 &month, qint32 &year)
 {
-    const QString s = value.toString();
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    month = dot > 0 ? qint32(vtext::val(s.left(dot))) : 0;
-    year = dot > 0 ? qint32(vtext::val(s.mid(dot + 1))) : 0;
+    quint8 m = 0;
+    qint16 y = 0;
+    OkresSplit(value, m, y);
+    month = m;
+    year = y;
 }
 
 // Closing a month is the work of a user who may change documents.

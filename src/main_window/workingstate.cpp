@@ -5,6 +5,7 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/trap.h"
+#include "forms_common/records.h"
 #include "platform/text/vb.h"
 #include "platform/ui/broadcasts.h"
 #include "platform/ui/host.h"
@@ -58,19 +59,6 @@ QString text(const QVariant &v)
 qint32 number(const QVariant &v)
 {
     return v.isNull() ? 0 : v.toInt();
-}
-
-// The month and year of a period text "3.2024"; an empty or unreadable text gives 0 and 0.
-void splitPeriod(const QVariant &period, qint16 &month, qint16 &year)
-{
-    month = 0;
-    year = 0;
-    const QString s = period.toString();
-    const qsizetype dot = s.indexOf(QLatin1Char('.'));
-    if (period.isNull() || dot <= 0)
-        return;
-    month = qint16(vtext::val(s.left(dot)));
-    year = qint16(vtext::val(s.mid(dot + 1)));
 }
 
 } // namespace
@@ -192,9 +180,11 @@ void OkresZmiana()
 {
     step([] {
         vui::KelCombo *c = monthCombo();
-        qint16 month = 0;
+        // An empty selector gives no period.
+        const QVariant period = c ? c->Value() : QVariant();
+        quint8 month = 0;
         qint16 year = 0;
-        splitPeriod(c ? c->Value() : QVariant(), month, year);
+        OkresSplit(period.toString().isEmpty() ? QVariant() : period, month, year);
         if (month == OkresMiesiac && year == OkresRok)
             return;
         OkresMiesiac = month;
