@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 adwaita-icon-theme
   libsqlcipher-dev sqlcipher
   libbenchmark-dev
   libxkbcommon-dev

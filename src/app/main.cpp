@@ -1,23 +1,28 @@
-// The program's entry point. The start-up sequence and the main window arrive with their own
-// work; until then the program installs its error dialog and shows its empty main window.
+// The program's entry point: the start-up sequence, then the event loop until the main window
+// closes.
 
-#include "core/errorreport.h"
+#include "app/startup.h"
+#include "core/about.h"
 #include "core/program.h"
+#include "platform/ui/prompts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(ProgramTitle);
+    QApplication::setApplicationVersion(ProgramVersionText());
+    QApplication::setDesktopFileName(QStringLiteral("velonis-vat"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    ErrorDialogInstall();
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("mdiMenu"));
-    window.setWindowTitle(ProgramTitle);
-    window.resize(1024, 700);
-    window.show();
+    // Themed icons where the desktop names no theme (a bare X session, a window manager alone).
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(ProgramIcon());
+    vui::setProgramTitle(ProgramTitle);
+    if (!Main())
+        return 0;
     return app.exec();
 }

@@ -219,6 +219,11 @@ bool BaseStructureOlder(const QVariant &verMajor, const QVariant &verMinor)
 
 QString BaseStructToolPath()
 {
+    return SuiteToolPath(BaseStructToolName);
+}
+
+QString SuiteToolPath(const QString &fileName)
+{
     QStringList folders;
     QString pakiet = RegSettings().FolderPakiet;
     pakiet.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -226,7 +231,7 @@ QString BaseStructToolPath()
         folders << pakiet;
     folders << QCoreApplication::applicationDirPath();
     for (const QString &folder : std::as_const(folders)) {
-        const QFileInfo tool(QDir(folder).filePath(BaseStructToolName));
+        const QFileInfo tool(QDir(folder).filePath(fileName));
         if (tool.isFile() && tool.isExecutable())
             return tool.absoluteFilePath();
     }

@@ -34,6 +34,9 @@ bool BaseStructureOlder(const QVariant &verMajor, const QVariant &verMinor);
 
 // The structure tool's executable: in the suite folder, else beside the program; "" when missing.
 QString BaseStructToolPath();
+// A program of the suite (the structure tool, the update tool): the executable file of that name
+// in the suite folder, else in the program's own folder; "" when neither has it.
+QString SuiteToolPath(const QString &fileName);
 inline const QString BaseStructToolName = QStringLiteral("dravik");
 // How long the program waits for the tool's status (the tests shorten it).
 extern int BaseStructUpdateTimeoutMs;

@@ -124,4 +124,16 @@ QWidget *FakeHost::activeChild()
     return sub ? sub->widget() : nullptr;
 }
 
+void FakeHost::popupMenu(const QString &name, const QPoint &globalPos)
+{
+    Q_UNUSED(globalPos);
+    lastPopup = name;
+    ++popupCount;
+    popupItems.clear();
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        popupItems.insert(it.key(), { it.value()->isVisible(), it.value()->isEnabled(), it.value()->isChecked() });
+    if (!popupChoice.isEmpty())
+        action(popupChoice)->trigger();
+}
+
 } // namespace uitest

@@ -43,6 +43,19 @@ public:
     QTimer *mdiTimer() override { return m_timer; }
     QWidget *activeChild() override;
 
+    // A pop-up records the state of every menu item asked for so far (by name) and then triggers
+    // the item popupChoice names, when set (empty: the pop-up is dismissed).
+    struct ItemState {
+        bool visible = true;
+        bool enabled = true;
+        bool checked = false;
+    };
+    void popupMenu(const QString &name, const QPoint &globalPos) override;
+    QString lastPopup;
+    QHash<QString, ItemState> popupItems;
+    int popupCount = 0;
+    QString popupChoice;
+
     // The names of the menu items asked for so far.
     QStringList actionNames() const { return m_actions.keys(); }
 

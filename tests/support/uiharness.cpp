@@ -23,7 +23,8 @@ UiHarness::UiHarness(const HarnessOptions &options)
     vui::installErrorTranslators();
     vui::setProgramTitle(QStringLiteral("Velonis VAT"));
     m_prompts = std::make_unique<ScriptedPrompts>();
-    m_host = std::make_unique<FakeHost>();
+    if (options.fakeHost)
+        m_host = std::make_unique<FakeHost>();
     vui::setModalDriver([this](QDialog &dialog) {
         if (m_modals.isEmpty() || m_modals.first().name != dialog.objectName()) {
             const QByteArray msg = QStringLiteral("Nieoczekiwane okno modalne „%1”")

@@ -30,6 +30,8 @@ struct HarnessOptions {
     bool database = true; // create and open a database with the structure tool
     bool sample = false; // fill it with the structure tool's sample data
     int sampleDocuments = 20;
+    // Install the fake main window (off: the test builds the real one).
+    bool fakeHost = true;
     QString password; // the database's password (an encrypted file)
     vui::SessionUser user { QStringLiteral("AD"), QStringLiteral("Administrator Programu"), true,
         QStringLiteral("EDW"), false };

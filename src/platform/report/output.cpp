@@ -217,6 +217,24 @@ void writePdf(const PageModel &model, const QString &path, const PdfOptions &opt
         raise(err::OutputFailed, path);
 }
 
+namespace {
+QString &programPrinterSlot()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+QString programPrinterName()
+{
+    return programPrinterSlot();
+}
+
+void setProgramPrinterName(const QString &name)
+{
+    programPrinterSlot() = name;
+}
+
 void print(const PageModel &model, const PrintOptions &options)
 {
     keepPageBuffers();
@@ -225,8 +243,9 @@ void print(const PageModel &model, const PrintOptions &options)
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(options.outputFile);
     } else {
-        const QString name
-            = options.printerName.isEmpty() ? model.printerName : options.printerName;
+        QString name = options.printerName.isEmpty() ? model.printerName : options.printerName;
+        if (name.isEmpty())
+            name = programPrinterName();
         const QPrinterInfo info
             = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
         if (info.isNull())

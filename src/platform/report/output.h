@@ -35,8 +35,13 @@ struct PdfOptions {
 void writePdf(
     const PageModel &model, const QString &path, const PdfOptions &options = PdfOptions());
 
+// The program's default printer, chosen with the main window's printer set-up for this run; empty:
+// the system's default printer.
+QString programPrinterName();
+void setProgramPrinterName(const QString &name);
+
 struct PrintOptions {
-    QString printerName; // empty: the report's printer, else the system's default printer
+    QString printerName; // empty: the report's printer, else the program's default printer
     int copies = 1;
     bool collate = false;
     int fromPage = 0; // as pageRange

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QPoint;
 class QMdiArea;
 class QProgressBar;
 class QTimer;
@@ -54,6 +55,10 @@ public:
 
     // The window of the MDI area the user works in (its content widget), nullptr when none.
     virtual QWidget *activeChild() = 0;
+
+    // Pops up one of the main window's hidden menus ("mnuRSlownik", "mnuZrodlo") at the global
+    // position; the chosen item's command has run when the call returns.
+    virtual void popupMenu(const QString &name, const QPoint &globalPos) = 0;
 };
 
 // The program's main-window host; nullptr until the main window (or a test's fake) installs it.

@@ -1,0 +1,95 @@
+#include "app/startup.h"
+
+#include "admin/maintenance.h"
+#include "core/baselist.h"
+#include "core/connection.h"
+#include "core/errorreport.h"
+#include "core/instance.h"
+#include "core/pointer.h"
+#include "core/program.h"
+#include "core/regstore.h"
+#include "core/splash.h"
+#include "core/startservices.h"
+#include "core/user.h"
+#include "main_window/contextmenu.h"
+#include "main_window/mdimenu.h"
+#include "main_window/windowcatalog.h"
+#include "main_window/workingstate.h"
+#include "platform/ui/prompts.h"
+
+#include <QApplication>
+
+void ProgramWire()
+{
+    ErrorDialogInstall();
+    BaseListHooks list;
+    list.baseDefrag = BaseDefrag;
+    list.baseToArchiw = BaseToArchiw;
+    list.menuDostepne = MenuDostepne;
+    BaseListHooksInstall(std::move(list));
+    BaseSetUserHooks user;
+    user.rejestrComboWczytaj = RejestrComboWczytaj;
+    user.rejestrOdswiez = RejestrOdswiez;
+    user.uprawnieniaSlownik = UprawnieniaSlownik;
+    BaseSetUserHooksInstall(std::move(user));
+    UserAccessInstall();
+    DatabaseServices services = DatabaseServicesGet();
+    services.baseDefrag = BaseDefrag;
+    services.baseToArchiw = BaseToArchiw;
+    DatabaseServicesInstall(std::move(services));
+}
+
+MdiMenu *Main()
+{
+    ProgramWire();
+    // Every step runs even when an earlier one failed; the procedures report their own failures.
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    SplashShow();
+    RegPakietKeyCreate();
+    RegPakietKeyOpen();
+    try {
+        KolorTlaOdczyt();
+    } catch (const std::exception &) {
+        // A settings store that cannot be read leaves the default colours.
+    }
+    if (InstanceCheck()) {
+        SplashUnload();
+        QApplication::restoreOverrideCursor();
+        return nullptr;
+    }
+    HelpFileUstaw();
+
+    auto *main = new MdiMenu();
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->Initialize();
+    QApplication::restoreOverrideCursor();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+
+    BaseKeyNames.clear();
+    RegSubkeysList(RegKeyBazy, BaseKeyNames);
+    if (!BaseKeyNames.isEmpty())
+        BaseConnected = BaseListRead();
+
+    bool connected = false;
+    if (BaseConnected) {
+        const BaseListItem *entry = BaseListCurrent();
+        connected = entry && BaseConnect(entry->Path, entry->Password, entry->ReadOnly, false);
+        if (connected) {
+            BaseOpenPrg();
+            BaseSetUser(BaseDatabase, entry->UserCode);
+            MenuDrukujEnable(false);
+            main->StartOkno();
+            TimerAutoRefreshFromSetting();
+        }
+    }
+    if (!connected) {
+        // Without a database (none passed its check, or the one chosen cannot be opened now)
+        // nothing that acts on one is offered and no refresh runs.
+        BaseConnected = false;
+        MenuDostepne(false);
+        MenuDrukujEnable(false);
+    }
+    QApplication::restoreOverrideCursor();
+    PointerDefault();
+    return main;
+}

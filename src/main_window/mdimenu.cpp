@@ -1,0 +1,1242 @@
+#include "main_window/mdimenu.h"
+
+#include "core/about.h"
+#include "core/splash.h"
+#include "core/autorefresh.h"
+#include "core/basecheck.h"
+#include "core/baselist.h"
+#include "core/connection.h"
+#include "core/dlgbazauzyt.h"
+#include "core/endpoints.h"
+#include "core/login.h"
+#include "core/pointer.h"
+#include "core/regstore.h"
+#include "core/startservices.h"
+#include "core/supportmail.h"
+#include "core/trap.h"
+#include "core/user.h"
+#include "forms_common/coolbar.h"
+#include "forms_common/formwindows.h"
+#include "forms_common/inputdialogs.h"
+#include "forms_common/layouts.h"
+#include "forms_common/sumsrow.h"
+#include "main_window/contextmenu.h"
+#include "main_window/listcommands.h"
+#include "main_window/monthclosing.h"
+#include "main_window/windowcatalog.h"
+#include "main_window/workingstate.h"
+#include "platform/report/output.h"
+#include "platform/shell/shell.h"
+#include "platform/text/vb.h"
+#include "platform/ui/broadcasts.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/protocols.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windows.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QProcess>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kMainName = QStringLiteral("mdiMenu");
+
+// The outside addresses named in the help messages.
+const QString kHelpViewerAddress = QStringLiteral("https://www.example.com/pomoc");
+const QString kPdfReaderAddress = QStringLiteral("https://get.adobe.com/reader/");
+
+MdiMenu::PopupInterceptor &popupInterceptor()
+{
+    static MdiMenu::PopupInterceptor interceptor;
+    return interceptor;
+}
+
+// The items MenuDostepne switches, besides the toolbar and the selectors.
+const char *const kDatabaseItems[] = { "mnuBazaNazwa", "mnuNarzArchiw", "mnuNarzDefrag",
+    "mnuNarzNapraw", "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzImport", "mnuBazaDrukuj",
+    "mnuBazaUzyt", "mnuBazaZab", "mnuBazaUstawStyl", "mnuNarzZmienUzyt", "mnuNarzKreRejestr",
+    "mnuParRejestr", "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport" };
+
+// The text control that has the focus, for the editing commands: a line edit (also inside a
+// combo or a spin box) or a text edit; nullptr for anything else.
+QWidget *focusedTextControl()
+{
+    QWidget *w = QApplication::focusWidget();
+    if (!w)
+        return nullptr;
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->lineEdit();
+    if (qobject_cast<QAbstractSpinBox *>(w))
+        return w->findChild<QLineEdit *>();
+    if (qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w)
+        || qobject_cast<QPlainTextEdit *>(w))
+        return w;
+    return nullptr;
+}
+
+bool textControlHasSelection(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->hasSelectedText() && line->echoMode() == QLineEdit::Normal;
+    if (auto *edit = qobject_cast<QTextEdit *>(w))
+        return edit->textCursor().hasSelection();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+        return plain->textCursor().hasSelection();
+    return false;
+}
+
+bool textControlReadOnly(QWidget *w)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->isReadOnly();
+    if (auto *edit = qobject_cast<QTextEdit *>(w))
+        return edit->isReadOnly();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+        return plain->isReadOnly();
+    return true;
+}
+
+// The long date of the locale without the day name, which the panel writes in front of it.
+QString longDateWithoutDay(const QLocale &locale, const QDate &date)
+{
+    QString pattern = locale.dateFormat(QLocale::LongFormat);
+    pattern.remove(QRegularExpression(QStringLiteral("^d{4}[,\\s]*")));
+    return locale.toString(date, pattern.trimmed());
+}
+
+// Lays the visible, not minimised child windows out as strips: one above the other
+// (horizontally) or side by side (vertically).
+void tileSubWindows(QMdiArea *area, bool horizontally)
+{
+    QList<QMdiSubWindow *> frames;
+    for (QMdiSubWindow *f : area->subWindowList(QMdiArea::StackingOrder)) {
+        if (f->isVisible() && !f->isMinimized())
+            frames << f;
+    }
+    if (frames.isEmpty())
+        return;
+    const QRect room = area->viewport()->rect();
+    const int n = int(frames.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *f = frames.at(i);
+        f->showNormal();
+        if (horizontally) {
+            const int h = room.height() / n;
+            f->setGeometry(0, i * h, room.width(), i == n - 1 ? room.height() - i * h : h);
+        } else {
+            const int w = room.width() / n;
+            f->setGeometry(i * w, 0, i == n - 1 ? room.width() - i * w : w, room.height());
+        }
+    }
+}
+
+// Lines the minimised child windows up along the bottom of the area.
+void arrangeIcons(QMdiArea *area)
+{
+    const QRect room = area->viewport()->rect();
+    int x = 0;
+    int y = room.bottom();
+    for (QMdiSubWindow *f : area->subWindowList(QMdiArea::CreationOrder)) {
+        if (!f->isMinimized())
+            continue;
+        const QSize s = f->size();
+        if (x > 0 && x + s.width() > room.width()) {
+            x = 0;
+            y -= s.height();
+        }
+        f->move(x, y - s.height() + 1);
+        x += s.width();
+    }
+}
+
+} // namespace
+
+// ---- procedures of the start module --------------------------------------------------------
+
+void MenuDostepne(bool enabled)
+{
+    vui::MainWindowHost *h = vui::host();
+    if (!h)
+        return;
+    for (const char *name : kDatabaseItems) {
+        if (QAction *a = h->action(QString::fromLatin1(name)))
+            a->setEnabled(enabled);
+    }
+    if (auto *main = dynamic_cast<MdiMenu *>(h)) {
+        for (QAction *a : main->toolMenu()->actions())
+            a->setEnabled(enabled);
+    } else {
+        for (QAction *a : h->toolButtons())
+            a->setEnabled(enabled);
+    }
+    for (vui::KelCombo *c : { h->cmbBaza(), h->cmbSpRejestr(), h->cmbOkres() }) {
+        if (c)
+            c->setEnabled(enabled);
+    }
+}
+
+void TimerAutoRefreshFromSetting()
+{
+    const double minutes = vtext::roundHalfEven(vtext::val(RegSettings().OpcjaAutoRefresh), 0);
+    TimerAutoRefresh(qint16(qBound(-32768.0, minutes, 32767.0)));
+}
+
+// ---- the window ------------------------------------------------------------------------------
+
+MdiMenu::MdiMenu(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(kMainName);
+    vui::setWindowTag(this, vui::kTagMdi);
+    setWindowTitle(vui::programTitle());
+    setWindowIcon(ProgramIcon());
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *centre = new QWidget(this);
+    auto *layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_area = new QMdiArea(centre);
+    m_area->setObjectName(QStringLiteral("mdiArea"));
+    m_area->setBackground(palette().brush(QPalette::Dark));
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("mdiTimer"));
+    connect(m_timer, &QTimer::timeout, this, [] { KarAutoRefresh(); });
+
+    buildMenus();
+    buildPopups();
+    buildToolbar();
+    buildCoolBar();
+    layout->addWidget(m_cool);
+    layout->addWidget(m_area, 1);
+    setCentralWidget(centre);
+    buildStatusBar();
+
+    // Windows that this library provides itself.
+    if (!WindowCatalogHas(QStringLiteral("dlgZamMies")))
+        WindowCatalogAdd(QStringLiteral("dlgZamMies"), [] { return new dlgZamMies(); });
+
+    qApp->installEventFilter(this);
+    vui::windows().add(this);
+    m_previousHost = vui::setHost(this);
+}
+
+MdiMenu::~MdiMenu()
+{
+    qApp->removeEventFilter(this);
+    if (vui::host() == this)
+        vui::setHost(m_previousHost);
+}
+
+void MdiMenu::setPopupInterceptor(PopupInterceptor interceptor)
+{
+    popupInterceptor() = std::move(interceptor);
+}
+
+QAction *MdiMenu::action(const QString &name)
+{
+    return m_actions.value(name);
+}
+
+QMenu *MdiMenu::addMenu(QMenu *parent, const char *name, const QString &caption)
+{
+    QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    const QString n = QString::fromLatin1(name);
+    menu->setObjectName(n);
+    menu->menuAction()->setObjectName(n);
+    m_menus.insert(n, menu);
+    m_actions.insert(n, menu->menuAction());
+    return menu;
+}
+
+QAction *MdiMenu::addItem(QMenu *menu, const char *name, const QString &caption,
+    std::function<void()> command, const QKeySequence &shortcut)
+{
+    auto *a = new QAction(caption, this);
+    const QString n = QString::fromLatin1(name);
+    a->setObjectName(n);
+    if (!shortcut.isEmpty())
+        a->setShortcut(shortcut);
+    if (command)
+        connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
+    if (menu)
+        menu->addAction(a);
+    else
+        addAction(a); // a pop-up item: its shortcut (none) would need the window
+    m_actions.insert(n, a);
+    return a;
+}
+
+void MdiMenu::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("menuBar"));
+
+    // "&Baza"
+    QMenu *baza = addMenu(nullptr, "mnuBaza", QStringLiteral("&Baza"));
+    addItem(baza, "mnuBazaOtworz", QStringLiteral("&Otwórz..."), [this] { openDatabase(); });
+    baza->addSeparator();
+    addItem(baza, "mnuNarzOdtworz", QStringLiteral("&Otwórz kopię..."),
+        [this] { databaseService(DatabaseServicesGet().baseFromArchiw); });
+    addItem(baza, "mnuNarzArchiw", QStringLiteral("&Utwórz kopię..."), [this] { maintenance(false); });
+    addItem(baza, "mnuNarzZapisz", QStringLiteral("Zapisz &jako..."),
+        [this] { databaseService(DatabaseServicesGet().baseSaveAs); });
+    baza->addSeparator();
+    addItem(baza, "mnuNarzDefrag", QStringLiteral("&Defragmentuj..."), [this] { maintenance(true); });
+    addItem(baza, "mnuNarzNapraw", QStringLiteral("&Napraw..."),
+        [this] { databaseService(DatabaseServicesGet().baseReapir); });
+    addItem(baza, "mnuNarzKreator", QStringLiteral("&Dravik bazy..."),
+        [this] { startSuiteTool(BaseStructToolName, false); });
+    addItem(baza, "mnuNarzImport", QStringLiteral("&Importuj..."),
+        [this] { openModal(QStringLiteral("dlgImport")); });
+    baza->addSeparator();
+    addItem(baza, "mnuBazaLista", QStringLiteral("Podręczna &lista baz"),
+        [this] { openModal(QStringLiteral("dlgBazaRejestr")); });
+    baza->addSeparator();
+    addItem(baza, "mnuBazaDrukuj", QStringLiteral("&Drukuj..."), [] { KarDrukuj(); },
+        QKeySequence(Qt::CTRL | Qt::Key_P));
+    QMenu *ustaw = addMenu(baza, "mnuBazaUstaw", QStringLiteral("&Ustaw"));
+    addItem(ustaw, "mnuBazaUstawDruk", QStringLiteral("&Drukarkę..."), [this] { printerSetup(); });
+    addItem(ustaw, "mnuBazaUstawMarg", QStringLiteral("&Marginesy..."),
+        [this] { openModal(QStringLiteral("rapParMargin")); });
+    addItem(ustaw, "mnuBazaUstawStyl", QStringLiteral("&Styl raportu..."),
+        [this] { openModal(QStringLiteral("rapParStyl")); });
+    baza->addSeparator();
+    addItem(baza, "mnuBazaZab", QStringLiteral("&Właściwości"),
+        [this] { openModal(QStringLiteral("dlgBazaWlas")); });
+    addItem(baza, "mnuBazaNazwa", QStringLiteral("Dane &firmy"),
+        [this] { openModal(QStringLiteral("dlgBazaFirma")); });
+    addItem(baza, "mnuBazaUzyt", QStringLiteral("&Użytkownicy"), [this] { usersDialog(); });
+    addItem(baza, "mnuNarzZmienUzyt", QStringLiteral("Zmień &użytkownika"),
+        [this] { ZmienUzytkownika(); }, QKeySequence(Qt::CTRL | Qt::Key_U));
+    baza->addSeparator();
+    QAction *zakoncz = addItem(baza, "mnuZakoncz", QStringLiteral("&Zakończ"), [this] { close(); });
+    zakoncz->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
+
+    // "&Edycja"
+    QMenu *edycja = addMenu(nullptr, "mnuEdycja", QStringLiteral("&Edycja"));
+    addItem(edycja, "mnuEdycjaWytnij", QStringLiteral("Wyt&nij"), [this] { editCut(); },
+        QKeySequence(Qt::CTRL | Qt::Key_X));
+    addItem(edycja, "mnuEdycjaKopiuj", QStringLiteral("&Kopiuj"), [this] { editCopy(); },
+        QKeySequence(Qt::CTRL | Qt::Key_C));
+    addItem(edycja, "mnuEdycjaWklej", QStringLiteral("Wkl&ej"), [this] { editPaste(); },
+        QKeySequence(Qt::CTRL | Qt::Key_V));
+    edycja->addSeparator();
+    addItem(edycja, "mnuKarZnajdz", QStringLiteral("&Znajdź"), [] { KarZnajdz(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addItem(edycja, "mnuKarFiltr", QStringLiteral("&Filtr"), [] { KarFiltr(); },
+        QKeySequence(Qt::CTRL | Qt::Key_F));
+    edycja->addSeparator();
+    addItem(edycja, "mnuEdycjaZaznaczWiersze", QStringLiteral("&Zaznacz wiersze"),
+        [] { KarZaznaczWiersze(true); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+    addItem(edycja, "mnuEdycjaKopiujWiersze", QStringLiteral("Kopiuj &wiersze"),
+        [] { KarKopiujWiersze(true); }, QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(edycja, &QMenu::aboutToShow, this, [this] { updateEditItems(); });
+
+    // "&Kartoteka"
+    QMenu *kartoteka = addMenu(nullptr, "mnuKartoteka", QStringLiteral("&Kartoteka"));
+    addItem(kartoteka, "mnuKarDokum", QStringLiteral("&Dokumenty sprzedaży"),
+        [this] { openList(QStringLiteral("karFADOK")); }, QKeySequence(Qt::CTRL | Qt::Key_D));
+    addItem(kartoteka, "mnuKarPozycje", QStringLiteral("&Pozycje dokumentów"),
+        [this] { openList(QStringLiteral("karFAPOZ")); });
+    kartoteka->addSeparator();
+    QAction *sumuj = addItem(kartoteka, "mnuKarSumuj", QStringLiteral("&Sumuj"),
+        [] { KarSumujPrzelacz(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+    sumuj->setCheckable(true);
+    addItem(kartoteka, "mnuKarRozlicz", QStringLiteral("&Rozlicz"), [] { KarRozlicz(); },
+        QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(kartoteka, &QMenu::aboutToShow, this, [this] {
+        if (m_actions.value(QStringLiteral("mnuKarSumuj"))->isEnabled())
+            MenuSumujSync();
+    });
+
+    // "&Słownik"
+    QMenu *slownik = addMenu(nullptr, "mnuSlownik", QStringLiteral("&Słownik"));
+    addItem(slownik, "mnuSloKontrah", QStringLiteral("&Kontrahenci"),
+        [this] { openList(QStringLiteral("karSWKON")); }, QKeySequence(Qt::CTRL | Qt::Key_K));
+    addItem(slownik, "mnuSloProdukty", QStringLiteral("&Produkty"),
+        [this] { openList(QStringLiteral("karSWPRO")); }, QKeySequence(Qt::CTRL | Qt::Key_T));
+    addItem(slownik, "mnuSloSymKlas", QStringLiteral("&Symbole klasyfikacji"),
+        [this] { openList(QStringLiteral("karSWKLA")); });
+    slownik->addSeparator();
+    const struct {
+        const char *item;
+        const char *caption;
+        const char *window;
+    } dictionaries[] = {
+        { "mnuSloGrupyKon", "&Grupy kontrahentów", "sloSWGKO" },
+        { "mnuSloGrupyPro", "Gr&upy produktów", "sloSWGPR" },
+        { "mnuSloGrupyRab", "Grupy &rabatowe", "sloSWGRB" },
+        { "mnuSloNazKlas", "&Nazwy klasyf&ikacji", "sloSWKSP" },
+        { "mnuSloJednostki", "&Jednostki miary", "sloSWJED" },
+        { "mnuSloStawkiVAT", "Stawki podatku &VAT", "sloSWVAT" },
+        { "mnuSloWaluty", "&Waluty", "sloSWWAL" },
+        { "mnuSloRachBank", "&Rachunki bankowe", "sloSWRCH" },
+        { "mnuSloFormyPlat", "&Formy płatności", "sloSWFPL" },
+        { "mnuSloTerPlat", "&Terminy płatności", "sloSWDNI" },
+        { "mnuSloStopki", "Stop&ki dokumentów", "sloSWSDS" },
+        { "mnuSloWyrozniki", "&Wyróżniki księgowe", "sloSWWKS" },
+        { "mnuSloOkresy", "&Okresy obliczeniowe", "sloDBOKO" },
+    };
+    for (const auto &d : dictionaries) {
+        if (qstrcmp(d.item, "mnuSloJednostki") == 0 || qstrcmp(d.item, "mnuSloRachBank") == 0
+            || qstrcmp(d.item, "mnuSloOkresy") == 0)
+            slownik->addSeparator();
+        const QString window = QString::fromLatin1(d.window);
+        addItem(slownik, d.item, QString::fromUtf8(d.caption), [this, window] { openDictionary(window); });
+    }
+
+    // "&Narzędzia"
+    QMenu *narz = addMenu(nullptr, "mnuParametry", QStringLiteral("&Narzędzia"));
+    addItem(narz, "mnuParPakiet", QStringLiteral("&Parametry programu..."),
+        [this] { openModal(QStringLiteral("dlgParPakiet")); });
+    addItem(narz, "mnuParRejestr", QStringLiteral("Parametry &rejestru..."),
+        [this] { registerParameters(); });
+    narz->addSeparator();
+    addItem(narz, "mnuNarzKreRejestr", QStringLiteral("&Kreator rejestrów sprzedaży..."),
+        [this] { mnuNarzKreRejestr_Click(); });
+    addItem(narz, "mnuNarzKreCeny", QStringLiteral("Kreator zmiany &cen produktów..."),
+        [this] { openModal(QStringLiteral("kreCeny")); });
+    addItem(narz, "mnuNarzKreVAT", QStringLiteral("Kreator zmiany stawek VAT..."),
+        [this] { openModal(QStringLiteral("kreVAT")); });
+    narz->addSeparator();
+    addItem(narz, "mnuNarzZamMies", QStringLiteral("&Zamknięcie miesiąca..."),
+        [this] { openModal(QStringLiteral("dlgZamMies")); });
+    narz->addSeparator();
+    addItem(narz, "mnuNarzWersja", QStringLiteral("&Aktualizuj program..."),
+        [this] { startSuiteTool(QStringLiteral("plenor"), true); });
+    connect(narz, &QMenu::aboutToShow, this, [this] {
+        m_actions.value(QStringLiteral("mnuParRejestr"))
+            ->setEnabled(SpRejestrBiezacy.Indrsp > 0
+                && SlownikEdycjaDozwolona(UserRights, UserReadOnly(QString(), 0)));
+    });
+
+    // "&Raport"
+    QMenu *raport = addMenu(nullptr, "mnuRaport", QStringLiteral("&Raport"));
+    const struct {
+        const char *item;
+        const char *caption;
+        const char *mask;
+        const char *title;
+    } reports[] = {
+        { "mnuRapSprzDok", "&Sprzedaż wg dokumentów", "SPDOK", "Raport - Sprzedaż wg dokumentów" },
+        { "mnuRapSprzKon", "Sprzedaż wg k&ontrahentów", "SPKON", "Raport - Sprzedaż wg kontrahentów" },
+        { "mnuRapSprzPro", "Sprzedaż wg p&roduktów", "SPPRO", "Raport - Sprzedaż wg produktów" },
+        { "mnuRapSprzWyr", "Sprzedaż wg wyróżników", "SPWYR", "Raport - Sprzedaż wg wyróżników" },
+        { "mnuRapSumKon", "S&umaryczny wg kontrahentów", "GRKON", "Raport - Sumaryczny wg kontrahentów" },
+        { "mnuRapSumPro", "Su&maryczny wg produktów", "GRPRO", "Raport - Sumaryczny wg produktów" },
+        { "mnuRapSprzNar", "Sprzedaż narastają&co", "SPNAR", "Raport - Sprzedaż miesięcznie" },
+        { "mnuRapNota", "&Nota księgowa", "SPNOT", "Raport - Nota księgowa" },
+    };
+    for (const auto &r : reports) {
+        if (qstrcmp(r.item, "mnuRapSumKon") == 0 || qstrcmp(r.item, "mnuRapSprzNar") == 0)
+            raport->addSeparator();
+        const QString mask = QString::fromLatin1(r.mask);
+        const QString title = QString::fromUtf8(r.title);
+        addItem(raport, r.item, QString::fromUtf8(r.caption), [this, mask, title] { reportMenu(mask, title); });
+    }
+
+    // "&Okno", followed by the open child windows
+    QMenu *okno = addMenu(nullptr, "mnuOkno", QStringLiteral("&Okno"));
+    addItem(okno, "mnuOknoKaskada", QStringLiteral("&Kaskada"), [this] { m_area->cascadeSubWindows(); });
+    addItem(okno, "mnuOknoPoziomo", QStringLiteral("&Podziel poziomo"),
+        [this] { tileSubWindows(m_area, true); });
+    addItem(okno, "mnuOknoPionowo", QStringLiteral("Podziel pio&nowo"),
+        [this] { tileSubWindows(m_area, false); });
+    addItem(okno, "mnuOknoUporzadkuj", QStringLiteral("&Uporządkuj ikony"), [this] { arrangeIcons(m_area); });
+    const QList<QAction *> fixedOkno = okno->actions();
+    connect(okno, &QMenu::aboutToShow, this, [this, okno, fixedOkno] {
+        for (QAction *a : okno->actions()) {
+            if (!fixedOkno.contains(a)) {
+                okno->removeAction(a);
+                a->deleteLater();
+            }
+        }
+        const QList<QMdiSubWindow *> frames = m_area->subWindowList(QMdiArea::CreationOrder);
+        if (frames.isEmpty())
+            return;
+        okno->addSeparator();
+        int number = 1;
+        for (QMdiSubWindow *f : frames) {
+            const QString text = number < 10
+                ? QStringLiteral("&%1 %2").arg(number).arg(f->windowTitle())
+                : f->windowTitle();
+            ++number;
+            QAction *a = okno->addAction(text);
+            a->setCheckable(true);
+            a->setChecked(f == m_area->activeSubWindow());
+            connect(a, &QAction::triggered, this, [this, f = QPointer<QMdiSubWindow>(f)] {
+                if (f)
+                    m_area->setActiveSubWindow(f);
+            });
+        }
+    });
+
+    // "&Pomoc"
+    QMenu *pomoc = addMenu(nullptr, "mnuPomoc", QStringLiteral("&Pomoc"));
+    addItem(pomoc, "mnuPomocSpis", QStringLiteral("&Spis treści"), [this] { helpFile(); },
+        QKeySequence::HelpContents);
+    addItem(pomoc, "mnuPomocIndeks", QStringLiteral("&Indeks"), [this] { helpFile(); });
+    addItem(pomoc, "mnuPomocPodrecznik", QStringLiteral("&Podręcznik użytkownika (pdf)"),
+        [this] { helpManual(); });
+    pomoc->addSeparator();
+    addItem(pomoc, "mnuPomocInternet", QStringLiteral("S&trona internetowa programu"),
+        [this] { webPage(); });
+    addItem(pomoc, "mnuPomocPytanie", QStringLiteral("Mam pytanie... (E-Mail)"),
+        [] { SupportMailSend(); });
+    pomoc->addSeparator();
+    addItem(pomoc, "mnuPomocOprog", QStringLiteral("&O programie"), [this] { AboutShow(this); });
+
+    // The list commands stay off until a list window switches them on.
+    for (const char *name : { "mnuKarZnajdz", "mnuKarFiltr", "mnuEdycjaZaznaczWiersze",
+             "mnuEdycjaKopiujWiersze", "mnuKarSumuj", "mnuKarRozlicz" })
+        m_actions.value(QString::fromLatin1(name))->setEnabled(false);
+}
+
+void MdiMenu::buildPopups()
+{
+    QMenu *rs = new QMenu(QStringLiteral("RSlownik"), this);
+    rs->setObjectName(QStringLiteral("mnuRSlownik"));
+    m_menus.insert(rs->objectName(), rs);
+    auto sep = [&](QMenu *menu, const char *name) {
+        QAction *s = menu->addSeparator();
+        s->setObjectName(QString::fromLatin1(name));
+        m_actions.insert(s->objectName(), s);
+    };
+    auto item = [&](QMenu *menu, const char *name, const QString &caption, std::function<void()> command) {
+        QAction *a = addItem(nullptr, name, caption, std::move(command));
+        removeAction(a);
+        menu->addAction(a);
+        return a;
+    };
+    item(rs, "mnuRSNowy", QStringLiteral("&Nowy"), [] { RSNowy(); });
+    item(rs, "mnuRSPopraw", QStringLiteral("&Popraw"), [] { RSPopraw(); });
+    item(rs, "mnuRSUsun", QStringLiteral("&Usuń"), [] { RSUsun(); });
+    sep(rs, "mnuRSSep1");
+    item(rs, "mnuRSDrukuj", QStringLiteral("&Drukuj..."), [] { KarDrukuj(); });
+    sep(rs, "mnuRSSep2");
+    item(rs, "mnuRSZnajdz", QStringLiteral("&Znajdź..."), [] { KarZnajdz(); });
+    item(rs, "mnuRSFiltr", QStringLiteral("&Filtr..."), [] { KarFiltr(); });
+    sep(rs, "mnuRSSep3");
+    item(rs, "mnuRSSumuj", QStringLiteral("&Sumuj"), [] { KarSumujPrzelacz(); })->setCheckable(true);
+    sep(rs, "mnuRSSep4");
+    item(rs, "mnuRSRozlicz", QStringLiteral("Rozlicz..."), [] { KarRozlicz(); });
+    sep(rs, "mnuRSSep5");
+    item(rs, "mnuRSZaznacz", QStringLiteral("Zaznacz &wiersze"), [] { KarZaznaczWiersze(false); });
+    item(rs, "mnuRSKopiuj", QStringLiteral("&Kopiuj wiersze"), [] { KarKopiujWiersze(false); });
+    sep(rs, "mnuRSSep6");
+    item(rs, "mnuRSZapisz", QStringLiteral("Zapisz ustawienia..."), [] { KarZapiszUstawienia(); });
+
+    QMenu *zr = new QMenu(QStringLiteral("Zrodlo"), this);
+    zr->setObjectName(QStringLiteral("mnuZrodlo"));
+    m_menus.insert(zr->objectName(), zr);
+    item(zr, "mnuZrodloNowy", QStringLiteral("Dodaj..."), [] { ZrodloNowy(); });
+    item(zr, "mnuZrodloUsun", QStringLiteral("Usuń"), [] { ZrodloUsun(); });
+    zr->addSeparator();
+    item(zr, "mnuZrodloWklej", QStringLiteral("Wklej ze schowka"), nullptr)->setEnabled(false);
+    zr->addSeparator();
+    item(zr, "mnuZrodloNazwa", QStringLiteral("Zmień nazwę"), [] { ZrodloNazwa(); });
+    item(zr, "mnuZrodloPlik", QStringLiteral("Zmień łącze"), [] { ZrodloPlik(); });
+}
+
+QAction *MdiMenu::addToolButton(const QString &caption, const QString &toolTip,
+    const char *themeIcon, int fallbackIcon, std::function<void()> command)
+{
+    const QIcon fallback = style()->standardIcon(QStyle::StandardPixmap(fallbackIcon));
+    auto *a = new QAction(QIcon::fromTheme(QString::fromLatin1(themeIcon), fallback), caption, this);
+    a->setToolTip(toolTip);
+    a->setObjectName(QStringLiteral("tool") + caption);
+    connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
+    m_toolbar->addAction(a);
+    m_toolButtons << a;
+    return a;
+}
+
+void MdiMenu::buildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("toolMenu"));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    const int size = style()->pixelMetric(QStyle::PM_ToolBarIconSize, nullptr, this);
+    m_toolbar->setIconSize(QSize(size, size));
+    addToolButton(QStringLiteral("Nowy"), QStringLiteral("Nowy dokument"), "document-new",
+        QStyle::SP_FileIcon, [this] { newDocument(); });
+    m_toolbar->addSeparator();
+    addToolButton(QStringLiteral("Dokumenty"), QStringLiteral("Dokumenty sprzedaży"),
+        "x-office-document", QStyle::SP_FileDialogDetailedView,
+        [this] { openList(QStringLiteral("karFADOK")); });
+    addToolButton(QStringLiteral("Pozycje"), QStringLiteral("Pozycje dokumentów sprzedaży"),
+        "view-list-details", QStyle::SP_FileDialogListView,
+        [this] { openList(QStringLiteral("karFAPOZ")); });
+    m_toolbar->addSeparator();
+    addToolButton(QStringLiteral("Drukuj"), QStringLiteral("Drukuj..."), "document-print",
+        QStyle::SP_DialogSaveButton, [] { KarDrukuj(); });
+    m_toolbar->addSeparator();
+    addToolButton(QStringLiteral("Kontrahenci"), QStringLiteral("Kontrahenci"), "system-users",
+        QStyle::SP_DirHomeIcon, [this] { openList(QStringLiteral("karSWKON")); });
+    addToolButton(QStringLiteral("Produkty"), QStringLiteral("Produkty"), "package-x-generic",
+        QStyle::SP_DriveFDIcon, [this] { openList(QStringLiteral("karSWPRO")); });
+    addToolButton(QStringLiteral("PKWiU"), QStringLiteral("Symbole klasyfikacji statystycznych"),
+        "accessories-dictionary", QStyle::SP_FileDialogInfoView,
+        [this] { openList(QStringLiteral("karSWKLA")); });
+    m_toolbar->addSeparator();
+    QAction *sumuj = addToolButton(QStringLiteral("Sumuj"), QStringLiteral("Sumuj"),
+        "accessories-calculator", QStyle::SP_FileDialogContentsView, [] { KarSumujPrzelacz(); });
+    sumuj->setCheckable(true);
+    addToolButton(QStringLiteral("Filtr"), QStringLiteral("Filtr..."), "edit-find",
+        QStyle::SP_FileDialogContentsView, [] { KarFiltr(); });
+}
+
+void MdiMenu::buildCoolBar()
+{
+    m_cool = new CoolBar(this);
+    m_cool->setObjectName(QStringLiteral("coolMenu"));
+
+    auto selectorBox = [this](const char *boxName, const QString &caption, const char *comboName,
+                           vui::KelCombo *&combo) {
+        auto *box = new QWidget(m_cool);
+        box->setObjectName(QString::fromLatin1(boxName));
+        auto *v = new QVBoxLayout(box);
+        v->setContentsMargins(2, 0, 2, 2);
+        v->setSpacing(1);
+        auto *label = new QLabel(caption, box);
+        combo = new vui::KelCombo(box);
+        combo->setObjectName(QString::fromLatin1(comboName));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        combo->setMinimumContentsLength(6);
+        label->setBuddy(combo);
+        v->addWidget(label);
+        v->addWidget(combo);
+        return box;
+    };
+
+    m_cool->addBand(m_toolbar, 2100, 2100);
+    m_cool->addBand(selectorBox("pboxBaza", QStringLiteral("Baza"), "cmbBaza", m_cmbBaza), 1395, 1695);
+    m_cool->addBand(
+        selectorBox("pboxDzial", QStringLiteral("Rejestr"), "cmbSpRejestr", m_cmbSpRejestr), 795, 945);
+    m_cool->addBand(
+        selectorBox("pboxMiesiac", QStringLiteral("Miesiąc"), "cmbOkres", m_cmbOkres), 1005, 1005);
+    m_probar = new QProgressBar(m_cool);
+    m_probar->setObjectName(QStringLiteral("Probar"));
+    m_probar->setTextVisible(false);
+    m_probar->setValue(0);
+    m_cool->addBand(m_probar, 0, 495);
+
+    m_cmbBaza->setSql(QString());
+    m_cmbSpRejestr->setSlownik(QStringLiteral("SWRSP"));
+    m_cmbOkres->setSlownik(QStringLiteral("DBOKO"));
+    connect(m_cmbBaza, &vui::KelCombo::userChanged, this, [this] { BazaZmien(false); });
+    connect(m_cmbSpRejestr, &vui::KelCombo::userChanged, this, [] {
+        Trapped(QStringLiteral("cmbSpRejestr_Click"), [] { RejestrZmiana(); });
+    });
+    connect(m_cmbOkres, &vui::KelCombo::userChanged, this, [this] { monthChanged(); });
+}
+
+void MdiMenu::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusMenu"));
+    bar->setSizeGripEnabled(true);
+    const int minWidths[7] = { 0, 1000, 2000, 600, 500, 500, 500 };
+    for (int i = 0; i < 7; ++i) {
+        auto *l = new QLabel(bar);
+        l->setObjectName(QStringLiteral("StatusMenuPanel%1").arg(i + 1));
+        l->setMinimumWidth(vui::twipsToPixels(this, minWidths[i]));
+        l->setFrameShape(QFrame::StyledPanel);
+        l->setFrameShadow(i == 1 ? QFrame::Raised : QFrame::Sunken);
+        if (i >= 3)
+            l->setAlignment(Qt::AlignCenter);
+        m_panels[i] = l;
+        if (i == 0)
+            bar->addWidget(l, 1);
+        else
+            bar->addPermanentWidget(l);
+        l->installEventFilter(this);
+    }
+    m_panels[1]->setToolTip(QStringLiteral("Zmień użytkownika: dwukrotne kliknięcie"));
+    m_panels[3]->setText(QStringLiteral("FILTR"));
+    m_panels[3]->setEnabled(false);
+    m_panels[4]->setText(QStringLiteral("CAPS"));
+    m_panels[5]->setText(QStringLiteral("NUM"));
+    m_panels[6]->setText(QStringLiteral("INS"));
+    updateKeyPanels();
+    const QLocale locale;
+    const QDate today = QDate::currentDate();
+    setStatusDate(locale.toString(today, QStringLiteral("dddd")) + QStringLiteral(", ")
+        + longDateWithoutDay(locale, today));
+}
+
+QLabel *MdiMenu::statusPanel(int panel) const
+{
+    return panel >= 1 && panel <= 7 ? m_panels[panel - 1] : nullptr;
+}
+
+void MdiMenu::updateKeyPanels()
+{
+    m_panels[4]->setEnabled(m_capsLock);
+    m_panels[5]->setEnabled(m_numLock);
+    m_panels[6]->setEnabled(m_insert);
+}
+
+// ---- host panels ---------------------------------------------------------------------------
+
+void MdiMenu::setStatusText(const QString &text)
+{
+    m_panels[0]->setText(text);
+}
+
+QString MdiMenu::statusText() const
+{
+    return m_panels[0]->text();
+}
+
+void MdiMenu::setStatusUser(const QString &text)
+{
+    m_panels[1]->setText(text);
+}
+
+QString MdiMenu::statusUser() const
+{
+    return m_panels[1]->text();
+}
+
+void MdiMenu::setStatusDate(const QString &text)
+{
+    m_panels[2]->setText(text);
+}
+
+QString MdiMenu::statusDate() const
+{
+    return m_panels[2]->text();
+}
+
+void MdiMenu::setFilterPanelEnabled(bool enabled)
+{
+    m_panels[3]->setEnabled(enabled);
+}
+
+bool MdiMenu::filterPanelEnabled() const
+{
+    return m_panels[3]->isEnabled();
+}
+
+QWidget *MdiMenu::activeChild()
+{
+    QMdiSubWindow *sub = m_area->activeSubWindow();
+    if (!sub)
+        sub = m_area->currentSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+void MdiMenu::popupMenu(const QString &name, const QPoint &globalPos)
+{
+    QMenu *menu = m_menus.value(name);
+    if (!menu)
+        return;
+    if (popupInterceptor()) {
+        popupInterceptor()(*menu);
+        return;
+    }
+    menu->exec(globalPos);
+}
+
+// ---- initialisation and the start window -----------------------------------------------------
+
+void MdiMenu::Initialize()
+{
+    hide();
+    resize(vui::twipsToPixels(this, 9600), height());
+    setWindowTitle(vui::programTitle());
+    m_cool->setBandMinWidth(1, qRound(vui::pixelsToTwips(this, toolbarMinimumPixels())));
+    MdiSizeSet(this, RegSettings().OpcjaRozmiarMDI);
+    BarsSetWidth(m_cool, windowTitle(), 1);
+    if (isMaximized())
+        show();
+    else
+        showNormal();
+    // The load: the splash window goes, the pointer comes back.
+    SplashUnload();
+    PointerDefault();
+}
+
+int MdiMenu::toolbarMinimumPixels() const
+{
+    // Up to "Kontrahenci": the buttons up to "Drukuj" always stay visible.
+    for (QAction *a : m_toolButtons) {
+        if (a->toolTip() == QLatin1String("Kontrahenci")) {
+            m_toolbar->adjustSize();
+            if (QWidget *button = m_toolbar->widgetForAction(a))
+                return button->x();
+        }
+    }
+    return vui::twipsToPixels(this, 2100);
+}
+
+void MdiMenu::StartOkno()
+{
+    if (!BaseConnected)
+        return;
+    try {
+        const QString okno = RegRead(RegSettings().ProgramKey, QStringLiteral("Okno start"), QString());
+        if (okno == QLatin1String("Dokumenty"))
+            openList(QStringLiteral("karFADOK"));
+        else if (okno == QLatin1String("Kontrahenci"))
+            openList(QStringLiteral("karSWKON"));
+        else if (okno == QLatin1String("Produkty"))
+            openList(QStringLiteral("karSWPRO"));
+    } catch (const std::exception &) {
+        // The start window is a convenience: a failure leaves the main window as it is.
+    }
+}
+
+// ---- events ----------------------------------------------------------------------------------
+
+void MdiMenu::closeEvent(QCloseEvent *event)
+{
+    // The other windows close first, each with its own questions; one that stays keeps the
+    // program running.
+    if (!FormCloseAll() || !m_area->subWindowList().isEmpty()) {
+        m_area->closeAllSubWindows();
+        if (!m_area->subWindowList().isEmpty()) {
+            event->ignore();
+            return;
+        }
+    }
+    RegParProgSave(QStringLiteral("Baza"), m_cmbBaza->Text());
+    RegParProgSave(QStringLiteral("Rejestr"), QString::number(SpRejestrBiezacy.Indrsp));
+    RegParProgSave(QStringLiteral("Miesiac"), QString::number(OkresMiesiac));
+    RegParProgSave(QStringLiteral("Rok"), QString::number(OkresRok));
+    RegParProgSaveAll();
+    BarsSaveWidth(m_cool, windowTitle());
+    m_timer->stop();
+    event->accept();
+    emit closed();
+}
+
+void MdiMenu::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized()) {
+        PointerHourglass();
+        FormsVisibleByName(QStringLiteral("daj"), false);
+        FormsVisibleByName(QStringLiteral("dokFAPOZ"), false);
+        PointerDefault();
+    } else if (isMaximized()) {
+        PointerHourglass();
+        FormsVisibleByName(QStringLiteral("dokFAPOZ"), true);
+        PointerDefault();
+        StatusText(QStringLiteral(" "));
+    }
+}
+
+bool MdiMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_panels[1])
+            ZmienUzytkownika();
+        else if (watched == m_panels[3])
+            KarFiltr();
+    } else if (event->type() == QEvent::KeyPress) {
+        // The key-state panels follow the keys the program sees; a letter's case tells the
+        // state of Caps Lock, a key-pad key the state of Num Lock.
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool before[3] = { m_capsLock, m_numLock, m_insert };
+        if (key->key() == Qt::Key_CapsLock)
+            m_capsLock = !m_capsLock;
+        else if (key->key() == Qt::Key_NumLock)
+            m_numLock = !m_numLock;
+        else if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier)
+            m_insert = !m_insert;
+        else if (key->text().size() == 1 && key->text().at(0).isLetter()) {
+            const QChar c = key->text().at(0);
+            if (c.isUpper() != c.isLower()) {
+                const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+                m_capsLock = c.isUpper() != shift;
+            }
+        } else if (key->modifiers().testFlag(Qt::KeypadModifier)) {
+            if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9)
+                m_numLock = true;
+            else if (key->key() == Qt::Key_Home || key->key() == Qt::Key_End
+                || (key->key() >= Qt::Key_Left && key->key() <= Qt::Key_Down))
+                m_numLock = false;
+        }
+        if (before[0] != m_capsLock || before[1] != m_numLock || before[2] != m_insert)
+            updateKeyPanels();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- selectors -------------------------------------------------------------------------------
+
+void MdiMenu::BazaZmien(bool forced)
+{
+    if (!BaseConnected)
+        return;
+    const QString path = m_cmbBaza->Value().toString();
+    if (path.isEmpty())
+        return;
+    if (!forced && path == BaseDatabase.path())
+        return;
+    const QString previous = BaseDatabase.path();
+    PointerHourglass();
+    BaseDisconnect();
+    BaseListItem *entry = BaseListCurrent();
+    if (entry)
+        BaseConnect(path, entry->Password, entry->ReadOnly, false);
+    if (!BaseConnected) {
+        // Back to the database that was open; the selector's own change event stays quiet.
+        m_cmbBaza->setBlockClick(true);
+        m_cmbBaza->setValue(previous);
+        m_cmbBaza->setBlockClick(false);
+        entry = BaseListCurrent();
+        if (entry)
+            BaseConnect(previous, entry->Password, entry->ReadOnly, false);
+    }
+    if (BaseConnected)
+        BaseOpenPrg();
+    vui::sendBaseChange(SpRejestrBiezacy.Indrsp);
+    if (BaseConnected && entry) {
+        BaseSetUser(BaseDatabase, entry->UserCode);
+    } else {
+        // Neither database opens: nothing may act on a closed database and no refresh runs.
+        MenuDostepne(false);
+        MenuDrukujEnable(false);
+        TimerAutoRefresh(0);
+    }
+    PointerDefault();
+}
+
+void MdiMenu::monthChanged()
+{
+    try {
+        OkresZmiana();
+        vui::sendMonthChange();
+    } catch (const std::exception &) {
+        // The month change is best effort.
+    }
+}
+
+void MdiMenu::ZmienUzytkownika()
+{
+    if (!BaseConnected)
+        return;
+    try {
+        BaseChangeUser();
+    } catch (const std::exception &) {
+        // The change of user is best effort: the user stays as he was.
+    }
+}
+
+void MdiMenu::openDatabase()
+{
+    if (BaseOpen(*m_cmbBaza, this))
+        BazaZmien(true);
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+void MdiMenu::openList(const QString &name)
+{
+    const WindowFactory factory = WindowCatalogFactory(name);
+    if (!factory && !vui::windows().find(name))
+        return;
+    KartotekaShow(factory, name);
+}
+
+void MdiMenu::openDictionary(const QString &name)
+{
+    if (QWidget *open = vui::windows().find(name)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    const WindowFactory factory = WindowCatalogFactory(name);
+    if (!factory)
+        return;
+    PointerHourglass();
+    QWidget *w = vui::windows().load<QWidget>(name, factory);
+    PointerDefault();
+    if (!w)
+        return;
+    if (name == QLatin1String("sloSWWKS")) {
+        if (auto *dict = dynamic_cast<vui::DictionaryWindow *>(w))
+            dict->UstawProgram(ProgramKod, QStringLiteral("Wyróżniki księgowe sprzedaży"));
+    }
+    w->setWindowState(Qt::WindowNoState);
+    vui::showOwned(w, this);
+}
+
+void MdiMenu::openModal(const QString &name)
+{
+    const WindowFactory factory = WindowCatalogFactory(name);
+    if (!factory)
+        return;
+    PointerHourglass();
+    QWidget *w = vui::windows().load<QWidget>(name, factory);
+    auto *dialog = qobject_cast<QDialog *>(w);
+    PointerDefault();
+    if (!dialog) {
+        if (w)
+            vui::unloadWindow(w);
+        return;
+    }
+    vui::showModal(dialog, this);
+    if (vui::windows().contains(dialog))
+        vui::unloadWindow(dialog);
+}
+
+void MdiMenu::mnuNarzKreRejestr_Click()
+{
+    openModal(QStringLiteral("kreRejsp"));
+}
+
+void MdiMenu::mnuSloFormyPlat_Click()
+{
+    openDictionary(QStringLiteral("sloSWFPL"));
+}
+
+void MdiMenu::newDocument()
+{
+    QWidget *list = vui::windows().find(QStringLiteral("karFADOK"));
+    if (!list) {
+        const WindowFactory factory = WindowCatalogFactory(QStringLiteral("karFADOK"));
+        if (!factory)
+            return;
+        list = vui::windows().load<QWidget>(QStringLiteral("karFADOK"), factory);
+    }
+    if (auto *l = dynamic_cast<vui::ListWindow *>(list)) {
+        try {
+            l->cmdNowy_Click();
+        } catch (const vui::MissingMember &) {
+        }
+    }
+}
+
+void MdiMenu::usersDialog()
+{
+    BazaUzytShow(this);
+    if (BaseConnected)
+        BaseSetUser(BaseDatabase, UserCode);
+}
+
+void MdiMenu::registerParameters()
+{
+    if (!RejestrWymagany())
+        return;
+    const QString name = QStringLiteral("dlgParRejSp");
+    QWidget *w = vui::windows().find(name);
+    if (!w) {
+        const WindowFactory factory = WindowCatalogFactory(name);
+        if (!factory)
+            return;
+        w = vui::windows().load<QWidget>(name, factory);
+    }
+    if (!w)
+        return;
+    if (auto *target = dynamic_cast<vui::NumRejestrTarget *>(w))
+        target->setNumRejestr(SpRejestrBiezacy.Indrsp);
+    if (auto *target = dynamic_cast<vui::RejestrChangeTarget *>(w))
+        target->RejestrChange();
+    vui::showOwned(w, this);
+}
+
+void MdiMenu::reportMenu(const QString &mask, const QString &caption)
+{
+    ReportPrint(this, QString(), mask, caption);
+}
+
+void MdiMenu::maintenance(bool compaction)
+{
+    const DatabaseServices &services = DatabaseServicesGet();
+    const auto &operation = compaction ? services.baseDefrag : services.baseToArchiw;
+    BaseListItem *entry = BaseListCurrent();
+    const QString path = m_cmbBaza->Value().toString();
+    if (!operation || !entry || path.isEmpty())
+        return;
+    bool others = false;
+    for (QWidget *w : vui::windows().windows())
+        others = others || w != this;
+    if (others) {
+        const QString question = compaction
+            ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie wszystkich "
+                             "okien programu. Zamknąć okna i kontynuować?")
+            : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie wszystkich "
+                             "okien programu. Zamknąć okna i kontynuować?");
+        if (vui::msgBox(question, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No,
+                QStringLiteral("Komunikat"), this)
+            != vui::Answer::Yes)
+            return;
+        // A window that refuses to close keeps its data: the operation does not start.
+        if (!FormCloseAll())
+            return;
+    }
+    const QString password = entry->Password;
+    const bool readOnly = entry->ReadOnly;
+    const QString userCode = entry->UserCode;
+    BaseDisconnect();
+    operation(path, password, true);
+    if (!BaseConnect(path, password, readOnly, false)) {
+        vui::msgBox(compaction
+                ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i "
+                                 "uruchom program ponownie.")
+                : QStringLiteral("Ponowne otwarcie bazy po archiwizacji nie powiodło się. Zamknij i "
+                                 "uruchom program ponownie."),
+            vui::Buttons::Ok, vui::Icon::None, vui::Answer::NoAnswer,
+            QStringLiteral("Błąd otwarcia bazy"), this);
+        MenuDostepne(false);
+        MenuDrukujEnable(false);
+        TimerAutoRefresh(0);
+        return;
+    }
+    // The file was replaced underneath: the working state and the user are read from it again.
+    BaseOpenPrg();
+    BaseSetUser(BaseDatabase, userCode);
+}
+
+void MdiMenu::databaseService(const std::function<void(const QString &path)> &service)
+{
+    const QString path = m_cmbBaza->Value().toString();
+    if (service && !path.isEmpty())
+        service(path);
+}
+
+void MdiMenu::startSuiteTool(const QString &fileName, bool updateTool)
+{
+    const QString tool = SuiteToolPath(fileName);
+    if (tool.isEmpty()) {
+        vui::msgBox(QStringLiteral("Nie można zlokalizować pliku: ") + fileName
+                + QStringLiteral(", plik ten powinien znajdować się w katalogu programów pakietu BRL: ")
+                + RegSettings().FolderPakiet,
+            vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, QString(), this);
+        return;
+    }
+    QStringList arguments;
+    if (updateTool
+        && QFileInfo(tool).lastModified() > QDateTime(QDate(2005, 9, 25), QTime(0, 0)))
+        arguments << windowTitle();
+    if (updateTool) {
+        Trapped(QStringLiteral("mnuNarzWersja_Click"), [&] {
+            if (!QProcess::startDetached(tool, arguments))
+                throw std::runtime_error(
+                    QStringLiteral("Nie można uruchomić programu: %1").arg(tool).toStdString());
+        });
+    } else {
+        QProcess::startDetached(tool, arguments);
+    }
+}
+
+void MdiMenu::printerSetup()
+{
+    try {
+        QPrinter printer;
+        if (!report::programPrinterName().isEmpty())
+            printer.setPrinterName(report::programPrinterName());
+        if (vui::prompts().printer(printer, this))
+            report::setProgramPrinterName(printer.printerName());
+    } catch (const std::exception &) {
+        // The printer set-up ignores its failures.
+    }
+}
+
+// ---- editing ---------------------------------------------------------------------------------
+
+void MdiMenu::updateEditItems()
+{
+    QWidget *control = focusedTextControl();
+    const bool selection = control && textControlHasSelection(control);
+    const bool editable = control && !textControlReadOnly(control);
+    m_actions.value(QStringLiteral("mnuEdycjaWytnij"))->setEnabled(selection && editable);
+    m_actions.value(QStringLiteral("mnuEdycjaKopiuj"))->setEnabled(selection);
+    m_actions.value(QStringLiteral("mnuEdycjaWklej"))
+        ->setEnabled(!QApplication::clipboard()->text().isEmpty() && editable);
+}
+
+void MdiMenu::editCut()
+{
+    if (QWidget *control = focusedTextControl())
+        QMetaObject::invokeMethod(control, "cut");
+}
+
+void MdiMenu::editCopy()
+{
+    if (QWidget *control = focusedTextControl())
+        QMetaObject::invokeMethod(control, "copy");
+}
+
+void MdiMenu::editPaste()
+{
+    if (QWidget *control = focusedTextControl())
+        QMetaObject::invokeMethod(control, "paste");
+}
+
+// ---- help ------------------------------------------------------------------------------------
+
+void MdiMenu::helpFile()
+{
+    const QFileInfo file(HelpFile());
+    const QString hint = QStringLiteral(
+        "Aby otworzyć pliki pomocy wymagane jest zainstalowanie systemu pomocy HTML Help (hhupd.exe). "
+        "Program do pobrania pod adresem: ")
+        + kHelpViewerAddress + QStringLiteral(" lub z katalogu Dodatki dysku instalacyjnego programu.");
+    if (DocFileOpen(file.fileName(), file.absolutePath(), hint))
+        vshell::openDocument(file.absoluteFilePath(), this);
+}
+
+void MdiMenu::helpManual()
+{
+    const QString folder = QFileInfo(HelpFile()).absolutePath();
+    const QString name = QStringLiteral("Velonis.pdf");
+    const QString hint = QStringLiteral("Aby otworzyć podręcznik użytkownika wymagane jest "
+                                        "zainstalowanie przeglądarki Acrobat Reader. Program do "
+                                        "pobrania pod adresem: ")
+        + kPdfReaderAddress + QStringLiteral(".");
+    if (DocFileOpen(name, folder, hint))
+        vshell::openDocument(QDir(folder).filePath(name), this);
+}
+
+void MdiMenu::webPage()
+{
+    try {
+        vshell::openUrl(EndpointWebPage(), this);
+    } catch (const std::exception &) {
+        // Failures are ignored.
+    }
+}

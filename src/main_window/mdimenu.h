@@ -1,0 +1,147 @@
+#pragma once
+// mdiMenu, the program's main window: the MDI frame of the list windows, the menus through which
+// every part of the program is reached, the toolbar, the cool bar with the database, register and
+// month selectors and the progress bar, the status bar and the one-minute timer. It is the
+// program's main-window host (vui::host()) from its construction to its end.
+
+#include "platform/ui/host.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class CoolBar;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// Switches the commands that need an open database (the items of the "Baza" menu that act on
+// it, the "Kartoteka", "Słownik", "Narzędzia" and "Raport" menus, every toolbar button and the
+// three selectors).
+void MenuDostepne(bool enabled);
+
+// Starts or stops the automatic refresh from the setting "Auto Refresh" (its number rounded,
+// halves to even; a text that is no number stops it).
+void TimerAutoRefreshFromSetting();
+
+class MdiMenu : public QMainWindow, public vui::MainWindowHost {
+    Q_OBJECT
+
+public:
+    explicit MdiMenu(QWidget *parent = nullptr);
+    ~MdiMenu() override;
+
+    // ---- vui::MainWindowHost ----
+    QWidget *window() override { return this; }
+    QMdiArea *mdiArea() override { return m_area; }
+    QAction *action(const QString &name) override;
+    QList<QAction *> toolButtons() override { return m_toolButtons; }
+    vui::KelCombo *cmbBaza() override { return m_cmbBaza; }
+    vui::KelCombo *cmbSpRejestr() override { return m_cmbSpRejestr; }
+    vui::KelCombo *cmbOkres() override { return m_cmbOkres; }
+    void setStatusText(const QString &text) override;
+    QString statusText() const override;
+    void setStatusUser(const QString &text) override;
+    QString statusUser() const override;
+    void setStatusDate(const QString &text) override;
+    QString statusDate() const override;
+    void setFilterPanelEnabled(bool enabled) override;
+    bool filterPanelEnabled() const override;
+    QProgressBar *Probar() override { return m_probar; }
+    QTimer *mdiTimer() override { return m_timer; }
+    QWidget *activeChild() override;
+    void popupMenu(const QString &name, const QPoint &globalPos) override;
+
+    // ---- public members of the window ----
+    // The window's initialisation at start: size and cool-bar layout restored, shown; the
+    // splash window goes.
+    void Initialize();
+    // Opens the start window of the setting "Okno start" (only with a database open).
+    void StartOkno();
+    // Switches the open database to the entry chosen in the database selector; forced: also
+    // when it is the database already open (the Open command).
+    void BazaZmien(bool forced);
+    // The change of user (menu, Ctrl+U, double click on the user's panel).
+    void ZmienUzytkownika();
+    // The register wizard (also offered when an operation needs a register).
+    void mnuNarzKreRejestr_Click();
+    // The payment-forms dictionary (also opened from the document editor).
+    void mnuSloFormyPlat_Click();
+
+    // All menu items by name, the pop-up menus' included (tests).
+    QStringList actionNames() const { return m_actions.keys(); }
+    QMenu *menuByName(const QString &name) const { return m_menus.value(name); }
+    CoolBar *coolMenu() const { return m_cool; }
+    QToolBar *toolMenu() const { return m_toolbar; }
+    // The status panel 1..7.
+    QLabel *statusPanel(int panel) const;
+
+    // Tests answer the pop-up menus without a menu loop: the interceptor receives the menu when
+    // it would be shown and may trigger one of its actions.
+    using PopupInterceptor = std::function<void(QMenu &menu)>;
+    static void setPopupInterceptor(PopupInterceptor interceptor);
+
+signals:
+    // The window has closed (the settings are written).
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildCoolBar();
+    void buildStatusBar();
+    void buildPopups();
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption,
+        std::function<void()> command, const QKeySequence &shortcut = QKeySequence());
+    QMenu *addMenu(QMenu *parent, const char *name, const QString &caption);
+    QAction *addToolButton(const QString &caption, const QString &toolTip, const char *themeIcon,
+        int fallbackIcon, std::function<void()> command);
+    void updateEditItems();
+    int toolbarMinimumPixels() const;
+    void updateKeyPanels();
+
+    // Commands.
+    void openList(const QString &name);
+    void openDictionary(const QString &name);
+    void openModal(const QString &name);
+    void newDocument();
+    void openDatabase();
+    void maintenance(bool compaction);
+    void databaseService(const std::function<void(const QString &path)> &service);
+    void startSuiteTool(const QString &fileName, bool updateTool);
+    void printerSetup();
+    void usersDialog();
+    void registerParameters();
+    void reportMenu(const QString &mask, const QString &caption);
+    void editCut();
+    void editCopy();
+    void editPaste();
+    void helpFile();
+    void helpManual();
+    void webPage();
+    void monthChanged();
+
+    QMdiArea *m_area = nullptr;
+    CoolBar *m_cool = nullptr;
+    QToolBar *m_toolbar = nullptr;
+    vui::KelCombo *m_cmbBaza = nullptr;
+    vui::KelCombo *m_cmbSpRejestr = nullptr;
+    vui::KelCombo *m_cmbOkres = nullptr;
+    QProgressBar *m_probar = nullptr;
+    QTimer *m_timer = nullptr;
+    QLabel *m_panels[7] = {};
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QList<QAction *> m_toolButtons;
+    bool m_capsLock = false;
+    bool m_numLock = false;
+    bool m_insert = true;
+    vui::MainWindowHost *m_previousHost = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The windows and database services that the main window's commands open but that belong to
+// later parts of the program (lists, dictionaries, wizards, report settings, administration).
+// Each part registers its windows by name when the program starts; a command whose window is not
+// registered opens nothing, and its menu item keeps the state its rules give it.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+// Creates (loads) the window without showing it; the main window names, registers and shows it.
+using WindowFactory = std::function<QWidget *()>;
+
+void WindowCatalogAdd(const QString &name, WindowFactory factory);
+// The factory of the window, empty when none is registered.
+WindowFactory WindowCatalogFactory(const QString &name);
+bool WindowCatalogHas(const QString &name);
+// Forgets every registration (tests).
+void WindowCatalogClear();
+
+// The operations on the database file that administration provides. Each takes the selected
+// database's path (and the compaction and copy its password and the forcing flag).
+struct DatabaseServices {
+    std::function<void(const QString &path, const QString &password, bool forced)> baseDefrag;
+    std::function<void(const QString &path, const QString &password, bool forced)> baseToArchiw;
+    std::function<void(const QString &path)> baseReapir;
+    std::function<void(const QString &path)> baseFromArchiw;
+    std::function<void(const QString &path)> baseSaveAs;
+};
+void DatabaseServicesInstall(DatabaseServices services);
+const DatabaseServices &DatabaseServicesGet();

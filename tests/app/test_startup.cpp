@@ -1,0 +1,158 @@
+// The start of the program: the sequence with and without a usable database, and a start that
+// ends at the single-instance question.
+
+#include "core/usersfixture.h"
+
+#include "app/startup.h"
+#include "core/instance.h"
+#include "core/regstore.h"
+#include "dravik/sample.h"
+#include "dravik/structure.h"
+#include "main_window/mdimenu.h"
+#include "main_window/windowcatalog.h"
+#include "main_window/workingstate.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/windows.h"
+#include "support/uiharness.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTimer>
+#include <QToolBar>
+
+using uitest::HarnessOptions;
+using uitest::UiHarness;
+
+namespace {
+
+HarnessOptions bare()
+{
+    HarnessOptions o;
+    o.fakeHost = false;
+    o.database = false;
+    return o;
+}
+
+bool enabled(MdiMenu *w, const char *name)
+{
+    return w->action(QString::fromLatin1(name))->isEnabled();
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        usersfixture::resetCore();
+        WindowCatalogClear();
+        SpRejestrBiezacy = SpRejestr();
+    }
+    void cleanup()
+    {
+        InstanceStopListening();
+        usersfixture::resetCore();
+        WindowCatalogClear();
+    }
+    void firstStartWithoutDatabase();
+    void startOnDatabase();
+    void secondCopyDeclined();
+};
+
+void TestStartup::firstStartWithoutDatabase()
+{
+    UiHarness h(bare());
+    QPointer<MdiMenu> w = Main();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Velonis VAT"));
+    QVERIFY(!vui::windows().find(QStringLiteral("frmSplash")));
+    // The settings were created with their defaults.
+    QCOMPARE(RegRead(RegSettings().ProgramKey, QStringLiteral("Kolor tla"), QString()),
+        QStringLiteral("-2147483624"));
+    QCOMPARE(RegSettings().KolorTla, QStringLiteral("-2147483624"));
+    // No database: the dependent commands, the toolbar and the selectors are off, no refresh.
+    QVERIFY(!BaseConnected);
+    for (const char *name : { "mnuKartoteka", "mnuSlownik", "mnuRaport", "mnuNarzDefrag", "mnuBazaDrukuj" })
+        QVERIFY2(!enabled(w, name), name);
+    QVERIFY(enabled(w, "mnuBazaOtworz") && enabled(w, "mnuNarzKreator"));
+    for (QAction *a : w->toolMenu()->actions())
+        QVERIFY(!a->isEnabled());
+    QVERIFY(!w->cmbBaza()->isEnabled());
+    QVERIFY(!w->mdiTimer()->isActive());
+    delete w.data();
+}
+
+void TestStartup::startOnDatabase()
+{
+    UiHarness h(bare());
+    const QString path = h.scratch().file(QStringLiteral("firma.db"));
+    dravik::createOrUpgrade(path);
+    {
+        dao::Database db = dao::Database::open(path);
+        dravik::SampleOptions sample;
+        sample.documents = 5;
+        dravik::generateSample(db, sample);
+        usersfixture::addUser(db, QStringLiteral("JK"), QStringLiteral("Kowalski"),
+            QStringLiteral("Jan"), true, true, QString(), QStringLiteral("E+W"));
+        RegSave(RegSettings().ProgramKey, QStringLiteral("Rejestr"),
+            db.scalar(QStringLiteral("SELECT max(indrsp) FROM swrsp")).toString());
+        db.close();
+    }
+    const QString program = RegSettings().ProgramKey;
+    RegSave(RegKeyBazy + QStringLiteral("\\Firma"), QStringLiteral("Folder"), path);
+    RegSave(RegKeyBazy + QStringLiteral("\\Firma"), QStringLiteral("Aktywna"), QStringLiteral("1"));
+    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
+    RegSave(program, QStringLiteral("Auto Refresh"), QStringLiteral("5"));
+    RegSave(program, QStringLiteral("Okno start"), QStringLiteral("Kontrahenci"));
+    int listsOpened = 0;
+    WindowCatalogAdd(QStringLiteral("karSWKON"), [&] {
+        ++listsOpened;
+        return new QWidget;
+    });
+
+    QPointer<MdiMenu> w = Main();
+    QVERIFY(w);
+    QVERIFY(BaseConnected);
+    QCOMPARE(BaseDatabase.path(), path);
+    QCOMPARE(w->cmbBaza()->Text(), QStringLiteral("Firma"));
+    QCOMPARE(UserCode, QStringLiteral("JK"));
+    QCOMPARE(w->statusUser(), QStringLiteral("Jan Kowalski "));
+    // The register of the last exit and the newest month are selected.
+    QVERIFY(w->cmbSpRejestr()->entryCount() > 0);
+    QCOMPARE(w->cmbSpRejestr()->Value().toString(),
+        RegRead(program, QStringLiteral("Rejestr"), QString()));
+    QCOMPARE(SpRejestrBiezacy.Indrsp, w->cmbSpRejestr()->Value().toInt());
+    QVERIFY(w->cmbOkres()->entryCount() > 0);
+    QVERIFY(enabled(w, "mnuKartoteka") && w->cmbOkres()->isEnabled());
+    // Printing waits for a list window; the start window is open; the refresh timer runs.
+    QVERIFY(!enabled(w, "mnuBazaDrukuj"));
+    QCOMPARE(listsOpened, 1);
+    QVERIFY(vui::windows().find(QStringLiteral("karSWKON")));
+    QVERIFY(w->mdiTimer()->isActive());
+    QCOMPARE(w->mdiTimer()->interval(), 60000);
+    delete w.data();
+}
+
+void TestStartup::secondCopyDeclined()
+{
+    UiHarness h(bare());
+    RegPakietKeyCreate();
+    RegSave(RegSettings().ProgramKey, QStringLiteral("Instancje"), QStringLiteral("0"));
+    InstanceListener other;
+    QVERIFY(other.listen(QStringLiteral("Velonis VAT")));
+    h.prompts().answer(vui::Answer::No,
+        QStringLiteral("Aplikacja o nazwie Velonis VAT została już uruchomiona. Uruchomić drugą "
+                       "kopię aplikacji?"));
+    QVERIFY(!Main());
+    QTRY_COMPARE(other.comeForwardCount(), 1);
+    // No main window was made and nothing was opened.
+    QVERIFY(!vui::windows().find(QStringLiteral("mdiMenu")));
+    QVERIFY(!vui::windows().find(QStringLiteral("frmSplash")));
+    QVERIFY(!BaseConnected);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

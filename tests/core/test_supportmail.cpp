@@ -1,0 +1,117 @@
+// The support question by mail in each mode of "Bez MAPI", on the fake desktop programs.
+
+#include "core/regstore.h"
+#include "core/supportmail.h"
+#include "support/uiharness.h"
+
+#include <QDir>
+
+namespace {
+
+uitest::HarnessOptions noDatabase()
+{
+    uitest::HarnessOptions o;
+    o.database = false;
+    return o;
+}
+
+} // namespace
+
+class TestSupportMail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sentByMode_data();
+    void sentByMode();
+    void noMailProgramIsSilent_data();
+    void noMailProgramIsSilent();
+};
+
+void TestSupportMail::sentByMode_data()
+{
+    QTest::addColumn<QString>("bezMapi");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    const QString subject = QStringLiteral("Pytanie BRL Velonis VAT wersja 2.16.19");
+    const QString body = QStringLiteral("<Tutaj wpisz treść pytania>");
+    const QString to = QStringLiteral("pomoc@example.com");
+    // The link's subject lacks "BRL" and the link has no body.
+    QTest::newRow("1 mailto") << "1"
+                              << "Velonis VAT"
+                              << "xdg-open"
+                              << QStringList { "mailto:pomoc@example.com?subject=Pytanie%20Velonis"
+                                               "%20VAT%20wersja%202.16.19" };
+    QTest::newRow("1 mailto, second copy")
+        << "1"
+        << "Velonis VAT(1)"
+        << "xdg-open"
+        << QStringList { "mailto:pomoc@example.com?subject=Pytanie%20Velonis%20VAT%281%29%20wersja"
+                         "%202.16.19" };
+    QTest::newRow("2 outlook") << "2"
+                               << "Velonis VAT"
+                               << "xdg-email"
+                               << QStringList { "--utf8", "--subject", subject, "--body", body,
+                                      to };
+    QTest::newRow("3 outlook 2010")
+        << "3"
+        << "Velonis VAT"
+        << "xdg-email" << QStringList { "--utf8", "--subject", subject, "--body", body, to };
+    QTest::newRow("0 mapi") << "0"
+                            << "Velonis VAT"
+                            << "xdg-email" << QStringList { "--utf8", "--subject", subject, to };
+    QTest::newRow("empty mapi") << ""
+                                << "Velonis VAT"
+                                << "xdg-email"
+                                << QStringList { "--utf8", "--subject", subject, to };
+    QTest::newRow("unexpected mapi, second copy")
+        << "x"
+        << "Velonis VAT(1)"
+        << "xdg-email"
+        << QStringList { "--utf8", "--subject", "Pytanie BRL Velonis VAT(1) wersja 2.16.19", to };
+}
+
+void TestSupportMail::sentByMode()
+{
+    QFETCH(QString, bezMapi);
+    QFETCH(QString, title);
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    uitest::UiHarness h(noDatabase());
+    h.fakeBin();
+    RegSettings().OpcjaBezMAPI = bezMapi;
+    vui::setProgramTitle(title);
+    SupportMailSend();
+    QVERIFY(h.fakeBin().waitForCalls(1));
+    QCOMPARE(h.fakeBin().calls().size(), 1);
+    QCOMPARE(h.fakeBin().calls().first().program, program);
+    QCOMPARE(h.fakeBin().calls().first().arguments, arguments);
+    QVERIFY(h.prompts().asked().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSupportMail::noMailProgramIsSilent_data()
+{
+    QTest::addColumn<QString>("bezMapi");
+    QTest::newRow("mailto") << "1";
+    QTest::newRow("mapi") << "0";
+}
+
+void TestSupportMail::noMailProgramIsSilent()
+{
+    QFETCH(QString, bezMapi);
+    uitest::UiHarness h(noDatabase());
+    RegSettings().OpcjaBezMAPI = bezMapi;
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString empty = h.scratch().file(QStringLiteral("pusty"));
+    QDir().mkpath(empty);
+    qputenv("PATH", empty.toUtf8());
+    SupportMailSend();
+    qputenv("PATH", oldPath);
+    // No message of its own; the scripted prompts fail the test on any question.
+    QVERIFY(h.prompts().asked().isEmpty());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestSupportMail)
+#include "test_supportmail.moc"
