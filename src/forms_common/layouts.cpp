@@ -110,8 +110,14 @@ void BarsSetWidth(CoolBar *bar, const QString &caption, int rows)
             bar->setBandWidth(n, bar->bandMinWidth(n));
         set = true;
     }
-    if (!set && bar->bandCount() > 0)
-        bar->setBandWidth(bar->bandCount(), kLastBandTwips);
+    if (!set && bar->bandCount() > 0) {
+        // The wide last band must not push itself into a row of its own.
+        const int last = bar->bandCount();
+        const int designed = bar->bandWidth(last);
+        bar->setBandWidth(last, kLastBandTwips);
+        if (bar->rowCount() > rows)
+            bar->setBandWidth(last, designed);
+    }
     letBarLayOut();
 }
 

@@ -601,7 +601,7 @@ void MdiMenu::buildToolbar()
         "x-office-document", QStyle::SP_FileDialogDetailedView,
         [this] { openList(QStringLiteral("karFADOK")); });
     addToolButton(QStringLiteral("Pozycje"), QStringLiteral("Pozycje dokumentów sprzedaży"),
-        "view-list-details", QStyle::SP_FileDialogListView,
+        "x-office-spreadsheet", QStyle::SP_FileDialogListView,
         [this] { openList(QStringLiteral("karFAPOZ")); });
     m_toolbar->addSeparator();
     addToolButton(QStringLiteral("Drukuj"), QStringLiteral("Drukuj..."), "document-print",
@@ -645,17 +645,28 @@ void MdiMenu::buildCoolBar()
         return box;
     };
 
-    m_cool->addBand(m_toolbar, 2100, 2100);
-    m_cool->addBand(selectorBox("pboxBaza", QStringLiteral("Baza"), "cmbBaza", m_cmbBaza), 1395, 1695);
+    // The toolbar band takes the toolbar's own width; the selectors' widths suit today's fonts (a
+    // database name, a register name, a month); the minimum widths are the old ones, below which
+    // a band is never dragged.
+    m_cool->addBand(m_toolbar, 2100, 0);
+    m_cool->addBand(selectorBox("pboxBaza", QStringLiteral("Baza"), "cmbBaza", m_cmbBaza), 1395, 2250);
     m_cool->addBand(
-        selectorBox("pboxDzial", QStringLiteral("Rejestr"), "cmbSpRejestr", m_cmbSpRejestr), 795, 945);
+        selectorBox("pboxDzial", QStringLiteral("Rejestr"), "cmbSpRejestr", m_cmbSpRejestr), 795, 1800);
     m_cool->addBand(
-        selectorBox("pboxMiesiac", QStringLiteral("Miesiąc"), "cmbOkres", m_cmbOkres), 1005, 1005);
-    m_probar = new QProgressBar(m_cool);
+        selectorBox("pboxMiesiac", QStringLiteral("Miesiąc"), "cmbOkres", m_cmbOkres), 1005, 1400);
+    // The progress bar stands level with the selectors, a thin bar rather than the whole band.
+    auto *progressBox = new QWidget(m_cool);
+    progressBox->setObjectName(QStringLiteral("pboxProbar"));
+    auto *pv = new QVBoxLayout(progressBox);
+    pv->setContentsMargins(4, 0, 4, 6);
+    pv->addStretch(1);
+    m_probar = new QProgressBar(progressBox);
     m_probar->setObjectName(QStringLiteral("Probar"));
     m_probar->setTextVisible(false);
     m_probar->setValue(0);
-    m_cool->addBand(m_probar, 0, 495);
+    m_probar->setMaximumHeight(fontMetrics().height());
+    pv->addWidget(m_probar);
+    m_cool->addBand(progressBox, 0, 495);
 
     m_cmbBaza->setSql(QString());
     m_cmbSpRejestr->setSlownik(QStringLiteral("SWRSP"));
@@ -782,13 +793,18 @@ void MdiMenu::Initialize()
     hide();
     resize(vui::twipsToPixels(this, 9600), height());
     setWindowTitle(vui::programTitle());
-    m_cool->setBandMinWidth(1, qRound(vui::pixelsToTwips(this, toolbarMinimumPixels())));
     MdiSizeSet(this, RegSettings().OpcjaRozmiarMDI);
-    BarsSetWidth(m_cool, windowTitle(), 1);
     if (isMaximized())
         show();
     else
         showNormal();
+    // The bands are restored once the window and the bar have their widths, so that they are
+    // not all taken for wrapping into a second row.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    layout()->activate();
+    centralWidget()->layout()->activate();
+    m_cool->setBandMinWidth(1, qRound(vui::pixelsToTwips(this, toolbarMinimumPixels())));
+    BarsSetWidth(m_cool, windowTitle(), 1);
     // The load: the splash window goes, the pointer comes back.
     SplashUnload();
     PointerDefault();
