@@ -861,7 +861,6 @@ void MdiMenu::closeEvent(QCloseEvent *event)
     BarsSaveWidth(m_cool, windowTitle());
     m_timer->stop();
     event->accept();
-    emit closed();
 }
 
 void MdiMenu::changeEvent(QEvent *event)

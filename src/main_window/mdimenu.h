@@ -83,10 +83,6 @@ public:
     using PopupInterceptor = std::function<void(QMenu &menu)>;
     static void setPopupInterceptor(PopupInterceptor interceptor);
 
-signals:
-    // The window has closed (the settings are written).
-    void closed();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;

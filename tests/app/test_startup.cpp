@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "core/instance.h"
+#include "core/login.h"
 #include "core/regstore.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
@@ -12,10 +13,13 @@
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
@@ -59,6 +63,7 @@ private slots:
     void firstStartWithoutDatabase();
     void startOnDatabase();
     void secondCopyDeclined();
+    void firstLoginOnSampleDatabase();
 };
 
 void TestStartup::firstStartWithoutDatabase()
@@ -152,6 +157,48 @@ void TestStartup::secondCopyDeclined()
     QVERIFY(!vui::windows().find(QStringLiteral("mdiMenu")));
     QVERIFY(!vui::windows().find(QStringLiteral("frmSplash")));
     QVERIFY(!BaseConnected);
+}
+
+void TestStartup::firstLoginOnSampleDatabase()
+{
+    // As the README's command starts the program the first time: the sample database on the
+    // shortlist, no users in it yet.
+    UiHarness h(bare());
+    const QString path = h.scratch().file(QStringLiteral("Przykładowa baza.db"));
+    {
+        dravik::createOrUpgrade(path);
+        dao::Database db = dao::Database::open(path);
+        dravik::SampleOptions sample;
+        sample.documents = 5;
+        dravik::generateSample(db, sample);
+        dravik::shortlistSample(db, QStringLiteral("Przykładowa baza"), path);
+        db.close();
+    }
+    // The built-in administrator logs in and sets his password first.
+    h.onModal(QStringLiteral("dlgUserLista"), [](QDialog &d) {
+        UiHarness::find<vui::KelList>(&d, QStringLiteral("lstUzyt"))->setValue(QStringLiteral("AD"));
+        UiHarness::click(&d, QStringLiteral("cmdOk"));
+    });
+    h.onModal(QStringLiteral("dlgUserHaslo"),
+        [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdOK")); });
+    h.prompts().answer(vui::Answer::Ok, LoginSetPasswordText);
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->setText(QStringLiteral("start1"));
+        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))->setText(QStringLiteral("start1"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+
+    QPointer<MdiMenu> w = Main();
+    QVERIFY(w);
+    QVERIFY(BaseConnected);
+    QCOMPARE(w->cmbBaza()->Text(), QStringLiteral("Przykładowa baza"));
+    QCOMPARE(UserCode, QStringLiteral("AD"));
+    QVERIFY(!w->cmbSpRejestr()->Value().isNull());
+    QVERIFY(SpRejestrBiezacy.Indrsp > 0);
+    QVERIFY(!w->cmbOkres()->Value().isNull());
+    QCOMPARE(w->cmbOkres()->listIndex(), 0); // the newest month
+    QVERIFY(OkresMiesiac > 0 && OkresRok > 0);
+    delete w.data();
 }
 
 QTEST_MAIN(TestStartup)

@@ -8,6 +8,7 @@
 #include "core/baselist.h"
 #include "core/connection.h"
 #include "core/regstore.h"
+#include "core/startservices.h"
 #include "core/user.h"
 #include "dravik/structure.h"
 #include "main_window/contextmenu.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -182,6 +184,7 @@ private slots:
     void shutdown();
     void compactionQuestionAndReconnect();
     void suiteTools();
+    void helpCommands();
 };
 
 void TestMdiMenu::menusShortcutsAndToolbar()
@@ -696,6 +699,43 @@ void TestMdiMenu::suiteTools()
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     };
     QTRY_COMPARE(written(), QStringLiteral("Velonis VAT|"));
+}
+
+void TestMdiMenu::helpCommands()
+{
+    UiHarness h(realWindow(false));
+    MdiMenu w;
+    const QString folder = h.scratch().file(QStringLiteral("pomoc"));
+    QDir().mkpath(folder);
+    RegSettings().FolderPomoc = folder;
+    HelpFileUstaw();
+    h.fakeBin();
+    // No help file installed: the message names the file where it was looked for.
+    h.prompts().answer(Answer::Ok,
+        QStringLiteral("Sprawdź czy plik: ") + folder
+            + QStringLiteral("/Velonis.chm jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
+                             "polecenie Parametry programu."));
+    w.action(QStringLiteral("mnuPomocSpis"))->trigger();
+    QCOMPARE(h.prompts().asked().last().title, QStringLiteral("Błąd otwarcia pliku"));
+    // The manual is there and the desktop has a program for it: it is opened with that program.
+    const QString manual = QDir(folder).filePath(QStringLiteral("Velonis.pdf"));
+    {
+        QFile f(manual);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    h.fakeBin().setMimeDefaults(QStringLiteral("application/pdf=okular.desktop"));
+    const auto opened = [&] {
+        QStringList paths;
+        for (const auto &call : h.fakeBin().calls())
+            if (call.program == QLatin1String("xdg-open"))
+                paths << call.arguments;
+        return paths;
+    };
+    w.action(QStringLiteral("mnuPomocPodrecznik"))->trigger();
+    QTRY_COMPARE(opened(), QStringList { manual });
+    w.action(QStringLiteral("mnuPomocInternet"))->trigger();
+    QTRY_COMPARE(opened(), (QStringList { manual, QStringLiteral("https://www.example.com") }));
 }
 
 QTEST_MAIN(TestMdiMenu)

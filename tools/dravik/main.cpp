@@ -83,28 +83,9 @@ int runSample(const QStringList &args)
         dao::Database db = dao::Database::open(path, open);
         dravik::upgradeDatabase(db);
         dravik::generateSample(db, options);
-        // The first start on the sample database opens its first register and newest month, as
-        // if the program had last been closed there (settings already present stay).
-        const QVariant firstRegister
-            = db.scalar(QStringLiteral("SELECT indrsp FROM swrsp ORDER BY nazwa LIMIT 1"));
-        dao::Recordset newest = db.openRecordset(
-            QStringLiteral("SELECT miesiac, rok FROM dboko ORDER BY rok DESC, miesiac DESC LIMIT 1"));
-        const QVariant month = newest.eof() ? QVariant() : newest.value(0);
-        const QVariant year = newest.eof() ? QVariant() : newest.value(1);
-        newest.close();
+        if (!shortlistName.isEmpty())
+            dravik::shortlistSample(db, shortlistName, QFileInfo(path).absoluteFilePath());
         db.close();
-        if (!shortlistName.isEmpty()) {
-            RegBaseKeySave(shortlistName, QFileInfo(path).absoluteFilePath());
-            const QString key = RegSettings().ProgramKey;
-            const auto preset = [&key](const QString &name, const QVariant &value) {
-                if (!value.isNull() && RegKeyValueQuery(key, name).isNull())
-                    RegSave(key, name, value.toString());
-            };
-            preset(QStringLiteral("Baza"), shortlistName);
-            preset(QStringLiteral("Rejestr"), firstRegister);
-            preset(QStringLiteral("Miesiac"), month);
-            preset(QStringLiteral("Rok"), year);
-        }
     } catch (const dao::Error &e) {
         printError(QStringLiteral("Nie udało się utworzyć bazy przykładowej %1. Błąd %2: %3")
                        .arg(path)

@@ -1,6 +1,7 @@
 // The sample generator: contractors, products and sales documents, and the frame that runs
 // every part in one transaction.
 
+#include "core/regstore.h"
 #include "dravik/structure.h"
 #include "platform/db/error.h"
 #include "sample_p.h"
@@ -629,6 +630,27 @@ void generateSample(dao::Database &db, const SampleOptions &options)
         throw;
     }
     restore();
+}
+
+void shortlistSample(dao::Database &db, const QString &name, const QString &path)
+{
+    const QVariant firstRegister
+        = db.scalar(QStringLiteral("SELECT min(indrsp) FROM swrsp"));
+    dao::Recordset newest = db.openRecordset(
+        QStringLiteral("SELECT miesiac, rok FROM dboko ORDER BY rok DESC, miesiac DESC LIMIT 1"));
+    const QVariant month = newest.eof() ? QVariant() : newest.value(0);
+    const QVariant year = newest.eof() ? QVariant() : newest.value(1);
+    newest.close();
+    RegBaseKeySave(name, path);
+    const QString key = RegSettings().ProgramKey;
+    const auto preset = [&key](const QString &valueName, const QVariant &value) {
+        if (!value.isNull() && RegKeyValueQuery(key, valueName).isNull())
+            RegSave(key, valueName, value.toString());
+    };
+    preset(QStringLiteral("Baza"), name);
+    preset(QStringLiteral("Rejestr"), firstRegister);
+    preset(QStringLiteral("Miesiac"), month);
+    preset(QStringLiteral("Rok"), year);
 }
 
 } // namespace dravik

@@ -86,19 +86,9 @@ int main(int argc, char *argv[])
                               "VALUES ('JK', 'Kowalska', 'Joanna', -1, -1)"));
     db.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', ?, 'E+W')"),
         { ProgramCode });
-    const QVariant rejestr = db.scalar(QStringLiteral("SELECT min(indrsp) FROM swrsp"));
-    dao::Recordset newest = db.openRecordset(
-        QStringLiteral("SELECT miesiac, rok FROM dboko ORDER BY rok DESC, miesiac DESC"));
-    const QString month = newest.value(0).toString();
-    const QString year = newest.value(1).toString();
-    newest.close();
+    dravik::shortlistSample(db, QStringLiteral("Przykładowa baza"), path);
     const QString key = RegSettings().ProgramKey;
-    RegSave(key, QStringLiteral("Miesiac"), month);
-    RegSave(key, QStringLiteral("Rok"), year);
-    RegBaseKeySave(QStringLiteral("Przykładowa baza"), path);
     RegSave(key, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
-    RegSave(key, QStringLiteral("Baza"), QStringLiteral("Przykładowa baza"));
-    RegSave(key, QStringLiteral("Rejestr"), rejestr.toString());
     RegSave(key, QStringLiteral("Okno start"), QStringLiteral("Kontrahenci"));
     RegSave(key, QStringLiteral("Rozmiar MDI"), QStringLiteral("1024x768"));
     WindowCatalogAdd(QStringLiteral("karSWKON"), [db] { return contractorPreview(db); });
