@@ -844,14 +844,16 @@ void MdiMenu::StartOkno()
 
 void MdiMenu::closeEvent(QCloseEvent *event)
 {
-    // The other windows close first, each with its own questions; one that stays keeps the
-    // program running.
-    if (!FormCloseAll() || !m_area->subWindowList().isEmpty()) {
-        m_area->closeAllSubWindows();
-        if (!m_area->subWindowList().isEmpty()) {
-            event->ignore();
-            return;
-        }
+    // The other windows close first, each with its own questions; one that stays (its user kept
+    // it open to save his changes) keeps the program running.
+    FormCloseAll();
+    m_area->closeAllSubWindows();
+    bool stays = !m_area->subWindowList().isEmpty();
+    for (QWidget *w : vui::windows().windows())
+        stays = stays || (w != this && w->isVisible());
+    if (stays) {
+        event->ignore();
+        return;
     }
     RegParProgSave(QStringLiteral("Baza"), m_cmbBaza->Text());
     RegParProgSave(QStringLiteral("Rejestr"), QString::number(SpRejestrBiezacy.Indrsp));

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -65,6 +66,20 @@ public:
     void BaseChange() override { g_calls << objectName() + QStringLiteral(":BaseChange"); }
     void RejestrChange() override { g_calls << objectName() + QStringLiteral(":RejestrChange"); }
     void MonthChange() override { g_calls << objectName() + QStringLiteral(":MonthChange"); }
+};
+
+// A window whose user keeps it open when asked to close it.
+class Refuser : public QWidget {
+public:
+    Refuser()
+    {
+        setObjectName(QStringLiteral("dokTEST"));
+        vui::windows().add(this);
+        show();
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
 // A window without the broadcast members (as the line editor).
@@ -608,6 +623,12 @@ void TestMdiMenu::shutdown()
     const QStringList current { QStringLiteral("test"), QString::number(SpRejestrBiezacy.Indrsp),
         QString::number(OkresMiesiac), QString::number(OkresRok) };
     QVERIFY(current != before);
+    // A window kept open keeps the program running, and nothing is written yet.
+    auto *refuser = new Refuser;
+    QVERIFY(!w->close());
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(RegRead(key, names.at(i), QStringLiteral("?")), before.at(i));
+    delete refuser;
     QPointer<Probe> list = new Probe(QStringLiteral("karTEST"));
     QVERIFY(w->close());
     // The other windows went first.
