@@ -11,101 +11,12 @@
 #include "platform/ui/windows.h"
 
 #include <QFrame>
-#include <QIconEngine>
-#include <QImageReader>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 
 namespace {
 
 const QString kIconResource = QStringLiteral(":/velonis/velonis-vat.svg");
-
-// The icon of the SVG resource painted with QPainter, for systems without the SVG plugin: the
-// same shapes on the same 64 × 64 grid, so both forms look alike at every size.
-class PaintedIconEngine : public QIconEngine {
-public:
-    void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override
-    {
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        const qreal side = qMin(rect.width(), rect.height());
-        p->translate(
-            rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0);
-        p->scale(side / 64.0, side / 64.0);
-        const QColor outline(0x5b, 0x6b, 0x7f);
-
-        QPainterPath sheet;
-        sheet.moveTo(12, 4);
-        sheet.lineTo(40, 4);
-        sheet.lineTo(52, 16);
-        sheet.lineTo(52, 58);
-        sheet.quadTo(52, 60, 50, 60);
-        sheet.lineTo(12, 60);
-        sheet.quadTo(10, 60, 10, 58);
-        sheet.lineTo(10, 6);
-        sheet.quadTo(10, 4, 12, 4);
-        QLinearGradient paper(0, 4, 0, 60);
-        paper.setColorAt(0, Qt::white);
-        paper.setColorAt(1, QColor(0xe8, 0xee, 0xf6));
-        p->setPen(QPen(outline, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p->setBrush(paper);
-        p->drawPath(sheet);
-
-        QPainterPath fold;
-        fold.moveTo(40, 4);
-        fold.lineTo(40, 14);
-        fold.quadTo(40, 16, 42, 16);
-        fold.lineTo(52, 16);
-        p->setBrush(QColor(0xcf, 0xd9, 0xe6));
-        p->drawPath(fold);
-
-        p->setPen(Qt::NoPen);
-        p->setBrush(outline);
-        p->drawRoundedRect(QRectF(16, 12, 18, 3), 1.5, 1.5);
-        p->setBrush(QColor(0x9a, 0xa8, 0xb8));
-        p->drawRoundedRect(QRectF(16, 21, 30, 2), 1, 1);
-        p->drawRoundedRect(QRectF(16, 26, 30, 2), 1, 1);
-        p->drawRoundedRect(QRectF(16, 31, 22, 2), 1, 1);
-
-        QLinearGradient stamp(0, 40, 0, 55);
-        stamp.setColorAt(0, QColor(0x2f, 0x80, 0xd1));
-        stamp.setColorAt(1, QColor(0x1c, 0x5a, 0xa0));
-        p->setBrush(stamp);
-        p->drawRoundedRect(QRectF(14, 40, 36, 15), 3, 3);
-
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setBold(true);
-        font.setPixelSize(11);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, 1);
-        p->setFont(font);
-        p->setPen(Qt::white);
-        p->drawText(QRectF(14, 40, 36, 15), Qt::AlignCenter, QStringLiteral("VAT"));
-        p->restore();
-
-        if (mode == QIcon::Disabled) {
-            // Greyed like the theme greys icons: the shapes washed out over themselves.
-            p->save();
-            p->setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            p->fillRect(rect, QColor(128, 128, 128, 160));
-            p->restore();
-        }
-    }
-
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        p.end();
-        return QPixmap::fromImage(image);
-    }
-
-    QIconEngine *clone() const override { return new PaintedIconEngine; }
-    QString key() const override { return QStringLiteral("VelonisPaintedIcon"); }
-};
 
 int px(int twips)
 {
@@ -123,13 +34,8 @@ template <class W> W *place(W *w, const char *name, int left, int top, int width
 
 QIcon ProgramIcon()
 {
-    static const bool svg = QImageReader::supportedImageFormats().contains("svg");
-    if (svg) {
-        QIcon icon(kIconResource);
-        if (!icon.isNull())
-            return icon;
-    }
-    return QIcon(new PaintedIconEngine);
+    // Drawn by Qt's SVG plugin (libqt6svg6, installed with the program).
+    return QIcon(kIconResource);
 }
 
 ClickLabel::ClickLabel(QWidget *parent)
