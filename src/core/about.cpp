@@ -23,13 +23,6 @@ int px(int twips)
     return vui::twipsToPixels(double(twips));
 }
 
-template <class W> W *place(W *w, const char *name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(px(left), px(top), px(width), px(height));
-    return w;
-}
-
 } // namespace
 
 QIcon ProgramIcon()
@@ -59,16 +52,16 @@ FrmAbout::FrmAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("O programie"));
     setFixedSize(px(5895), px(3870));
 
-    picIcon = place(new QLabel(this), "picIcon", 240, 240, 975, 915);
+    picIcon = vui::placeTwips(new QLabel(this), "picIcon", 240, 240, 975, 915);
     picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labTitle = place(new QLabel(this), "labTitle", 1560, 240, 4095, 255);
+    labTitle = vui::placeTwips(new QLabel(this), "labTitle", 1560, 240, 4095, 255);
     QFont bold = labTitle->font();
     bold.setBold(true);
     labTitle->setFont(bold);
-    Label2 = place(new QLabel(QStringLiteral("program pakietu Brelmont"), this), "Label2", 1560,
+    Label2 = vui::placeTwips(new QLabel(QStringLiteral("program pakietu Brelmont"), this), "Label2", 1560,
         480, 4095, 255);
-    lblVersion = place(new QLabel(this), "lblVersion", 1560, 825, 4095, 225);
-    labKelva = place(new ClickLabel(this), "labKelva", 1560, 2280, 4095, 225);
+    lblVersion = vui::placeTwips(new QLabel(this), "lblVersion", 1560, 825, 4095, 225);
+    labKelva = vui::placeTwips(new ClickLabel(this), "labKelva", 1560, 2280, 4095, 225);
     labKelva->setText(QStringLiteral("Kelva Software"));
     QFont link = labKelva->font();
     link.setUnderline(true);
@@ -85,7 +78,7 @@ FrmAbout::FrmAbout(QWidget *parent)
     Line1->setFrameShadow(QFrame::Sunken);
     Line1->setGeometry(px(120), px(2715), px(5657) - px(120), px(45));
 
-    cmdOK = place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 4650, 2925, 1005, 345);
+    cmdOK = vui::placeTwips(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 4650, 2925, 1005, 345);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
 

@@ -44,13 +44,6 @@ int px(int twips)
     return vui::twipsToPixels(double(twips));
 }
 
-template <class W> W *place(W *w, const char *name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(px(left), px(top), px(width), px(height));
-    return w;
-}
-
 // The owner of the dialog: the main window when it is the first window loaded, another first
 // window lends the active window, and with no window loaded the dialog has no owner.
 QWidget *dialogOwner()
@@ -82,24 +75,24 @@ DlgError::DlgError(QWidget *parent)
     setWindowTitle(QStringLiteral("Błąd programu"));
     setFixedSize(px(kWidth), px(kCompactHeight));
 
-    txtErrorPolski = place(new QPlainTextEdit(this), "txtErrorPolski", 195, 225, 5175, 1410);
-    cmdOK = place(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 5580, 225, 1035, 345);
+    txtErrorPolski = vui::placeTwips(new QPlainTextEdit(this), "txtErrorPolski", 195, 225, 5175, 1410);
+    cmdOK = vui::placeTwips(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 5580, 225, 1035, 345);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
-    cmdPrzerwij = place(
+    cmdPrzerwij = vui::placeTwips(
         new QPushButton(QStringLiteral("&Przerwij"), this), "cmdPrzerwij", 5580, 690, 1035, 345);
-    cmdSzczegol = place(
+    cmdSzczegol = vui::placeTwips(
         new QPushButton(QStringLiteral("&Szczegóły"), this), "cmdSzczegol", 5580, 1290, 1035, 345);
-    cbrejestr = place(new QCheckBox(QStringLiteral("Zapisuj błędy do pliku"), this), "cbrejestr",
+    cbrejestr = vui::placeTwips(new QCheckBox(QStringLiteral("Zapisuj błędy do pliku"), this), "cbrejestr",
         195, 1965, 2835, 255);
-    labErrorNumber = place(
+    labErrorNumber = vui::placeTwips(
         new QLabel(QStringLiteral("Nr błędu"), this), "labErrorNumber", 3495, 1980, 795, 225);
-    txtErrorNumber = place(new QLineEdit(this), "txtErrorNumber", 4425, 1935, 945, 315);
-    labErrorSource = place(
+    txtErrorNumber = vui::placeTwips(new QLineEdit(this), "txtErrorNumber", 4425, 1935, 945, 315);
+    labErrorSource = vui::placeTwips(
         new QLabel(QStringLiteral("Źródło błędu"), this), "labErrorSource", 2025, 2475, 1095, 210);
-    txtErrorSource = place(new QLineEdit(this), "txtErrorSource", 3225, 2400, 2145, 315);
-    txtErrorOpis = place(new QPlainTextEdit(this), "txtErrorOpis", 195, 2940, 5175, 1065);
-    cmdWyslij = place(
+    txtErrorSource = vui::placeTwips(new QLineEdit(this), "txtErrorSource", 3225, 2400, 2145, 315);
+    txtErrorOpis = vui::placeTwips(new QPlainTextEdit(this), "txtErrorOpis", 195, 2940, 5175, 1065);
+    cmdWyslij = vui::placeTwips(
         new QPushButton(QStringLiteral("&Wyślij..."), this), "cmdWyslij", 5580, 3660, 1035, 345);
 
     for (QWidget *hidden : { static_cast<QWidget *>(labErrorNumber),

@@ -21,13 +21,6 @@ int px(int twips)
     return vui::twipsToPixels(double(twips));
 }
 
-template <class W> W *place(W *w, const char *name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(px(left), px(top), px(width), px(height));
-    return w;
-}
-
 // A picture of text on a coloured band (the suite's and the maker's marks), drawn at the
 // label's size and the screen's pixel ratio.
 QPixmap textPicture(const QSize &size, qreal ratio, const QString &text, const QColor &back,
@@ -69,22 +62,22 @@ FrmSplash::FrmSplash(QWidget *parent)
     const qreal ratio = devicePixelRatioF();
     const QColor accent(0x1c, 0x5a, 0xa0);
 
-    ImgPakiet = place(new QLabel(this), "ImgPakiet", 0, 0, kWidth, 570);
+    ImgPakiet = vui::placeTwips(new QLabel(this), "ImgPakiet", 0, 0, kWidth, 570);
     ImgPakiet->setPixmap(textPicture(
         ImgPakiet->size(), ratio, QStringLiteral("Brelmont"), accent, Qt::white, 20, true));
 
-    Image1 = place(new QLabel(this), "Image1", 360, 840, 1440, 1440);
+    Image1 = vui::placeTwips(new QLabel(this), "Image1", 360, 840, 1440, 1440);
     Image1->setPixmap(ProgramIcon().pixmap(Image1->size(), ratio));
 
-    imgLogo = place(new QLabel(this), "imgLogo", 2040, 960, 4425, 720);
+    imgLogo = vui::placeTwips(new QLabel(this), "imgLogo", 2040, 960, 4425, 720);
     imgLogo->setPixmap(textPicture(imgLogo->size(), ratio, ProgramTitle, QColor(),
         palette().color(QPalette::WindowText), 30, true));
 
-    ImgKelva = place(new QLabel(this), "ImgKelva", 360, 2760, 2400, 480);
+    ImgKelva = vui::placeTwips(new QLabel(this), "ImgKelva", 360, 2760, 2400, 480);
     ImgKelva->setPixmap(textPicture(
         ImgKelva->size(), ratio, QStringLiteral("Kelva Software"), QColor(), accent, 14, true));
 
-    labOchrona = place(new QLabel(this), "labOchrona", 2040, 1800, 4425, 900);
+    labOchrona = vui::placeTwips(new QLabel(this), "labOchrona", 2040, 1800, 4425, 900);
     labOchrona->setWordWrap(true);
     labOchrona->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     labOchrona->setText(QStringLiteral(
@@ -92,7 +85,7 @@ FrmSplash::FrmSplash(QWidget *parent)
         "producenta jest zabronione."));
 
     lblWersja
-        = place(new QLabel(QStringLiteral("Wersja"), this), "lblWersja", 3840, 3000, 2625, 315);
+        = vui::placeTwips(new QLabel(QStringLiteral("Wersja"), this), "lblWersja", 3840, 3000, 2625, 315);
     lblWersja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = lblWersja->font();
     font.setBold(true);

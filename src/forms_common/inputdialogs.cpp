@@ -22,13 +22,6 @@ int px(int twips)
     return vui::twipsToPixels(double(twips));
 }
 
-template <class W> W *place(W *w, const char *name, int left, int top, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(px(left), px(top), px(width), px(height));
-    return w;
-}
-
 constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint
     | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 
@@ -37,9 +30,9 @@ constexpr Qt::WindowFlags kDialogFlags = Qt::Dialog | Qt::MSWindowsFixedSizeDial
 template <class D> void buttons(D *dialog)
 {
     dialog->cmdOk
-        = place(new QPushButton(QStringLiteral("OK"), dialog), "cmdOk", 4320, 120, 1215, 375);
+        = vui::placeTwips(new QPushButton(QStringLiteral("OK"), dialog), "cmdOk", 4320, 120, 1215, 375);
     dialog->cmdOk->setDefault(true);
-    dialog->cmdAnuluj = place(
+    dialog->cmdAnuluj = vui::placeTwips(
         new QPushButton(QStringLiteral("Anuluj"), dialog), "cmdAnuluj", 4320, 600, 1215, 375);
     QObject::connect(dialog->cmdOk, &QPushButton::clicked, dialog, [dialog] {
         dialog->Ok = true;
@@ -58,11 +51,11 @@ FrmInput::FrmInput(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmInput"));
     setFixedSize(px(5700), px(2085 - 450));
-    labOpis = place(
+    labOpis = vui::placeTwips(
         new QLabel(QStringLiteral("Wprowadź dane..."), this), "labOpis", 120, 120, 4095, 975);
     labOpis->setWordWrap(true);
     labOpis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    txtInput = place(new QLineEdit(this), "txtInput", 120, 1170, 5415, 315);
+    txtInput = vui::placeTwips(new QLineEdit(this), "txtInput", 120, 1170, 5415, 315);
     buttons(this);
 }
 
@@ -71,12 +64,12 @@ FrmInCmb::FrmInCmb(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmInCmb"));
     setFixedSize(px(5700), px(2085 - 450));
-    labOpis = place(
+    labOpis = vui::placeTwips(
         new QLabel(QStringLiteral("Wprowadź dane..."), this), "labOpis", 120, 120, 4095, 735);
     labOpis->setWordWrap(true);
     labOpis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    labOpisCmb = place(new QLabel(this), "labOpisCmb", 120, 900, 4095, 225);
-    cmbInput = place(new vui::KelCombo(this), "cmbInput", 120, 1170, 5415, 315);
+    labOpisCmb = vui::placeTwips(new QLabel(this), "labOpisCmb", 120, 900, 4095, 225);
+    cmbInput = vui::placeTwips(new vui::KelCombo(this), "cmbInput", 120, 1170, 5415, 315);
     buttons(this);
 }
 

@@ -171,27 +171,32 @@ void KarFiltr()
     FiltrUstawShow();
 }
 
+namespace {
+
+// From the main menu the row commands act on the main window's active child, which gets the
+// focus first; false when there is none.
+bool focusActiveChild()
+{
+    vui::MainWindowHost *h = vui::host();
+    QWidget *child = h ? h->activeChild() : nullptr;
+    if (child)
+        child->setFocus();
+    return child;
+}
+
+} // namespace
+
 void KarZaznaczWiersze(bool fromMainMenu)
 {
-    if (fromMainMenu) {
-        vui::MainWindowHost *h = vui::host();
-        QWidget *child = h ? h->activeChild() : nullptr;
-        if (!child)
-            return;
-        child->setFocus();
-    }
+    if (fromMainMenu && !focusActiveChild())
+        return;
     KarMarkAll();
 }
 
 void KarKopiujWiersze(bool fromMainMenu)
 {
-    if (fromMainMenu) {
-        vui::MainWindowHost *h = vui::host();
-        QWidget *child = h ? h->activeChild() : nullptr;
-        if (!child)
-            return;
-        child->setFocus();
-    }
+    if (fromMainMenu && !focusActiveChild())
+        return;
     try {
         KarCopyRows();
     } catch (const std::exception &) {

@@ -2,6 +2,8 @@
 // Lengths in twips (1440 to the inch, 56.7 to the millimetre), in which the program's stored
 // layouts, report geometry and some window arrangements are given, and their screen pixels.
 
+#include <QRect>
+#include <QString>
 #include <QtGlobal>
 
 class QWidget;
@@ -39,5 +41,15 @@ constexpr double twipsToPoints(double twips)
 // At the widget's own logical resolution.
 int twipsToPixels(const QWidget *widget, double twips);
 double pixelsToTwips(const QWidget *widget, int pixels);
+
+// Names a control of a fixed-layout window and places it in its parent at a position and size
+// given in twips at the design resolution.
+template <class W> W *placeTwips(W *w, const char *name, int left, int top, int width, int height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(QRect(twipsToPixels(double(left)), twipsToPixels(double(top)),
+        twipsToPixels(double(width)), twipsToPixels(double(height))));
+    return w;
+}
 
 } // namespace vui
