@@ -86,8 +86,7 @@ MdiMenu *Main()
         // Without a database (none passed its check, or the one chosen cannot be opened now)
         // nothing that acts on one is offered and no refresh runs.
         BaseConnected = false;
-        MenuDostepne(false);
-        MenuDrukujEnable(false);
+        BaseUnavailable();
     }
     QApplication::restoreOverrideCursor();
     PointerDefault();

@@ -205,6 +205,13 @@ void MenuDostepne(bool enabled)
     }
 }
 
+void BaseUnavailable()
+{
+    MenuDostepne(false);
+    MenuDrukujEnable(false);
+    TimerAutoRefresh(0);
+}
+
 void TimerAutoRefreshFromSetting()
 {
     const double minutes = vtext::roundHalfEven(vtext::val(RegSettings().OpcjaAutoRefresh), 0);
@@ -952,10 +959,8 @@ void MdiMenu::BazaZmien(bool forced)
     if (BaseConnected && entry) {
         BaseSetUser(BaseDatabase, entry->UserCode);
     } else {
-        // Neither database opens: nothing may act on a closed database and no refresh runs.
-        MenuDostepne(false);
-        MenuDrukujEnable(false);
-        TimerAutoRefresh(0);
+        // Neither database opens.
+        BaseUnavailable();
     }
     PointerDefault();
 }
@@ -1138,9 +1143,7 @@ void MdiMenu::maintenance(bool compaction)
                                  "uruchom program ponownie."),
             vui::Buttons::Ok, vui::Icon::None, vui::Answer::NoAnswer,
             QStringLiteral("Błąd otwarcia bazy"), this);
-        MenuDostepne(false);
-        MenuDrukujEnable(false);
-        TimerAutoRefresh(0);
+        BaseUnavailable();
         return;
     }
     // The file was replaced underneath: the working state and the user are read from it again.
@@ -1226,27 +1229,29 @@ void MdiMenu::editPaste()
 
 // ---- help ------------------------------------------------------------------------------------
 
+void MdiMenu::openHelpDocument(const QString &fileName, const QString &hint)
+{
+    // The manual stands beside the help file, wherever that was found.
+    const QString folder = QFileInfo(HelpFile()).absolutePath();
+    if (DocFileOpen(fileName, folder, hint))
+        vshell::openDocument(QDir(folder).filePath(fileName), this);
+}
+
 void MdiMenu::helpFile()
 {
-    const QFileInfo file(HelpFile());
-    const QString hint = QStringLiteral(
-        "Aby otworzyć pliki pomocy wymagane jest zainstalowanie systemu pomocy HTML Help (hhupd.exe). "
-        "Program do pobrania pod adresem: ")
-        + kHelpViewerAddress + QStringLiteral(" lub z katalogu Dodatki dysku instalacyjnego programu.");
-    if (DocFileOpen(file.fileName(), file.absolutePath(), hint))
-        vshell::openDocument(file.absoluteFilePath(), this);
+    openHelpDocument(QFileInfo(HelpFile()).fileName(),
+        QStringLiteral("Aby otworzyć pliki pomocy wymagane jest zainstalowanie systemu pomocy HTML "
+                       "Help (hhupd.exe). Program do pobrania pod adresem: ")
+            + kHelpViewerAddress
+            + QStringLiteral(" lub z katalogu Dodatki dysku instalacyjnego programu."));
 }
 
 void MdiMenu::helpManual()
 {
-    const QString folder = QFileInfo(HelpFile()).absolutePath();
-    const QString name = QStringLiteral("Velonis.pdf");
-    const QString hint = QStringLiteral("Aby otworzyć podręcznik użytkownika wymagane jest "
-                                        "zainstalowanie przeglądarki Acrobat Reader. Program do "
-                                        "pobrania pod adresem: ")
-        + kPdfReaderAddress + QStringLiteral(".");
-    if (DocFileOpen(name, folder, hint))
-        vshell::openDocument(QDir(folder).filePath(name), this);
+    openHelpDocument(QStringLiteral("Velonis.pdf"),
+        QStringLiteral("Aby otworzyć podręcznik użytkownika wymagane jest zainstalowanie "
+                       "przeglądarki Acrobat Reader. Program do pobrania pod adresem: ")
+            + kPdfReaderAddress + QStringLiteral("."));
 }
 
 void MdiMenu::webPage()

@@ -22,6 +22,10 @@ class QToolBar;
 // three selectors).
 void MenuDostepne(bool enabled);
 
+// Without an open database (none could be connected or reopened): the commands that need one
+// and the print commands are off and no automatic refresh runs.
+void BaseUnavailable();
+
 // Starts or stops the automatic refresh from the setting "Auto Refresh" (its number rounded,
 // halves to even; a text that is no number stops it).
 void TimerAutoRefreshFromSetting();
@@ -119,6 +123,7 @@ private:
     void editCut();
     void editCopy();
     void editPaste();
+    void openHelpDocument(const QString &fileName, const QString &hint);
     void helpFile();
     void helpManual();
     void webPage();

@@ -37,6 +37,17 @@ HarnessOptions bare()
     return o;
 }
 
+// A small sample database at path, open.
+dao::Database sampleDatabase(const QString &path)
+{
+    dravik::createOrUpgrade(path);
+    dao::Database db = dao::Database::open(path);
+    dravik::SampleOptions sample;
+    sample.documents = 5;
+    dravik::generateSample(db, sample);
+    return db;
+}
+
 bool enabled(MdiMenu *w, const char *name)
 {
     return w->action(QString::fromLatin1(name))->isEnabled();
@@ -94,12 +105,8 @@ void TestStartup::startOnDatabase()
 {
     UiHarness h(bare());
     const QString path = h.scratch().file(QStringLiteral("firma.db"));
-    dravik::createOrUpgrade(path);
     {
-        dao::Database db = dao::Database::open(path);
-        dravik::SampleOptions sample;
-        sample.documents = 5;
-        dravik::generateSample(db, sample);
+        dao::Database db = sampleDatabase(path);
         usersfixture::addUser(db, QStringLiteral("JK"), QStringLiteral("Kowalski"),
             QStringLiteral("Jan"), true, true, QString(), QStringLiteral("E+W"));
         RegSave(RegSettings().ProgramKey, QStringLiteral("Rejestr"),
@@ -166,11 +173,7 @@ void TestStartup::firstLoginOnSampleDatabase()
     UiHarness h(bare());
     const QString path = h.scratch().file(QStringLiteral("Przykładowa baza.db"));
     {
-        dravik::createOrUpgrade(path);
-        dao::Database db = dao::Database::open(path);
-        dravik::SampleOptions sample;
-        sample.documents = 5;
-        dravik::generateSample(db, sample);
+        dao::Database db = sampleDatabase(path);
         dravik::shortlistSample(db, QStringLiteral("Przykładowa baza"), path);
         db.close();
     }

@@ -125,6 +125,18 @@ void offer(const QString &path, const QString &text, const QString &userCode)
     c->setBlockClick(false);
 }
 
+// Two databases on the selector, the first of them open, both with the user "JK".
+std::pair<QString, QString> twoDatabases(UiHarness &h, MdiMenu &w)
+{
+    const QString first = makeDatabase(h, QStringLiteral("pierwsza.db"));
+    const QString second = makeDatabase(h, QStringLiteral("druga.db"));
+    offer(first, QStringLiteral("pierwsza"), QStringLiteral("JK"));
+    offer(second, QStringLiteral("druga"), QStringLiteral("JK"));
+    w.cmbBaza()->setValue(first);
+    BaseConnect(first, QString(), false, false);
+    return { first, second };
+}
+
 // Chooses an entry of a selector as the user does.
 void pick(vui::KelCombo *combo, const QVariant &value)
 {
@@ -350,12 +362,8 @@ void TestMdiMenu::databaseSwitch()
     UiHarness h(realWindow(false));
     MdiMenu w;
     installHooks();
-    const QString first = makeDatabase(h, QStringLiteral("pierwsza.db"));
-    const QString second = makeDatabase(h, QStringLiteral("druga.db"));
-    offer(first, QStringLiteral("pierwsza"), QStringLiteral("JK"));
-    offer(second, QStringLiteral("druga"), QStringLiteral("JK"));
-    w.cmbBaza()->setValue(first);
-    QVERIFY(BaseConnect(first, QString(), false, false));
+    const auto [first, second] = twoDatabases(h, w);
+    QVERIFY(BaseConnected);
     Probe list(QStringLiteral("karTEST"));
     Silent lineEditor(QStringLiteral("dokFAPOZ"));
     Probe dictionary(QStringLiteral("sloTEST"));
@@ -399,12 +407,8 @@ void TestMdiMenu::databaseSwitchBothFail()
     UiHarness h(realWindow(false));
     MdiMenu w;
     installHooks();
-    const QString first = makeDatabase(h, QStringLiteral("pierwsza.db"));
-    const QString second = makeDatabase(h, QStringLiteral("druga.db"));
-    offer(first, QStringLiteral("pierwsza"), QStringLiteral("JK"));
-    offer(second, QStringLiteral("druga"), QStringLiteral("JK"));
-    w.cmbBaza()->setValue(first);
-    QVERIFY(BaseConnect(first, QString(), false, false));
+    const auto [first, second] = twoDatabases(h, w);
+    QVERIFY(BaseConnected);
     TimerAutoRefresh(5);
     QVERIFY(w.mdiTimer()->isActive());
     Probe list(QStringLiteral("karTEST"));
