@@ -6,13 +6,15 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 adwaita-icon-theme
+  qt6-translations-l10n
   libsqlcipher-dev sqlcipher
   libbenchmark-dev
   libxkbcommon-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core openbox
   xdg-utils
   poppler-utils
   fonts-liberation
+  libsane-dev libgif-dev
 )
 
 missing=()

@@ -13,11 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <exception>
-#include <sqlite3.h>
 
 namespace admin {
 
@@ -134,43 +132,6 @@ dao::OpenOptions withPassword(const QString &password)
     return options;
 }
 
-// Copies the pages of an open database into a new file through the database's own connection.
-// Reading the file through a descriptor of its own would not do: closing any descriptor of a file
-// drops every POSIX lock the process holds on it, the database's exclusive lock included.
-void backupInto(dao::Database &source, const QString &target, const QString &password)
-{
-    sqlite3 *dst = nullptr;
-    const auto closeTarget = qScopeGuard([&] { sqlite3_close(dst); });
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK)
-        dao::raiseSqlite(dst, rc, kSource, "open");
-    if (!password.isEmpty()) {
-        const QByteArray key = password.toUtf8();
-        rc = sqlite3_key(dst, key.constData(), int(key.size()));
-        if (rc != SQLITE_OK)
-            dao::raiseSqlite(dst, rc, kSource, "open");
-    }
-    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", source.handle(), "main");
-    if (!backup)
-        dao::raiseSqlite(dst, sqlite3_errcode(dst), kSource, "backup");
-    rc = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE)
-        dao::raiseSqlite(dst, rc, kSource, "backup");
-    if (finished != SQLITE_OK)
-        dao::raiseSqlite(dst, finished, kSource, "backup");
-}
-
-// Copies a file beside target under a temporary name, with target's permissions.
-void stageBeside(const QString &file, const QString &staged, const QString &target)
-{
-    QFile::remove(staged);
-    if (!QFile::copy(file, staged))
-        dao::raise(dao::err::CannotOpen, kSource, QStringLiteral("(%1)").arg(staged));
-    QFile::setPermissions(staged, QFile::permissions(target));
-}
-
 // Removes a file when the scope ends unless kept.
 struct WorkFile {
     QString path;
@@ -213,11 +174,12 @@ bool compact(const QString &path, const QString &password, const QString &name)
     QFile::remove(before.path);
     QFile::remove(after.path);
 
-    // From the fallback copy until the compacted file is in place the database's exclusive lock
-    // is held, so that no other workstation's change can fall between them (a workstation in the
-    // middle of a change makes the first step fail). Failures are told after the lock is given
-    // up: nobody waits on it while a message is open.
-    enum class Step { Fallback, Compaction, Placing, Done };
+    // The database is held exclusively from the fallback copy until the compacted file is in
+    // place and checked (or the fallback copy is back): no other station has it open meanwhile,
+    // so none can change it between the copy and the replacement, nor be left reading the
+    // replaced file. A station that has it open makes the first step fail (3045). Failures are
+    // told after the database is given up: nobody waits on it while a message is open.
+    enum class Step { Fallback, Compaction, Placing, Done, Restored, Lost };
     Step step = Step::Fallback;
     std::exception_ptr failure;
     QString key = password;
@@ -230,7 +192,7 @@ bool compact(const QString &path, const QString &password, const QString &name)
             // A plain file stays plain: the password given for a database without one is ignored.
             if (!original.encrypted())
                 key.clear();
-            backupInto(original, before.path, key);
+            dao::backupInto(original, before.path, key);
             dao::verifyCopy(original, before.path, key);
 
             step = Step::Compaction;
@@ -240,14 +202,23 @@ bool compact(const QString &path, const QString &password, const QString &name)
             check.close();
 
             // Staged beside the database (a rename works within one file system), verified
-            // against the locked database and renamed onto it in one step.
+            // against the held database and put in place.
             step = Step::Placing;
-            WorkFile staged { dao::siblingTempName(path, QStringLiteral("defrag")) };
-            stageBeside(after.path, staged.path, path);
+            WorkFile staged { dao::stageBeside(after.path, path, QStringLiteral("defrag")) };
             runHook(DefragStage::Staged, staged.path);
             dao::verifyCopy(original, staged.path, key);
-            dao::replaceFile(staged.path, path);
-            step = Step::Done;
+            switch (dao::replaceDatabase(original, staged.path, key, before.path, failure,
+                [&] { runHook(DefragStage::Placed, path); })) {
+            case dao::ReplaceOutcome::Replaced:
+                step = Step::Done;
+                break;
+            case dao::ReplaceOutcome::Restored:
+                step = Step::Restored;
+                break;
+            case dao::ReplaceOutcome::Lost:
+                step = Step::Lost;
+                break;
+            }
         } catch (...) {
             failure = std::current_exception();
         }
@@ -280,42 +251,26 @@ bool compact(const QString &path, const QString &password, const QString &name)
         reportFailure(failure);
         message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
         return false;
-    case Step::Done:
-        break;
-    }
-    runHook(DefragStage::Placed, path);
-
-    dao::Workspace workspace;
-    bool opens = true;
-    try {
-        workspace.openDatabase(path, withPassword(key));
-    } catch (const dao::Error &) {
-        opens = false;
-    }
-    workspace.close();
-    if (opens)
-        return true;
-
-    message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
-    WorkFile restoring { dao::siblingTempName(path, QStringLiteral("przywrocenie")) };
-    const bool restored = Trapped(kDefragProcedure, [&] {
-        stageBeside(before.path, restoring.path, path);
-        dao::Database fallback = dao::Database::open(before.path, withPassword(key));
-        dao::verifyCopy(fallback, restoring.path, key);
-        fallback.close();
-        dao::replaceFile(restoring.path, path);
-    });
-    if (!restored) {
+    case Step::Restored:
+        // The compacted file failed its check in place; the fallback copy is back.
+        message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
+        return false;
+    case Step::Lost:
         // The fallback copy is the user's last good version: it stays where the message says.
         before.keep = true;
+        message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
+        reportFailure(failure);
         message(QStringLiteral("Nie można przywrócić ostatniej wersji bazy. Plik bazy znajduje "
                                "się w folderze: %1. Sprawdź ilość wolnego miejsca na dysku "
                                "(opróżnij kosz), usuń przyczynę błędu, a następnie przekopiuj "
                                "plik do katalogu: %2")
                     .arg(QDir::toNativeSeparators(before.path), QDir::toNativeSeparators(path)),
             vui::Icon::Exclamation, kDefragErrorTitle);
+        return false;
+    case Step::Done:
+        break;
     }
-    return false;
+    return true;
 }
 
 // The copy proper, after the question. True when the copies are made.

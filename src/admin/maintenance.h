@@ -6,11 +6,15 @@
 // caller closes it before the call and reopens the database afterwards. Both ask their own
 // questions, show their own messages, report their own failures and always return normally.
 //
-// The compaction holds the database's exclusive lock from its fallback copy until the compacted
-// file is in place, so that no other workstation's change can fall between them; the compacted
-// file is verified against the locked database (integrity, tables and row counts) and renamed
-// onto it in one step: the database file is never deleted. The copy is taken under a shared lock
-// and verified before it replaces the previous copy.
+// The compaction holds the database exclusively from its fallback copy until the compacted file
+// is in place and checked: no other station may have the file open meanwhile (one that has it
+// open, even idle, makes the compaction fail at once with the message that the database may be
+// open elsewhere), so no change can fall between the copy and the replacement and nobody is left
+// reading the replaced file. The compacted file is verified against the held database
+// (integrity, tables and row counts), renamed onto it in one durable step and checked again in
+// place; the database file is never deleted. The copy replaces nothing but its previous copy, so
+// it runs while other stations work: taken under a read transaction and verified before it
+// replaces the previous copy.
 
 #include <QDateTime>
 #include <QString>

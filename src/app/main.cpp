@@ -5,6 +5,7 @@
 #include "core/about.h"
 #include "core/program.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ProgramVersionText());
     QApplication::setDesktopFileName(QStringLiteral("velonis-vat"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    vui::loadQtTranslations();
     // Themed icons where the desktop names no theme (a bare X session, a window manager alone).
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));

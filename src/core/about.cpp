@@ -115,8 +115,8 @@ void FrmAbout::labKelva_Click()
 {
     try {
         vui::BusyCursor busy;
-        // The desktop's browser; nothing is said when it cannot be started.
-        vshell::openUrl(EndpointWebPage(), this);
+        // The desktop's browser; a page nothing opened is said so.
+        vshell::openUrlShown(EndpointWebPage(), this);
     } catch (...) {
     }
 }

@@ -9,11 +9,15 @@
 #include "forms_common/records.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +40,11 @@ dlgBazaDostep::dlgBazaDostep(QWidget *parent)
     parDostep = new vui::KelParam(this);
     parDostep->setObjectName(QStringLiteral("parDostep"));
     parDostep->setColumnTitles(QStringLiteral("Rodzaj: Nazwa rejestru"), QStringLiteral("Dostęp"));
+    // The register column takes what the access column leaves, and widens with the dialog.
+    QHeaderView *header = parDostep->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Fixed);
     cmbOk = new QPushButton(QStringLiteral("OK"), this);
     cmbOk->setObjectName(QStringLiteral("cmbOk"));
     cmbOk->setDefault(true);
@@ -76,6 +85,29 @@ void dlgBazaDostep::Odczyt(
     parDostep->setDatabase(BaseDatabase);
     for (const AccessRegisterGroup &group : AccessRegisterGroups(par_indprg))
         DodajRejestry(group.caption, group.table, group.keyField);
+    fitColumns();
+}
+
+void dlgBazaDostep::fitColumns()
+{
+    // The grid is never narrower than its longest register name and the access column beside
+    // it; the dialog grows to hold it.
+    QHeaderView *header = parDostep->horizontalHeader();
+    const QAbstractItemView *view = parDostep;
+    const int names = qMax(view->sizeHintForColumn(0), header->sectionSizeHint(0));
+    // The access column holds combo boxes: as wide as their longest entry, "(wg uprawnień)".
+    int access = header->sectionSizeHint(1);
+    for (int r = 1; r < parDostep->rows(); ++r) {
+        if (const auto *combo = qobject_cast<const QComboBox *>(parDostep->editorAt(r)))
+            access = qMax(access, vui::comboWidthFor(combo));
+    }
+    header->resizeSection(1, access);
+    const int frame = 2 * parDostep->frameWidth()
+        + parDostep->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, parDostep);
+    parDostep->setMinimumWidth(names + access + frame + 4);
+    vui::fitCaption(this);
+    if (width() < minimumSizeHint().width())
+        resize(minimumSizeHint().width(), height());
 }
 
 void dlgBazaDostep::DodajRejestry(

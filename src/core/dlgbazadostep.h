@@ -32,6 +32,7 @@ public:
 
 private:
     void DodajRejestry(const QString &caption, const QString &table, const QString &keyField);
+    void fitColumns();
     void ZapiszPar(
         const QString &code, const QString &table, const QString &upr, const QString &wyk);
     QString procedure(const char *name) const;

@@ -16,6 +16,7 @@
 #include "platform/ui/kellist.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
 #include <QCheckBox>
@@ -32,27 +33,12 @@ namespace {
 
 const QString kCaption = QStringLiteral("Użytkownicy");
 
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit *edit(const QString &name, int maxLength, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setMaxLength(maxLength);
     return e;
-}
-
-QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
 }
 
 // A shown field: Null shows empty.
@@ -108,9 +94,9 @@ dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
     auto *bazy = new QWidget(tabUzyt);
     lstUzytBazy = new vui::KelList(bazy);
     lstUzytBazy->setObjectName(QStringLiteral("lstUzytBazy"));
-    cmdNowy = button(QStringLiteral("cmdNowy"), QStringLiteral("&Nowy"), bazy);
-    cmdUsun = button(QStringLiteral("cmdUsun"), QStringLiteral("&Usuń"), bazy);
-    cmdDodaj = button(QStringLiteral("cmdDodaj"), QStringLiteral("&Zapisz"), bazy);
+    cmdNowy = vui::button(bazy, "cmdNowy", QStringLiteral("&Nowy"));
+    cmdUsun = vui::button(bazy, "cmdUsun", QStringLiteral("&Usuń"));
+    cmdDodaj = vui::button(bazy, "cmdDodaj", QStringLiteral("&Zapisz"));
     tabWlas = new QTabWidget(bazy);
     tabWlas->setObjectName(QStringLiteral("tabWlas"));
     auto *ogolne = new QWidget(tabWlas);
@@ -121,13 +107,13 @@ dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
     cbAktywny->setObjectName(QStringLiteral("cbAktywny"));
     cbAdmin = new QCheckBox(QStringLiteral("Administrator"), ogolne);
     cbAdmin->setObjectName(QStringLiteral("cbAdmin"));
-    cmdHaslo = button(QStringLiteral("cmdHaslo"), QStringLiteral("&Hasło"), ogolne);
+    cmdHaslo = vui::button(ogolne, "cmdHaslo", QStringLiteral("&Hasło"));
     auto *ogolneGrid = new QGridLayout(ogolne);
-    ogolneGrid->addWidget(label(QStringLiteral("&Symbol"), txtIndoso, ogolne), 0, 0);
+    ogolneGrid->addWidget(vui::label(ogolne, nullptr, QStringLiteral("&Symbol"), txtIndoso), 0, 0);
     ogolneGrid->addWidget(txtIndoso, 0, 1);
-    ogolneGrid->addWidget(label(QStringLiteral("Imię"), txtImie, ogolne), 1, 0);
+    ogolneGrid->addWidget(vui::label(ogolne, nullptr, QStringLiteral("Imię"), txtImie), 1, 0);
     ogolneGrid->addWidget(txtImie, 1, 1);
-    ogolneGrid->addWidget(label(QStringLiteral("Nazwisko"), txtNazwisko, ogolne), 2, 0);
+    ogolneGrid->addWidget(vui::label(ogolne, nullptr, QStringLiteral("Nazwisko"), txtNazwisko), 2, 0);
     ogolneGrid->addWidget(txtNazwisko, 2, 1);
     ogolneGrid->addWidget(cbAktywny, 3, 1);
     ogolneGrid->addWidget(cbAdmin, 4, 1);
@@ -137,10 +123,10 @@ dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
     txtTelefon = edit(QStringLiteral("txtTelefon"), 50, kontakt);
     txtEmail = edit(QStringLiteral("txtEmail"), 50, kontakt);
     auto *kontaktBox = new QVBoxLayout(kontakt);
-    kontaktBox->addWidget(label(QStringLiteral("&Telefon"), txtTelefon, kontakt));
+    kontaktBox->addWidget(vui::label(kontakt, nullptr, QStringLiteral("&Telefon"), txtTelefon));
     kontaktBox->addWidget(txtTelefon);
     kontaktBox->addWidget(
-        label(QStringLiteral("Adres poczty internetowej (E-Mail)"), txtEmail, kontakt));
+        vui::label(kontakt, nullptr, QStringLiteral("Adres poczty internetowej (E-Mail)"), txtEmail));
     kontaktBox->addWidget(txtEmail);
     kontaktBox->addStretch();
     tabWlas->addTab(kontakt, QStringLiteral("&Kontakt"));
@@ -162,12 +148,12 @@ dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
     lstUzytBazy2->setObjectName(QStringLiteral("lstUzytBazy2"));
     lstUzytProg = new vui::KelList(prog);
     lstUzytProg->setObjectName(QStringLiteral("lstUzytProg"));
-    cmdWpiszUrz = button(QStringLiteral("cmdWpiszUrz"), QStringLiteral("->"), prog);
-    cmdUsunUrz = button(QStringLiteral("cmdUsunUrz"), QStringLiteral("<-"), prog);
+    cmdWpiszUrz = vui::button(prog, "cmdWpiszUrz", QStringLiteral("->"));
+    cmdUsunUrz = vui::button(prog, "cmdUsunUrz", QStringLiteral("<-"));
     cmbUpraw = new vui::KelCombo(prog);
     cmbUpraw->setObjectName(QStringLiteral("cmbUpraw"));
     cmdRejestry
-        = button(QStringLiteral("cmdRejestry"), QStringLiteral("Dostęp do rejestrów"), prog);
+        = vui::button(prog, "cmdRejestry", QStringLiteral("Dostęp do rejestrów"));
     auto *progGrid = new QGridLayout(prog);
     progGrid->addWidget(new QLabel(QStringLiteral("Użytkownicy bazy"), prog), 0, 0);
     progGrid->addWidget(new QLabel(QStringLiteral("Użytkownicy programu"), prog), 0, 2);
@@ -180,7 +166,7 @@ dlgBazaUzyt::dlgBazaUzyt(QWidget *parent)
     progGrid->addWidget(cmdRejestry, 5, 2);
     tabUzyt->addTab(prog, QStringLiteral("Użytkownicy &programu"));
 
-    cmdZamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("OK"), this);
+    cmdZamknij = vui::button(this, "cmdZamknij", QStringLiteral("OK"));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(cmdZamknij);
@@ -238,7 +224,7 @@ void dlgBazaUzyt::Inicjuj()
         lstUzytBazy->Refresh();
         OdczytUzytBazy();
         lstUzytBazy2->setDatabase(BaseDatabase);
-        lstUzytBazy2->setSql(UzytListBazy2Sql());
+        lstUzytBazy2->setSql(UzytListBazy2Sql(), { ProgramCode });
         lstUzytBazy2->setSlownik(QStringLiteral("DBOSO"));
         lstUzytBazy2->Refresh();
         lstUzytProg->setDatabase(BaseDatabase);
@@ -424,6 +410,7 @@ void dlgBazaUzyt::hasloClick()
     dlg->txtHaslo->setText(password);
     dlg->NoweHaslo(true);
     dlg->setWindowTitle(QStringLiteral("Hasło: ") + name);
+    vui::fitCaption(dlg);
     vui::showModal(dlg, this);
     if (guard && guard->Zapisz)
         ZapiszHaslo(code, guard->txtHaslo->text());
@@ -441,6 +428,8 @@ void dlgBazaUzyt::WpiszUzytProg()
     PointerHourglass();
     Trapped(procedure("WpiszUzytProg"), [&] {
         UzytGrantProgram(BaseDatabase, code);
+        // The person moves: he leaves the candidates as he joins the program's users.
+        lstUzytBazy2->Refresh();
         lstUzytProg->Refresh();
         lstUzytProg->setValue(code);
         OdczytUpraw();
@@ -458,6 +447,7 @@ void dlgBazaUzyt::UsunUzytProg()
     PointerHourglass();
     Trapped(procedure("UsunUzytProg"), [&] {
         UzytRevokeProgram(BaseDatabase, code);
+        lstUzytBazy2->Refresh();
         lstUzytProg->Refresh();
         OdczytUpraw();
     });

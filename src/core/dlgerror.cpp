@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 
 #include <cstdlib>
 
@@ -32,6 +33,8 @@ const QString kZapiszBledy = QStringLiteral("Zapisz błędy");
 constexpr int kWidth = 6810;
 constexpr int kCompactHeight = 1875;
 constexpr int kDetailsHeight = 4740 - 450;
+// The column of the error icon, left of the designed controls.
+constexpr int kIconColumn = 720;
 
 ErrorTerminator &terminatorSlot()
 {
@@ -73,18 +76,28 @@ DlgError::DlgError(QWidget *parent)
 {
     setObjectName(QStringLiteral("dlgError"));
     setWindowTitle(QStringLiteral("Błąd programu"));
-    setFixedSize(px(kWidth), px(kCompactHeight));
+    setFixedSize(px(kWidth + kIconColumn), px(kCompactHeight));
 
-    txtErrorPolski = vui::placeTwips(new QPlainTextEdit(this), "txtErrorPolski", 195, 225, 5175, 1410);
-    cmdOK = vui::placeTwips(new QPushButton(QStringLiteral("OK"), this), "cmdOK", 5580, 225, 1035, 345);
+    // The error icon in a column of its own left of the explanation, as a message box shows it.
+    picIcon = vui::placeTwips(new QLabel(this), "picIcon", 195, 225, kIconColumn - 120, 1410);
+    picIcon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    const int iconSide = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    picIcon->setPixmap(style()
+                           ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
+                           .pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
+
+    txtErrorPolski
+        = vui::placeTwips(new QPlainTextEdit(this), "txtErrorPolski", 195, 225, 5175, 1410);
+    cmdOK = vui::placeTwips(
+        new QPushButton(QStringLiteral("OK"), this), "cmdOK", 5580, 225, 1035, 345);
     cmdOK->setDefault(true);
     cmdOK->setAutoDefault(true);
     cmdPrzerwij = vui::placeTwips(
         new QPushButton(QStringLiteral("&Przerwij"), this), "cmdPrzerwij", 5580, 690, 1035, 345);
     cmdSzczegol = vui::placeTwips(
         new QPushButton(QStringLiteral("&Szczegóły"), this), "cmdSzczegol", 5580, 1290, 1035, 345);
-    cbrejestr = vui::placeTwips(new QCheckBox(QStringLiteral("Zapisuj błędy do pliku"), this), "cbrejestr",
-        195, 1965, 2835, 255);
+    cbrejestr = vui::placeTwips(new QCheckBox(QStringLiteral("Zapisuj błędy do pliku"), this),
+        "cbrejestr", 195, 1965, 2835, 255);
     labErrorNumber = vui::placeTwips(
         new QLabel(QStringLiteral("Nr błędu"), this), "labErrorNumber", 3495, 1980, 795, 225);
     txtErrorNumber = vui::placeTwips(new QLineEdit(this), "txtErrorNumber", 4425, 1935, 945, 315);
@@ -94,6 +107,15 @@ DlgError::DlgError(QWidget *parent)
     txtErrorOpis = vui::placeTwips(new QPlainTextEdit(this), "txtErrorOpis", 195, 2940, 5175, 1065);
     cmdWyslij = vui::placeTwips(
         new QPushButton(QStringLiteral("&Wyślij..."), this), "cmdWyslij", 5580, 3660, 1035, 345);
+    // Everything but the icon moves right by the icon's column.
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != picIcon)
+            w->move(w->x() + px(kIconColumn), w->y());
+    }
+    // The details are sized here too: the window is grown once for every text it will show.
+    vui::fitTexts(this);
+    // The explanation is for reading; OK is where Enter and the first key press go.
+    cmdOK->setFocus();
 
     for (QWidget *hidden : { static_cast<QWidget *>(labErrorNumber),
              static_cast<QWidget *>(txtErrorNumber), static_cast<QWidget *>(labErrorSource),
@@ -154,7 +176,7 @@ void DlgError::cmdSzczegol_Click()
              static_cast<QWidget *>(labErrorSource), static_cast<QWidget *>(txtErrorNumber),
              static_cast<QWidget *>(txtErrorSource), static_cast<QWidget *>(txtErrorOpis) })
         w->setVisible(true);
-    setFixedSize(px(kWidth), px(kDetailsHeight));
+    setFixedSize(vui::fittedTwips(this, kWidth + kIconColumn, kDetailsHeight));
     cmdSzczegol->setEnabled(false);
 }
 

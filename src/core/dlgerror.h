@@ -31,6 +31,7 @@ public:
     // Appends the open report to "Error.log".
     void WriteErrorLog();
 
+    QLabel *picIcon;
     QPlainTextEdit *txtErrorPolski;
     QPushButton *cmdOK;
     QPushButton *cmdPrzerwij;

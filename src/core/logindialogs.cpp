@@ -16,30 +16,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *edit(const QString &name, QWidget *parent)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QLabel *label(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
 }
 
 // Characters the password scramble keeps: a password of other characters could not be checked.
@@ -65,17 +51,17 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
     setObjectName(QStringLiteral("dlgBazaHaslo"));
     setWindowTitle(QStringLiteral("Nowe hasło"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
-    labOpis = label(QStringLiteral("labOpis"), QStringLiteral("Wprowadź"), this);
-    labHaslo = label(QStringLiteral("labHaslo"), QStringLiteral("Potwierdź"), this);
+    labOpis = vui::label(this, "labOpis", QStringLiteral("Wprowadź"));
+    labHaslo = vui::label(this, "labHaslo", QStringLiteral("Potwierdź"));
     txtOpis = edit(QStringLiteral("txtOpis"), this);
     txtHaslo = edit(QStringLiteral("txtHaslo"), this);
     for (QLineEdit *e : { txtOpis, txtHaslo }) {
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(14);
     }
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdOK = vui::button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    cmdAnuluj = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+    cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(labOpis, 0, 0);
@@ -108,6 +94,7 @@ void dlgBazaHaslo::NoweHaslo(bool nowe)
         labOpis->setText(QStringLiteral("Baza"));
         labHaslo->setText(QStringLiteral("Haslo"));
     }
+    vui::fitCaption(this);
     PointerDefault();
 }
 
@@ -166,17 +153,17 @@ dlgUserHaslo::dlgUserHaslo(QWidget *parent)
     txtIndoso->setMaximumWidth(60);
     txtHaslo = edit(QStringLiteral("txtHaslo"), this);
     txtHaslo->setEchoMode(QLineEdit::Password);
-    cmdOK = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
+    cmdOK = vui::button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    cmdAnuluj = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
-    cmdZmien = button(QStringLiteral("cmdZmien"), QStringLiteral("Zmień"), this);
+    cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
+    cmdZmien = vui::button(this, "cmdZmien", QStringLiteral("Zmień"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(
-        label(QStringLiteral("labUzytkownik"), QStringLiteral("Użytkownik"), this), 0, 0);
+        vui::label(this, "labUzytkownik", QStringLiteral("Użytkownik")), 0, 0);
     grid->addWidget(txtIndoso, 0, 1);
     grid->addWidget(txtNazwisko, 0, 2);
-    grid->addWidget(label(QStringLiteral("labHaslo"), QStringLiteral("Hasło"), this), 1, 0);
+    grid->addWidget(vui::label(this, "labHaslo", QStringLiteral("Hasło")), 1, 0);
     grid->addWidget(txtHaslo, 1, 1, 1, 2);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -211,7 +198,18 @@ void dlgUserHaslo::Odczyt()
     Trapped(procedure("Odczyt"), [&] {
         m_user = LoginUserRead(m_db, txtIndoso->text());
         txtNazwisko->setText(m_user.name);
+        fitName();
     });
+}
+
+void dlgUserHaslo::fitName()
+{
+    // The name is read, not typed: the box is as wide as the name, and the dialog grows with it.
+    const QFontMetrics fm(txtNazwisko->font());
+    const int frame = txtNazwisko->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    txtNazwisko->setMinimumWidth(fm.horizontalAdvance(txtNazwisko->text()) + 2 * frame + 12);
+    if (isVisible() && width() < minimumSizeHint().width())
+        resize(minimumSizeHint().width(), height());
 }
 
 bool dlgUserHaslo::ZapiszHaslo(const QString &code, const QString &password)
@@ -262,6 +260,7 @@ bool dlgUserHaslo::setNewPassword()
     QPointer<dlgBazaHaslo> guard(dlg);
     dlg->NoweHaslo(true);
     dlg->setWindowTitle(QStringLiteral("Hasło: ") + txtNazwisko->text());
+    vui::fitCaption(dlg);
     vui::showModal(dlg, this);
     bool stored = false;
     if (guard && guard->Zapisz) {
@@ -294,9 +293,9 @@ dlgUserLista::dlgUserLista(QWidget *parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     lstUzyt = new vui::KelList(this);
     lstUzyt->setObjectName(QStringLiteral("lstUzyt"));
-    cmdOk = button(QStringLiteral("cmdOk"), QStringLiteral("OK"), this);
+    cmdOk = vui::button(this, "cmdOk", QStringLiteral("OK"));
     cmdOk->setDefault(true);
-    cmdAnuluj = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
+    cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -316,6 +315,7 @@ void dlgUserLista::setBazaListy(const dao::Database &db)
 {
     m_db = db;
     setWindowTitle(QStringLiteral("Logowanie do: ") + BaseNameWithoutExt(BaseFileName(db.path())));
+    vui::fitCaption(this);
 }
 
 void dlgUserLista::showEvent(QShowEvent *event)

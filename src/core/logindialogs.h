@@ -78,6 +78,7 @@ protected:
 private:
     void okClick();
     void zmienClick();
+    void fitName();
     // Opens the password entry and stores what it gives; true when a password was stored.
     bool setNewPassword();
     QString procedure(const char *name) const;

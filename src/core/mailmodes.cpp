@@ -3,6 +3,7 @@
 #include "core/regstore.h"
 #include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
+#include "platform/ui/prompts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,6 +27,9 @@ MailMode MailModeCurrent()
 void MailModeSend(MailMode mode, const PreparedMail &mail)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A mail program that does not answer is said so: the user would otherwise wait for a
+    // message window that never comes.
+    QString failure;
     try {
         switch (mode) {
         case MailMode::Mailto: {
@@ -35,7 +39,7 @@ void MailModeSend(MailMode mode, const PreparedMail &mail)
             m.to << mail.recipient;
             m.subject = mail.subject;
             m.body = mail.body;
-            vmail::openMailto(m);
+            vmail::openMailto(m, &failure);
             break;
         }
         case MailMode::Outlook:
@@ -50,12 +54,17 @@ void MailModeSend(MailMode mode, const PreparedMail &mail)
             m.to << mail.recipient;
             m.subject = mail.subject;
             m.body = mail.body;
-            vmail::compose(m);
+            vmail::compose(m, &failure);
             break;
         }
         }
+    } catch (const vmail::MailError &e) {
+        // The second Outlook sender hands "no composer" to its caller.
+        failure = e.description();
     } catch (...) {
-        // The mail is dropped without a message, as a mail program that cannot be reached.
+        // The Outlook senders tell their other failures themselves.
     }
     QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        vui::msgBox(failure, vui::Buttons::Ok, vui::Icon::Exclamation);
 }

@@ -2,9 +2,10 @@
 // How a mail the program prepares leaves it, chosen by the setting "Bez MAPI" (OpcjaBezMAPI):
 // "1" a mailto link opened by the desktop, "2" and "3" the composed message of the two
 // "Outlook" senders, any other value the composed message the mail program shows for sending
-// (what the simple mail interface of the original system did). Every route shows the message to
-// the user, who sends it; nothing leaves unseen. Failures are passed over: the senders report
-// nothing of their own beyond what the Outlook senders say themselves.
+// (what a simple mail interface does). Every route shows the message to the user, who sends it;
+// nothing leaves unseen. When no mail program answers (the desktop helper is missing or reports
+// a failure) the user is told so in a message; the Outlook senders' other failures are theirs to
+// report.
 
 #include <QString>
 
@@ -21,5 +22,6 @@ struct PreparedMail {
     QString body; // empty: no body
 };
 
-// Sends by the mode with the hourglass shown; every failure is passed over.
+// Sends by the mode with the hourglass shown; a mail program that does not answer is reported
+// (an exclamation message, after the hourglass is gone).
 void MailModeSend(MailMode mode, const PreparedMail &mail);

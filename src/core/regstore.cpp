@@ -36,9 +36,10 @@ template <typename Body> bool trapped(const char *procedure, Body &&body)
     } catch (const RunError &e) {
         ErrorSet(e.number, QStringLiteral("Velonis"), e.description);
     } catch (const std::bad_alloc &) {
-        ErrorSet(kErrOutOfMemory, QStringLiteral("Velonis"), QStringLiteral("Out of memory"));
+        ErrorSet(kErrOutOfMemory, QStringLiteral("Velonis"), QStringLiteral("Brak pamięci."));
     } catch (const std::exception &e) {
-        ErrorSet(kErrInternal, QStringLiteral("Velonis"), QString::fromLocal8Bit(e.what()));
+        ErrorSet(kErrInternal, QStringLiteral("Velonis"),
+            QStringLiteral("Błąd wewnętrzny programu (%1).").arg(QString::fromLocal8Bit(e.what())));
     }
     ErrorReport(QString::fromLatin1(procedure), QString());
     return false;
@@ -67,17 +68,17 @@ qint16 toInt16(const QString &text)
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok || !std::isfinite(d))
-        throw RunError { kErrTypeMismatch, QStringLiteral("Type mismatch") };
+        throw RunError { kErrTypeMismatch, QStringLiteral("Niezgodność typów danych.") };
     const double r = std::nearbyint(d);
     if (r < -32768.0 || r > 32767.0)
-        throw RunError { kErrOverflow, QStringLiteral("Overflow") };
+        throw RunError { kErrOverflow, QStringLiteral("Przepełnienie.") };
     return static_cast<qint16>(r);
 }
 
 void cacheAppend(Settings &s, const QString &name, const QString &value)
 {
     if (s.ParNames.size() >= kCacheLimit)
-        throw RunError { kErrOverflow, QStringLiteral("Overflow") };
+        throw RunError { kErrOverflow, QStringLiteral("Przepełnienie.") };
     s.ParNames.append(name);
     s.ParValues.append(value);
 }

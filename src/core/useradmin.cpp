@@ -27,7 +27,8 @@ QString UzytListBazy2Sql()
 {
     return QStringLiteral("SELECT dboso.Indoso, dboso.Indoso || char(9) || ifnull(dboso.nazwisko, "
                           "'') || ' ' || ifnull(dboso.Imie, '') FROM dboso WHERE dboso.Aktywny <> "
-                          "0 AND ifnull(dboso.Admin, 0) = 0")
+                          "0 AND ifnull(dboso.Admin, 0) = 0 AND NOT EXISTS (SELECT 1 FROM dbupr "
+                          "WHERE dbupr.Indoso = dboso.Indoso AND dbupr.Indprg = ?)")
         + kOrder;
 }
 

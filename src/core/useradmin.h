@@ -10,7 +10,9 @@
 
 // The lists of the administration window (first column the code, second the shown text).
 QString UzytListBazySql(); // every person; "(A)" after an administrator's code
-QString UzytListBazy2Sql(); // active persons who are not administrators
+// Active persons who are not administrators and not yet users of the program (its code the one
+// parameter): a person granted the program moves from this list to the program's users.
+QString UzytListBazy2Sql();
 QString UzytListProgSql(); // this program's users, each once; one parameter: the program code
 
 // Whether an active administrator other than the person with this code exists.

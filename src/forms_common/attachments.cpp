@@ -4,12 +4,11 @@
 #include "core/pointer.h"
 #include "core/regstore.h"
 #include "core/trap.h"
+#include "forms_common/documentcopy.h"
 #include "forms_common/records.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/prompts.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -22,45 +21,6 @@ QVariantList keyParams(
     const QString &kind, qint32 registerId, const QString &number, qint32 position)
 {
     return { kind, registerId, number, position };
-}
-
-bool sameContent(const QString &a, const QString &b)
-{
-    QFile fa(a);
-    QFile fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
-}
-
-// Copies the file into the documents folder under its own name, or under the next free name
-// ("name (2).ext" ...) when other files hold it; a file of one of those names with the same
-// content is taken as it is. Answers the name used, or nothing after reporting the failure.
-std::optional<QString> copyToDocuments(
-    const QString &source, const QString &folder, const QString &fileName)
-{
-    const QDir dir(folder);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? fileName.left(dot) : fileName;
-    const QString suffix = dot > 0 ? fileName.mid(dot) : QString();
-    QString name = fileName;
-    for (int n = 2; QFileInfo::exists(dir.filePath(name)); ++n) {
-        if (sameContent(source, dir.filePath(name)))
-            return name;
-        name = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
-    }
-    QFile file(source);
-    if (file.copy(dir.filePath(name)))
-        return name;
-    const QString reason = file.errorString();
-    PointerDefault();
-    vui::msgBox(QStringLiteral("Błąd kopiowania pliku: ") + source, vui::Buttons::Ok,
-        vui::Icon::Exclamation, vui::Answer::NoAnswer, reason);
-    return std::nullopt;
 }
 
 bool attach(const QString &path, bool add, QTreeWidget *list)
@@ -82,7 +42,7 @@ bool attach(const QString &path, bool add, QTreeWidget *list)
                 vui::Buttons::YesNo, vui::Icon::Question);
             if (a == vui::Answer::Yes) {
                 PointerHourglass();
-                const std::optional<QString> copied = copyToDocuments(path, folder, fileName);
+                const std::optional<QString> copied = CopyToDocuments(path, folder, fileName);
                 if (!copied)
                     return false;
                 stored = ZrodloTokenPath(*copied);

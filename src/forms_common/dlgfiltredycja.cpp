@@ -12,6 +12,7 @@
 #include "platform/ui/prompts.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/querymodel.h"
+#include "platform/ui/twips.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -26,21 +27,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Definicja filtra");
 const QString kConditionError = QStringLiteral("Błąd definicji warunku filtra");
-
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLabel *label(const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 void conditionMessage(const QString &text, QWidget *owner)
 {
@@ -86,12 +72,12 @@ DlgFiltrEdycja::DlgFiltrEdycja(QWidget *parent)
     datWartosc->setObjectName(QStringLiteral("datWartosc"));
     cmbWartosc = new vui::KelCombo(fraWlas);
     cmbWartosc->setObjectName(QStringLiteral("cmbWartosc"));
-    cmdNowy = button(QStringLiteral("&Nowy"), "cmdNowy", this);
-    cmdDodaj = button(QStringLiteral("&Zapisz"), "cmdDodaj", this);
+    cmdNowy = vui::button(this, "cmdNowy", QStringLiteral("&Nowy"));
+    cmdDodaj = vui::button(this, "cmdDodaj", QStringLiteral("&Zapisz"));
     cmdDodaj->setEnabled(false);
-    cmdUsun = button(QStringLiteral("&Usuń"), "cmdUsun", this);
-    cmdZapisz = button(QStringLiteral("OK"), "cmdZapisz", this);
-    cmdAnuluj = button(QStringLiteral("Anuluj"), "cmdAnuluj", this);
+    cmdUsun = vui::button(this, "cmdUsun", QStringLiteral("&Usuń"));
+    cmdZapisz = vui::button(this, "cmdZapisz", QStringLiteral("OK"));
+    cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
 
     // The four value boxes share one place.
     auto *valueBox = new QWidget(fraWlas);
@@ -103,13 +89,13 @@ DlgFiltrEdycja::DlgFiltrEdycja(QWidget *parent)
         w->hide();
     }
     auto *frame = new QGridLayout(fraWlas);
-    frame->addWidget(label(QStringLiteral("Oper. logiczny"), cmbOperlog, fraWlas), 0, 0);
+    frame->addWidget(vui::label(fraWlas, nullptr, QStringLiteral("Oper. logiczny"), cmbOperlog), 0, 0);
     frame->addWidget(cmbOperlog, 0, 1);
-    frame->addWidget(label(QStringLiteral("Kolumna"), cmbKolumna, fraWlas), 1, 0);
+    frame->addWidget(vui::label(fraWlas, nullptr, QStringLiteral("Kolumna"), cmbKolumna), 1, 0);
     frame->addWidget(cmbKolumna, 1, 1);
-    frame->addWidget(label(QStringLiteral("Operator porówniania"), cmbOperpor, fraWlas), 2, 0);
+    frame->addWidget(vui::label(fraWlas, nullptr, QStringLiteral("Operator porówniania"), cmbOperpor), 2, 0);
     frame->addWidget(cmbOperpor, 2, 1);
-    frame->addWidget(label(QStringLiteral("Wartość"), txtWartosc, fraWlas), 3, 0);
+    frame->addWidget(vui::label(fraWlas, nullptr, QStringLiteral("Wartość"), txtWartosc), 3, 0);
     frame->addWidget(valueBox, 3, 1);
     frame->setColumnStretch(1, 1);
 
@@ -123,9 +109,9 @@ DlgFiltrEdycja::DlgFiltrEdycja(QWidget *parent)
     closeButtons->addWidget(cmdZapisz);
     closeButtons->addWidget(cmdAnuluj);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label(QStringLiteral("Nazwa filtra"), txtNazwa, this));
+    layout->addWidget(vui::label(this, nullptr, QStringLiteral("Nazwa filtra"), txtNazwa));
     layout->addWidget(txtNazwa);
-    layout->addWidget(label(QStringLiteral("Warunki filtra"), lstWarunek, this));
+    layout->addWidget(vui::label(this, nullptr, QStringLiteral("Warunki filtra"), lstWarunek));
     layout->addWidget(lstWarunek, 1);
     layout->addWidget(fraWlas);
     layout->addLayout(conditionButtons);
@@ -431,6 +417,12 @@ void DlgFiltrEdycja::WarunekNowy()
     }
 }
 
+QString FiltrNumberRefusedText(const QString &column)
+{
+    return QStringLiteral("Kolumna „%1” przyjmuje tylko liczby. Wpisz liczbę w polu wartość.")
+        .arg(column);
+}
+
 bool DlgFiltrEdycja::WarunekZapisz()
 {
     if (lstWarunek->entryCount() == 0)
@@ -459,6 +451,18 @@ bool DlgFiltrEdycja::WarunekZapisz()
         else
             cmbWartosc->setFocus();
         return false;
+    }
+    // A number column takes a number: a typed text that is none ("-", ",") is refused, never
+    // stored as 0. An empty box stays the 0 it always meant.
+    if (kind == FilterValueKind::Number && OperatorTakesValue(op)
+        && !numWartosc->text().trimmed().isEmpty()) {
+        bool ok = false;
+        if (!vui::KelNumber::parse(numWartosc->text(), &ok) || !ok) {
+            conditionMessage(FiltrNumberRefusedText(cmbKolumna->Text()), this);
+            numWartosc->setFocus();
+            numWartosc->selectAll();
+            return false;
+        }
     }
     const int i = selectedCondition();
     if (i < 0)

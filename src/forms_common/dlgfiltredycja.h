@@ -87,3 +87,6 @@ private:
     bool m_showing = false; // a condition is being shown by code: no change marks
     bool m_closing = false;
 };
+
+// The refusal of a text that is no number as the value of a number column.
+QString FiltrNumberRefusedText(const QString &column);

@@ -21,14 +21,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Wybierz filtr");
 
-QPushButton *button(const QString &text, const char *name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QWidget *chooseTarget()
 {
     for (QWidget *w : vui::windows().byPrefix(QStringLiteral("daj"))) {
@@ -49,13 +41,13 @@ DlgFiltrUstaw::DlgFiltrUstaw(QWidget *parent)
     setWindowTitle(kCaption);
     lstFiltr = new vui::KelList(this);
     lstFiltr->setObjectName(QStringLiteral("lstFiltr"));
-    cmdOK = button(QStringLiteral("OK"), "cmdOK", this);
+    cmdOK = vui::button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    cmdZastosuj = button(QStringLiteral("&Zastosuj"), "cmdZastosuj", this);
-    cmdAnuluj = button(QStringLiteral("Anuluj"), "cmdAnuluj", this);
-    cmdNowy = button(QStringLiteral("&Nowy"), "cmdNowy", this);
-    cmdPopraw = button(QStringLiteral("&Popraw"), "cmdPopraw", this);
-    cmdUsun = button(QStringLiteral("&Usuń"), "cmdUsun", this);
+    cmdZastosuj = vui::button(this, "cmdZastosuj", QStringLiteral("&Zastosuj"));
+    cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
+    cmdNowy = vui::button(this, "cmdNowy", QStringLiteral("&Nowy"));
+    cmdPopraw = vui::button(this, "cmdPopraw", QStringLiteral("&Popraw"));
+    cmdUsun = vui::button(this, "cmdUsun", QStringLiteral("&Usuń"));
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(lstFiltr, 0, 0, 7, 1);
@@ -157,8 +149,8 @@ bool DlgFiltrUstaw::apply()
     try {
         if (!list)
             throw vui::MissingMember(QStringLiteral("KarRefresh"));
-        UserFilterParamsSet(sql.where, sql.whereParams);
-        UserFilterParamsSet(sql.having, sql.havingParams);
+        UserFilterParamsSet(m_target, sql.where, sql.whereParams);
+        UserFilterParamsSet(m_target, sql.having, sql.havingParams);
         list->KarRefresh(true, sql.where, sql.having, sql.opis, lstFiltr->Value().toString());
     } catch (const std::exception &) {
         try {

@@ -6,7 +6,6 @@
 #include "platform/settings/store.h"
 
 #include <QDate>
-#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -209,11 +208,11 @@ Clause buildClause(const QList<FilterCondition> &group, const vui::QuerySpec &ta
     return c;
 }
 
-QHash<QString, QVariantList> &pendingParams()
-{
-    static QHash<QString, QVariantList> map;
-    return map;
-}
+// The window's handed-over values by WHERE text, kept as a property of the window itself.
+const char *const kParamsProperty = "velonisUserFilterParams";
+// A window keeps the values of its current WHERE and HAVING additions; older texts beyond this
+// many are dropped.
+constexpr qsizetype kParamsPerWindow = 16;
 
 } // namespace
 
@@ -552,15 +551,20 @@ FilterSql FilterBuildSql(const QList<FilterCondition> &conditions, const vui::Qu
     return out;
 }
 
-void UserFilterParamsSet(const QString &where, const QVariantList &params)
+void UserFilterParamsSet(QObject *window, const QString &where, const QVariantList &params)
 {
-    auto &map = pendingParams();
-    if (map.size() > 64)
-        map.clear();
-    map.insert(where, params);
+    if (!window)
+        return;
+    QVariantHash kept = window->property(kParamsProperty).toHash();
+    if (kept.size() >= kParamsPerWindow && !kept.contains(where))
+        kept.clear();
+    kept.insert(where, params);
+    window->setProperty(kParamsProperty, kept);
 }
 
-QVariantList UserFilterParams(const QString &where)
+QVariantList UserFilterParams(const QObject *window, const QString &where)
 {
-    return pendingParams().value(where);
+    if (!window)
+        return {};
+    return window->property(kParamsProperty).toHash().value(where).toList();
 }

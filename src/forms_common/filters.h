@@ -13,6 +13,7 @@
 #include "platform/db/value.h"
 #include "platform/ui/gridquery.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -107,6 +108,9 @@ struct FilterSql {
 FilterSql FilterBuildSql(const QList<FilterCondition> &conditions, const vui::QuerySpec &target);
 
 // The hand-over of a WHERE addition's values to the window that keeps it: the filter dialogs
-// register them before they call KarRefresh; the window takes them with the text.
-void UserFilterParamsSet(const QString &where, const QVariantList &params);
-QVariantList UserFilterParams(const QString &where);
+// register them on the target window before they call its KarRefresh; the window takes them with
+// the text, then or at any later refresh. The values live with the window (and go with it), so two
+// windows whose filters have the same text with other values never read each other's. No window:
+// nothing is kept and nothing read.
+void UserFilterParamsSet(QObject *window, const QString &where, const QVariantList &params);
+QVariantList UserFilterParams(const QObject *window, const QString &where);

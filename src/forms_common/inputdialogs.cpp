@@ -57,6 +57,7 @@ FrmInput::FrmInput(QWidget *parent)
     labOpis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     txtInput = vui::placeTwips(new QLineEdit(this), "txtInput", 120, 1170, 5415, 315);
     buttons(this);
+    vui::fitTexts(this);
 }
 
 FrmInCmb::FrmInCmb(QWidget *parent)
@@ -71,6 +72,7 @@ FrmInCmb::FrmInCmb(QWidget *parent)
     labOpisCmb = vui::placeTwips(new QLabel(this), "labOpisCmb", 120, 900, 4095, 225);
     cmbInput = vui::placeTwips(new vui::KelCombo(this), "cmbInput", 120, 1170, 5415, 315);
     buttons(this);
+    vui::fitTexts(this);
 }
 
 QString InputText(const QString &prompt, const QString &title, const QString &defaultAnswer,
@@ -83,6 +85,8 @@ QString InputText(const QString &prompt, const QString &title, const QString &de
     dlg->setWindowTitle(title);
     dlg->labOpis->setText(prompt);
     dlg->txtInput->setText(defaultAnswer);
+    // The caption and the prompt are the caller's: the dialog grows until both show whole.
+    vui::fitTexts(dlg);
     dlg->Ok = false;
     if (leftTwips && topTwips)
         dlg->move(px(*leftTwips), px(*topTwips));

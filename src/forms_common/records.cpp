@@ -8,8 +8,10 @@
 
 #include <QComboBox>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -38,17 +40,80 @@ double leadingNumber(const QString &text)
     return ok ? value : 0.0;
 }
 
-void message(const QString &text)
+} // namespace
+
+void DeferredNotices::message(const QString &text, vui::Icon icon)
 {
-    vui::msgBox(text, vui::Buttons::Ok, vui::Icon::Information);
+    Notice n;
+    n.text = text;
+    n.icon = icon;
+    m_notices << n;
 }
 
-} // namespace
+void DeferredNotices::error(const QString &procedure, const std::exception &e)
+{
+    ErrorSetFrom(e);
+    const verrors::CurrentError &current = verrors::currentError();
+    error(verrors::ErrorInfo {
+        current.number, current.source, current.description, procedure, QString() });
+}
+
+void DeferredNotices::error(const verrors::ErrorInfo &info)
+{
+    Notice n;
+    n.error = true;
+    n.text = info.description;
+    n.icon = vui::Icon::Critical;
+    n.info = info;
+    m_notices << n;
+}
+
+void DeferredNotices::append(const DeferredNotices &other)
+{
+    m_notices << other.m_notices;
+}
+
+bool DeferredNotices::hasErrors() const
+{
+    return std::any_of(
+        m_notices.cbegin(), m_notices.cend(), [](const Notice &n) { return n.error; });
+}
+
+QStringList DeferredNotices::texts() const
+{
+    QStringList out;
+    for (const Notice &n : m_notices)
+        out << (n.error ? n.info.procedure : n.text);
+    return out;
+}
+
+void DeferredNotices::show(QWidget *owner)
+{
+    const QList<Notice> notices = std::exchange(m_notices, {});
+    for (const Notice &n : notices) {
+        if (n.error) {
+            ErrorSet(n.info.number, n.info.source, n.info.description);
+            ErrorReport(n.info.procedure, n.info.extra);
+        } else {
+            vui::msgBox(n.text, vui::Buttons::Ok, n.icon, vui::Answer::NoAnswer, QString(), owner);
+        }
+    }
+}
 
 bool RstCheck(dao::Database &db, dao::Recordset &rs, const QString &tableName)
 {
+    DeferredNotices notices;
+    const bool passed = RstCheck(db, rs, tableName, notices);
+    notices.show();
+    return passed;
+}
+
+bool RstCheck(
+    dao::Database &db, dao::Recordset &rs, const QString &tableName, DeferredNotices &notices)
+{
+    auto message = [&](const QString &text) { notices.message(text, vui::Icon::Information); };
     bool passed = false;
-    const bool ran = Trapped(QStringLiteral("RstCheck"), [&] {
+    const bool ran = TrappedDeferred(QStringLiteral("RstCheck"), notices, [&] {
         if (!rs.isOpen())
             dao::raise(dao::err::ObjectInvalid, QStringLiteral("DAO.Recordset"));
         const dao::TableDef def = db.tableDef(tableName);

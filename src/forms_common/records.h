@@ -5,11 +5,63 @@
 // value of a neighbouring row, and three small splitters and fillers.
 
 #include "platform/db/database.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/prompts.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
+#include <exception>
+
 class QComboBox;
+
+// What a procedure run inside a transaction has to tell the user: its messages and the errors it
+// trapped, in order. No one is asked or told anything while a transaction holds the file (every
+// other station would wait on that person and fail after the busy timeout), so such procedures
+// collect here and their caller calls show() once it has committed or rolled back.
+class DeferredNotices {
+public:
+    struct Notice {
+        bool error = false;
+        QString text; // a message's text; an error's description
+        vui::Icon icon = vui::Icon::None;
+        verrors::ErrorInfo info; // errors only
+    };
+
+    // A message box with an OK button.
+    void message(const QString &text, vui::Icon icon = vui::Icon::Information);
+    // A trapped failure, reported under the procedure's name when shown.
+    void error(const QString &procedure, const std::exception &e);
+    void error(const verrors::ErrorInfo &info);
+    void append(const DeferredNotices &other);
+
+    bool isEmpty() const { return m_notices.isEmpty(); }
+    bool hasErrors() const;
+    const QList<Notice> &notices() const { return m_notices; }
+    // The messages' texts and the errors' procedure names, in order.
+    QStringList texts() const;
+    // Shows the messages through the prompts and reports the errors, in order, then forgets them.
+    // Call it with no transaction open.
+    void show(QWidget *owner = nullptr);
+
+private:
+    QList<Notice> m_notices;
+};
+
+// Runs the body; a failure is kept in notices under the procedure's name instead of being
+// reported. Answers whether the body ran to its end.
+template <typename Body>
+bool TrappedDeferred(const QString &procedure, DeferredNotices &notices, Body &&body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception &e) {
+        notices.error(procedure, e);
+        return false;
+    }
+}
 
 // True when every field of the record the recordset stands on (its edit buffer) passes its
 // table's Required and AllowZeroLength rules; else the first failing field, in field order, is
@@ -17,6 +69,10 @@ class QComboBox;
 // is False. A failure of the check itself is reported as "RstCheck" and gives False. The record
 // is neither written nor cancelled.
 bool RstCheck(dao::Database &db, dao::Recordset &rs, const QString &tableName);
+// The same check inside a transaction: the message or the failure goes into notices, for the
+// caller to show after its commit or rollback.
+bool RstCheck(
+    dao::Database &db, dao::Recordset &rs, const QString &tableName, DeferredNotices &notices);
 
 // The field's value for display: no value (an invalid QVariant) for Null, a text as it is, a
 // Yes/No field as 1 or 0, anything else as its Polish text form.

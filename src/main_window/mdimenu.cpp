@@ -57,6 +57,7 @@
 #include <QRegularExpression>
 #include <QProcess>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -65,6 +66,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -86,6 +88,26 @@ const char *const kDatabaseItems[] = { "mnuBazaNazwa", "mnuNarzArchiw", "mnuNarz
     "mnuNarzNapraw", "mnuNarzOdtworz", "mnuNarzZapisz", "mnuNarzImport", "mnuBazaDrukuj",
     "mnuBazaUzyt", "mnuBazaZab", "mnuBazaUstawStyl", "mnuNarzZmienUzyt", "mnuNarzKreRejestr",
     "mnuParRejestr", "mnuKartoteka", "mnuSlownik", "mnuParametry", "mnuRaport" };
+
+// Toolbar buttons that stand for a menu item: a button may do its work only when its item may,
+// so it follows the item's state (an item of a greyed menu counts as greyed), whoever switched
+// the button or the item.
+const struct {
+    const char *button;
+    const char *item;
+    const char *menu;
+} kButtonItems[] = {
+    { "toolDrukuj", "mnuBazaDrukuj", "mnuBaza" },
+    { "toolSumuj", "mnuKarSumuj", "mnuKartoteka" },
+    { "toolFiltr", "mnuKarFiltr", "mnuEdycja" },
+};
+
+// The cool bar's selectors: their band (counted from 1) and design width in twips. A band grows
+// when its selector cannot show its longest entry whole, unless the user dragged its width.
+const struct {
+    int band;
+    int width;
+} kSelectorBands[] = { { 2, 2250 }, { 3, 1800 }, { 4, 1400 } };
 
 // The text control that has the focus, for the editing commands: a line edit (also inside a
 // combo or a spin box) or a text edit; nullptr for anything else.
@@ -246,6 +268,7 @@ MdiMenu::MdiMenu(QWidget *parent)
     buildMenus();
     buildPopups();
     buildToolbar();
+    linkToolButtons();
     buildCoolBar();
     layout->addWidget(m_cool);
     layout->addWidget(m_area, 1);
@@ -629,6 +652,55 @@ void MdiMenu::buildToolbar()
         QStyle::SP_FileDialogContentsView, [] { KarFiltr(); });
 }
 
+void MdiMenu::linkToolButtons()
+{
+    for (const auto &link : kButtonItems) {
+        QAction *button = nullptr;
+        for (QAction *a : m_toolButtons) {
+            if (a->objectName() == QLatin1String(link.button))
+                button = a;
+        }
+        QAction *item = m_actions.value(QString::fromLatin1(link.item));
+        QAction *menu = m_actions.value(QString::fromLatin1(link.menu));
+        if (!button || !item || !menu)
+            continue;
+        const auto follow = [button, item, menu] {
+            button->setEnabled(item->isEnabled() && menu->isEnabled());
+        };
+        // Direct connections: the button is back in step before the caller's next line.
+        connect(item, &QAction::changed, button, follow);
+        connect(menu, &QAction::changed, button, follow);
+        connect(button, &QAction::changed, button, follow);
+        follow();
+    }
+}
+
+void MdiMenu::fitSelectors()
+{
+    // Widths are measured on the laid-out bar; Initialize fits them once the window is shown.
+    if (!m_cool || !m_cool->isVisible())
+        return;
+    const vui::KelCombo *combos[] = { m_cmbBaza, m_cmbSpRejestr, m_cmbOkres };
+    const int rows = m_cool->rowCount();
+    bool grown = false;
+    for (int i = 0; i < 3; ++i) {
+        // A band the user dragged keeps the width he gave it.
+        if (m_selectorSetByUser[i])
+            continue;
+        const int missing = vui::comboWidthFor(combos[i]) - combos[i]->width();
+        if (missing <= 0)
+            continue;
+        const int band = kSelectorBands[i].band;
+        m_cool->setBandWidth(
+            band, m_cool->bandWidth(band) + int(std::ceil(vui::pixelsToTwips(this, missing))));
+        grown = true;
+    }
+    // The progress bar, last in its row, gives up its own width before the bar takes a row more:
+    // the last band of a row takes what the row leaves anyway.
+    if (grown && m_cool->rowCount() > rows)
+        m_cool->setBandWidth(m_cool->bandCount(), 15);
+}
+
 void MdiMenu::buildCoolBar()
 {
     m_cool = new CoolBar(this);
@@ -656,11 +728,28 @@ void MdiMenu::buildCoolBar()
     // database name, a register name, a month); the minimum widths are the old ones, below which
     // a band is never dragged.
     m_cool->addBand(m_toolbar, 2100, 0);
-    m_cool->addBand(selectorBox("pboxBaza", QStringLiteral("Baza"), "cmbBaza", m_cmbBaza), 1395, 2250);
+    m_cool->addBand(selectorBox("pboxBaza", QStringLiteral("Baza"), "cmbBaza", m_cmbBaza), 1395,
+        kSelectorBands[0].width);
     m_cool->addBand(
-        selectorBox("pboxDzial", QStringLiteral("Rejestr"), "cmbSpRejestr", m_cmbSpRejestr), 795, 1800);
+        selectorBox("pboxDzial", QStringLiteral("Rejestr"), "cmbSpRejestr", m_cmbSpRejestr), 795,
+        kSelectorBands[1].width);
     m_cool->addBand(
-        selectorBox("pboxMiesiac", QStringLiteral("Miesiąc"), "cmbOkres", m_cmbOkres), 1005, 1400);
+        selectorBox("pboxMiesiac", QStringLiteral("Miesiąc"), "cmbOkres", m_cmbOkres), 1005,
+        kSelectorBands[2].width);
+    connect(m_cool, &CoolBar::bandResized, this, [this](int band) {
+        for (int i = 0; i < 3; ++i) {
+            if (kSelectorBands[i].band == band)
+                m_selectorSetByUser[i] = true;
+        }
+    });
+    // A selector grows with its entries (a long register name), after the combo took them in.
+    for (vui::KelCombo *combo : { m_cmbBaza, m_cmbSpRejestr, m_cmbOkres }) {
+        QAbstractItemModel *model = combo->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, [this] { fitSelectors(); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { fitSelectors(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { fitSelectors(); });
+        connect(model, &QAbstractItemModel::dataChanged, this, [this] { fitSelectors(); });
+    }
     // The progress bar stands level with the selectors, a thin bar rather than the whole band.
     auto *progressBox = new QWidget(m_cool);
     progressBox->setObjectName(QStringLiteral("pboxProbar"));
@@ -798,7 +887,7 @@ void MdiMenu::popupMenu(const QString &name, const QPoint &globalPos)
 void MdiMenu::Initialize()
 {
     hide();
-    resize(vui::twipsToPixels(this, 9600), height());
+    resize(initialSize());
     setWindowTitle(vui::programTitle());
     MdiSizeSet(this, RegSettings().OpcjaRozmiarMDI);
     if (isMaximized())
@@ -812,9 +901,23 @@ void MdiMenu::Initialize()
     centralWidget()->layout()->activate();
     m_cool->setBandMinWidth(1, qRound(vui::pixelsToTwips(this, toolbarMinimumPixels())));
     BarsSetWidth(m_cool, windowTitle(), 1);
+    fitSelectors();
     // The load: the splash window goes, the pointer comes back.
     SplashUnload();
     PointerDefault();
+}
+
+QSize MdiMenu::initialSize() const
+{
+    // Without a stored size the window opens maximised; until the window manager has done so,
+    // and where there is none, it is as wide as the cool bar needs to show the toolbar and every
+    // selector in one row (never wider than the screen).
+    // The last band, the progress bar, is given 5000 twips when no width was stored.
+    const QRect screen = this->screen()->availableGeometry();
+    const int wide = qMax(vui::twipsToPixels(this, 9600),
+        m_cool->sizeHint().width() + vui::twipsToPixels(this, 5000));
+    const int high = qMax(vui::twipsToPixels(this, 7200), screen.height() * 3 / 4);
+    return QSize(qMin(wide, screen.width()), qMin(high, screen.height()));
 }
 
 int MdiMenu::toolbarMinimumPixels() const
@@ -1233,8 +1336,9 @@ void MdiMenu::openHelpDocument(const QString &fileName, const QString &hint)
 {
     // The manual stands beside the help file, wherever that was found.
     const QString folder = QFileInfo(HelpFile()).absolutePath();
-    if (DocFileOpen(fileName, folder, hint))
-        vshell::openDocument(QDir(folder).filePath(fileName), this);
+    if (!DocFileOpen(fileName, folder, hint))
+        return;
+    vshell::openDocumentShown(QDir(folder).filePath(fileName), this);
 }
 
 void MdiMenu::helpFile()
@@ -1257,8 +1361,8 @@ void MdiMenu::helpManual()
 void MdiMenu::webPage()
 {
     try {
-        vshell::openUrl(EndpointWebPage(), this);
+        vshell::openUrlShown(EndpointWebPage(), this);
     } catch (const std::exception &) {
-        // Failures are ignored.
+        // The address setting could not be read: nothing to open.
     }
 }

@@ -104,6 +104,9 @@ private:
     QAction *addToolButton(const QString &caption, const QString &toolTip, const char *themeIcon,
         int fallbackIcon, std::function<void()> command);
     void updateEditItems();
+    void linkToolButtons();
+    void fitSelectors();
+    QSize initialSize() const;
     int toolbarMinimumPixels() const;
     void updateKeyPanels();
 
@@ -141,6 +144,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QList<QAction *> m_toolButtons;
+    bool m_selectorSetByUser[3] = {}; // the database, register and month bands
     bool m_capsLock = false;
     bool m_numLock = false;
     bool m_insert = true;

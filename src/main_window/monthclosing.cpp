@@ -2,12 +2,14 @@
 
 #include "core/connection.h"
 #include "core/trap.h"
+#include "core/user.h"
 #include "forms_common/records.h"
 #include "main_window/workingstate.h"
 #include "platform/text/vb.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -40,21 +42,6 @@ QString listSql(bool closed)
 
 namespace {
 
-QLabel *label(const QString &name, const QString &text, QWidget *parent, bool wrap = false)
-{
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setWordWrap(wrap);
-    return l;
-}
-
-QPushButton *button(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    return b;
-}
-
 // The month and year of a list value "3.2024".
 void split(const QVariant &value, qint32 &month, qint32 &year)
 {
@@ -63,13 +50,6 @@ void split(const QVariant &value, qint32 &month, qint32 &year)
     OkresSplit(value, m, y);
     month = m;
     year = y;
-}
-
-// Closing a month is the work of a user who may change documents.
-bool userMayEdit()
-{
-    const vui::SessionUser u = vui::currentUser();
-    return !u.readOnly && !u.rights.startsWith(QLatin1Char('P'));
 }
 
 } // namespace
@@ -84,32 +64,29 @@ dlgZamMies::dlgZamMies(QWidget *parent) : QDialog(parent)
     lstOtwMies->setObjectName(QStringLiteral("lstOtwMies"));
     lstZamMies = new vui::KelList(this);
     lstZamMies->setObjectName(QStringLiteral("lstZamMies"));
-    cmdZamknij = button(QStringLiteral("cmdZamknij"), QStringLiteral("&Zamknij miesiąc"), this);
-    cmdOtworz = button(QStringLiteral("cmdOtworz"), QStringLiteral("&Otwórz miesiąc"), this);
-    cmdOk = button(QStringLiteral("cmdOk"), QStringLiteral("OK"), this);
+    cmdZamknij = vui::button(this, "cmdZamknij", QStringLiteral("&Zamknij miesiąc"));
+    cmdOtworz = vui::button(this, "cmdOtworz", QStringLiteral("&Otwórz miesiąc"));
+    cmdOk = vui::button(this, "cmdOk", QStringLiteral("OK"));
     cmdOk->setDefault(true);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(label(QStringLiteral("labOtwMies"), QStringLiteral("Otwarte okresy obliczeniowe"), this), 0, 0);
-    grid->addWidget(label(QStringLiteral("labZamMies"), QStringLiteral("Zamknięte okresy obliczeniowe"), this), 0, 2);
+    grid->addWidget(vui::label(this, "labOtwMies", QStringLiteral("Otwarte okresy obliczeniowe")), 0, 0);
+    grid->addWidget(vui::label(this, "labZamMies", QStringLiteral("Zamknięte okresy obliczeniowe")), 0, 2);
     grid->addWidget(lstOtwMies, 1, 0, 3, 1);
     grid->addWidget(cmdZamknij, 1, 1);
     grid->addWidget(cmdOtworz, 2, 1);
     grid->addWidget(lstZamMies, 1, 2, 3, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(label(QStringLiteral("labOpis1"),
+    layout->addWidget(vui::wrappedLabel(this, "labOpis1",
                             QStringLiteral("Zamknięcie okresu obliczeniowego zabezpiecza dokumenty przed "
-                                           "modyfikacją. Okresy muszą być zamykane i otwierane chronologicznie."),
-                            this, true));
+                                           "modyfikacją. Okresy muszą być zamykane i otwierane chronologicznie.")));
     layout->addLayout(grid);
-    layout->addWidget(label(QStringLiteral("Label1"),
+    layout->addWidget(vui::wrappedLabel(this, "Label1",
                             QStringLiteral("W nawiasach [...] wyświetlana jest liczba dokumentów. Okresy nie "
-                                           "zawierające dokumentów nie są wyświetlane."),
-                            this, true));
-    layout->addWidget(label(QStringLiteral("labOpis2"),
+                                           "zawierające dokumentów nie są wyświetlane.")));
+    layout->addWidget(vui::wrappedLabel(this, "labOpis2",
                             QStringLiteral("Zamykanie dotyczy wszystkich rejestrów sprzedaży. Dokumenty "
-                                           "Pro-Forma mogą być modyfikowane w zamkniętych okresach."),
-                            this, true));
+                                           "Pro-Forma mogą być modyfikowane w zamkniętych okresach.")));
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
     bottom->addWidget(cmdOk);
@@ -182,11 +159,10 @@ bool dlgZamMies::change(bool close)
     const qint32 year = close ? m_closeYear : m_openYear;
     if (month <= 0 || year <= 0)
         return false;
-    if (!userMayEdit()) {
-        vui::msgBox(QStringLiteral("Brak uprawnień do wykonania tej operacji."), vui::Buttons::Ok,
-                    vui::Icon::Information);
+    // Closing a month is the work of a user who may change documents; the check stands here, where
+    // the change runs, not only on the menu item.
+    if (!UserWriteCheck())
         return false;
-    }
     const QString period = QStringLiteral("%1.%2").arg(month).arg(year);
     const QString question = close
                                  ? QStringLiteral("Zamknąć miesiąc %1? Dokumenty zamkniętego miesiąca nie "

@@ -3,25 +3,15 @@
 #include "core/connection.h"
 #include "core/trap.h"
 #include "platform/db/database.h"
+#include "platform/db/identifier.h"
 #include "platform/text/vb.h"
 #include "platform/ui/prompts.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace {
-
-// Table and column names reach SQL only when they are plain identifiers.
-QString identifier(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
-    if (!plain.match(name).hasMatch())
-        dao::raise(dao::err::InvalidArgument, QStringLiteral("Velonis"),
-                   QStringLiteral("(nazwa: %1)").arg(name));
-    return name;
-}
 
 QDate dateOf(const QVariant &date)
 {
@@ -55,14 +45,23 @@ qint32 NumerWartosc(const QString &number)
 
 bool NumerSzablonOdczyt(const QString &registerTable, const QVariant &key, NumeracjaRejestru &out)
 {
+    DeferredNotices notices;
+    const bool result = NumerSzablonOdczyt(registerTable, key, out, notices);
+    notices.show();
+    return result;
+}
+
+bool NumerSzablonOdczyt(const QString &registerTable, const QVariant &key, NumeracjaRejestru &out,
+    DeferredNotices &notices)
+{
     if (key.isNull() || !key.isValid())
         return false;
     bool result = false;
-    Trapped(QStringLiteral("NumerSzablonOdczyt:") + registerTable, [&] {
-        const QString table = identifier(registerTable);
+    TrappedDeferred(QStringLiteral("NumerSzablonOdczyt:") + registerTable, notices, [&] {
+        const QString table = dao::plainIdentifier(registerTable);
         dao::Recordset rs = BaseDatabase.openRecordset(
             QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, NumerKolumnaKlucza(table)),
-            {key.toInt()});
+            { key.toInt() });
         if (rs.eof()) {
             out.NumSzablon = QStringLiteral("Numer");
             return;
@@ -78,8 +77,17 @@ bool NumerSzablonOdczyt(const QString &registerTable, const QVariant &key, Numer
 
 QString NumberUtworz(qint32 number, const QVariant &date, const QString &szablon)
 {
+    DeferredNotices notices;
+    const QString result = NumberUtworz(number, date, szablon, notices);
+    notices.show();
+    return result;
+}
+
+QString NumberUtworz(
+    qint32 number, const QVariant &date, const QString &szablon, DeferredNotices &notices)
+{
     QString result = szablon;
-    const bool ok = Trapped(QStringLiteral("NumberUtworz"), [&] {
+    const bool ok = TrappedDeferred(QStringLiteral("NumberUtworz"), notices, [&] {
         const QDate d = dateOf(date);
         const int month = d.isValid() ? d.month() : 0;
         const int year = d.isValid() ? d.year() : 0;
@@ -89,7 +97,8 @@ QString NumberUtworz(qint32 number, const QVariant &date, const QString &szablon
                 result = NumerBlednaData;
                 return;
             }
-            result.replace(QStringLiteral("Miesiąc"), (QStringLiteral("0") + QString::number(month)).right(2));
+            result.replace(
+                QStringLiteral("Miesiąc"), (QStringLiteral("0") + QString::number(month)).right(2));
         }
         if (result.contains(QStringLiteral("/Rok[4]"))) {
             if (year <= 0) {
@@ -110,105 +119,171 @@ QString NumberUtworz(qint32 number, const QVariant &date, const QString &szablon
 }
 
 QString NumerOstatni(const QString &documentTable, const QString &registerTable,
-                     const QString &dateColumn, qint32 key, const QVariant &date,
-                     qint32 &lastNumber, QVariant &lastDate)
+    const QString &dateColumn, qint32 key, const QVariant &date, qint32 &lastNumber,
+    QVariant &lastDate)
+{
+    DeferredNotices notices;
+    const QString result = NumerOstatni(
+        documentTable, registerTable, dateColumn, key, date, lastNumber, lastDate, notices);
+    notices.show();
+    return result;
+}
+
+QString NumerOstatni(const QString &documentTable, const QString &registerTable,
+    const QString &dateColumn, qint32 key, const QVariant &date, qint32 &lastNumber,
+    QVariant &lastDate, DeferredNotices &notices)
 {
     NumeracjaRejestru settings;
-    if (!NumerSzablonOdczyt(registerTable, key, settings)) {
-        vui::msgBox(QStringLiteral("Brak definicji sposobu numeracji. Zdefiniuj sposób numeracji - "
-                                   "menu Narzędzia polecenie Parametry rejestru."),
-                    vui::Buttons::Ok, vui::Icon::Exclamation);
+    if (!NumerSzablonOdczyt(registerTable, key, settings, notices)) {
+        notices.message(
+            QStringLiteral("Brak definicji sposobu numeracji. Zdefiniuj sposób numeracji - "
+                           "menu Narzędzia polecenie Parametry rejestru."),
+            vui::Icon::Exclamation);
         return QString();
     }
     const QDate d = dateOf(date);
     const int year = d.isValid() ? d.year() : 0;
     const int month = d.isValid() ? d.month() : 0;
     if (settings.NumMiesieczna && month <= 0) {
-        vui::msgBox(QStringLiteral("Brak daty dokumentu. Przy numeracji miesięcznej wymagane jest "
-                                   "wprowadzenie daty wystawienia dokumentu."),
-                    vui::Buttons::Ok, vui::Icon::Information);
+        notices.message(
+            QStringLiteral("Brak daty dokumentu. Przy numeracji miesięcznej wymagane jest "
+                           "wprowadzenie daty wystawienia dokumentu."),
+            vui::Icon::Information);
         return QString();
     }
     QString result;
-    Trapped(QStringLiteral("NumerOstatni:%1:%2:%3").arg(documentTable, registerTable, dateColumn), [&] {
-        const QString table = identifier(documentTable);
-        QString sql = QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ?")
-                          .arg(identifier(dateColumn), table, NumerKolumnaKlucza(identifier(registerTable)));
-        QVariantList params{key};
-        if (settings.NumMiesieczna) {
-            sql += QStringLiteral(" AND Miesiac = ? AND Rok = ?");
-            params << month << year;
-        } else {
-            sql += QStringLiteral(" AND Rok = ?");
-            params << year;
-        }
-        sql += QStringLiteral(" ORDER BY Val(Numer) DESC");
-        dao::Recordset rs = BaseDatabase.openRecordset(sql, params);
-        QVariant formatDate = date;
-        if (rs.eof()) {
-            lastNumber = 0;
-            lastDate = QDate(2000, 12, 31);
-        } else {
-            lastNumber = NumerWartosc(rs.value(QStringLiteral("ost_numer")).toString());
-            lastDate = rs.value(QStringLiteral("ost_data"));
-            formatDate = lastDate;
-        }
-        result = NumberUtworz(lastNumber, formatDate, settings.NumSzablon);
-    });
+    TrappedDeferred(
+        QStringLiteral("NumerOstatni:%1:%2:%3").arg(documentTable, registerTable, dateColumn),
+        notices, [&] {
+            const QString table = dao::plainIdentifier(documentTable);
+            QString sql = QStringLiteral(
+                "SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ?")
+                              .arg(dao::plainIdentifier(dateColumn), table,
+                                  NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
+            QVariantList params { key };
+            if (settings.NumMiesieczna) {
+                sql += QStringLiteral(" AND Miesiac = ? AND Rok = ?");
+                params << month << year;
+            } else {
+                sql += QStringLiteral(" AND Rok = ?");
+                params << year;
+            }
+            sql += QStringLiteral(" ORDER BY Val(Numer) DESC");
+            dao::Recordset rs = BaseDatabase.openRecordset(sql, params);
+            QVariant formatDate = date;
+            if (rs.eof()) {
+                lastNumber = 0;
+                lastDate = QDate(2000, 12, 31);
+            } else {
+                lastNumber = NumerWartosc(rs.value(QStringLiteral("ost_numer")).toString());
+                lastDate = rs.value(QStringLiteral("ost_data"));
+                formatDate = lastDate;
+            }
+            result = NumberUtworz(lastNumber, formatDate, settings.NumSzablon, notices);
+        });
     return result;
 }
 
-QString NumerNowy(const QString &documentTable, const QString &registerTable,
-                  const QString &dateColumn, qint32 key, const QVariant &date)
+namespace {
+
+// The free-number search: the last number of the date's period plus one, then on past every
+// number the register already holds in any period.
+NumerNowyWynik freeNumber(const QString &documentTable, const QString &registerTable,
+    const QString &dateColumn, qint32 key, const QVariant &date)
 {
+    NumerNowyWynik out;
+    out.numer = NumerBrakSzablonu;
     NumeracjaRejestru settings;
-    if (!NumerSzablonOdczyt(registerTable, key, settings))
-        return NumerBrakSzablonu;
-    if (!settings.NumAuto)
-        return QString();
+    if (!NumerSzablonOdczyt(registerTable, key, settings, out.notices))
+        return out;
+    if (!settings.NumAuto) {
+        out.numer.clear();
+        return out;
+    }
     // Without the running number every candidate would be the same text.
     if (!settings.NumSzablon.contains(QStringLiteral("Numer")))
-        return NumerBrakSzablonu;
+        return out;
     try {
         qint32 last = 0;
         QVariant lastDate;
-        NumerOstatni(documentTable, registerTable, dateColumn, key, date, last, lastDate);
+        NumerOstatni(
+            documentTable, registerTable, dateColumn, key, date, last, lastDate, out.notices);
         const QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND Numer = ?")
-                                .arg(identifier(documentTable), NumerKolumnaKlucza(identifier(registerTable)));
+                                .arg(dao::plainIdentifier(documentTable),
+                                    NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
         qint32 n = last;
         for (int pass = 0; pass < kMaxCandidates; ++pass) {
             ++n;
-            const QString candidate = NumberUtworz(n, date, settings.NumSzablon);
-            if (BaseDatabase.scalar(sql, {key, candidate}).toInt() == 0)
-                return candidate;
+            const QString candidate = NumberUtworz(n, date, settings.NumSzablon, out.notices);
+            if (BaseDatabase.scalar(sql, { key, candidate }).toInt() == 0) {
+                out.numer = candidate;
+                return out;
+            }
         }
     } catch (const std::exception &) {
-        // The proposal is only a proposal: a failure gives the marker, reported nowhere.
+        // A failed search gives the marker, reported nowhere.
+        verrors::errorClear();
     }
-    return NumerBrakSzablonu;
+    return out;
+}
+
+} // namespace
+
+NumerNowyWynik NumerNowy(const QString &documentTable, const QString &registerTable,
+    const QString &dateColumn, qint32 key, const QVariant &date)
+{
+    // Outside the saving transaction two stations could take the same number, and a question
+    // asked while it holds the lock would stop every other station: both are refused here.
+    if (!BaseDatabase.inWriteTransaction()) {
+        NumerNowyWynik out;
+        out.numer = NumerBrakSzablonu;
+        out.odmowa = true;
+        out.notices.error(verrors::ErrorInfo { dao::err::NoTransaction, verrors::kProgramSource,
+            NumerPozaTransakcja, QStringLiteral("NumerNowy"), QString() });
+        return out;
+    }
+    return freeNumber(documentTable, registerTable, dateColumn, key, date);
+}
+
+NumerNowyWynik NumerPropozycja(const QString &documentTable, const QString &registerTable,
+    const QString &dateColumn, qint32 key, const QVariant &date)
+{
+    return freeNumber(documentTable, registerTable, dateColumn, key, date);
 }
 
 bool ZamknietyRejestr(const QString &documentTable, const QString &registerTable,
-                      const QVariant &key, quint8 month, qint16 year)
+    const QVariant &key, quint8 month, qint16 year)
+{
+    DeferredNotices notices;
+    const bool closed = ZamknietyRejestr(documentTable, registerTable, key, month, year, notices);
+    notices.show();
+    return closed;
+}
+
+bool ZamknietyRejestr(const QString &documentTable, const QString &registerTable,
+    const QVariant &key, quint8 month, qint16 year, DeferredNotices &notices)
 {
     bool closed = true;
     if (key.isNull() || !key.isValid())
         return closed;
-    Trapped(QStringLiteral("ZamknietyRejestr:") + documentTable, [&] {
-        const QString where = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
-                                  .arg(identifier(documentTable), NumerKolumnaKlucza(identifier(registerTable)));
-        const QVariantList params{key.toInt(), int(month), int(year)};
+    TrappedDeferred(QStringLiteral("ZamknietyRejestr:") + documentTable, notices, [&] {
+        const QString where
+            = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
+                  .arg(dao::plainIdentifier(documentTable),
+                      NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
+        const QVariantList params { key.toInt(), int(month), int(year) };
         if (BaseDatabase.scalar(where, params).toInt() == 0) {
             closed = false;
             return;
         }
-        closed = BaseDatabase.scalar(where + QStringLiteral(" AND wskzam <> 0"), params).toInt() > 0;
+        closed
+            = BaseDatabase.scalar(where + QStringLiteral(" AND wskzam <> 0"), params).toInt() > 0;
     });
     return closed;
 }
 
-bool PustaKartoteka(const QString &documentTable, const QString &registerTable,
-                    const QVariant &key, qint32 &count)
+bool PustaKartoteka(
+    const QString &documentTable, const QString &registerTable, const QVariant &key, qint32 &count)
 {
     if (key.isNull() || !key.isValid())
         return true;
@@ -216,9 +291,9 @@ bool PustaKartoteka(const QString &documentTable, const QString &registerTable,
     Trapped(QStringLiteral("ModPrgFun:PustaKartoteka:") + documentTable, [&] {
         const int n = BaseDatabase
                           .scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
-                                      .arg(identifier(documentTable),
-                                           NumerKolumnaKlucza(identifier(registerTable))),
-                                  {key.toInt()})
+                                      .arg(dao::plainIdentifier(documentTable),
+                                          NumerKolumnaKlucza(dao::plainIdentifier(registerTable))),
+                              { key.toInt() })
                           .toInt();
         if (n > 0)
             count = n;
@@ -228,19 +303,20 @@ bool PustaKartoteka(const QString &documentTable, const QString &registerTable,
 }
 
 bool NumerKlucz(const QString &documentTable, const QString &registerTable, const QVariant &key,
-                const QString &number, QString &outKey)
+    const QString &number, QString &outKey)
 {
     try {
         dao::Recordset rs = BaseDatabase.openRecordset(
             QStringLiteral("SELECT Rok, Miesiac FROM %1 WHERE %2 = ? AND Numer = ?")
-                .arg(identifier(documentTable), NumerKolumnaKlucza(identifier(registerTable))),
-            {key, number});
+                .arg(dao::plainIdentifier(documentTable),
+                    NumerKolumnaKlucza(dao::plainIdentifier(registerTable))),
+            { key, number });
         if (rs.eof())
             return false;
         // Ten digits hold every sequence value, so keys keep their order past 99,999.
         const qint32 value = std::max(NumerWartosc(number), 0);
         outKey = rs.value(0).toString() + (QStringLiteral("0") + rs.value(1).toString()).right(2)
-                 + QStringLiteral("%1").arg(value, NumerKluczCyfry, 10, QLatin1Char('0'));
+            + QStringLiteral("%1").arg(value, NumerKluczCyfry, 10, QLatin1Char('0'));
         return outKey.size() == NumerKluczDlugosc;
     } catch (const std::exception &) {
         return false;
@@ -252,7 +328,7 @@ namespace {
 bool isPartToken(const QString &piece)
 {
     return piece == QLatin1String("/Rok[2]") || piece == QStringLiteral("/Miesiąc")
-           || piece == QLatin1String("/Rok[4]");
+        || piece == QLatin1String("/Rok[4]");
 }
 
 QString withoutSlashes(QString s)
@@ -297,8 +373,8 @@ void NumSzablonRozbierz(const QString &szablon, QString &part2, QString &part3, 
         freeText = s;
 }
 
-QString NumSzablonSklej(const QString &part1, const QString &part2, const QString &part3,
-                        const QString &freeText)
+QString NumSzablonSklej(
+    const QString &part1, const QString &part2, const QString &part3, const QString &freeText)
 {
     QString s = part1 + part2 + part3 + QLatin1Char('/') + freeText;
     s.replace(QStringLiteral("//"), QStringLiteral("/"));
@@ -310,29 +386,41 @@ QString NumSzablonSklej(const QString &part1, const QString &part2, const QStrin
 
 QList<SzablonCzesc> NumSzablonCzesci()
 {
-    return {{QString(), QStringLiteral("(brak)")},
-            {QStringLiteral("/Miesiąc"), QStringLiteral("Miesiąc")},
-            {QStringLiteral("/Rok[2]"), QStringLiteral("Rok [2]")},
-            {QStringLiteral("/Rok[4]"), QStringLiteral("Rok [4]")}};
+    return { { QString(), QStringLiteral("(brak)") },
+        { QStringLiteral("/Miesiąc"), QStringLiteral("Miesiąc") },
+        { QStringLiteral("/Rok[2]"), QStringLiteral("Rok [2]") },
+        { QStringLiteral("/Rok[4]"), QStringLiteral("Rok [4]") } };
 }
 
 QString NumerOstatniKartoteki(const QString &documentTable, const QString &registerTable,
-                              const QString &dateColumn, qint32 key, QVariant &lastDate)
+    const QString &dateColumn, qint32 key, QVariant &lastDate)
+{
+    DeferredNotices notices;
+    const QString result
+        = NumerOstatniKartoteki(documentTable, registerTable, dateColumn, key, lastDate, notices);
+    notices.show();
+    return result;
+}
+
+QString NumerOstatniKartoteki(const QString &documentTable, const QString &registerTable,
+    const QString &dateColumn, qint32 key, QVariant &lastDate, DeferredNotices &notices)
 {
     QString result;
-    Trapped(QStringLiteral("NumerOstatniKartoteki:%1:%2:%3").arg(documentTable, registerTable, dateColumn), [&] {
-        dao::Recordset rs = BaseDatabase.openRecordset(
-            QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ? "
-                           "ORDER BY Rok DESC, Miesiac DESC, Val(Numer) DESC")
-                .arg(identifier(dateColumn), identifier(documentTable),
-                     NumerKolumnaKlucza(identifier(registerTable))),
-            {key});
-        if (rs.eof()) {
-            lastDate = QDate(2000, 12, 31);
-            return;
-        }
-        result = rs.value(QStringLiteral("ost_numer")).toString();
-        lastDate = rs.value(QStringLiteral("ost_data"));
-    });
+    TrappedDeferred(QStringLiteral("NumerOstatniKartoteki:%1:%2:%3")
+                        .arg(documentTable, registerTable, dateColumn),
+        notices, [&] {
+            dao::Recordset rs = BaseDatabase.openRecordset(
+                QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ? "
+                               "ORDER BY Rok DESC, Miesiac DESC, Val(Numer) DESC")
+                    .arg(dao::plainIdentifier(dateColumn), dao::plainIdentifier(documentTable),
+                        NumerKolumnaKlucza(dao::plainIdentifier(registerTable))),
+                { key });
+            if (rs.eof()) {
+                lastDate = QDate(2000, 12, 31);
+                return;
+            }
+            result = rs.value(QStringLiteral("ost_numer")).toString();
+            lastDate = rs.value(QStringLiteral("ost_data"));
+        });
     return result;
 }

@@ -4,6 +4,7 @@
 //
 // The program runs itself with "--writer" as that second workstation: it opens the database,
 // inserts rows inside a write transaction, says "gotowe" and waits for "commit" or "rollback".
+// With "--idle" it only opens the database, says "gotowe" and waits.
 
 #include "admin/maintenance.h"
 #include "admin/schedule.h"
@@ -102,13 +103,13 @@ void damage(const QString &path, qint64 offset)
     f.write(QByteArray(1024, '\x5a'));
 }
 
-// A second workstation holding a write transaction open on the database.
+// A second workstation with the database open: holding a write transaction open, or idle.
 class Writer {
 public:
-    Writer(const QString &path, const QString &password)
+    Writer(const QString &path, const QString &password, bool writing = true)
     {
         m_process.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--writer"), path, password });
+            { writing ? QStringLiteral("--writer") : QStringLiteral("--idle"), path, password });
         m_ready = m_process.waitForReadyRead(30000)
             && m_process.readLine().trimmed() == QByteArrayLiteral("gotowe");
     }
@@ -134,25 +135,31 @@ private:
     bool m_ready = false;
 };
 
-int runWriter(const QString &path, const QString &password)
+int runWriter(const QString &path, const QString &password, bool writing)
 {
     try {
         dao::OpenOptions o;
         o.password = password;
         dao::Database db = dao::Database::open(path, o);
         db.beginTrans(dao::TransMode::Write);
-        for (int i = 0; i < kWriterRows; ++i)
-            db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
-                { QStringLiteral("stanowisko %1").arg(i), QStringLiteral("x") });
+        if (writing) {
+            for (int i = 0; i < kWriterRows; ++i)
+                db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+                    { QStringLiteral("stanowisko %1").arg(i), QStringLiteral("x") });
+        } else {
+            db.rollback(); // idle: no lock of the engine held, only the file open
+        }
         std::fputs("gotowe\n", stdout);
         std::fflush(stdout);
         char line[32] = {};
         if (!std::fgets(line, sizeof line, stdin))
             return 3;
-        if (std::strncmp(line, "commit", 6) == 0)
-            db.commitTrans();
-        else
-            db.rollback();
+        if (writing) {
+            if (std::strncmp(line, "commit", 6) == 0)
+                db.commitTrans();
+            else
+                db.rollback();
+        }
         db.close();
         return 0;
     } catch (const std::exception &e) {
@@ -210,7 +217,8 @@ private slots:
     void compactionVerificationFails();
     void compactionReopenFails_data();
     void compactionReopenFails();
-    void compactionWhileAnotherStationWrites();
+    void compactionWhileAnotherStationHasTheFile_data();
+    void compactionWhileAnotherStationHasTheFile();
     void copyWhileAnotherStationWrites();
     void dailyCopy();
     void copyFailures_data();
@@ -522,12 +530,21 @@ void TestAdminMaintenance::compactionReopenFails()
     }
 }
 
-void TestAdminMaintenance::compactionWhileAnotherStationWrites()
+void TestAdminMaintenance::compactionWhileAnotherStationHasTheFile_data()
 {
+    QTest::addColumn<bool>("writing");
+    QTest::newRow("in the middle of a change") << true;
+    QTest::newRow("idle, holding no lock of the engine") << false;
+}
+
+void TestAdminMaintenance::compactionWhileAnotherStationHasTheFile()
+{
+    QFETCH(bool, writing);
+
     World w;
     const QByteArray original = fileHash(w.path);
     const qint64 rowsBefore = total(rowCounts(w.path, QString()));
-    Writer writer(w.path, QString());
+    Writer writer(w.path, QString(), writing);
     QVERIFY(writer.ready());
     w.h.prompts()
         .answer(Answer::Yes)
@@ -543,9 +560,23 @@ void TestAdminMaintenance::compactionWhileAnotherStationWrites()
     QVERIFY(w.errors.reports().isEmpty());
     QCOMPARE(fileHash(w.path), original);
     QCOMPARE(filesIn(w.work), QStringList());
-    // The other station's change goes through untouched.
+    QVERIFY(!RegKeyExists(entryKey()));
+    // The other station's change goes through untouched, into the file it has open.
     QVERIFY(writer.finish(true));
-    QCOMPARE(total(rowCounts(w.path, QString())), rowsBefore + kWriterRows);
+    const qint64 rowsAfter = rowsBefore + (writing ? kWriterRows : 0);
+    QCOMPARE(total(rowCounts(w.path, QString())), rowsAfter);
+
+    // Once it has closed the file, the compaction runs.
+    w.h.prompts()
+        .answer(Answer::Yes)
+        .answer(
+            Answer::Ok, QStringLiteral("Defragmentacja bazy: test została wykonana pomyślnie."));
+    BaseDefrag(w.path, QString(), true);
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    QCOMPARE(total(rowCounts(w.path, QString())), rowsAfter);
+    QCOMPARE(entryValue(QStringLiteral("Defragmentacja data")), admin::lastRunText(w.clock));
+    QCOMPARE(filesIn(QFileInfo(w.path).absolutePath()), QStringList({ QStringLiteral("test.db") }));
 }
 
 // ---- copy --------------------------------------------------------------------------------------
@@ -676,9 +707,11 @@ void TestAdminMaintenance::copyFailures()
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--writer") == 0) {
+    if (argc == 4
+        && (std::strcmp(argv[1], "--writer") == 0 || std::strcmp(argv[1], "--idle") == 0)) {
         QCoreApplication app(argc, argv);
-        return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+            std::strcmp(argv[1], "--writer") == 0);
     }
     QApplication app(argc, argv);
     TestAdminMaintenance test;

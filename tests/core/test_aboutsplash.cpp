@@ -195,11 +195,14 @@ void TestAboutSplash::aboutLink()
         QCOMPARE(h.fakeBin().calls().first().program, QStringLiteral("xdg-open"));
         QCOMPARE(h.fakeBin().calls().first().arguments.value(0), EndpointWebPage());
         QVERIFY(!QApplication::overrideCursor());
-        // A browser that cannot be started: nothing visible (the prompts fail on a question).
-        h.fakeBin().setExitCode(1);
+        // A browser that cannot be started: the user is told, not left waiting.
+        h.fakeBin().setExitCode(3);
+        h.prompts().answer(vui::Answer::Ok,
+            QStringLiteral("Nie można otworzyć adresu ") + EndpointWebPage() + QStringLiteral("."));
         QTest::mouseClick(a->labKelva, Qt::LeftButton);
         QVERIFY(h.fakeBin().waitForCalls(2));
-        QVERIFY(h.prompts().asked().isEmpty());
+        QCOMPARE(h.prompts().asked().size(), 1);
+        QCOMPARE(h.prompts().asked().last().icon, vui::Icon::Exclamation);
         QVERIFY(a->isVisible());
         a->accept();
     });

@@ -6,6 +6,7 @@
 #include "core/regstore.h"
 #include "platform/mail/mail.h"
 #include "platform/text/inifile.h"
+#include "platform/ui/twips.h"
 #include "support/uiharness.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using uitest::UiHarness;
 
@@ -41,6 +43,25 @@ bool inView(QWidget &dialog, const QString &name)
     return w && w->isVisible() && QRect(QPoint(0, 0), dialog.size()).contains(w->geometry());
 }
 
+// The controls whose text does not show whole in their place (hidden ones included): a label
+// or a check box narrower or lower than its text, a button narrower than its caption.
+QStringList cutTexts(QWidget &dialog)
+{
+    QStringList cut;
+    for (QWidget *w : dialog.findChildren<QWidget *>()) {
+        QSize need;
+        if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty())
+            need = l->sizeHint();
+        else if (auto *c = qobject_cast<QCheckBox *>(w))
+            need = c->sizeHint();
+        else if (auto *b = qobject_cast<QPushButton *>(w))
+            need = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+        if (need.isValid() && (need.width() > w->width() || need.height() > w->height()))
+            cut << w->objectName();
+    }
+    return cut;
+}
+
 QStringList logSections(const QString &path)
 {
     vtext::IniFile ini;
@@ -57,6 +78,7 @@ private slots:
     void init();
     void cleanup();
     void compactThenDetails();
+    void textsWholeInALargeFont();
     void logSwitchAndLog();
     void przerwijAsksAndEnds();
     void mailCarriesTheEditedExplanation();
@@ -99,6 +121,10 @@ void TestErrorDialog::compactThenDetails()
                  "labErrorNumber", "labErrorSource", "cbrejestr", "cmdWyslij" })
             QVERIFY2(!inView(d, QString::fromLatin1(name)), name);
         QVERIFY(UiHarness::find<QPushButton>(&d, QStringLiteral("cmdOK"))->isDefault());
+        // Enter and the first key go to OK, not into the explanation; the error icon shows.
+        QCOMPARE(d.focusWidget(), UiHarness::find(&d, QStringLiteral("cmdOK")));
+        QVERIFY(!UiHarness::find<QLabel>(&d, QStringLiteral("picIcon"))->pixmap().isNull());
+        QCOMPARE(cutTexts(d), QStringList());
         compact = d.size();
 
         QVERIFY(UiHarness::click(&d, QStringLiteral("cmdSzczegol")));
@@ -107,6 +133,7 @@ void TestErrorDialog::compactThenDetails()
         for (const char *name : { "txtErrorOpis", "txtErrorNumber", "txtErrorSource",
                  "labErrorNumber", "labErrorSource", "cbrejestr", "cmdWyslij" })
             QVERIFY2(inView(d, QString::fromLatin1(name)), name);
+        QCOMPARE(cutTexts(d), QStringList());
         QCOMPARE(UiHarness::find<QPlainTextEdit>(&d, QStringLiteral("txtErrorOpis"))->toPlainText(),
             QStringLiteral("Powtórzony klucz. []"));
         auto *number = UiHarness::find<QLineEdit>(&d, QStringLiteral("txtErrorNumber"));
@@ -119,6 +146,30 @@ void TestErrorDialog::compactThenDetails()
     RegSettings().FolderPakiet = m_h->scratch().file(QStringLiteral("brak"));
     raise(QString()); // a module of reports passes an empty name
     QVERIFY(!ErrorDialogShowing());
+}
+
+void TestErrorDialog::textsWholeInALargeFont()
+{
+    // As at 120 dpi and above: the fonts outgrow the designed twips, the dialog grows with them.
+    const QFont normal = QApplication::font();
+    const auto restore = qScopeGuard([normal] { QApplication::setFont(normal); });
+    QFont large = normal;
+    large.setPointSizeF(normal.pointSizeF() * 1.6);
+    QApplication::setFont(large);
+    QSize compact;
+    m_h->onModal(QStringLiteral("dlgError"), [&](QDialog &d) {
+        QCOMPARE(cutTexts(d), QStringList());
+        QVERIFY(!inView(d, QStringLiteral("cmdWyslij")));
+        compact = d.size();
+        UiHarness::click(&d, QStringLiteral("cmdSzczegol"));
+        QCOMPARE(cutTexts(d), QStringList());
+        QCOMPARE(d.width(), compact.width());
+        for (const char *name : { "labErrorSource", "txtErrorSource", "cbrejestr", "cmdWyslij" })
+            QVERIFY2(inView(d, QString::fromLatin1(name)), name);
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    raise(QStringLiteral("dokFADOK:Zapisz"));
+    QVERIFY(compact.width() > vui::twipsToPixels(6810.0));
 }
 
 void TestErrorDialog::logSwitchAndLog()

@@ -198,7 +198,7 @@ void TestErrorMail::withoutComposer()
     QCOMPARE(h.prompts().asked().first().title, QStringLiteral("Błąd nr 429"));
     QCOMPARE(h.prompts().asked().first().icon, vui::Icon::Critical);
 
-    // The second hands the failure to its caller; the error dialog's mail passes over it.
+    // The second hands the failure to its caller.
     bool thrown = false;
     try {
         vmail::SendOutlook2010Mail(
@@ -207,8 +207,12 @@ void TestErrorMail::withoutComposer()
         thrown = e.number() == vmail::MailError::CannotCreateObject;
     }
     QVERIFY(thrown);
+    // The error dialog's mail tells the user that no mail program could be reached.
+    h.prompts().answer(vui::Answer::Ok, QStringLiteral("xdg-email"));
     RegSettings().OpcjaBezMAPI = QStringLiteral("3");
     ErrorMailSend(kTexts);
+    QCOMPARE(h.prompts().asked().size(), 2);
+    QCOMPARE(h.prompts().asked().last().icon, vui::Icon::Exclamation);
 }
 
 QTEST_MAIN(TestErrorMail)

@@ -4,6 +4,7 @@
 #include "core/login.h"
 #include "core/logindialogs.h"
 #include "platform/ui/kellist.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
@@ -103,6 +104,7 @@ private slots:
     void changePassword();
     void newPasswordDialog();
     void changeOfUserClosesOtherWindows();
+    void longNamesShowWhole();
 };
 
 void TestLogin::silentForAdministratorWithoutPassword()
@@ -376,6 +378,31 @@ void TestLogin::changeOfUserClosesOtherWindows()
     QCOMPARE(UserCode, QStringLiteral("JK"));
     QCOMPARE(UserRights, QStringLiteral("EDW"));
     QCOMPARE(h.host().statusUser(), QStringLiteral("Jan Kowalski "));
+}
+
+void TestLogin::longNamesShowWhole()
+{
+    UiHarness h;
+    usersfixture::addUser(h.db(), QStringLiteral("BW"), QStringLiteral("Brzęczyszczykiewicz-Wiśniewska"),
+        QStringLiteral("Małgorzata Aleksandra"), true, false, QStringLiteral("abc"),
+        QStringLiteral("E+W"));
+    QString code;
+    chooseUser(h, QStringLiteral("BW"));
+    h.onModal(QStringLiteral("dlgUserHaslo"), [](QDialog &d) {
+        QLineEdit *name = line(d, "txtNazwisko");
+        QCOMPARE(name->text(),
+            QStringLiteral("Brzęczyszczykiewicz-Wiśniewska Małgorzata Aleksandra"));
+        QVERIFY(name->width() > name->fontMetrics().horizontalAdvance(name->text()));
+        line(d, "txtHaslo")->setText(QStringLiteral("abc"));
+        UiHarness::click(&d, QStringLiteral("cmdZmien"));
+        UiHarness::click(&d, QStringLiteral("cmdAnuluj"));
+    });
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+        QVERIFY(d.windowTitle().endsWith(QStringLiteral("Małgorzata Aleksandra")));
+        QVERIFY(d.width() >= vui::captionWidth(&d));
+        UiHarness::click(&d, QStringLiteral("cmdAnuluj"));
+    });
+    QVERIFY(!BaseLogin(h.db(), code, false));
 }
 
 QTEST_MAIN(TestLogin)

@@ -1,7 +1,9 @@
-// The support question by mail in each mode of "Bez MAPI", on the fake desktop programs.
+// The support question by mail in each mode of "Bez MAPI", on the fake desktop programs, and
+// the message when no mail program answers.
 
 #include "core/regstore.h"
 #include "core/supportmail.h"
+#include "platform/mail/mail.h"
 #include "support/uiharness.h"
 
 #include <QDir>
@@ -23,8 +25,8 @@ class TestSupportMail : public QObject {
 private slots:
     void sentByMode_data();
     void sentByMode();
-    void noMailProgramIsSilent_data();
-    void noMailProgramIsSilent();
+    void noMailProgramIsReported_data();
+    void noMailProgramIsReported();
 };
 
 void TestSupportMail::sentByMode_data()
@@ -90,26 +92,43 @@ void TestSupportMail::sentByMode()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void TestSupportMail::noMailProgramIsSilent_data()
+void TestSupportMail::noMailProgramIsReported_data()
 {
     QTest::addColumn<QString>("bezMapi");
-    QTest::newRow("mailto") << "1";
-    QTest::newRow("mapi") << "0";
+    QTest::addColumn<int>("exitCode"); // -1: the desktop helper is not installed
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("mailto, no xdg-open") << "1" << -1 << "Nie można uruchomić programu xdg-open";
+    QTest::newRow("mapi, no xdg-email") << "0" << -1 << "Nie można uruchomić programu xdg-email";
+    QTest::newRow("mailto, no mail program")
+        << "1" << 3 << "program xdg-open zakończył się kodem 3";
+    QTest::newRow("mapi, mail program failed")
+        << "0" << 4 << "program xdg-email zakończył się kodem 4";
 }
 
-void TestSupportMail::noMailProgramIsSilent()
+void TestSupportMail::noMailProgramIsReported()
 {
     QFETCH(QString, bezMapi);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
     uitest::UiHarness h(noDatabase());
     RegSettings().OpcjaBezMAPI = bezMapi;
     const QByteArray oldPath = qgetenv("PATH");
-    const QString empty = h.scratch().file(QStringLiteral("pusty"));
-    QDir().mkpath(empty);
-    qputenv("PATH", empty.toUtf8());
+    if (exitCode < 0) {
+        const QString empty = h.scratch().file(QStringLiteral("pusty"));
+        QDir().mkpath(empty);
+        qputenv("PATH", empty.toUtf8());
+    } else {
+        h.fakeBin().setExitCode(exitCode);
+    }
+    h.prompts().answer(vui::Answer::Ok, vmail::mailUnavailableText());
     SupportMailSend();
-    qputenv("PATH", oldPath);
-    // No message of its own; the scripted prompts fail the test on any question.
-    QVERIFY(h.prompts().asked().isEmpty());
+    if (exitCode < 0)
+        qputenv("PATH", oldPath);
+    QCOMPARE(h.prompts().asked().size(), 1);
+    const uitest::PromptRecord told = h.prompts().asked().first();
+    QVERIFY2(told.text.contains(reason), qPrintable(told.text));
+    QCOMPARE(told.icon, vui::Icon::Exclamation);
+    // The message comes after the hourglass is gone.
     QVERIFY(!QApplication::overrideCursor());
 }
 

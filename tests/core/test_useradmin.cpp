@@ -11,11 +11,14 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/kelparam.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -89,6 +92,7 @@ private slots:
     void passwords();
     void onlyForAdministrators();
     void registerAccessDialog();
+    void accessDialogShowsWholeNames();
     void exclusionAppliedToRegisterCombo();
 };
 
@@ -234,18 +238,21 @@ void TestUserAdmin::programGrantsAndLevels()
     prepare(h);
     dao::Database &db = h.db();
     dlgBazaUzyt &dlg = load();
-    QCOMPARE(texts(dlg.lstUzytBazy2), (QStringList { "JK\tKowalski Jan", "NN\tNowak Anna" }));
+    // A user of the program is no candidate: every person stands in one of the two lists.
+    QCOMPARE(texts(dlg.lstUzytBazy2), (QStringList { "NN\tNowak Anna" }));
     QCOMPARE(texts(dlg.lstUzytProg),
         (QStringList { "AD(A)\tAdministrator Programu", "JK\tKowalski Jan" }));
 
+    // "->" moves the person: out of the candidates, into the program's users.
     dlg.lstUzytBazy2->setValue(QStringLiteral("NN"));
     dlg.cmdWpiszUrz->click();
+    QCOMPARE(texts(dlg.lstUzytBazy2), QStringList());
     QCOMPARE(dlg.lstUzytProg->Value().toString(), QStringLiteral("NN"));
     QCOMPARE(dlg.cmbUpraw->Value().toString(), QStringLiteral("E+W"));
     QCOMPARE(UzytLevelRead(db, QStringLiteral("NN")).toString(), QStringLiteral("E+W"));
     dlg.cmbUpraw->setValue(QStringLiteral("P+W"));
     QCOMPARE(UzytLevelRead(db, QStringLiteral("NN")).toString(), QStringLiteral("P+W"));
-    dlg.cmdWpiszUrz->click(); // granted already: nothing changes
+    dlg.cmdWpiszUrz->click(); // no candidate chosen: nothing changes
     QCOMPARE(UzytLevelRead(db, QStringLiteral("NN")).toString(), QStringLiteral("P+W"));
 
     dlg.lstUzytProg->setValue(QStringLiteral("JK"));
@@ -259,10 +266,12 @@ void TestUserAdmin::programGrantsAndLevels()
     QCOMPARE(dlg.cmbUpraw->Value().toString(), QStringLiteral("E+W"));
     QCOMPARE(count(db, QStringLiteral("SELECT count(*) FROM dbupr WHERE Indoso = 'AD'")), 0);
 
+    // "<-" moves him back.
     dlg.lstUzytProg->setValue(QStringLiteral("NN"));
     dlg.cmdUsunUrz->click();
     QVERIFY(UzytLevelRead(db, QStringLiteral("NN")).isNull());
     QVERIFY(!texts(dlg.lstUzytProg).join(QLatin1Char('|')).contains(QStringLiteral("NN")));
+    QCOMPARE(texts(dlg.lstUzytBazy2), (QStringList { "NN\tNowak Anna" }));
 
     // A person made inactive leaves both lists and keeps his level.
     dlg.lstUzytBazy->setValue(QStringLiteral("JK"));
@@ -280,6 +289,8 @@ void TestUserAdmin::passwords()
     dlg.lstUzytBazy->setValue(QStringLiteral("JK"));
     h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Hasło: Kowalski Jan"));
+        // Wide enough for its caption: the title bar does not cut the name.
+        QVERIFY(d.width() >= vui::captionWidth(&d));
         QVERIFY(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text().isEmpty());
         UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->setText(QStringLiteral("tajne"));
         UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))
@@ -395,6 +406,37 @@ void TestUserAdmin::registerAccessDialog()
     uzyt.cmdRejestry->click();
     QCOMPARE(dbpar(db, QStringLiteral("UPRJKswrsp")), QString());
     QCOMPARE(dbpar(db, QStringLiteral("WYKJKswrsp")), QString());
+}
+
+void TestUserAdmin::accessDialogShowsWholeNames()
+{
+    UiHarness h;
+    prepare(h);
+    const QString name = QStringLiteral("Sprzedaż krajowa z odroczonym terminem płatności");
+    h.db().execute(QStringLiteral("UPDATE swrsp SET nazwa = ? WHERE Indrsp = 4"), { name });
+    dlgBazaUzyt &uzyt = load();
+    uzyt.lstUzytProg->setValue(QStringLiteral("JK"));
+    h.onModal(QStringLiteral("dlgBazaDostep"), [&](QDialog &d) {
+        auto *grid = UiHarness::find<vui::KelParam>(&d, QStringLiteral("parDostep"));
+        QHeaderView *header = grid->horizontalHeader();
+        const QString longest = QStringLiteral("Dokumenty sprzedaży / ") + name;
+        // The register column holds the longest name and its title; the access column is whole.
+        QVERIFY(header->sectionSize(0) > grid->fontMetrics().horizontalAdvance(longest));
+        QVERIFY(header->sectionSize(0) >= header->sectionSizeHint(0));
+        QVERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
+        auto *access = static_cast<vui::KelCombo *>(grid->editorAt(1));
+        QVERIFY(header->sectionSize(1)
+            > access->fontMetrics().horizontalAdvance(QStringLiteral("(wg uprawnień)")) + 20);
+        QVERIFY(header->sectionPosition(1) + header->sectionSize(1)
+            <= grid->viewport()->width());
+        // A wider dialog gives the register column the room.
+        const int before = header->sectionSize(0);
+        d.resize(d.width() + 120, d.height());
+        d.layout()->activate();
+        QTRY_VERIFY(header->sectionSize(0) >= before + 100);
+        UiHarness::click(&d, QStringLiteral("cbAnuluj"));
+    });
+    uzyt.cmdRejestry->click();
 }
 
 void TestUserAdmin::exclusionAppliedToRegisterCombo()

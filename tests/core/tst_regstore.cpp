@@ -360,6 +360,8 @@ void TestRegStore::printKeys()
     QCOMPARE(m_recorder->reports().size(), 1);
     QCOMPARE(m_recorder->reports().first().procedure, QStringLiteral("RegPrintKeyRead"));
     QCOMPARE(m_recorder->reports().first().number, 13);
+    QCOMPARE(
+        m_recorder->reports().first().description, QStringLiteral("Niezgodność typów danych."));
     QCOMPARE(m_recorder->reports().first().extra, QString());
 }
 
@@ -445,6 +447,7 @@ void TestRegStore::failuresAreReported()
         procedures.append(e.procedure);
         QCOMPARE(e.number, 75);
         QCOMPARE(e.source, QStringLiteral("Velonis"));
+        QVERIFY(e.description.startsWith(QStringLiteral("Błąd dostępu do pliku ustawień (")));
         QVERIFY(e.description.contains(vsettings::Store::defaultFilePath()));
     }
     QCOMPARE(procedures,

@@ -5,6 +5,7 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "forms_common/attachments.h"
+#include "forms_common/documentcopy.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
 #include "support/uiharness.h"
@@ -67,6 +68,7 @@ private slots:
     void paths();
     void attachWithToken();
     void copyIntoDocuments();
+    void sharedCopyRule();
     void chooseAndRepoint();
     void saveAndRead();
     void open();
@@ -145,6 +147,31 @@ void TestAttachments::copyIntoDocuments()
     QCOMPARE(f.h.prompts().asked().last().icon, vui::Icon::Exclamation);
     QVERIFY(!f.h.prompts().asked().last().title.isEmpty());
     QCOMPARE(f.list.topLevelItemCount(), 2);
+}
+
+// The copy rule the attachments and the product pictures share: never over another file.
+void TestAttachments::sharedCopyRule()
+{
+    Fixture f;
+    const QString note = writeFile(f.h.scratch().file(QStringLiteral("src/notatka")), "NOWA");
+    writeFile(f.docs + QStringLiteral("/notatka"), "INNA");
+    writeFile(f.docs + QStringLiteral("/notatka (2)"), "TEZ INNA");
+    // A name without an extension counts on past every taken name.
+    QCOMPARE(CopyToDocuments(note, f.docs, QStringLiteral("notatka")),
+        std::optional<QString>(QStringLiteral("notatka (3)")));
+    QCOMPARE(readFile(f.docs + QStringLiteral("/notatka")), QByteArray("INNA"));
+    QCOMPARE(readFile(f.docs + QStringLiteral("/notatka (3)")), QByteArray("NOWA"));
+    // An identical file under the name itself is used as it is.
+    const QString logo = writeFile(f.h.scratch().file(QStringLiteral("src/logo.png")), "PNG");
+    writeFile(f.docs + QStringLiteral("/logo.png"), "PNG");
+    QCOMPARE(CopyToDocuments(logo, f.docs, QStringLiteral("logo.png")),
+        std::optional<QString>(QStringLiteral("logo.png")));
+    QCOMPARE(QDir(f.docs).entryList(QDir::Files).size(), 4);
+    // A source that cannot be read: the message, no name.
+    f.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd kopiowania pliku: "));
+    QCOMPARE(CopyToDocuments(f.h.scratch().file(QStringLiteral("brak.png")), f.docs,
+                 QStringLiteral("brak.png")),
+        std::optional<QString>());
 }
 
 void TestAttachments::chooseAndRepoint()

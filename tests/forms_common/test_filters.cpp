@@ -92,9 +92,11 @@ private slots:
     void buildStoreApply();
     void chooser();
     void chooserTarget();
+    void sameShapeInTwoWindows();
     void editorMessages();
     void editorConditions();
     void editorRenameAndEmpty();
+    void editorRefusesTextForNumber();
 };
 
 void TestFilters::literals_data()
@@ -467,6 +469,45 @@ void TestFilters::chooserTarget()
     QCOMPARE(forList.target(), list);
 }
 
+void TestFilters::sameShapeInTwoWindows()
+{
+    UiHarness h(sample());
+    // Two filters whose SQL text is the same; only their values differ.
+    FilterSave(kSection, QStringLiteral("Aktywni"), QString(),
+        { condition("Aktywny", "swkon.aktywny", "=", "True") });
+    FilterSave(kSection, QStringLiteral("Nieaktywni"), QString(),
+        { condition("Aktywny", "swkon.aktywny", "=", "False") });
+    h.db().execute(QStringLiteral(
+        "UPDATE swkon SET Aktywny = 0 WHERE Indkon IN (SELECT Indkon FROM swkon LIMIT 2)"));
+    const int active
+        = int(h.db()
+                  .scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE Aktywny <> 0"))
+                  .toLongLong());
+    const int inactive = int(
+        h.db().scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE Aktywny = 0")).toLongLong());
+    QVERIFY(active > 0 && inactive > 0);
+
+    auto apply = [](const QString &name, TestList *expectedTarget) {
+        DlgFiltrUstaw dlg;
+        QCOMPARE(dlg.target(), expectedTarget);
+        dlg.lstFiltr->setText(name);
+        dlg.cmdOK->click();
+    };
+    TestList *first = openTestList(contractorList(), h.db());
+    apply(QStringLiteral("Aktywni"), first);
+    TestList *second = openTestList(contractorList(), h.db());
+    apply(QStringLiteral("Nieaktywni"), second);
+    QCOMPARE(second->userWhere, first->userWhere);
+
+    // Each window keeps its own values through later refreshes.
+    first->KarRefresh(true);
+    second->KarRefresh(true);
+    QCOMPARE(first->userParams, QVariantList { true });
+    QCOMPARE(first->DataSource()->rowCount(), active);
+    QCOMPARE(second->userParams, QVariantList { false });
+    QCOMPARE(second->DataSource()->rowCount(), inactive);
+}
+
 void TestFilters::editorMessages()
 {
     UiHarness h(sample());
@@ -612,6 +653,33 @@ void TestFilters::editorRenameAndEmpty()
     // The close box closes without a question.
     e.dlg.close();
     QVERIFY(!e.dlg.isVisible());
+}
+
+void TestFilters::editorRefusesTextForNumber()
+{
+    UiHarness h(sample());
+    TestList *list = openTestList(contractorList(), h.db());
+    Editor e(list);
+    DlgFiltrEdycja &d = e.dlg;
+    d.txtNazwa->setText(QStringLiteral("Liczby"));
+    e.add(Dni, QStringLiteral(">"));
+    const QString refused = FiltrNumberRefusedText(QStringLiteral("Dni"));
+    QVERIFY(refused.contains(QStringLiteral("„Dni”")));
+    // What the number box lets through without being a number is refused, never taken as 0.
+    for (const char *typed : { ",", "+" }) {
+        d.numWartosc->clear();
+        QTest::keyClicks(d.numWartosc, QString::fromLatin1(typed));
+        QCOMPARE(d.numWartosc->text(), QString::fromLatin1(typed));
+        h.prompts().answer(vui::Answer::Ok, refused);
+        d.cmdDodaj->click();
+        QCOMPARE(h.prompts().asked().last().title, QStringLiteral("Błąd definicji warunku filtra"));
+        QVERIFY(d.conditions().at(0).wartosc.isEmpty());
+        QVERIFY(d.cmdDodaj->isEnabled());
+    }
+    d.numWartosc->clear();
+    QTest::keyClicks(d.numWartosc, QStringLiteral("14"));
+    d.cmdDodaj->click();
+    QCOMPARE(d.conditions().at(0).wartosc, QStringLiteral("14"));
 }
 
 QTEST_MAIN(TestFilters)

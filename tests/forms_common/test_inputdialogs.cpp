@@ -1,6 +1,7 @@
 // The input dialog, the status text and the folder chooser.
 
 #include "forms_common/inputdialogs.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 
@@ -74,6 +75,8 @@ void TestInputDialogs::inputText()
         auto *box = UiHarness::find<QLineEdit>(&d, QStringLiteral("txtInput"));
         QCOMPARE(box->text(), QStringLiteral("Firma"));
         QCOMPARE(d.pos(), QPoint(100, 50)); // 1500 and 750 twips
+        // The caption shows whole in the title bar.
+        QVERIFY(d.width() >= vui::captionWidth(&d));
         box->setText(typed);
         if (button.isEmpty())
             d.close();

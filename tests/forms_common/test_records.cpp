@@ -130,6 +130,14 @@ void TestRecords::check()
         QCOMPARE(m_prompts->asked().first().icon, vui::Icon::Information);
         QCOMPARE(rs.editMode(), dao::EditMode::AddNew); // neither written nor cancelled
     }
+    // Inside a transaction the silent form keeps its message for the caller to show afterwards.
+    {
+        dao::Transaction t(BaseDatabase);
+        DeferredNotices notices;
+        QCOMPARE(RstCheck(BaseDatabase, rs, QStringLiteral("SWKON"), notices), message.isEmpty());
+        QCOMPARE(notices.texts(), message.isEmpty() ? QStringList() : QStringList { message });
+    }
+    QCOMPARE(m_prompts->asked().size(), message.isEmpty() ? 0 : 1);
     QVERIFY(m_recorder->reports().isEmpty());
 }
 
@@ -146,6 +154,17 @@ void TestRecords::checkFailures()
     QCOMPARE(m_recorder->procedures(),
         QStringList({ QStringLiteral("RstCheck"), QStringLiteral("RstCheck"),
             QStringLiteral("RstCheck") }));
+    // The silent form keeps the failure until the caller reports it, after its transaction.
+    m_recorder->clear();
+    DeferredNotices notices;
+    {
+        dao::Transaction t(BaseDatabase);
+        QVERIFY(!RstCheck(BaseDatabase, rs, QStringLiteral("BRAK"), notices));
+    }
+    QVERIFY(m_recorder->reports().isEmpty());
+    QVERIFY(notices.hasErrors());
+    notices.show();
+    QCOMPARE(m_recorder->procedures(), QStringList { QStringLiteral("RstCheck") });
 }
 
 void TestRecords::toText()

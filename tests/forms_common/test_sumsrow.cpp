@@ -79,7 +79,7 @@ void TestSumsRow::values()
     // The list's conditions (a user filter with its parameter) reach the sums; no row: the count
     // 0 and empty sums.
     const QString where = QStringLiteral(" And ( fadok.WartNetto < ? )");
-    UserFilterParamsSet(where, { -1.0e12 });
+    UserFilterParamsSet(f.list, where, { -1.0e12 });
     f.list->KarRefresh(true, where);
     QCOMPARE(f.list->DataSource()->rowCount(), 0);
     QCOMPARE(f.sums()->textMatrix(0, 2), QStringLiteral("0"));

@@ -126,10 +126,8 @@ void TestList::KarRefresh(bool useFilter, const QString &query, const QString &q
 {
     ++refreshes;
     lastHaving = queryHaving;
-    if (!query.isEmpty()) {
+    if (!query.isEmpty())
         userWhere = query;
-        userParams = UserFilterParams(query);
-    }
     if (!opisFiltr.isEmpty())
         userOpis = opisFiltr;
     if (!nazwaFiltr.isEmpty())
@@ -140,6 +138,9 @@ void TestList::KarRefresh(bool useFilter, const QString &query, const QString &q
         userOpis.clear();
         userNazwa.clear();
     }
+    // Read at every refresh, as a window that keeps only the text would: the values must be the
+    // ones handed to this window, whatever another window was handed since.
+    userParams = userWhere.isEmpty() ? QVariantList() : UserFilterParams(this, userWhere);
     vui::QuerySpec q;
     q.columns = m_spec.select;
     q.from = m_spec.from;

@@ -36,7 +36,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -212,6 +215,8 @@ private slots:
     void compactionQuestionAndReconnect();
     void suiteTools();
     void helpCommands();
+    void toolbarFollowsMenuItems();
+    void selectorsShowTheirTexts();
 };
 
 void TestMdiMenu::menusShortcutsAndToolbar()
@@ -659,12 +664,23 @@ void TestMdiMenu::compactionQuestionAndReconnect()
     services.baseDefrag = [&](const QString &path, const QString &, bool forced) {
         ran << QStringLiteral("defrag %1 %2").arg(path == h.databasePath()).arg(forced);
         QVERIFY(!BaseConnected);
+        // No connection of the program is left: the compaction can hold the file exclusively.
+        dao::OpenOptions exclusive;
+        exclusive.exclusive = true;
+        bool free = true;
+        try {
+            dao::Database::open(path, exclusive).close();
+        } catch (const std::exception &) {
+            free = false;
+        }
+        QVERIFY(free);
     };
     services.baseToArchiw = [&](const QString &, const QString &, bool) { ran << QStringLiteral("kopia"); };
     DatabaseServicesInstall(services);
 
     // With only the main window open there is no question; afterwards the working state and the
     // user are read again.
+    h.db().close(); // the harness's own connection is not the program's
     SpRejestrBiezacy = SpRejestr();
     UserCode.clear();
     w.action(QStringLiteral("mnuNarzDefrag"))->trigger();
@@ -761,6 +777,87 @@ void TestMdiMenu::helpCommands()
     QTRY_COMPARE(opened(), QStringList { manual });
     w.action(QStringLiteral("mnuPomocInternet"))->trigger();
     QTRY_COMPARE(opened(), (QStringList { manual, QStringLiteral("https://www.example.com") }));
+    // No browser answers: the user is told, not left waiting.
+    h.fakeBin().setExitCode(3);
+    h.prompts().answer(
+        Answer::Ok, QStringLiteral("Nie można otworzyć adresu https://www.example.com."));
+    w.action(QStringLiteral("mnuPomocInternet"))->trigger();
+    QCOMPARE(h.prompts().asked().last().icon, vui::Icon::Exclamation);
+}
+
+void TestMdiMenu::toolbarFollowsMenuItems()
+{
+    UiHarness h(realWindow(false));
+    MdiMenu w;
+    const struct {
+        const char *button;
+        const char *item;
+        const char *menu;
+    } pairs[] = { { "Drukuj...", "mnuBazaDrukuj", "mnuBaza" },
+        { "Sumuj", "mnuKarSumuj", "mnuKartoteka" }, { "Filtr...", "mnuKarFiltr", "mnuEdycja" } };
+    // A button is on exactly when its item can be chosen: the item and its menu are on.
+    const auto inStep = [&] {
+        for (const auto &p : pairs) {
+            if (w.toolButton(QString::fromLatin1(p.button))->isEnabled()
+                != (enabled(w, p.item) && enabled(w, p.menu)))
+                return false;
+        }
+        return true;
+    };
+    QAction *drukuj = w.toolButton(QStringLiteral("Drukuj..."));
+    QAction *sumuj = w.toolButton(QStringLiteral("Sumuj"));
+    QAction *filtr = w.toolButton(QStringLiteral("Filtr..."));
+
+    // A database opens: every button is switched on, but these three wait with their items for
+    // a list window; the others are on.
+    MenuDostepne(true);
+    QVERIFY(inStep());
+    QVERIFY(!sumuj->isEnabled() && !filtr->isEnabled());
+    QVERIFY(w.toolButton(QStringLiteral("Kontrahenci"))->isEnabled());
+    // A list window switches the items: the buttons follow, both ways.
+    MenuFiltrEnable(true);
+    MenuSumujEnable(true, false);
+    QVERIFY(sumuj->isEnabled() && filtr->isEnabled());
+    w.action(QStringLiteral("mnuKarFiltr"))->setEnabled(false);
+    QVERIFY(!filtr->isEnabled());
+    // Switching a button on by itself does not break the step.
+    filtr->setEnabled(true);
+    QVERIFY(!filtr->isEnabled());
+    // An item of a greyed menu counts as greyed.
+    w.action(QStringLiteral("mnuKartoteka"))->setEnabled(false);
+    QVERIFY(!sumuj->isEnabled());
+    w.action(QStringLiteral("mnuKartoteka"))->setEnabled(true);
+    QVERIFY(sumuj->isEnabled());
+    MenuDrukujEnable(true);
+    QVERIFY(inStep());
+    // No database open: "Drukuj" is off with its item.
+    MenuDostepne(false);
+    QVERIFY(!enabled(w, "mnuBazaDrukuj"));
+    QVERIFY(!drukuj->isEnabled());
+    QVERIFY(inStep());
+}
+
+void TestMdiMenu::selectorsShowTheirTexts()
+{
+    UiHarness h(realWindow(false));
+    MdiMenu w;
+    RegSettings().OpcjaRozmiarMDI.clear();
+    w.Initialize();
+    QVERIFY(w.isVisible());
+    // Never the old 640 pixels: maximised, or as wide as the screen allows.
+    QVERIFY(w.width() > 640 || w.width() >= w.screen()->availableGeometry().width());
+    w.cmbSpRejestr()->AddEntry(1, QStringLiteral("Sprzedaż krajowa z odroczonym terminem"));
+    w.cmbOkres()->AddEntry(QStringLiteral("9.2026"), QStringLiteral("Wrzesień 2026"));
+    w.cmbBaza()->AddEntry(QStringLiteral("/tmp/x.db"), QStringLiteral("Przykładowa baza firmy"));
+    for (vui::KelCombo *c : { w.cmbBaza(), w.cmbSpRejestr(), w.cmbOkres() }) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        const QRect field
+            = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        for (int i = 0; i < c->count(); ++i)
+            QVERIFY2(field.width() >= c->fontMetrics().horizontalAdvance(c->itemText(i)),
+                qPrintable(c->itemText(i)));
+    }
 }
 
 QTEST_MAIN(TestMdiMenu)

@@ -3,10 +3,12 @@
 
 #include "core/access.h"
 #include "core/autorefresh.h"
+#include "core/baselist.h"
 #include "core/basepar.h"
 #include "core/connection.h"
 #include "core/periods.h"
 #include "core/regstore.h"
+#include "core/user.h"
 #include "main_window/documentkinds.h"
 #include "main_window/monthclosing.h"
 #include "main_window/workingstate.h"
@@ -19,6 +21,28 @@
 #include <QPushButton>
 
 using uitest::UiHarness;
+
+namespace {
+
+// Makes the harness database the selected shortlist entry, as the user's rights need one.
+struct CurrentEntry {
+    explicit CurrentEntry(UiHarness &h)
+    {
+        BaseListItem item;
+        item.Name = QStringLiteral("test.db");
+        item.Path = h.databasePath();
+        BaseList << item;
+        vui::KelCombo *c = h.host().cmbBaza();
+        c->setBlockClick(true);
+        c->AddEntry(item.Path, QStringLiteral("test"));
+        c->setValue(item.Path);
+        c->setBlockClick(false);
+        UserAccessInstall();
+    }
+    ~CurrentEntry() { BaseList.clear(); }
+};
+
+} // namespace
 
 class TestWorkingState : public QObject {
     Q_OBJECT
@@ -199,6 +223,8 @@ void TestWorkingState::monthClosingInOrder()
         BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
                                             "VALUES (1, ?, 'FVAT', ?, ?, 0)"),
                              {QStringLiteral("%1/%2").arg(++counter).arg(m), m, year});
+    CurrentEntry entry(h);
+    h.setRights(QStringLiteral("E+W"));
     dlgZamMies dlg;
     auto *close = UiHarness::find<QPushButton>(&dlg, QStringLiteral("cmdZamknij"));
     auto *open = UiHarness::find<QPushButton>(&dlg, QStringLiteral("cmdOtworz"));
@@ -232,11 +258,15 @@ void TestWorkingState::monthClosingRefusedForViewer()
     BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
                                         "VALUES (1, '1', 'FVAT', 1, ?, 0)"),
                          {year});
-    h.setRights(QStringLiteral("P"));
+    CurrentEntry entry(h);
     dlgZamMies dlg;
-    h.prompts().answer(vui::Answer::Ok, QStringLiteral("Brak uprawnień do wykonania tej operacji."));
-    QVERIFY(!dlg.Zamknij());
-    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 0);
+    // A viewer's level, and full rights on a database entry opened read-only.
+    for (const bool readOnly : {false, true}) {
+        h.setRights(readOnly ? QStringLiteral("E+W") : QStringLiteral("P"), readOnly);
+        h.prompts().answer(vui::Answer::Ok, QStringLiteral("Brak uprawnień do wykonania tej operacji."));
+        QVERIFY(!dlg.Zamknij());
+        QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 0);
+    }
     BaseDisconnect();
 }
 

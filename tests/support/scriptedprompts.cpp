@@ -1,6 +1,10 @@
 #include "support/scriptedprompts.h"
 
+#include "core/connection.h"
+
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace uitest {
 
@@ -35,6 +39,20 @@ PromptRecord record(vui::PromptKind kind, const QString &text, const QString &ti
 }
 
 } // namespace
+
+bool holdsTransaction(const dao::Database &db)
+{
+    // Any transaction counts, a read one too: in the rollback journal a reader left open during a
+    // question stops every other station's commit.
+    if (!db.isOpen())
+        return false;
+    return db.transactionDepth() > 0 || !sqlite3_get_autocommit(db.handle());
+}
+
+bool mainConnectionInTransaction()
+{
+    return holdsTransaction(BaseDatabase);
+}
 
 ScriptedPrompts::ScriptedPrompts()
 {
@@ -125,12 +143,23 @@ void ScriptedPrompts::clear()
     m_script.clear();
     m_asked.clear();
     m_unexpected = 0;
+    m_inTransaction.clear();
 }
 
 std::optional<ScriptedPrompts::Step> ScriptedPrompts::take(
     vui::PromptKind kind, const PromptRecord &record)
 {
     m_asked << record;
+    if (mainConnectionInTransaction() || holdsTransaction(m_watched)) {
+        m_inTransaction << record.text;
+        if (m_fail) {
+            const QByteArray msg
+                = QStringLiteral("Pytanie w trakcie transakcji bazy danych (%1): „%2”")
+                      .arg(QString::fromLatin1(kindName(kind)), record.text)
+                      .toUtf8();
+            QTest::qFail(msg.constData(), __FILE__, __LINE__);
+        }
+    }
     if (m_script.isEmpty() || m_script.first().kind != kind) {
         ++m_unexpected;
         if (m_fail) {

@@ -2,7 +2,13 @@
 // The prompts of a test: every question is answered from a script, in order, and recorded with
 // its text and title. A question the script does not expect (none left, or one of another kind)
 // fails the running test and gets the answer a user closing the box would give.
+//
+// No question may be asked while the program's database connection (BaseDatabase, or the
+// connection watched: the harness's own) holds a transaction: another station would wait on the
+// person answering. Such a question fails the running test too, and is recorded
+// (inTransaction()) with its text.
 
+#include "platform/db/database.h"
 #include "platform/ui/prompts.h"
 
 #include <QList>
@@ -10,6 +16,11 @@
 #include <optional>
 
 namespace uitest {
+
+// Whether the connection holds a transaction (a read one included): no question may be asked then.
+bool holdsTransaction(const dao::Database &db);
+// The same for BaseDatabase.
+bool mainConnectionInTransaction();
 
 struct PromptRecord {
     vui::PromptKind kind = vui::PromptKind::Message;
@@ -42,7 +53,13 @@ public:
     // Scripted answers not used yet.
     int pending() const { return int(m_script.size()); }
     int unexpected() const { return m_unexpected; }
-    // Off: an unexpected question is only counted (for tests of the responder itself).
+    // Another connection the rule applies to besides BaseDatabase (the harness's own).
+    void watch(const dao::Database &db) { m_watched = db; }
+    // The texts of questions asked while BaseDatabase (or the watched connection) held a
+    // transaction.
+    const QStringList &inTransaction() const { return m_inTransaction; }
+    // Off: an unexpected question, or one asked inside a transaction, is only recorded (for tests
+    // of the responder itself).
     void setFailOnUnexpected(bool fail) { m_fail = fail; }
     // Fails the running test when scripted answers are left.
     void verifyAllUsed();
@@ -70,6 +87,8 @@ private:
     QList<Step> m_script;
     QList<PromptRecord> m_asked;
     int m_unexpected = 0;
+    QStringList m_inTransaction;
+    dao::Database m_watched;
     bool m_fail = true;
     vui::Prompts *m_previous = nullptr;
 };

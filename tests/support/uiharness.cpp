@@ -26,6 +26,14 @@ UiHarness::UiHarness(const HarnessOptions &options)
     if (options.fakeHost)
         m_host = std::make_unique<FakeHost>();
     vui::setModalDriver([this](QDialog &dialog) {
+        // A modal dialog waits on a person like a message box does.
+        if (mainConnectionInTransaction() || holdsTransaction(m_db)) {
+            const QByteArray msg
+                = QStringLiteral("Okno modalne „%1” w trakcie transakcji bazy danych")
+                      .arg(dialog.objectName())
+                      .toUtf8();
+            QTest::qFail(msg.constData(), __FILE__, __LINE__);
+        }
         if (m_modals.isEmpty() || m_modals.first().name != dialog.objectName()) {
             const QByteArray msg = QStringLiteral("Nieoczekiwane okno modalne „%1”")
                                        .arg(dialog.objectName())
@@ -44,6 +52,7 @@ UiHarness::UiHarness(const HarnessOptions &options)
         dao::OpenOptions o;
         o.password = options.password;
         m_db = dao::Database::open(m_dbPath, o);
+        m_prompts->watch(m_db);
         if (options.sample) {
             dravik::SampleOptions s;
             s.documents = options.sampleDocuments;

@@ -2,7 +2,8 @@
 // The test harness of window tests. One UiHarness per test function gives:
 // - a scratch folder with its own settings store (XDG_CONFIG_HOME) and the core's settings reset;
 // - a fresh database made by the structure tool (optionally with sample data), open as db();
-// - scripted prompts (prompts()) that fail the test on a question nobody expected;
+// - scripted prompts (prompts()) that fail the test on a question nobody expected, and on any
+//   question or modal dialog shown while BaseDatabase holds a transaction;
 // - the fake main window (host()), installed as the program's main-window host;
 // - the current user and rights (setUser; "AD", "EDW", administrator by default);
 // - scripted modal dialogs (onModal): a modal dialog is answered through its named controls,

@@ -7,6 +7,7 @@
 #include "dravik/structure.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
+#include "platform/ui/translations.h"
 #include "window.h"
 
 #include <QApplication>
@@ -123,6 +124,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dravik bazy"));
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    vui::loadQtTranslations();
     dravik::StructureWindow window;
     window.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #include "dravik/structure.h"
 
 #include "platform/db/error.h"
+#include "platform/db/statement.h"
 
 #include <sqlite3.h>
 
@@ -18,29 +19,12 @@ struct ColumnInfo {
     int pkPosition = 0; // 1-based position in the primary key, 0 outside it
 };
 
-// Schema inspection goes straight to SQLite: PRAGMA rows are not records of a table.
+// Schema inspection reads rows directly: PRAGMA rows are not records of a table, and texts built
+// with table names get statements of their own instead of places in the statement cache.
 template <typename RowFn>
 void query(dao::Database &db, const QString &sql, const QVariantList &params, RowFn onRow)
 {
-    sqlite3 *h = db.handle();
-    sqlite3_stmt *st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK)
-        dao::raiseSqlite(h, rc, kSource, "prepare");
-    for (int i = 0; i < params.size(); ++i)
-        dao::bindValue(st, i + 1, params.at(i));
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        onRow(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        dao::raiseSqlite(h, rc, kSource, "step");
-}
-
-QString text(sqlite3_stmt *st, int column)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, column));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, column)) : QString();
+    dao::Statement(db.handle(), sql, kSource).bind(params).forEachRow(onRow);
 }
 
 QString q(const QString &name)
@@ -129,15 +113,16 @@ QString createSql(const TableSchema &t, const QString &name, const QStringList &
 QList<ColumnInfo> columnsOf(dao::Database &db, const QString &table)
 {
     QList<ColumnInfo> cols;
-    query(db, QStringLiteral("PRAGMA table_info(%1)").arg(q(table)), {}, [&](sqlite3_stmt *st) {
-        ColumnInfo c;
-        c.name = text(st, 1);
-        c.declared = text(st, 2);
-        c.notNull = sqlite3_column_int(st, 3) != 0;
-        c.defaultText = text(st, 4);
-        c.pkPosition = sqlite3_column_int(st, 5);
-        cols << c;
-    });
+    query(db, QStringLiteral("PRAGMA table_info(%1)").arg(q(table)), {},
+        [&](const dao::Statement &st) {
+            ColumnInfo c;
+            c.name = st.text(1);
+            c.declared = st.text(2);
+            c.notNull = st.integer(3) != 0;
+            c.defaultText = st.text(4);
+            c.pkPosition = int(st.integer(5));
+            cols << c;
+        });
     return cols;
 }
 
@@ -155,7 +140,7 @@ QString actualTableName(dao::Database &db, const QString &table)
     query(db,
         QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        { table }, [&](sqlite3_stmt *st) { actual = text(st, 0); });
+        { table }, [&](const dao::Statement &st) { actual = st.text(0); });
     return actual;
 }
 
@@ -200,15 +185,16 @@ struct IndexInfo {
 QList<IndexInfo> indexesOf(dao::Database &db, const QString &table)
 {
     QList<IndexInfo> list;
-    query(db, QStringLiteral("PRAGMA index_list(%1)").arg(q(table)), {}, [&](sqlite3_stmt *st) {
-        IndexInfo i;
-        i.name = text(st, 1);
-        i.unique = sqlite3_column_int(st, 2) != 0;
-        list << i;
-    });
+    query(db, QStringLiteral("PRAGMA index_list(%1)").arg(q(table)), {},
+        [&](const dao::Statement &st) {
+            IndexInfo i;
+            i.name = st.text(1);
+            i.unique = st.integer(2) != 0;
+            list << i;
+        });
     for (IndexInfo &i : list) {
         query(db, QStringLiteral("PRAGMA index_info(%1)").arg(q(i.name)), {},
-            [&](sqlite3_stmt *st) { i.fields << text(st, 2); });
+            [&](const dao::Statement &st) { i.fields << st.text(2); });
     }
     return list;
 }
@@ -271,9 +257,9 @@ void rebuildTable(
     query(db,
         QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
                        "AND sql IS NOT NULL"),
-        { actual }, [&](sqlite3_stmt *st) {
-            if (!isOurIndex(t, text(st, 0)))
-                foreignIndexes << text(st, 1);
+        { actual }, [&](const dao::Statement &st) {
+            if (!isOurIndex(t, st.text(0)))
+                foreignIndexes << st.text(1);
         });
 
     const QString temp = QStringLiteral("dravik_nowa_") + t.def.name;
@@ -346,12 +332,11 @@ void registerProgram(dao::Database &db)
     bool found = false;
     bool older = true;
     query(db, QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE indprg = ?"),
-        { kProgramCode }, [&](sqlite3_stmt *st) {
+        { kProgramCode }, [&](const dao::Statement &st) {
             found = true;
-            if (sqlite3_column_type(st, 0) != SQLITE_NULL
-                && sqlite3_column_type(st, 1) != SQLITE_NULL) {
-                const int major = sqlite3_column_int(st, 0);
-                const int minor = sqlite3_column_int(st, 1);
+            if (!st.isNull(0) && !st.isNull(1)) {
+                const int major = int(st.integer(0));
+                const int minor = int(st.integer(1));
                 older = major < kVersionMajor || (major == kVersionMajor && minor < kVersionMinor);
             }
         });

@@ -4,16 +4,16 @@
 #include "dravik/structure.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,9 +45,12 @@ StructureWindow::StructureWindow(QWidget *parent)
     m_sample = new QCheckBox(QStringLiteral("Wypełnij nową bazę danymi &przykładowymi"), this);
     m_sample->setObjectName(QStringLiteral("cbPrzyklad"));
 
+    // The labels name their boxes, so that their "&" letters move the focus there.
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Plik &bazy danych:"), pathRow);
-    form->addRow(QStringLiteral("&Hasło bazy:"), m_password);
+    form->addRow(
+        vui::label(this, "labPlik", QStringLiteral("Plik &bazy danych:"), m_path), pathRow);
+    form->addRow(
+        vui::label(this, "labHaslo", QStringLiteral("&Hasło bazy:"), m_password), m_password);
     form->addRow(QString(), m_sample);
 
     auto *create = new QPushButton(QStringLiteral("&Utwórz nową bazę"), this);
@@ -82,12 +85,23 @@ StructureWindow::StructureWindow(QWidget *parent)
 
 void StructureWindow::choosePath()
 {
-    const QString path
-        = QFileDialog::getSaveFileName(this, QStringLiteral("Wskaż plik bazy danych"),
-            m_path->text(), QStringLiteral("Bazy danych (*.db);;Wszystkie pliki (*)"), nullptr,
-            QFileDialog::DontConfirmOverwrite);
-    if (!path.isEmpty())
-        m_path->setText(path);
+    vui::FileRequest request;
+    // A new file or an existing one: both are chosen here, so nothing is asked about replacing.
+    request.mode = vui::FileMode::Save;
+    request.title = QStringLiteral("Wskaż plik bazy danych");
+    request.fileName = m_path->text();
+    request.filters = { { QStringLiteral("Bazy danych"), QStringLiteral("*.db") },
+        { QStringLiteral("Wszystkie pliki"), QStringLiteral("*") } };
+    request.confirmOverwrite = false;
+    const std::optional<QString> path = vui::prompts().file(request, this);
+    if (path && !path->isEmpty())
+        m_path->setText(*path);
+}
+
+void StructureWindow::inform(const QString &text)
+{
+    vui::msgBox(
+        text, vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, kTitle, this);
 }
 
 template <typename Fn> bool StructureWindow::run(Fn &&operation)
@@ -111,7 +125,8 @@ template <typename Fn> bool StructureWindow::run(Fn &&operation)
     m_busy = false;
     if (!failure.isEmpty()) {
         m_status->setText(QStringLiteral("Operacja nie powiodła się."));
-        QMessageBox::critical(this, kTitle, failure);
+        vui::msgBox(
+            failure, vui::Buttons::Ok, vui::Icon::Critical, vui::Answer::NoAnswer, kTitle, this);
         return false;
     }
     return true;
@@ -121,15 +136,14 @@ void StructureWindow::createDatabase()
 {
     QString path = m_path->text().trimmed();
     if (path.isEmpty()) {
-        QMessageBox::information(this, kTitle, QStringLiteral("Wskaż plik nowej bazy danych."));
+        inform(QStringLiteral("Wskaż plik nowej bazy danych."));
         return;
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".db");
     const dao::FileKind kind = dao::probeFile(path);
     if (kind != dao::FileKind::Missing && kind != dao::FileKind::Empty) {
-        QMessageBox::information(this, kTitle,
-            QStringLiteral("Plik %1 już istnieje. Wskaż nazwę nowego pliku.").arg(path));
+        inform(QStringLiteral("Plik %1 już istnieje. Wskaż nazwę nowego pliku.").arg(path));
         return;
     }
     const QString password = m_password->text();
@@ -156,8 +170,7 @@ void StructureWindow::upgradeChosen()
     const QString path = m_path->text().trimmed();
     const dao::FileKind kind = dao::probeFile(path);
     if (path.isEmpty() || kind == dao::FileKind::Missing || kind == dao::FileKind::Empty) {
-        QMessageBox::information(
-            this, kTitle, QStringLiteral("Wskaż istniejący plik bazy danych."));
+        inform(QStringLiteral("Wskaż istniejący plik bazy danych."));
         return;
     }
     const QString password = m_password->text();

@@ -1,6 +1,7 @@
 #pragma once
 // The tool's small window: create a new database file (optionally protected by a password and
-// filled with sample data) or bring a chosen one up to the current structure.
+// filled with sample data) or bring a chosen one up to the current structure. Its questions and
+// messages go through the program's prompts seam, so that tests can answer them.
 
 #include <QWidget>
 
@@ -20,6 +21,7 @@ private:
     void choosePath();
     void createDatabase();
     void upgradeChosen();
+    void inform(const QString &text);
     // Runs one operation with the wait cursor; shows its failure. True when it succeeded.
     template <typename Fn> bool run(Fn &&operation);
 

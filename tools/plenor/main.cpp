@@ -6,6 +6,7 @@
 //                         that started it ("Velonis VAT(1)"), shown as the program's name
 
 #include "core/program.h"
+#include "platform/ui/translations.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    vui::loadQtTranslations();
     const QStringList args = QApplication::arguments().mid(1);
     const QString program = args.isEmpty() || args.first().trimmed().isEmpty()
         ? ProgramTitle

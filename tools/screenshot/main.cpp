@@ -1,11 +1,20 @@
-// Takes the documentation's picture of the main window. It prepares a sample database in a
-// scratch folder (a user who logs in without a password, the register and month of the last
-// exit), starts the program with Main as the README's command does, opens a preview list of the
-// contractors as the start window and saves the main window as a PNG file. Run it under a
-// virtual X server: scripts/screenshot.sh.
+// Takes the documentation's pictures. Run it under a virtual X server: scripts/screenshot.sh.
+//
+//   velonis-screenshot FOLDER FILE.png     the main window: a sample database in the scratch
+//       folder (a user who logs in without a password, the register and month of the last exit),
+//       the program started with Main as the README's command does, a preview list of the
+//       contractors as the start window, the main window saved as a PNG file
+//   velonis-screenshot --dialogs FOLDER DOCS
+//       the password, register-access and error dialogs, and Qt's file dialog in Polish, each
+//       with its window manager's frame, as DOCS/dialog-*.png (run with a window manager, at the
+//       resolution the pictures are to show)
 
 #include "app/startup.h"
 #include "core/about.h"
+#include "core/connection.h"
+#include "core/dlgbazadostep.h"
+#include "core/dlgerror.h"
+#include "core/logindialogs.h"
 #include "core/program.h"
 #include "core/regstore.h"
 #include "dravik/sample.h"
@@ -16,11 +25,17 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/querymodel.h"
+#include "platform/ui/translations.h"
+#include "platform/ui/twips.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QIcon>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,9 +51,10 @@ QWidget *contractorPreview(const dao::Database &db)
     auto *grid = new vui::DataGrid(w);
     auto *data = new vui::QueryListModel(w);
     data->setDatabase(db);
-    data->setColumns({ { QStringLiteral("Symbol"), QString() }, { QStringLiteral("Nazwa"), QString() },
-        { QStringLiteral("Identyfikator"), QString() }, { QStringLiteral("Miejscowość"), QString() },
-        { QStringLiteral("Ulica"), QString() }, { QStringLiteral("Telefon"), QString() } });
+    data->setColumns({ { QStringLiteral("Symbol"), QString() },
+        { QStringLiteral("Nazwa"), QString() }, { QStringLiteral("Identyfikator"), QString() },
+        { QStringLiteral("Miejscowość"), QString() }, { QStringLiteral("Ulica"), QString() },
+        { QStringLiteral("Telefon"), QString() } });
     grid->setDataSource(data);
     vui::QuerySpec q;
     q.columns = { QStringLiteral("swkon.symbol"), QStringLiteral("swkon.nazwa"),
@@ -57,19 +73,137 @@ QWidget *contractorPreview(const dao::Database &db)
     return w;
 }
 
+// Lets the window manager map and frame the windows shown.
+void settle(int ms = 800)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// The windows with their frames, as the screen shows them, saved as one picture.
+bool grabFramed(const QList<QWidget *> &windows, const QString &file)
+{
+    settle();
+    QRect area;
+    for (const QWidget *w : windows)
+        area |= w->frameGeometry();
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
+        0, area.x(), area.y(), area.width(), area.height());
+    const bool saved = shot.save(file);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(file), saved ? "zapisano" : "błąd zapisu");
+    return saved;
+}
+
+// The dialogs whose texts the pictures show whole: a user with a long name, a register with a
+// long name, an error report with its details.
+int dialogs(const QString &folder, const QString &docs)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("Baza firmy.db"));
+    QFile::remove(path);
+    dravik::createOrUpgrade(path);
+    {
+        dao::Database db = dao::Database::open(path);
+        db.execute(QStringLiteral("INSERT INTO dboso (Indoso, nazwisko, Imie, Aktywny, Admin) "
+                                  "VALUES ('BW', 'Brzęczyszczykiewicz-Wiśniewska', "
+                                  "'Małgorzata Aleksandra', -1, 0)"));
+        db.execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('BW', ?, "
+                                  "'E+W')"),
+            { ProgramCode });
+        db.execute(
+            QStringLiteral("INSERT INTO swrsp (Indrsp, nazwa, NumSzablon) VALUES "
+                           "(1, 'Sprzedaż krajowa z odroczonym terminem płatności', '[N]')"));
+        db.execute(QStringLiteral(
+            "INSERT INTO swrsp (Indrsp, nazwa, NumSzablon) VALUES (2, 'Eksport', '[N]')"));
+        db.close();
+    }
+    if (!BaseConnect(path, QString(), false, false))
+        return 1;
+    bool ok = true;
+
+    auto *user = new dlgUserHaslo;
+    user->setBazaHasla(BaseDatabase);
+    user->txtIndoso->setText(QStringLiteral("BW"));
+    user->move(40, 40);
+    user->show();
+    auto *password = new dlgBazaHaslo;
+    password->NoweHaslo(true);
+    password->setWindowTitle(QStringLiteral("Hasło: ") + user->txtNazwisko->text());
+    vui::fitCaption(password);
+    settle(300);
+    password->move(40, user->frameGeometry().bottom() + 20);
+    password->show();
+    ok = grabFramed({ user, password }, QDir(docs).filePath(QStringLiteral("dialog-password.png")))
+        && ok;
+    delete password;
+    delete user;
+
+    auto *access = new dlgBazaDostep;
+    access->Odczyt(QStringLiteral("FA"), QStringLiteral("BW"),
+        QStringLiteral("BW\tBrzęczyszczykiewicz-Wiśniewska Małgorzata Aleksandra"));
+    access->move(40, 40);
+    access->show();
+    ok = grabFramed({ access }, QDir(docs).filePath(QStringLiteral("dialog-access.png"))) && ok;
+    delete access;
+
+    auto *error = new DlgError;
+    error->fill({ 3022, QStringLiteral("DAO.Recordset"),
+        QStringLiteral("Powtórzona wartość w indeksie, kluczu głównym lub relacji."),
+        QStringLiteral("dokFADOK:Zapisz"), QString() });
+    error->move(40, 40);
+    error->show();
+    error->cmdSzczegol->click();
+    ok = grabFramed({ error }, QDir(docs).filePath(QStringLiteral("dialog-error.png"))) && ok;
+    delete error;
+
+    // Qt's own file dialog, as the program asks for a file: its texts come from Qt's catalogue.
+    QTimer::singleShot(1500, [&ok, docs] {
+        if (QWidget *chooser = QApplication::activeModalWidget()) {
+            chooser->move(40, 40);
+            ok = grabFramed({ chooser }, QDir(docs).filePath(QStringLiteral("dialog-file.png")))
+                && ok;
+            chooser->close();
+        } else {
+            ok = false;
+        }
+    });
+    vui::FileRequest request;
+    request.title = QStringLiteral("Wskaż plik bazy danych");
+    request.initialDir = folder;
+    request.filters = { { QStringLiteral("Bazy danych"), QStringLiteral("*.db") } };
+    vui::prompts().file(request, nullptr);
+    BaseDatabase.close();
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--dialogs") == 0) {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
+        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+        vui::loadQtTranslations();
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        QApplication::setWindowIcon(ProgramIcon());
+        vui::setProgramTitle(ProgramTitle);
+        return dialogs(folder, QString::fromLocal8Bit(argv[3]));
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "Użycie: velonis-screenshot <folder roboczy> <plik.png>\n");
+        std::fprintf(stderr,
+            "Użycie: velonis-screenshot <folder roboczy> <plik.png>\n"
+            "        velonis-screenshot --dialogs <folder roboczy> <folder obrazów>\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString output = QString::fromLocal8Bit(argv[2]);
     qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
     QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    vui::loadQtTranslations();
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(ProgramIcon());
@@ -90,7 +224,7 @@ int main(int argc, char *argv[])
     const QString key = RegSettings().ProgramKey;
     RegSave(key, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
     RegSave(key, QStringLiteral("Okno start"), QStringLiteral("Kontrahenci"));
-    RegSave(key, QStringLiteral("Rozmiar MDI"), QStringLiteral("1024x768"));
+    // No stored size: the window opens as a new user's does.
     WindowCatalogAdd(QStringLiteral("karSWKON"), [db] { return contractorPreview(db); });
 
     MdiMenu *w = Main();

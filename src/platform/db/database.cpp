@@ -3,11 +3,14 @@
 #include "platform/db/database_p.h"
 #include "platform/db/error.h"
 #include "platform/db/functions.h"
+#include "platform/db/statement.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMultiHash>
+#include <QMutex>
 
 #include <cstring>
-#include <QFileInfo>
 
 namespace dao {
 
@@ -17,35 +20,6 @@ namespace {
 
 const QString kWorkspaceSource = QStringLiteral("DAO.Workspace");
 const QString kDatabaseSource = QStringLiteral("DAO.Database");
-
-// Statements are cached by their text; a program runs a bounded set of texts, but texts built
-// with values would grow the cache without end, so it is emptied past this size.
-constexpr int kStatementCacheSize = 96;
-
-// Runs an internal query without the cache (used while a cached statement may be in use).
-template <typename RowFn>
-void queryDirect(
-    sqlite3 *db, const QString &sql, const QVariantList &params, RowFn onRow, const QString &source)
-{
-    sqlite3_stmt *st = nullptr;
-    const QByteArray u = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, nullptr);
-    if (rc != SQLITE_OK)
-        raiseSqlite(db, rc, source, "prepare");
-    for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params.at(i));
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        onRow(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE)
-        raiseSqlite(db, rc, source, "step");
-}
-
-QString columnText(sqlite3_stmt *st, int i)
-{
-    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-    return p ? QString::fromUtf8(p, sqlite3_column_bytes(st, i)) : QString();
-}
 
 // The value of a column DEFAULT clause as AddNew should show it.
 QVariant parseDefault(const QString &literal, FieldType type)
@@ -69,20 +43,49 @@ QVariant parseDefault(const QString &literal, FieldType type)
 // Reads the first bytes through the connection's own file handle: opening and closing another
 // handle on the file would drop every POSIX lock this process holds on it (another connection's
 // transaction included).
-bool hasPlainHeader(sqlite3 *db, const QString &path)
+bool readHeader(sqlite3 *db, char head[16])
 {
     sqlite3_file *file = nullptr;
     if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
         || !file->pMethods)
-        raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
-    char head[16] = {};
-    const int rc = file->pMethods->xRead(file, head, sizeof head, 0);
-    if (rc != SQLITE_OK && rc != SQLITE_IOERR_SHORT_READ)
-        raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
-    return std::memcmp(head, "SQLite format 3\0", 16) == 0;
+        return false;
+    std::memset(head, 0, 16);
+    const int rc = file->pMethods->xRead(file, head, 16, 0);
+    return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
+}
+
+// The connections of this process by the file they have open.
+struct OpenFiles {
+    QMutex mutex;
+    QMultiHash<QString, DatabaseImpl *> byFile;
+};
+
+OpenFiles &openFiles()
+{
+    // Never destroyed: a database held by a global is closed during exit, after the destruction
+    // of function statics constructed later than that global.
+    static OpenFiles *files = new OpenFiles;
+    return *files;
+}
+
+// The file as every station names it: symbolic links resolved, also for a file not yet created.
+QString resolvedPath(const QFileInfo &fi)
+{
+    if (fi.exists())
+        return fi.canonicalFilePath();
+    const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : folder + QLatin1Char('/') + fi.fileName();
 }
 
 } // namespace
+
+bool readHeaderOfOpenFile(const QString &filePath, char head[16])
+{
+    OpenFiles &files = openFiles();
+    const QMutexLocker lock(&files.mutex);
+    const auto found = files.byFile.constFind(filePath);
+    return found != files.byFile.constEnd() && (*found)->db && readHeader((*found)->db, head);
+}
 
 QString quoteIdentifier(const QString &name)
 {
@@ -100,15 +103,27 @@ DatabaseImpl::~DatabaseImpl()
 
 void DatabaseImpl::close()
 {
+    closeConnection();
+    presence.release();
+}
+
+void DatabaseImpl::closeConnection()
+{
     for (sqlite3_stmt *st : std::as_const(statements))
         sqlite3_finalize(st);
     statements.clear();
     definitions.clear();
     if (db) {
+        {
+            OpenFiles &files = openFiles();
+            const QMutexLocker lock(&files.mutex);
+            files.byFile.remove(filePath, this);
+        }
         sqlite3_close_v2(db);
         db = nullptr;
     }
     depth = 0;
+    writeTransaction = false;
 }
 
 void DatabaseImpl::requireOpen(const char *source) const
@@ -123,127 +138,99 @@ void DatabaseImpl::check(int rc, const QString &source, const char *context) con
         raiseSqlite(db, rc, source, context);
 }
 
-sqlite3_stmt *DatabaseImpl::prepare(
-    const QString &sql, const QVariantList &params, const QString &source)
-{
-    requireOpen("DAO.Database");
-    sqlite3_stmt *st = statements.value(sql);
-    if (st) {
-        // Every use resets its statement; all parameters are bound again below.
-        sqlite3_reset(st);
-    } else {
-        const QByteArray u = sql.toUtf8();
-        const char *tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &st, &tail);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            raiseSqlite(db, rc, source, "prepare");
-        }
-        if (!st)
-            raise(err::InvalidArgument, source, QStringLiteral("(pusta instrukcja SQL)"));
-        if (tail && *tail) {
-            const QByteArray rest = QByteArray(tail).trimmed();
-            if (!rest.isEmpty() && rest != ";") {
-                sqlite3_finalize(st);
-                raise(err::InvalidArgument, source, QStringLiteral("(jedna instrukcja SQL naraz)"));
-            }
-        }
-        if (statements.size() >= kStatementCacheSize) {
-            for (sqlite3_stmt *old : std::as_const(statements))
-                sqlite3_finalize(old);
-            statements.clear();
-        }
-        statements.insert(sql, st);
-    }
-    const int expected = sqlite3_bind_parameter_count(st);
-    if (expected != params.size())
-        raise(err::UnknownName, source,
-            QStringLiteral("(oczekiwano parametrów: %1, podano: %2)")
-                .arg(expected)
-                .arg(params.size()));
-    for (int i = 0; i < params.size(); ++i) {
-        const int rc = bindValue(st, i + 1, params.at(i));
-        if (rc != SQLITE_OK)
-            raiseSqlite(db, rc, source, "bind");
-    }
-    return st;
-}
-
-// Resets a cached statement whatever happens, so that no statement keeps a read lock.
-struct StatementReset {
-    sqlite3_stmt *st;
-    ~StatementReset() { sqlite3_reset(st); }
-};
-
 // --- Database ------------------------------------------------------------------------------
 
 Database Database::open(const QString &path, const OpenOptions &options)
 {
-    QFileInfo fi(path);
-    qint64 size = 0;
-    bool encrypted = false;
+    const QFileInfo fi(path);
     if (!fi.exists()) {
         if (!options.create || options.readOnly)
             raise(err::FileNotFound, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
     } else {
         if (!fi.isFile())
             raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
-        size = fi.size();
-        if (size > 0) {
-            if (size % 512 != 0)
-                raise(err::NotADatabase, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
-        }
+        if (fi.size() % 512 != 0)
+            raise(err::NotADatabase, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
     }
     auto impl = std::make_shared<DatabaseImpl>();
     impl->path = fi.absoluteFilePath();
+    impl->filePath = resolvedPath(fi);
     impl->options = options;
-    // The file's existence was checked above; CREATE is still needed so that ATTACH can make the
-    // new file of a compaction.
-    const int flags
-        = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &impl->db, flags, nullptr);
-    if (rc != SQLITE_OK)
-        raiseSqlite(impl->db, rc, kWorkspaceSource, "open");
-    sqlite3_extended_result_codes(impl->db, 1);
-    if (size > 0)
-        encrypted = !hasPlainHeader(impl->db, path);
-    if (encrypted && options.password.isEmpty())
-        raise(err::NotValidPassword, kWorkspaceSource);
-
-    // A new file gets the key it will be created with; a plain file never gets one, so a
-    // password given for an unprotected database is ignored as the engine ignored it.
-    const bool keyed = encrypted || (size == 0 && !options.password.isEmpty());
-    if (keyed) {
-        const QByteArray key = options.password.toUtf8();
-        rc = sqlite3_key(impl->db, key.constData(), int(key.size()));
-        if (rc != SQLITE_OK)
-            raiseSqlite(impl->db, rc, kWorkspaceSource, "open");
-    }
-    impl->encrypted = keyed;
-    sqlite3_busy_timeout(impl->db, options.busyTimeoutMs);
-    registerFunctions(impl->db);
-
-    auto exec
-        = [&](const char *sql) { return sqlite3_exec(impl->db, sql, nullptr, nullptr, nullptr); };
-    // Every page read from an encrypted file is decrypted again: a large cache pays.
-    exec("PRAGMA cache_size=-65536");
-    rc = exec("SELECT count(*) FROM sqlite_master");
-    if (rc != SQLITE_OK) {
-        if ((rc & 0xFF) == SQLITE_NOTADB)
-            raise(keyed ? err::NotValidPassword : err::NotADatabase, kWorkspaceSource);
-        raiseSqlite(impl->db, rc, kWorkspaceSource, "open");
-    }
-    if (options.exclusive) {
-        exec("PRAGMA locking_mode=EXCLUSIVE");
-        // The lock is taken now and kept until the file is closed.
-        rc = options.readOnly ? exec("SELECT count(*) FROM sqlite_master")
-                              : exec("BEGIN EXCLUSIVE");
-        if (rc != SQLITE_OK)
-            raiseSqlite(impl->db, rc, kWorkspaceSource, "open");
-        if (!options.readOnly)
-            exec("COMMIT");
-    }
+    // The presence comes before the file is touched, so an exclusive open never meets a station
+    // halfway through its open. A failure below gives it up again with the impl.
+    impl->presence = Presence::acquire(
+        impl->filePath, options.exclusive ? Presence::Mode::Exclusive : Presence::Mode::Shared);
+    impl->connect();
     return Database(std::move(impl));
+}
+
+void DatabaseImpl::connect()
+{
+    closeConnection();
+    const QFileInfo fi(filePath);
+    const qint64 size = fi.exists() ? fi.size() : 0;
+    if (size % 512 != 0)
+        raise(err::NotADatabase, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
+    try {
+        // The file's existence was checked by the caller; CREATE is still needed so that ATTACH
+        // can make the new file of a compaction.
+        const int flags
+            = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK)
+            raiseSqlite(db, rc, kWorkspaceSource, "open");
+        sqlite3_extended_result_codes(db, 1);
+        bool plain = true;
+        if (size > 0) {
+            char head[16];
+            if (!readHeader(db, head))
+                raise(err::CannotOpen, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
+            plain = std::memcmp(head, "SQLite format 3\0", 16) == 0;
+        }
+        if (!plain && options.password.isEmpty())
+            raise(err::NotValidPassword, kWorkspaceSource);
+
+        // A new file gets the key it will be created with; a plain file never gets one, so a
+        // password given for an unprotected database is ignored as the engine ignored it.
+        const bool keyed = !plain || (size == 0 && !options.password.isEmpty());
+        if (keyed) {
+            const QByteArray key = options.password.toUtf8();
+            rc = sqlite3_key(db, key.constData(), int(key.size()));
+            if (rc != SQLITE_OK)
+                raiseSqlite(db, rc, kWorkspaceSource, "open");
+        }
+        encrypted = keyed;
+        sqlite3_busy_timeout(db, options.busyTimeoutMs);
+        registerFunctions(db);
+
+        auto exec
+            = [&](const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
+        // Every page read from an encrypted file is decrypted again: a large cache pays.
+        exec("PRAGMA cache_size=-65536");
+        rc = exec("SELECT count(*) FROM sqlite_master");
+        if (rc != SQLITE_OK) {
+            if ((rc & 0xFF) == SQLITE_NOTADB)
+                raise(keyed ? err::NotValidPassword : err::NotADatabase, kWorkspaceSource);
+            raiseSqlite(db, rc, kWorkspaceSource, "open");
+        }
+        if (options.exclusive) {
+            // Besides the presence, the engine's own lock, held until the file is closed, keeps
+            // out programs that do not look at the side file.
+            exec("PRAGMA locking_mode=EXCLUSIVE");
+            rc = options.readOnly ? exec("SELECT count(*) FROM sqlite_master")
+                                  : exec("BEGIN EXCLUSIVE");
+            if (rc != SQLITE_OK)
+                raiseSqlite(db, rc, kWorkspaceSource, "open");
+            if (!options.readOnly)
+                exec("COMMIT");
+        }
+    } catch (...) {
+        closeConnection();
+        throw;
+    }
+    OpenFiles &files = openFiles();
+    const QMutexLocker lock(&files.mutex);
+    files.byFile.insert(filePath, this);
 }
 
 bool Database::isOpen() const
@@ -284,14 +271,8 @@ sqlite3 *Database::handle() const
 
 qint64 Database::execute(const QString &sql, const QVariantList &params)
 {
-    if (!d)
-        raise(err::ObjectInvalid, kDatabaseSource);
-    sqlite3_stmt *st = d->prepare(sql, params, kDatabaseSource);
-    StatementReset reset { st };
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
-    if (rc != SQLITE_DONE)
-        raiseSqlite(d->db, rc, kDatabaseSource, "step");
+    Statement st(*this, sql, kDatabaseSource);
+    st.bind(params).run();
     return sqlite3_changes(d->db);
 }
 
@@ -309,18 +290,10 @@ void Database::executeScript(const QString &sql)
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    if (!d)
-        raise(err::ObjectInvalid, kDatabaseSource);
-    sqlite3_stmt *st = d->prepare(sql, params, kDatabaseSource);
-    StatementReset reset { st };
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, 0));
-        return columnValue(st, 0, typeFromDeclared(decl));
-    }
-    if (rc != SQLITE_DONE)
-        raiseSqlite(d->db, rc, kDatabaseSource, "step");
-    return QVariant();
+    Statement st(*this, sql, kDatabaseSource);
+    if (!st.bind(params).step())
+        return QVariant();
+    return st.value(0, typeFromDeclared(st.declaredType(0)));
 }
 
 qint64 Database::lastInsertId() const
@@ -344,6 +317,7 @@ void Database::beginTrans(TransMode mode)
         rc = sqlite3_exec(d->db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             raiseSqlite(d->db, rc, kWorkspaceSource, "begin");
+        d->writeTransaction = write;
     } else {
         const QByteArray sql = "SAVEPOINT t" + QByteArray::number(d->depth + 1);
         rc = sqlite3_exec(d->db, sql.constData(), nullptr, nullptr, nullptr);
@@ -394,17 +368,21 @@ int Database::transactionDepth() const
     return d ? d->depth : 0;
 }
 
+bool Database::inWriteTransaction() const
+{
+    // The engine may have ended the transaction on its own after a failure (disk full, I/O).
+    return d && d->db && d->depth > 0 && d->writeTransaction && !sqlite3_get_autocommit(d->db);
+}
+
 bool Database::tableExists(const QString &table) const
 {
     if (!isOpen())
         return false;
-    bool found = false;
-    queryDirect(
-        d->db,
+    Statement st(*this,
         QStringLiteral(
             "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        { table }, [&](sqlite3_stmt *) { found = true; }, kDatabaseSource);
-    return found;
+        kDatabaseSource);
+    return st.bind({ table }).step();
 }
 
 QStringList Database::tableNames() const
@@ -412,12 +390,13 @@ QStringList Database::tableNames() const
     QStringList names;
     if (!isOpen())
         return names;
-    queryDirect(
-        d->db,
+    Statement st(*this,
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                        "'sqlite\\_%' ESCAPE '\\' AND name <> ? ORDER BY name"),
-        { QString::fromLatin1(kCatalogTable) },
-        [&](sqlite3_stmt *st) { names << columnText(st, 0); }, kDatabaseSource);
+        kDatabaseSource);
+    st.bind({ QString::fromLatin1(kCatalogTable) }).forEachRow([&](const Statement &row) {
+        names << row.text(0);
+    });
     return names;
 }
 
@@ -432,9 +411,11 @@ TableDef Database::tableDef(const QString &table) const
     if (!isOpen())
         raise(err::ObjectInvalid, kDatabaseSource);
     int schemaVersion = 0;
-    queryDirect(
-        d->db, QStringLiteral("PRAGMA schema_version"), {},
-        [&](sqlite3_stmt *st) { schemaVersion = sqlite3_column_int(st, 0); }, kDatabaseSource);
+    {
+        Statement st(*this, QStringLiteral("PRAGMA schema_version"), kDatabaseSource);
+        if (st.step())
+            schemaVersion = int(st.integer(0));
+    }
     if (schemaVersion != d->definitionsSchemaVersion) {
         d->definitions.clear();
         d->definitionsSchemaVersion = schemaVersion;
@@ -445,64 +426,61 @@ TableDef Database::tableDef(const QString &table) const
         return *cached;
 
     QString actual;
-    queryDirect(
-        d->db,
-        QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-        { table }, [&](sqlite3_stmt *st) { actual = columnText(st, 0); }, kDatabaseSource);
+    {
+        Statement st(*this,
+            QStringLiteral(
+                "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            kDatabaseSource);
+        if (st.bind({ table }).step())
+            actual = st.text(0);
+    }
     if (actual.isEmpty())
         raise(err::ItemNotFound, kDatabaseSource, QStringLiteral("(%1)").arg(table));
 
     TableDef def;
     def.name = actual;
-    queryDirect(
-        d->db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(actual)), {},
-        [&](sqlite3_stmt *st) {
+    // A text of its own per table: kept out of the statement cache.
+    Statement(d->db, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(actual)),
+        kDatabaseSource)
+        .forEachRow([&](const Statement &row) {
             FieldDef f;
-            f.name = columnText(st, 1);
-            f.type = typeFromDeclared(columnText(st, 2), &f.size);
+            f.name = row.text(1);
+            f.type = typeFromDeclared(row.text(2), &f.size);
             if (f.type == FieldType::Unknown)
                 f.type = FieldType::Memo;
-            f.required = sqlite3_column_int(st, 3) != 0;
-            f.defaultValue = parseDefault(columnText(st, 4), f.type);
+            f.required = row.integer(3) != 0;
+            f.defaultValue = parseDefault(row.text(4), f.type);
             def.fields << f;
-        },
-        kDatabaseSource);
+        });
 
-    bool hasCatalog = false;
-    queryDirect(
-        d->db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        { QString::fromLatin1(kCatalogTable) }, [&](sqlite3_stmt *) { hasCatalog = true; },
-        kDatabaseSource);
-    if (hasCatalog) {
-        queryDirect(
-            d->db,
-            QStringLiteral("SELECT Pole, Typ, Rozmiar, Wymagane, PustyTekst, OpisWalidacji FROM %1 "
-                           "WHERE Tablica = ? COLLATE NOCASE")
-                .arg(QString::fromLatin1(kCatalogTable)),
-            { actual },
-            [&](sqlite3_stmt *st) {
-                const QString name = columnText(st, 0);
-                for (FieldDef &f : def.fields) {
-                    if (f.name.compare(name, Qt::CaseInsensitive) != 0)
-                        continue;
-                    const QString type = columnText(st, 1);
-                    bool ok = false;
-                    const FieldType t = typeFromName(type, &ok);
-                    if (ok) {
-                        f.type = t;
-                        f.counter
-                            = type.compare(QLatin1String("Counter"), Qt::CaseInsensitive) == 0;
-                    }
-                    if (sqlite3_column_type(st, 2) != SQLITE_NULL)
-                        f.size = sqlite3_column_int(st, 2);
-                    f.required = sqlite3_column_int(st, 3) != 0;
-                    f.allowZeroLength = sqlite3_column_int(st, 4) != 0;
-                    f.validationText = columnText(st, 5);
-                }
-            },
-            kDatabaseSource);
+    if (!tableExists(QString::fromLatin1(kCatalogTable))) {
+        d->definitions.insert(key, def);
+        return def;
     }
+    Statement st(*this,
+        QStringLiteral("SELECT Pole, Typ, Rozmiar, Wymagane, PustyTekst, OpisWalidacji FROM %1 "
+                       "WHERE Tablica = ? COLLATE NOCASE")
+            .arg(QString::fromLatin1(kCatalogTable)),
+        kDatabaseSource);
+    st.bind({ actual }).forEachRow([&](const Statement &row) {
+        const QString name = row.text(0);
+        for (FieldDef &f : def.fields) {
+            if (f.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString type = row.text(1);
+            bool ok = false;
+            const FieldType t = typeFromName(type, &ok);
+            if (ok) {
+                f.type = t;
+                f.counter = type.compare(QLatin1String("Counter"), Qt::CaseInsensitive) == 0;
+            }
+            if (!row.isNull(2))
+                f.size = int(row.integer(2));
+            f.required = row.integer(3) != 0;
+            f.allowZeroLength = row.integer(4) != 0;
+            f.validationText = row.text(5);
+        }
+    });
     d->definitions.insert(key, def);
     return def;
 }

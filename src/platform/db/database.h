@@ -24,7 +24,9 @@ constexpr int kDefaultBusyTimeoutMs = 8000;
 struct OpenOptions {
     QString password; // SQLCipher key; empty for a plain file
     bool readOnly = false;
-    bool exclusive = false; // no other connection may use the file while this one is open
+    // No other connection, of another station or of this process, may have the file open while
+    // this one is: refused with 3045 while one has, and any other open refused while this one is.
+    bool exclusive = false;
     bool create = false; // a missing file is created (the structure tool only)
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
@@ -72,6 +74,9 @@ public:
     void commitTrans();
     void rollback();
     int transactionDepth() const;
+    // Whether the outermost transaction holds the write lock (begun in Write mode on a writable
+    // file): work that must not interleave with another station's checks this.
+    bool inWriteTransaction() const;
 
     bool tableExists(const QString &table) const;
     QStringList tableNames() const; // user tables, the catalogue left out
@@ -88,6 +93,8 @@ private:
     }
     friend class Recordset;
     friend struct RecordsetImpl;
+    friend class Statement;
+    friend struct DatabaseAccess;
     std::shared_ptr<DatabaseImpl> d;
 };
 

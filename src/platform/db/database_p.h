@@ -2,6 +2,7 @@
 // Internals shared by the database and recordset implementations.
 
 #include "platform/db/database.h"
+#include "platform/db/presence.h"
 #include "platform/db/recordset.h"
 
 #include <QHash>
@@ -10,24 +11,45 @@
 
 namespace dao {
 
+// The statement cache is emptied past this many texts.
+constexpr int kStatementCacheSize = 96;
+
 struct DatabaseImpl {
     sqlite3 *db = nullptr;
     QString path;
+    // The file with symbolic links resolved: the side file of the presence lies beside it, and
+    // this process's open connections are known by it.
+    QString filePath;
     OpenOptions options;
+    Presence presence; // held from the open to the close, across a replacement of the file
     bool encrypted = false;
     int depth = 0; // transaction nesting
+    bool writeTransaction = false; // the outermost transaction began with the write lock
     int openRecordsets = 0;
-    // Prepared statements by SQL text: the program runs the same statements again and again.
+    // Prepared statements by SQL text, idle and reset (a running one is out of the cache, held
+    // by its dao::Statement): the program runs the same statements again and again.
     QHash<QString, sqlite3_stmt *> statements;
     mutable QHash<QString, TableDef> definitions; // by lower-case table name
     mutable int definitionsSchemaVersion = -1;
 
     ~DatabaseImpl();
-    void close();
+    void close(); // the connection and the presence
+    // Opens the connection on filePath with options (the presence is already held); throws with
+    // nothing left open. A replacement of the file reopens through it under the same presence.
+    void connect();
+    void closeConnection(); // the connection only: the presence stays
     void requireOpen(const char *source) const;
-    // A prepared, reset statement with the parameters bound; owned by the cache.
-    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params, const QString &source);
     void check(int rc, const QString &source, const char *context) const;
+};
+
+// Reads the first 16 bytes of a file that a connection of this process has open, through that
+// connection's own file handle (another handle's close would drop the process's locks on the
+// file). False when no connection of this process has it open.
+bool readHeaderOfOpenFile(const QString &filePath, char head[16]);
+
+// The layer's own access to a handle's connection (replacing its file keeps the presence).
+struct DatabaseAccess {
+    static DatabaseImpl *impl(const Database &db) { return db.d.get(); }
 };
 
 struct Row {

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace dao {
@@ -27,13 +29,49 @@ struct TempFile {
     }
 };
 
-void syncFile(const QString &path)
+// Flushes a file's data to the disk. The file must not be open in a connection of this process:
+// closing the descriptor drops the process's locks on it.
+bool syncFile(const QString &path)
 {
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite)) {
-        f.flush();
-        ::fsync(f.handle());
-    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Makes a rename in folder durable. Best effort: some file systems cannot sync a folder, and the
+// rename itself has happened either way.
+void syncFolder(const QString &folder)
+{
+    const int fd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Sound, and holding exactly the expected numbers of rows; throws 3049 when not.
+void checkDatabase(Database &db, const QHash<QString, qint64> &expectedCounts)
+{
+    const QString check = integrityCheck(db);
+    if (check != QLatin1String("ok"))
+        raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
+    if (tableRowCounts(db) != expectedCounts)
+        raise(err::CorruptFile, kSource, QStringLiteral("(liczby wierszy kopii różnią się)"));
+}
+
+QHash<QString, qint64> rowCountsOf(const QString &path, const QString &password)
+{
+    OpenOptions options;
+    options.password = password;
+    options.readOnly = true;
+    Database db = Database::open(path, options);
+    QHash<QString, qint64> counts = tableRowCounts(db);
+    db.close();
+    return counts;
 }
 
 } // namespace
@@ -47,11 +85,16 @@ FileKind probeFile(const QString &path)
         return FileKind::Empty;
     if (fi.size() % 512 != 0)
         return FileKind::NotDatabase;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return FileKind::Missing;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16) ? FileKind::Plain
-                                                             : FileKind::Encrypted;
+    char head[16] = {};
+    if (!readHeaderOfOpenFile(fi.canonicalFilePath(), head)) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return FileKind::Missing;
+        const QByteArray read = f.read(sizeof head);
+        std::memcpy(head, read.constData(), size_t(read.size()));
+    }
+    return std::memcmp(head, "SQLite format 3\0", sizeof head) == 0 ? FileKind::Plain
+                                                                    : FileKind::Encrypted;
 }
 
 QString siblingTempName(const QString &target, const QString &tag)
@@ -83,17 +126,13 @@ QHash<QString, qint64> tableRowCounts(Database &db)
 }
 
 void verifyCopy(const QHash<QString, qint64> &expectedCounts, const QString &target,
-                const QString &targetPassword)
+    const QString &targetPassword)
 {
     OpenOptions options;
     options.password = targetPassword;
     options.readOnly = true;
     Database copy = Database::open(target, options);
-    const QString check = integrityCheck(copy);
-    if (check != QLatin1String("ok"))
-        raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
-    if (tableRowCounts(copy) != expectedCounts)
-        raise(err::CorruptFile, kSource, QStringLiteral("(liczby wierszy kopii różnią się)"));
+    checkDatabase(copy, expectedCounts);
     copy.close();
 }
 
@@ -102,14 +141,10 @@ void verifyCopy(Database &source, const QString &target, const QString &targetPa
     verifyCopy(tableRowCounts(source), target, targetPassword);
 }
 
-void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
-    const QString &targetPassword)
+void compactDatabase(Database &db, const QString &target, const QString &targetPassword)
 {
     if (QFileInfo::exists(target))
         raise(err::CannotOpen, kSource, QStringLiteral("(plik %1 już istnieje)").arg(target));
-    OpenOptions options;
-    options.password = sourcePassword;
-    Database db = Database::open(source, options);
     TempFile work { target };
     // The key travels as a bound value, never inside the SQL text.
     db.execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
@@ -127,10 +162,62 @@ void compactDatabase(const QString &source, const QString &sourcePassword, const
         }
         throw;
     }
-    syncFile(target);
+    if (!syncFile(target))
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target));
     verifyCopy(db, target, targetPassword);
-    db.close();
     work.keep = true;
+}
+
+void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
+    const QString &targetPassword)
+{
+    if (QFileInfo::exists(target))
+        raise(err::CannotOpen, kSource, QStringLiteral("(plik %1 już istnieje)").arg(target));
+    OpenOptions options;
+    options.password = sourcePassword;
+    Database db = Database::open(source, options);
+    compactDatabase(db, target, targetPassword);
+    db.close();
+}
+
+void backupInto(Database &source, const QString &target, const QString &password)
+{
+    sqlite3 *dst = nullptr;
+    struct Closer {
+        sqlite3 *&db;
+        ~Closer() { sqlite3_close(db); }
+    } closer { dst };
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK)
+        raiseSqlite(dst, rc, kSource, "open");
+    if (!password.isEmpty()) {
+        const QByteArray key = password.toUtf8();
+        rc = sqlite3_key(dst, key.constData(), int(key.size()));
+        if (rc != SQLITE_OK)
+            raiseSqlite(dst, rc, kSource, "open");
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(dst, "main", source.handle(), "main");
+    if (!backup)
+        raiseSqlite(dst, sqlite3_errcode(dst), kSource, "backup");
+    rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        raiseSqlite(dst, rc, kSource, "backup");
+    if (finished != SQLITE_OK)
+        raiseSqlite(dst, finished, kSource, "backup");
+}
+
+QString stageBeside(const QString &file, const QString &target, const QString &tag)
+{
+    const QString staged = siblingTempName(target, tag);
+    QFile::remove(staged);
+    if (!QFile::copy(file, staged)) {
+        QFile::remove(staged);
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(staged));
+    }
+    QFile::setPermissions(staged, QFile::permissions(target));
+    return staged;
 }
 
 void copyDatabase(const QString &source, const QString &password, const QString &target)
@@ -166,23 +253,21 @@ void copyDatabase(const QString &source, const QString &password, const QString 
         db.rollback();
         throw;
     }
+    const bool encrypted = db.encrypted();
     db.close();
-    syncFile(work.path);
-    verifyCopy(counts, work.path, db.encrypted() ? password : QString());
+    verifyCopy(counts, work.path, encrypted ? password : QString());
     replaceFile(work.path, target);
     work.keep = true;
 }
 
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword)
 {
-    const FileKind kind = probeFile(path);
-    if (kind == FileKind::Missing)
-        raise(err::FileNotFound, kSource, QStringLiteral("(%1)").arg(path));
-    if (kind == FileKind::Encrypted && !newPassword.isEmpty()) {
-        OpenOptions options;
-        options.password = oldPassword;
-        options.exclusive = true;
-        Database db = Database::open(path, options);
+    // Held exclusively from here to the end: the wrong password and another station show here.
+    OpenOptions options;
+    options.password = oldPassword;
+    options.exclusive = true;
+    Database db = Database::open(path, options);
+    if (db.encrypted() && !newPassword.isEmpty()) {
         const QByteArray key = newPassword.toUtf8();
         const int rc = sqlite3_rekey(db.handle(), key.constData(), int(key.size()));
         if (rc != SQLITE_OK)
@@ -190,26 +275,89 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
         db.close();
         return;
     }
-    // Adding or removing encryption rewrites the file: into a new file, verified, renamed.
-    {
-        OpenOptions options;
-        options.password = oldPassword;
-        options.exclusive = true;
-        Database::open(path, options).close(); // wrong password and exclusive use show here
-    }
+    // Adding or removing encryption rewrites the file: into a new file, verified, put in place
+    // with a verified copy of the old one to fall back on.
+    const QString oldKey = db.encrypted() ? oldPassword : QString();
+    TempFile fallback { siblingTempName(path, QStringLiteral("przed-haslem")) };
     TempFile work { siblingTempName(path, QStringLiteral("haslo")) };
+    QFile::remove(fallback.path);
     QFile::remove(work.path);
-    compactDatabase(path, oldPassword, work.path, newPassword);
-    replaceFile(work.path, path);
-    work.keep = true;
+    backupInto(db, fallback.path, oldKey);
+    verifyCopy(db, fallback.path, oldKey);
+    compactDatabase(db, work.path, newPassword);
+    std::exception_ptr failure;
+    const ReplaceOutcome outcome
+        = replaceDatabase(db, work.path, newPassword, fallback.path, failure);
+    db.close();
+    switch (outcome) {
+    case ReplaceOutcome::Replaced:
+        return;
+    case ReplaceOutcome::Restored:
+        std::rethrow_exception(failure);
+    case ReplaceOutcome::Lost:
+        fallback.keep = true;
+        raise(err::CannotOpen, kSource,
+            QStringLiteral("(ostatnia wersja bazy: %1)")
+                .arg(QDir::toNativeSeparators(fallback.path)));
+    }
 }
 
 void replaceFile(const QString &newFile, const QString &target)
 {
     // rename() replaces the target in one step; the old file is never removed first.
-    if (std::rename(QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData())
-        != 0)
+    if (!syncFile(newFile)
+        || std::rename(
+               QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData())
+            != 0)
         raise(err::CannotOpen, kSource, QStringLiteral("(%1 -> %2)").arg(newFile, target));
+    syncFolder(QFileInfo(target).absolutePath());
+}
+
+ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QString &password,
+    const QString &fallback, std::exception_ptr &failure, const std::function<void()> &afterRename)
+{
+    DatabaseImpl *impl = DatabaseAccess::impl(db);
+    if (!impl || !impl->db || !impl->options.exclusive || impl->depth > 0)
+        raise(
+            err::InvalidArgument, kSource, QStringLiteral("(baza nie jest otwarta na wyłączność)"));
+    const QString target = impl->filePath;
+    const QString oldPassword = impl->options.password;
+    const QString oldKey = impl->encrypted ? oldPassword : QString();
+    const QHash<QString, qint64> expected = rowCountsOf(staged, password);
+    const QHash<QString, qint64> fallbackCounts = rowCountsOf(fallback, oldKey);
+
+    replaceFile(staged, target);
+    // The connection still reads the old file; the presence stays until db is closed.
+    impl->closeConnection();
+    if (afterRename)
+        afterRename();
+    impl->options.password = password;
+    try {
+        impl->connect();
+        checkDatabase(db, expected);
+        QFile::remove(fallback);
+        return ReplaceOutcome::Replaced;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    impl->closeConnection();
+    impl->options.password = oldPassword;
+    TempFile restoring;
+    try {
+        restoring.path = stageBeside(fallback, target, QStringLiteral("przywrocenie"));
+        verifyCopy(fallbackCounts, restoring.path, oldKey);
+        replaceFile(restoring.path, target);
+        restoring.keep = true;
+        impl->connect();
+        checkDatabase(db, fallbackCounts);
+        QFile::remove(fallback);
+        return ReplaceOutcome::Restored;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    impl->closeConnection();
+    return ReplaceOutcome::Lost;
 }
 
 } // namespace dao

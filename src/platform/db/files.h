@@ -2,18 +2,24 @@
 // Operations on whole database files: compact into a new file (also adding, changing or removing
 // the password), a consistent copy of a file other workstations may have open, the integrity
 // check, and replacing a file by a verified new one. A database file is never deleted before
-// its replacement is verified and renamed into place.
+// its replacement is verified and renamed into place, and is replaced only while it is held
+// exclusively (no other station has it open: see presence.h), so nobody is left reading a file
+// that is no longer there.
 
 #include "platform/db/database.h"
 
 #include <QHash>
 #include <QString>
 
+#include <exception>
+#include <functional>
+
 namespace dao {
 
 enum class FileKind { Missing, Empty, Plain, Encrypted, NotDatabase };
-// Reads the header through a file handle of its own: not for a file this process has open
-// (closing a handle drops the process's locks on the file).
+// A file a connection of this process has open is read through that connection's own handle
+// (closing a second handle would drop every lock the process holds on the file); any other
+// through a handle of its own.
 FileKind probeFile(const QString &path);
 
 // "ok" when the file is sound; otherwise the engine's first complaint.
@@ -24,23 +30,58 @@ QHash<QString, qint64> tableRowCounts(Database &db);
 // rows as source; throws 3049 when not.
 void verifyCopy(Database &source, const QString &target, const QString &targetPassword);
 void verifyCopy(const QHash<QString, qint64> &expectedCounts, const QString &target,
-                const QString &targetPassword);
+    const QString &targetPassword);
 
 // Writes a compacted copy of source into target (which must not exist), keyed with
 // targetPassword (empty: a plain file), and verifies it.
 void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
     const QString &targetPassword);
+// The same through a connection already open (one held exclusively stays so).
+void compactDatabase(Database &source, const QString &target, const QString &targetPassword);
+
+// Copies the pages of an open database into target (created or overwritten), keyed with
+// password, through the database's own connection and under its locks.
+void backupInto(Database &source, const QString &target, const QString &password);
+
+// Copies file beside target (same folder, so that a rename can put it in place) under a name of
+// this process with tag, with target's permissions; answers the copy's path.
+QString stageBeside(const QString &file, const QString &target, const QString &tag);
 
 // Copies a database that may be in use with the online backup inside a read transaction, so no
 // writer can commit half-way through. The copy is verified and then renamed onto target (an
 // existing target is replaced).
 void copyDatabase(const QString &source, const QString &password, const QString &target);
 
-// Changes, adds or removes the password of a database nobody else has open.
+// Changes, adds or removes the password of a database nobody else has open: held exclusively
+// from the check of the old password to the end (3045 while another station has it open).
+// Adding or removing encryption rewrites the file and puts it in place with replaceDatabase.
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword);
 
-// Renames newFile onto target in one step (same folder); throws 3051 on failure.
+// Renames newFile onto target in one step (same folder), durably: newFile is synced to disk
+// before the rename and the folder after it, so after a power cut target is the old file or the
+// new one, whole. Throws 3051 on failure (target untouched).
 void replaceFile(const QString &newFile, const QString &target);
+
+enum class ReplaceOutcome {
+    Replaced, // the new file is in place and passed its check; the fallback copy is removed
+    Restored, // the new file failed its check; the fallback copy is back in place and passed its
+              // check, and is removed
+    Lost, // neither could be put in place and checked: the fallback copy is kept
+};
+
+// Puts staged (a verified database in the same folder, keyed with password) in place of the
+// file db has open exclusively, with replaceFile. db is then opened again on the new file,
+// under the same exclusive presence, and checked: sound, with the row counts staged had. When
+// the check fails, the fallback copy (a verified copy of the old file, anywhere) is put back the
+// same way and checked. The presence is never given up meanwhile, so no station opens a file
+// on its way out. Throws, with the file in place untouched, when it fails before the rename;
+// otherwise answers the outcome, with in failure why the new file failed (Restored) or why the
+// fallback copy could not be put back (Lost). Afterwards db is open on the file in place, or
+// closed but still held when Lost. afterRename runs right after the new file's rename (for
+// tests). Compaction, the password change, restore and repair all replace a file through it.
+ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QString &password,
+    const QString &fallback, std::exception_ptr &failure,
+    const std::function<void()> &afterRename = {});
 
 // A file name next to target for work in progress, unique to this process.
 QString siblingTempName(const QString &target, const QString &tag);

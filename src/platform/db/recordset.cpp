@@ -2,6 +2,7 @@
 
 #include "platform/db/database_p.h"
 #include "platform/db/error.h"
+#include "platform/db/statement.h"
 
 namespace dao {
 namespace {
@@ -65,13 +66,13 @@ QString selectList(const RecordsetImpl &r)
     return cols.join(QStringLiteral(", "));
 }
 
-Row readRow(const RecordsetImpl &r, sqlite3_stmt *st)
+Row readRow(const RecordsetImpl &r, const Statement &st)
 {
     Row row;
-    row.rowid = sqlite3_column_int64(st, 0);
+    row.rowid = st.integer(0);
     row.values.reserve(r.fields.size());
     for (int i = 0; i < r.fields.size(); ++i)
-        row.values << columnValue(st, i + 1, r.fields.at(i).type);
+        row.values << st.value(i + 1, r.fields.at(i).type);
     return row;
 }
 
@@ -119,23 +120,19 @@ void RecordsetImpl::load()
             = QStringLiteral("SELECT %1 FROM %2").arg(selectList(*this), quoteIdentifier(table));
         if (!sql.isEmpty())
             text += QStringLiteral(" WHERE ") + sql;
-        sqlite3_stmt *st = db->prepare(text, params, kSource);
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            rows << readRow(*this, st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            raiseSqlite(db->db, rc, kSource, "step");
+        Statement st(handle, text, kSource);
+        st.bind(params).forEachRow([&](const Statement &row) { rows << readRow(*this, row); });
     } else {
-        sqlite3_stmt *st = db->prepare(sql, params, kSource);
-        const int n = sqlite3_column_count(st);
+        Statement st(handle, sql, kSource);
+        st.bind(params);
+        const int n = st.columnCount();
         fields.clear();
         for (int i = 0; i < n; ++i) {
             FieldInfo f;
-            f.name = QString::fromUtf8(sqlite3_column_name(st, i));
-            f.type = typeFromDeclared(QString::fromUtf8(sqlite3_column_decltype(st, i)), &f.size);
-            f.sourceTable = QString::fromUtf8(sqlite3_column_table_name(st, i));
-            f.sourceField = QString::fromUtf8(sqlite3_column_origin_name(st, i));
+            f.name = st.columnName(i);
+            f.type = typeFromDeclared(st.declaredType(i), &f.size);
+            f.sourceTable = QString::fromUtf8(sqlite3_column_table_name(st.handle(), i));
+            f.sourceField = QString::fromUtf8(sqlite3_column_origin_name(st.handle(), i));
             fields << f;
         }
         // Exact types and validation texts of table columns come from the table definitions;
@@ -154,17 +151,13 @@ void RecordsetImpl::load()
                 // A table of the engine itself: keep what the statement says.
             }
         }
-        int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        st.forEachRow([&](const Statement &result) {
             Row row;
             row.values.reserve(n);
             for (int i = 0; i < n; ++i)
-                row.values << columnValue(st, i, fields.at(i).type);
+                row.values << result.value(i, fields.at(i).type);
             rows << std::move(row);
-        }
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            raiseSqlite(db->db, rc, kSource, "step");
+        });
     }
     mode = EditMode::None;
     positionAt(*this, nextLive(*this, 0));
@@ -546,16 +539,13 @@ void Recordset::update()
         }
     }
     // Read the row back: the counter and every default are the stored ones.
-    sqlite3_stmt *st = r.db->prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
-                                         .arg(selectList(r), quoteIdentifier(r.table)),
-        { rowid }, kSource);
-    const int rc = sqlite3_step(st);
-    Row row;
-    if (rc == SQLITE_ROW)
-        row = readRow(r, st);
-    sqlite3_reset(st);
-    if (rc != SQLITE_ROW)
+    Statement st(db,
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+            .arg(selectList(r), quoteIdentifier(r.table)),
+        kSource);
+    if (!st.bind({ rowid }).step())
         raise(err::RecordDeleted, kSource);
+    const Row row = readRow(r, st);
     if (r.mode == EditMode::AddNew) {
         r.rows << row;
         r.lastModified = int(r.rows.size()) - 1;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <cmath>
 #include <sqlite3.h>
@@ -290,7 +291,7 @@ QVariant coerceForField(const QVariant &value, const FieldDef &field, const QStr
 
 int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
-    // Text is bound without a copy: value must stay alive until the statement is reset.
+    // Every value is copied into the statement: a temporary argument may go before the step.
     if (!value.isValid() || value.isNull())
         return sqlite3_bind_null(stmt, index);
     switch (value.typeId()) {
@@ -313,10 +314,19 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, index, value.toDouble());
     case QMetaType::QString: {
-        // The caller's value outlives the statement's step, so SQLite may read it in place.
         const auto *s = static_cast<const QString *>(value.constData());
-        return sqlite3_bind_text16(stmt, index, s->utf16(), int(s->size() * sizeof(char16_t)),
-                                   SQLITE_STATIC);
+        if (s->isEmpty())
+            return sqlite3_bind_text(stmt, index, "", 0, SQLITE_STATIC);
+        // Encoded straight into a buffer that SQLite owns and frees: one allocation, where
+        // binding UTF-16 with SQLITE_TRANSIENT would copy it and convert it again at the step.
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        auto *buffer
+            = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(s->size()))));
+        if (!buffer)
+            return SQLITE_NOMEM;
+        const char *end = utf8.appendToBuffer(buffer, *s);
+        return sqlite3_bind_text64(
+            stmt, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
     }
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();

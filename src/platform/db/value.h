@@ -67,7 +67,8 @@ struct TableDef {
 QVariant coerceForField(const QVariant &value, const FieldDef &field, const QString &source);
 
 // Binds one value (Null, bool as -1/0, numbers, text, Currency, dates as ISO text, bytes).
-// Text is read in place: value must outlive the statement's execution.
+// The value is copied (text into a buffer SQLite frees): it need not outlive the call.
+// Answers SQLite's result code; dao::Statement::bind checks it.
 int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 
 // Reads a column of the current row as the given field type.

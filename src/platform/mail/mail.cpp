@@ -1,7 +1,8 @@
 #include "platform/mail/mail.h"
 
+#include "platform/shell/shell.h"
+
 #include <QFileInfo>
-#include <QProcess>
 #include <QTextDocument>
 
 namespace vmail {
@@ -31,14 +32,20 @@ QString encodeAddress(const QString &address)
 
 bool start(const QString &program, const QStringList &arguments, QString *error)
 {
-    if (QProcess::startDetached(program, arguments))
+    QString reason;
+    if (vshell::runDesktopHelper(program, arguments, &reason))
         return true;
     if (error)
-        *error = QStringLiteral("Nie można uruchomić programu pocztowego (%1).").arg(program);
+        *error = mailUnavailableText() + QStringLiteral("\r\n") + reason;
     return false;
 }
 
 } // namespace
+
+QString mailUnavailableText()
+{
+    return QStringLiteral("Nie można przygotować wiadomości: program pocztowy nie odpowiada.");
+}
 
 bool Message::isHtml() const
 {

@@ -40,8 +40,10 @@ QStringList xdgEmailArguments(const Message &message);
 // The plain text of a body (an HTML body converted).
 QString plainBody(const Message &message);
 
-// Hands the message to the mail program; false (and a Polish reason in *error) when the mail
-// program could not be started. The caller decides whether to tell the user.
+// Hands the message to the mail program; false (and a Polish reason in *error, which begins with
+// mailUnavailableText()) when the helper could not be started or reported a failure (no mail
+// program on the desktop). The caller decides whether to tell the user.
+QString mailUnavailableText();
 bool compose(const Message &message, QString *error = nullptr);
 bool openMailto(const Message &message, QString *error = nullptr);
 bool send(const Message &message, Route route, QString *error = nullptr);

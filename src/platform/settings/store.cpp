@@ -90,20 +90,82 @@ void sortNatural(QStringList &names)
     });
 }
 
-Error errnoError(int err, const QString &what, const QString &path)
+// The system's reason in Polish for the failures a settings file meets; the system's own text
+// (which follows the locale and may be English) only for the rare rest.
+QString reasonText(int err)
+{
+    switch (err) {
+    case ENOENT:
+        return QStringLiteral("nie ma takiego pliku ani folderu");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("brak dostępu");
+    case EROFS:
+        return QStringLiteral("system plików tylko do odczytu");
+    case ENOSPC:
+        return QStringLiteral("brak miejsca na dysku");
+    case EDQUOT:
+        return QStringLiteral("przekroczony przydział miejsca na dysku");
+    case EISDIR:
+        return QStringLiteral("w miejscu pliku jest folder");
+    case ENOTDIR:
+        return QStringLiteral("część ścieżki nie jest folderem");
+    case ENAMETOOLONG:
+        return QStringLiteral("za długa nazwa");
+    case EIO:
+        return QStringLiteral("błąd wejścia/wyjścia");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("za dużo otwartych plików");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("plik jest zajęty");
+    default:
+        return QStringLiteral("błąd systemu %1: %2")
+            .arg(err)
+            .arg(QString::fromLocal8Bit(std::strerror(err)));
+    }
+}
+
+// What was being done when a failure came, as the description names it.
+enum class Step { OpenLock, Lock, Check, Open, Read, Rename, CreateTemporary, Write };
+
+QString stepText(Step step)
+{
+    switch (step) {
+    case Step::OpenLock:
+        return QStringLiteral("otwarcie pliku blokady");
+    case Step::Lock:
+        return QStringLiteral("zablokowanie pliku");
+    case Step::Check:
+        return QStringLiteral("sprawdzenie pliku");
+    case Step::Open:
+        return QStringLiteral("otwarcie pliku");
+    case Step::Read:
+        return QStringLiteral("odczyt pliku");
+    case Step::Rename:
+        return QStringLiteral("zmiana nazwy pliku");
+    case Step::CreateTemporary:
+        return QStringLiteral("utworzenie pliku tymczasowego w folderze");
+    case Step::Write:
+        return QStringLiteral("zapis pliku");
+    }
+    return QString();
+}
+
+Error errnoError(int err, Step step, const QString &path)
 {
     qint32 number = Error::PathFileAccess;
-    QString text = QStringLiteral("Path/File access error");
+    QString text = QStringLiteral("Błąd dostępu do pliku ustawień");
     if (err == ENOSPC || err == EDQUOT) {
         number = Error::DiskFull;
-        text = QStringLiteral("Disk full");
+        text = QStringLiteral("Brak miejsca na dysku na plik ustawień");
     } else if (err == EACCES || err == EPERM || err == EROFS) {
         number = Error::PermissionDenied;
-        text = QStringLiteral("Permission denied");
+        text = QStringLiteral("Brak uprawnień do pliku ustawień");
     }
-    return Error(number,
-        QStringLiteral("%1 (%2 %3: %4)")
-            .arg(text, what, path, QString::fromLocal8Bit(std::strerror(err))));
+    return Error(
+        number, QStringLiteral("%1 (%2 %3: %4).").arg(text, stepText(step), path, reasonText(err)));
 }
 
 QByteArray encodeName(const QString &path)
@@ -119,19 +181,19 @@ public:
         const QByteArray name = encodeName(path);
         m_fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0)
-            throw errnoError(errno, QStringLiteral("open lock"), path);
+            throw errnoError(errno, Step::OpenLock, path);
         const auto deadline = std::chrono::steady_clock::now() + kLockTimeout;
         auto pause = std::chrono::microseconds(200);
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             const int err = errno;
             if (err != EWOULDBLOCK && err != EINTR) {
                 ::close(m_fd);
-                throw errnoError(err, QStringLiteral("lock"), path);
+                throw errnoError(err, Step::Lock, path);
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::close(m_fd);
                 throw Error(Error::PermissionDenied,
-                    QStringLiteral("Permission denied (%1 is locked by another program)")
+                    QStringLiteral("Plik ustawień jest zablokowany przez inny program (%1).")
                         .arg(path));
             }
             std::this_thread::sleep_for(pause);
@@ -350,7 +412,7 @@ void Store::refresh()
     if (::stat(encodeName(m_filePath).constData(), &st) == 0)
         now = Stamp::of(st);
     else if (errno != ENOENT)
-        throw errnoError(errno, QStringLiteral("stat"), m_filePath);
+        throw errnoError(errno, Step::Check, m_filePath);
     if (m_stamp && *m_stamp == now)
         return;
     load(false);
@@ -363,7 +425,7 @@ void Store::load(bool aside)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno != ENOENT)
-            throw errnoError(errno, QStringLiteral("open"), m_filePath);
+            throw errnoError(errno, Step::Open, m_filePath);
         m_root = std::move(root);
         m_stamp = std::make_unique<Stamp>();
         return;
@@ -391,7 +453,7 @@ void Store::load(bool aside)
     }
     ::close(fd);
     if (err != 0)
-        throw errnoError(err, QStringLiteral("read"), m_filePath);
+        throw errnoError(err, Step::Read, m_filePath);
 
     Stamp stamp = Stamp::of(st);
     if (!data.trimmed().isEmpty()) {
@@ -407,7 +469,7 @@ void Store::load(bool aside)
                 const QString keep = m_filePath + QStringLiteral(".damaged-")
                     + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
                 if (::rename(name.constData(), encodeName(keep).constData()) != 0)
-                    throw errnoError(errno, QStringLiteral("rename"), m_filePath);
+                    throw errnoError(errno, Step::Rename, m_filePath);
                 qWarning("Settings file %s could not be read; kept as %s and started anew",
                     qPrintable(m_filePath), qPrintable(keep));
                 stamp = Stamp();
@@ -436,11 +498,11 @@ void Store::save()
         info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     const int fd = ::mkstemp(tmp.data());
     if (fd < 0)
-        throw errnoError(errno, QStringLiteral("create"), info.absolutePath());
-    auto fail = [&](const char *what, int err) {
+        throw errnoError(errno, Step::CreateTemporary, info.absolutePath());
+    auto fail = [&](Step step, int err) {
         ::close(fd);
         ::unlink(tmp.constData());
-        return errnoError(err, QString::fromLatin1(what), m_filePath);
+        return errnoError(err, step, m_filePath);
     };
     qsizetype written = 0;
     while (written < data.size()) {
@@ -448,21 +510,21 @@ void Store::save()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw fail("write", errno);
+            throw fail(Step::Write, errno);
         }
         written += n;
     }
     if (::fsync(fd) != 0)
-        throw fail("write", errno);
+        throw fail(Step::Write, errno);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.constData());
-        throw errnoError(err, QStringLiteral("write"), m_filePath);
+        throw errnoError(err, Step::Write, m_filePath);
     }
     if (::rename(tmp.constData(), encodeName(m_filePath).constData()) != 0) {
         const int err = errno;
         ::unlink(tmp.constData());
-        throw errnoError(err, QStringLiteral("rename"), m_filePath);
+        throw errnoError(err, Step::Rename, m_filePath);
     }
     // Make the rename itself durable; the data already is, so a failure here is not fatal.
     const int dirFd
@@ -484,7 +546,7 @@ template <typename Fn> bool Store::mutate(Fn &&change)
     const QString dir = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(dir))
         throw Error(Error::PathFileAccess,
-            QStringLiteral("Path/File access error (create folder %1)").arg(dir));
+            QStringLiteral("Nie można utworzyć folderu ustawień %1.").arg(dir));
     FileLock lock(m_filePath + QStringLiteral(".lock"));
     try {
         // Always read again under the lock: the file's times alone cannot tell apart two

@@ -30,7 +30,8 @@
 namespace vsettings {
 
 // A failure of the store file (I/O, lock, permissions), carried as number, source and
-// description like every failure of the platform.
+// description like every failure of the platform. The description is Polish, for the error
+// dialog: what failed, the file and the reason.
 class Error : public std::runtime_error {
 public:
     Error(qint32 number, QString description);

@@ -86,9 +86,57 @@ const QStringList &executableMimeTypes()
     return list;
 }
 
-bool runOpener(const QString &target)
+// How long a desktop helper is waited for. The desktops' own openers (gio, kde-open) hand the
+// work over and end at once; the longest of them, starting a new browser, ends within a second.
+constexpr int kHelperWaitMs = 3000;
+
+// Helpers still running after the wait: kept, as deleting a QProcess kills its program.
+QList<QProcess *> &runningHelpers()
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), { target });
+    static QList<QProcess *> list;
+    return list;
+}
+
+QString helperFailure(const QString &program, int exitCode)
+{
+    switch (exitCode) {
+    case 2:
+        return QStringLiteral(
+            "Nie znaleziono pliku lub adresu (program %1 zakończył się kodem %2).")
+            .arg(program)
+            .arg(exitCode);
+    case 3:
+        return QStringLiteral("W systemie nie ustawiono programu, który to obsługuje (program %1 "
+                              "zakończył się kodem %2). Ustaw domyślną przeglądarkę internetową "
+                              "i program pocztowy w ustawieniach pulpitu.")
+            .arg(program)
+            .arg(exitCode);
+    case 5:
+        return QStringLiteral(
+            "Brak uprawnień do odczytu pliku (program %1 zakończył się kodem %2).")
+            .arg(program)
+            .arg(exitCode);
+    default:
+        return QStringLiteral("Program, który miał to otworzyć, zgłosił błąd (program %1 zakończył "
+                              "się kodem %2).")
+            .arg(program)
+            .arg(exitCode);
+    }
+}
+
+OpenResult runOpener(const QString &target, const QString &what, QString *failure)
+{
+    QString reason;
+    if (runDesktopHelper(QStringLiteral("xdg-open"), { target }, &reason))
+        return OpenResult::Opened;
+    if (failure)
+        *failure = what + QStringLiteral("\r\n") + reason;
+    return OpenResult::Failed;
+}
+
+QString documentFailure(const QString &path)
+{
+    return QStringLiteral("Nie można otworzyć pliku %1.").arg(QDir::toNativeSeparators(path));
 }
 
 bool confirmed(const QString &path, QWidget *owner)
@@ -134,7 +182,7 @@ bool isExecutable(const QString &path)
     return false;
 }
 
-OpenResult openDocument(const QString &path, QWidget *owner)
+OpenResult openDocument(const QString &path, QWidget *owner, QString *failure)
 {
     const QFileInfo fi(normalizePath(path));
     if (!fi.exists())
@@ -143,29 +191,73 @@ OpenResult openDocument(const QString &path, QWidget *owner)
     if (isExecutable(absolute)) {
         if (!confirmed(absolute, owner))
             return OpenResult::Refused;
-        if (fi.isFile() && fi.isExecutable())
-            return QProcess::startDetached(absolute, {}, fi.absolutePath()) ? OpenResult::Opened
-                                                                            : OpenResult::Failed;
+        if (fi.isFile() && fi.isExecutable()) {
+            if (QProcess::startDetached(absolute, {}, fi.absolutePath()))
+                return OpenResult::Opened;
+            if (failure)
+                *failure = documentFailure(absolute);
+            return OpenResult::Failed;
+        }
     }
-    return runOpener(absolute) ? OpenResult::Opened : OpenResult::Failed;
+    return runOpener(absolute, documentFailure(absolute), failure);
 }
 
-OpenResult openUrl(const QString &address, QWidget *owner)
+OpenResult openUrl(const QString &address, QWidget *owner, QString *failure)
 {
     QString text = address.trimmed();
     if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
         text.prepend(QLatin1String("http://"));
     const QUrl url = QUrl::fromUserInput(text);
-    if (!url.isValid())
+    const QString what = QStringLiteral("Nie można otworzyć adresu %1.").arg(address.trimmed());
+    if (!url.isValid()) {
+        if (failure)
+            *failure = what;
         return OpenResult::Failed;
+    }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("file"))
-        return openDocument(url.toLocalFile(), owner);
+        return openDocument(url.toLocalFile(), owner, failure);
     static const QStringList allowed { QStringLiteral("http"), QStringLiteral("https"),
         QStringLiteral("ftp"), QStringLiteral("mailto") };
     if (!allowed.contains(scheme))
         return OpenResult::Refused;
-    return runOpener(url.toString(QUrl::FullyEncoded)) ? OpenResult::Opened : OpenResult::Failed;
+    return runOpener(url.toString(QUrl::FullyEncoded), what, failure);
+}
+
+bool runDesktopHelper(const QString &program, const QStringList &arguments, QString *failure)
+{
+    auto *p = new QProcess;
+    p->setProgram(program);
+    p->setArguments(arguments);
+    // Its messages go where the program's own go; nothing waits on its output.
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->start();
+    if (!p->waitForStarted(kHelperWaitMs)) {
+        delete p;
+        if (failure)
+            *failure = QStringLiteral("Nie można uruchomić programu %1. Sprawdź, czy w systemie "
+                                      "jest zainstalowany pakiet xdg-utils.")
+                           .arg(program);
+        return false;
+    }
+    if (p->waitForFinished(kHelperWaitMs)) {
+        const bool crashed = p->exitStatus() != QProcess::NormalExit;
+        const int code = crashed ? -1 : p->exitCode();
+        delete p;
+        if (code == 0)
+            return true;
+        if (failure)
+            *failure = helperFailure(program, code);
+        return false;
+    }
+    runningHelpers() << p;
+    QObject::connect(p, &QProcess::finished, p, [p] {
+        runningHelpers().removeAll(p);
+        p->deleteLater();
+    });
+    return true;
 }
 
 bool startProgram(
@@ -199,6 +291,32 @@ bool hasAssociatedProgram(const QString &pathOrExtension)
     if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return false;
     return !QString::fromUtf8(p.readAllStandardOutput()).trimmed().isEmpty();
+}
+
+namespace {
+
+OpenResult shownFailure(OpenResult result, const QString &failure, QWidget *owner)
+{
+    if (result == OpenResult::Failed && !failure.isEmpty())
+        vui::msgBox(failure, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
+            QString(), owner);
+    return result;
+}
+
+} // namespace
+
+OpenResult openDocumentShown(const QString &path, QWidget *owner)
+{
+    QString failure;
+    const OpenResult result = openDocument(path, owner, &failure);
+    return shownFailure(result, failure, owner);
+}
+
+OpenResult openUrlShown(const QString &address, QWidget *owner)
+{
+    QString failure;
+    const OpenResult result = openUrl(address, owner, &failure);
+    return shownFailure(result, failure, owner);
 }
 
 } // namespace vshell

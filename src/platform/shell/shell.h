@@ -28,13 +28,28 @@ bool isExecutable(const QString &path);
 
 // Opens a document with its associated program. An executable asks first (Yes/No, No the
 // default, through the prompts seam); after Yes a file with the executable permission is started
-// itself, anything else goes to the associated program.
-OpenResult openDocument(const QString &path, QWidget *owner = nullptr);
+// itself, anything else goes to the associated program. Failed: *failure (when given) says why in
+// Polish; the caller decides whether to show it.
+OpenResult openDocument(const QString &path, QWidget *owner = nullptr, QString *failure = nullptr);
 
 // Opens a web or mail address ("http", "https", "ftp", "mailto"; "www.firma.pl" is read as
 // "http://www.firma.pl"); a "file:" address is opened as a document, with the same guard. Other
-// schemes are refused.
-OpenResult openUrl(const QString &address, QWidget *owner = nullptr);
+// schemes are refused. Failed: *failure says why, as for a document.
+OpenResult openUrl(const QString &address, QWidget *owner = nullptr, QString *failure = nullptr);
+
+// The same two, with a failure shown to the user (exclamation, OK) instead of handed back: a page
+// or document that nothing opened is said so, or the user would wait for nothing.
+OpenResult openDocumentShown(const QString &path, QWidget *owner = nullptr);
+OpenResult openUrlShown(const QString &address, QWidget *owner = nullptr);
+
+// Runs a desktop helper (xdg-open, xdg-email) and tells whether it did its work. A helper that
+// cannot be started (not installed) or ends with an exit code other than 0 within a short wait
+// has failed, and *failure gets a Polish sentence on why (the helper's codes: 2 no such file,
+// 3 no program on the desktop for it, 4 the program failed, 5 no right to read the file). A
+// helper still running after the wait stays with the program it started (a browser started in
+// the foreground): it counts as done and is left to end on its own, never killed.
+bool runDesktopHelper(
+    const QString &program, const QStringList &arguments, QString *failure = nullptr);
 
 // Starts a program of the suite (a path the program itself formed, e.g. in the suite folder).
 bool startProgram(const QString &program, const QStringList &arguments = QStringList(),

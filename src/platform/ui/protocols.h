@@ -4,8 +4,8 @@
 // the window registry with dynamic_cast, and broadcasts skip the windows that lack the protocol.
 //
 // Members that only some windows of a family have are virtual with a default that throws
-// MissingMember, the error a call by name on a window without that member raised; callers trap it
-// or skip the window, as the Parts say.
+// MissingMember (error 438, "the object does not support this member"); each caller decides
+// whether such a window is a fault to trap and report or simply one to skip.
 
 #include "platform/db/recordset.h"
 

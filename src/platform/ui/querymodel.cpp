@@ -1,6 +1,7 @@
 #include "platform/ui/querymodel.h"
 
 #include "platform/db/error.h"
+#include "platform/db/statement.h"
 #include "platform/db/value.h"
 #include "platform/text/vb.h"
 #include "platform/ui/gridformat.h"
@@ -17,48 +18,9 @@ namespace {
 
 const QString kSource = QStringLiteral("DAO.Recordset");
 
-// Runs one statement to its end and finalizes it, whatever happens.
-class Statement {
-public:
-    Statement(sqlite3 *db, const QString &sql, const QVariantList &params)
-        : m_db(db)
-    {
-        const QByteArray u = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, u.constData(), int(u.size()), &m_st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(m_st);
-            m_st = nullptr;
-            dao::raiseSqlite(db, rc, kSource, "prepare");
-        }
-        for (int i = 0; i < params.size(); ++i) {
-            const int b = dao::bindValue(m_st, i + 1, params.at(i));
-            if (b != SQLITE_OK)
-                dao::raiseSqlite(db, b, kSource, "bind");
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-
-    bool step()
-    {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            dao::raiseSqlite(m_db, rc, kSource, "step");
-        return false;
-    }
-    sqlite3_stmt *get() const { return m_st; }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_st = nullptr;
-};
-
-QVariant keyValue(sqlite3_stmt *st, int column)
+QVariant keyValue(const dao::Statement &st, int column)
 {
-    return dao::columnValue(st, column, dao::FieldType::Unknown);
+    return st.value(column, dao::FieldType::Unknown);
 }
 
 } // namespace
@@ -193,20 +155,22 @@ QueryListModel::KeySet QueryListModel::readKeys(int limit) const
     }
     KeySet ks;
     const int keyCount = int(m_spec.keyExpressions().size());
-    Statement st(m_db.handle(), keySql(), m_spec.params);
+    // A statement of its own: key texts change with every filter and order.
+    dao::Statement st(m_db.handle(), keySql(), kSource);
+    st.bind(m_spec.params);
     bool sorted = false; // the engine went through many rows before the first came (a sort)
     int count = 0;
     while (st.step()) {
         if (count == 0) {
-            const int steps = sqlite3_stmt_status(st.get(), SQLITE_STMTSTATUS_VM_STEP, 0);
+            const int steps = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_VM_STEP, 0);
             sorted = steps >= kSortedSteps;
         }
         // With rows streaming in order the rest waits; after a full sort it costs little more.
         if (limit > 0 && count == limit && !sorted)
             break;
         ++count;
-        if (ks.ints && keyCount == 1 && sqlite3_column_type(st.get(), 0) == SQLITE_INTEGER) {
-            ks.intKeys.push_back(sqlite3_column_int64(st.get(), 0));
+        if (ks.ints && keyCount == 1 && sqlite3_column_type(st.handle(), 0) == SQLITE_INTEGER) {
+            ks.intKeys.push_back(st.integer(0));
             continue;
         }
         if (ks.ints) {
@@ -220,7 +184,7 @@ QueryListModel::KeySet QueryListModel::readKeys(int limit) const
         }
         QVariantList tuple;
         for (int i = 0; i < keyCount; ++i)
-            tuple << keyValue(st.get(), i);
+            tuple << keyValue(st, i);
         ks.tupleKeys.push_back(std::move(tuple));
     }
     ks.complete = limit <= 0 || count < limit || sorted;
@@ -607,16 +571,17 @@ int QueryListModel::findFirst(int field, const QVariant &value, int from) const
     sql += QLatin1Char('(') + stripAlias(m_spec.columns.at(field)) + QStringLiteral(") = ?");
     QVariantList params = m_spec.params;
     params << value;
-    Statement st(m_db.handle(), sql, params);
+    dao::Statement st(m_db.handle(), sql, kSource);
+    st.bind(params);
     QList<int> rows;
     while (st.step()) {
         QVariant key;
         if (keys.size() == 1) {
-            key = keyValue(st.get(), 0);
+            key = keyValue(st, 0);
         } else {
             QVariantList tuple;
             for (int k = 0; k < keys.size(); ++k)
-                tuple << keyValue(st.get(), k);
+                tuple << keyValue(st, k);
             key = tuple;
         }
         const int r = rowOf(key);

@@ -76,7 +76,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
 
-    // The rows as the Parts read a recordset: by row and field index.
+    // The rows read like a recordset's: by row and field index.
     int fieldCount() const { return int(m_spec.columns.size()); }
     QVariant value(int row, int field) const;
     QString text(int row, int field) const; // the value formatted like its column

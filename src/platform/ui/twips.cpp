@@ -1,8 +1,67 @@
 #include "platform/ui/twips.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
+#include <cmath>
+
 namespace vui {
+
+namespace {
+
+// The factors a window was stretched by, kept on the window itself.
+const char *const kFitX = "vuiFitX";
+const char *const kFitY = "vuiFitY";
+
+double stored(const QWidget *window, const char *name)
+{
+    const QVariant v = window->property(name);
+    return v.isValid() ? v.toDouble() : 1.0;
+}
+
+int scaled(int pixels, double factor)
+{
+    return int(std::lround(pixels * factor));
+}
+
+// The size a push button needs for its text: the text with the style's margins and frame.
+QSize buttonTextSize(const QAbstractButton *b)
+{
+    const QStyle *style = b->style();
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+    const QSize text = b->fontMetrics().size(Qt::TextShowMnemonic, b->text());
+    return QSize(text.width() + margin + 2 * frame + 4, text.height() + 2 * frame + 2);
+}
+
+// What one control needs to show its text whole; an invalid size for a control without a text
+// of the window's own (a text box, a list) or with nothing to show.
+QSize neededSize(const QWidget *c)
+{
+    if (const auto *l = qobject_cast<const QLabel *>(c)) {
+        if (l->text().isEmpty())
+            return QSize();
+        return l->wordWrap() ? QSize(0, l->heightForWidth(l->width())) : l->sizeHint();
+    }
+    if (qobject_cast<const QCheckBox *>(c) || qobject_cast<const QRadioButton *>(c))
+        return static_cast<const QAbstractButton *>(c)->text().isEmpty() ? QSize() : c->sizeHint();
+    if (const auto *b = qobject_cast<const QPushButton *>(c))
+        return b->text().isEmpty() ? QSize() : buttonTextSize(b);
+    // A one-line box must be high enough for its font, across it holds the user's text.
+    if (qobject_cast<const QLineEdit *>(c) || qobject_cast<const QComboBox *>(c))
+        return QSize(0, c->minimumSizeHint().height());
+    return QSize();
+}
+
+} // namespace
 
 int twipsToPixels(const QWidget *widget, double twips)
 {
@@ -12,6 +71,116 @@ int twipsToPixels(const QWidget *widget, double twips)
 double pixelsToTwips(const QWidget *widget, int pixels)
 {
     return pixelsToTwips(double(pixels), widget ? double(widget->logicalDpiX()) : kDesignDpi);
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QString::fromLatin1(name));
+    if (buddy)
+        l->setBuddy(buddy);
+    return l;
+}
+
+QLabel *wrappedLabel(QWidget *parent, const char *name, const QString &text)
+{
+    QLabel *l = label(parent, name, text);
+    l->setWordWrap(true);
+    return l;
+}
+
+int comboWidthFor(const QComboBox *combo)
+{
+    int text = 0;
+    const QFontMetrics fm = combo->fontMetrics();
+    for (int i = 0; i < combo->count(); ++i)
+        text = qMax(text, fm.horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    // The arrow and frame take the same room at any width of the box.
+    const QRect field = combo->style()->subControlRect(
+        QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    // A few pixels for the margins the painted text keeps inside the field.
+    return text + (combo->width() - field.width()) + 8;
+}
+
+int captionWidth(const QWidget *window)
+{
+    if (!window || window->windowTitle().isEmpty())
+        return 0;
+    // The window manager draws the caption, often in a bold face, beside the window's icon and
+    // its buttons; the program's font in bold with room for four such squares stands in for it.
+    QFont font = window->font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    return fm.horizontalAdvance(window->windowTitle()) + 4 * (fm.height() + 8) + 16;
+}
+
+void fitCaption(QWidget *window)
+{
+    const int needed = captionWidth(window);
+    if (needed > window->minimumWidth())
+        window->setMinimumWidth(needed);
+}
+
+QSizeF fitTexts(QWidget *window)
+{
+    const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    double fx = 1.0;
+    double fy = 1.0;
+    if (window->width() > 0)
+        fx = qMax(fx, double(captionWidth(window)) / window->width());
+    for (const QWidget *c : controls) {
+        if (c->isWindow() || c->width() <= 0 || c->height() <= 0)
+            continue;
+        const QSize need = neededSize(c);
+        if (!need.isValid())
+            continue;
+        fx = qMax(fx, double(need.width()) / c->width());
+        fy = qMax(fy, double(need.height()) / c->height());
+    }
+    // Whole pixels: a factor that grows a control by less than a pixel changes nothing.
+    if (fx * window->width() < window->width() + 1.0)
+        fx = 1.0;
+    if (fy * window->height() < window->height() + 1.0)
+        fy = 1.0;
+    if (fx > 1.0 || fy > 1.0) {
+        for (QWidget *c : controls) {
+            if (c->isWindow())
+                continue;
+            const QRect g = c->geometry();
+            c->setGeometry(QRect(QPoint(scaled(g.x(), fx), scaled(g.y(), fy)),
+                QSize(scaled(g.width(), fx), scaled(g.height(), fy))));
+        }
+        const QSize size(scaled(window->width(), fx), scaled(window->height(), fy));
+        if (window->minimumSize() == window->maximumSize()) {
+            window->setFixedSize(size);
+        } else {
+            window->setMinimumSize(
+                scaled(window->minimumWidth(), fx), scaled(window->minimumHeight(), fy));
+            window->resize(size);
+        }
+        window->setProperty(kFitX, stored(window, kFitX) * fx);
+        window->setProperty(kFitY, stored(window, kFitY) * fy);
+    }
+    return QSizeF(stored(window, kFitX), stored(window, kFitY));
+}
+
+QSize fittedTwips(const QWidget *window, int widthTwips, int heightTwips)
+{
+    return QSize(scaled(twipsToPixels(double(widthTwips)), stored(window, kFitX)),
+        scaled(twipsToPixels(double(heightTwips)), stored(window, kFitY)));
 }
 
 } // namespace vui

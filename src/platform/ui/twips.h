@@ -3,9 +3,13 @@
 // layouts, report geometry and some window arrangements are given, and their screen pixels.
 
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <QtGlobal>
 
+class QComboBox;
+class QLabel;
+class QPushButton;
 class QWidget;
 
 namespace vui {
@@ -51,5 +55,33 @@ template <class W> W *placeTwips(W *w, const char *name, int left, int top, int 
         twipsToPixels(double(width)), twipsToPixels(double(height))));
     return w;
 }
+
+// A named push button of a dialog. It never presses itself on Enter when it has the focus: Enter
+// presses the dialog's default button.
+QPushButton *button(QWidget *parent, const char *name, const QString &text);
+// A label (a null name leaves it unnamed). With a buddy, its "&" letter moves the focus to the
+// buddy and the "&" is not shown.
+QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy = nullptr);
+// A label whose text breaks into lines at its width.
+QLabel *wrappedLabel(QWidget *parent, const char *name, const QString &text);
+
+// The sizes in twips of a fixed-layout window were chosen for the fonts of long ago; today's fonts,
+// and any resolution above 96 dpi, are larger. fitTexts grows such a window so that every text
+// shows whole: the caption (with room for the title bar's buttons) and the texts of its labels,
+// buttons and check boxes, hidden ones included. The positions and sizes of the window's direct
+// children and the window's own size are stretched by one factor across and one down, never
+// below 1, so the arrangement stays as designed and the twips stay the minimum. A second call
+// stretches further only where a text has grown since. Answers the factors in force.
+QSizeF fitTexts(QWidget *window);
+// A size given in twips at the window's factors (a window that changes its size later, like an
+// enlarged dialog, keeps its stretched proportions).
+QSize fittedTwips(const QWidget *window, int widthTwips, int heightTwips);
+// The width a combo box needs to show its longest entry whole: the entry's text in the edit
+// field, with the arrow and frame around it.
+int comboWidthFor(const QComboBox *combo);
+// The width a window needs for its caption to show whole in its title bar.
+int captionWidth(const QWidget *window);
+// For a window laid out by a layout: its minimum width becomes at least the caption's width.
+void fitCaption(QWidget *window);
 
 } // namespace vui

@@ -126,7 +126,8 @@ inline WindowRegistry &windows()
     return WindowRegistry::instance();
 }
 
-// FormFind as the Parts call it.
+// The loaded window of that name (exact), as callers that test and take it in one step want
+// it: true with found set, or false with found null.
 bool FormFind(const QString &name, QWidget *&found);
 
 // Filters for broadcasts.

@@ -267,9 +267,28 @@ void TestSettingsStore::unreadableFileThrows()
     } catch (const vsettings::Error &e) {
         QCOMPARE(e.number(), vsettings::Error::PathFileAccess);
         QCOMPARE(e.source(), QStringLiteral("Velonis"));
-        QVERIFY(e.description().contains(storeFile()));
+        // The error dialog shows it as it stands: Polish, with the file and the reason.
+        QCOMPARE(e.description(),
+            QStringLiteral("Błąd dostępu do pliku ustawień (odczyt pliku %1: w miejscu pliku jest "
+                           "folder).")
+                .arg(storeFile()));
     }
     QVERIFY_THROWS_EXCEPTION(vsettings::Error, store.createKey(QStringLiteral("A")));
+
+    // A folder that cannot be made (a file stands where a folder of its path should be).
+    const QString blocker = QFileInfo(storeFile()).absolutePath() + QStringLiteral("/plik");
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    Store under(blocker + QStringLiteral("/velonis/registry.json"));
+    try {
+        under.createKey(QStringLiteral("A"));
+        QFAIL("no error");
+    } catch (const vsettings::Error &e) {
+        QCOMPARE(e.number(), vsettings::Error::PathFileAccess);
+        QCOMPARE(e.description(),
+            QStringLiteral("Nie można utworzyć folderu ustawień %1/velonis.").arg(blocker));
+    }
 }
 
 void TestSettingsStore::followsXdgConfigHome()

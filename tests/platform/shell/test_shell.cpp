@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 using uitest::UiHarness;
 using vshell::OpenResult;
@@ -42,6 +43,8 @@ private slots:
     void executablesAskFirst();
     void confirmedProgramIsStartedItself();
     void documentsAndAddresses();
+    void failuresAreTold_data();
+    void failuresAreTold();
     void associatedPrograms();
 };
 
@@ -145,6 +148,44 @@ void TestShell::documentsAndAddresses()
     QCOMPARE(calls.at(1).arguments, QStringList { "http://www.kelva.pl" });
     QCOMPARE(calls.at(2).arguments,
         QStringList { "https://kelva.pl/pomoc?a=1&b=za%C5%BC%C3%B3%C5%82%C4%87" });
+    QVERIFY(h.prompts().asked().isEmpty());
+}
+
+void TestShell::failuresAreTold_data()
+{
+    QTest::addColumn<int>("exitCode"); // -1: xdg-open is not installed
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not installed") << -1 << "Nie można uruchomić programu xdg-open";
+    QTest::newRow("no program for it") << 3 << "nie ustawiono programu";
+    QTest::newRow("the program failed") << 4 << "zakończył się kodem 4";
+}
+
+void TestShell::failuresAreTold()
+{
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    UiHarness h(noDatabase());
+    const QByteArray oldPath = qgetenv("PATH");
+    const auto restore = qScopeGuard([oldPath] { qputenv("PATH", oldPath); });
+    if (exitCode < 0) {
+        const QString empty = h.scratch().file(QStringLiteral("pusty"));
+        QDir().mkpath(empty);
+        qputenv("PATH", empty.toUtf8());
+    } else {
+        h.fakeBin().setExitCode(exitCode);
+    }
+    const QString pdf = writeFile(h.scratch().file(QStringLiteral("Faktura.pdf")), "%PDF-1.4\n");
+    QString failure;
+    QCOMPARE(vshell::openUrl(QStringLiteral("www.example.com"), nullptr, &failure),
+        OpenResult::Failed);
+    QVERIFY2(failure.startsWith(QStringLiteral("Nie można otworzyć adresu www.example.com.")),
+        qPrintable(failure));
+    QVERIFY2(failure.contains(reason), qPrintable(failure));
+    failure.clear();
+    QCOMPARE(vshell::openDocument(pdf, nullptr, &failure), OpenResult::Failed);
+    QVERIFY2(failure.contains(QStringLiteral("Faktura.pdf")) && failure.contains(reason),
+        qPrintable(failure));
+    // The shell only says why; the caller decides what the user sees.
     QVERIFY(h.prompts().asked().isEmpty());
 }
 

@@ -1,0 +1,78 @@
+// The structure tool's window driven offscreen: its labels lead to their boxes, and its file
+// choice and messages go through the prompts seam, so that they can be answered here.
+
+#include "platform/db/files.h"
+#include "support/uiharness.h"
+#include "window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using uitest::UiHarness;
+
+namespace {
+
+uitest::HarnessOptions noDatabase()
+{
+    uitest::HarnessOptions o;
+    o.database = false;
+    return o;
+}
+
+} // namespace
+
+class TestDravikWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void labelsLeadToTheirBoxes();
+    void choosesAndCreatesThroughThePrompts();
+};
+
+void TestDravikWindow::labelsLeadToTheirBoxes()
+{
+    UiHarness h(noDatabase());
+    dravik::StructureWindow w;
+    // With a buddy the "&" marks the access letter instead of standing in the text.
+    const struct {
+        const char *label;
+        const char *box;
+    } pairs[] = { { "labPlik", "txtPlik" }, { "labHaslo", "txtHaslo" } };
+    for (const auto &p : pairs) {
+        auto *label = UiHarness::find<QLabel>(&w, QString::fromLatin1(p.label));
+        QVERIFY2(label, p.label);
+        QCOMPARE(label->buddy(), UiHarness::find(&w, QString::fromLatin1(p.box)));
+    }
+}
+
+void TestDravikWindow::choosesAndCreatesThroughThePrompts()
+{
+    UiHarness h(noDatabase());
+    dravik::StructureWindow w;
+    auto *path = UiHarness::find<QLineEdit>(&w, QStringLiteral("txtPlik"));
+
+    h.prompts().answer(vui::Answer::Ok, QStringLiteral("Wskaż plik nowej bazy danych."));
+    UiHarness::click(&w, QStringLiteral("cmdUtworz"));
+    QCOMPARE(h.prompts().asked().last().title, QStringLiteral("Dravik bazy"));
+    QCOMPARE(h.prompts().asked().last().icon, vui::Icon::Information);
+
+    // The chosen name, without its extension, becomes a ".db" file.
+    const QString chosen = h.scratch().file(QStringLiteral("nowa"));
+    h.prompts().answerFile(chosen);
+    UiHarness::click(&w, QStringLiteral("cmdPrzegladaj"));
+    QCOMPARE(path->text(), chosen);
+    UiHarness::click(&w, QStringLiteral("cmdUtworz"));
+    QCOMPARE(path->text(), chosen + QStringLiteral(".db"));
+    QCOMPARE(dao::probeFile(path->text()), dao::FileKind::Plain);
+
+    // A cancelled choice keeps the path; the file is there now, so creating it again is refused.
+    h.prompts().answerFile(std::nullopt);
+    UiHarness::click(&w, QStringLiteral("cmdPrzegladaj"));
+    QCOMPARE(path->text(), chosen + QStringLiteral(".db"));
+    h.prompts().answer(vui::Answer::Ok, QStringLiteral("już istnieje"));
+    UiHarness::click(&w, QStringLiteral("cmdUtworz"));
+}
+
+QTEST_MAIN(TestDravikWindow)
+#include "test_dravik_window.moc"
