@@ -15,6 +15,7 @@
 #include "main_window/mdimenu.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
+#include "master_data/install.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ void ProgramWire()
     services.baseDefrag = BaseDefrag;
     services.baseToArchiw = BaseToArchiw;
     DatabaseServicesInstall(std::move(services));
+    MasterDataInstall();
 }
 
 MdiMenu *Main()

@@ -119,12 +119,6 @@ void TestStartup::startOnDatabase()
     RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
     RegSave(program, QStringLiteral("Auto Refresh"), QStringLiteral("5"));
     RegSave(program, QStringLiteral("Okno start"), QStringLiteral("Kontrahenci"));
-    int listsOpened = 0;
-    WindowCatalogAdd(QStringLiteral("karSWKON"), [&] {
-        ++listsOpened;
-        return new QWidget;
-    });
-
     QPointer<MdiMenu> w = Main();
     QVERIFY(w);
     QVERIFY(BaseConnected);
@@ -139,10 +133,10 @@ void TestStartup::startOnDatabase()
     QCOMPARE(SpRejestrBiezacy.Indrsp, w->cmbSpRejestr()->Value().toInt());
     QVERIFY(w->cmbOkres()->entryCount() > 0);
     QVERIFY(enabled(w, "mnuKartoteka") && w->cmbOkres()->isEnabled());
-    // Printing waits for a list window; the start window is open; the refresh timer runs.
-    QVERIFY(!enabled(w, "mnuBazaDrukuj"));
-    QCOMPARE(listsOpened, 1);
+    // The start window is the contractor list, open once; being the active list it enables
+    // printing for a user who may print. The refresh timer runs.
     QVERIFY(vui::windows().find(QStringLiteral("karSWKON")));
+    QVERIFY(enabled(w, "mnuBazaDrukuj"));
     QVERIFY(w->mdiTimer()->isActive());
     QCOMPARE(w->mdiTimer()->interval(), 60000);
     delete w.data();

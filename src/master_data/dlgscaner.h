@@ -1,0 +1,135 @@
+#pragma once
+// Scanning one paper document into a picture file for a sales document's attachments. The
+// opener loads dlgScaner (by name through the window catalogue), puts the proposed base name
+// into its text box txtNazwaPlik, shows it modally, reads its property "plik_skan" (the saved
+// file's full path, empty when nothing was saved) and unloads it.
+//
+// The scan runs on a worker thread (platform/scan), with the dialog's buttons disabled and the
+// window alive meanwhile; the acquired BMP becomes a GIF preview, and "Zapisz" keeps the scan as
+// a JPEG (quality 70) or as the GIF itself. The scan folder is the documents folder, else TEMP,
+// else the user's data folder. The chosen format is the program key's "Format skanu"; the
+// chosen device its "Zrodlo skanu".
+//
+// The naming rule lives apart from the window (namespace skan) so that it can be tested alone.
+
+#include <QDialog>
+#include <QPointer>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace vscan {
+class ScanCancel;
+struct ScanResult;
+} // namespace vscan
+
+namespace skan {
+
+// The base name the sales document editor proposes: "sp", the register key, "_", the document
+// number, "_s" and the number of attachments plus one, every "/", "\" and "*" made "-".
+// Register 3, number "12/05/2016", two attachments: "sp3_12-05-2016_s3".
+QString proposedName(qint32 indrsp, const QString &numer, int attachments);
+
+// What the name box may hold: a file name, never a path ("/" and "\" become "-", as in the
+// proposed name), so a scan always lands in the scan folder.
+QString safeName(const QString &name);
+
+// The folder and base name joined (no extension).
+QString basePath(const QString &folder, const QString &name);
+
+// A base name is taken when its ".bmp", ".jpg" or ".gif" exists. A saved scan is a ".jpg" or a
+// ".gif"; a ".bmp" alone is what an earlier scan left behind.
+bool nameTaken(const QString &base);
+bool savedScan(const QString &base);
+
+struct Target {
+    QString name; // the name to scan under
+    bool replacesBmp = false; // its ".bmp" exists: ask before scanning over it
+};
+// The name a scan goes to: the name itself when it is free; else the name with "_#" and a number
+// that draw gives (0 to 99), drawn again while the candidate is a saved scan, so that a saved scan
+// is never overwritten. When every number from 0 to 99 is a saved scan, numbers from 100 up are
+// tried in order.
+Target chooseName(const QString &folder, const QString &name, const std::function<int()> &draw);
+
+// The scan folder: the documents folder, else the TEMP variable, else the user's data folder
+// (created when missing).
+QString scanFolder(const QString &folderDokumenty);
+
+} // namespace skan
+
+class dlgScaner : public QDialog {
+    Q_OBJECT
+    Q_PROPERTY(QString plik_skan READ plikSkan)
+
+public:
+    explicit dlgScaner(QWidget *parent = nullptr);
+    ~dlgScaner() override;
+
+    QString plikSkan() const { return plik_skan; }
+    QString folder() const { return m_folder; }
+    // A scan is running on the worker thread.
+    bool scanning() const { return m_worker != nullptr; }
+
+    void cmdSkanuj_Click();
+    void cmbZapisz_Click();
+    void cmdAnuluj_Click();
+    void cmdZrodlo_Click();
+
+    // The random number (0 to 99) of a taken name; tests make it predictable.
+    void setDraw(std::function<int()> draw) { m_draw = std::move(draw); }
+
+signals:
+    // A scan ended (well or not) and the dialog is usable again.
+    void scanFinished();
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void SkanujDoPliku(const QString &base);
+    void scanEnded(const vscan::ScanResult &result, bool previewOk, const QString &base);
+    void setBusy(bool busy);
+    void noDriver();
+
+    QString plik_skan;
+    QString m_folder;
+    QString m_base; // the base path of the scan on show
+    std::function<int()> m_draw;
+    std::shared_ptr<vscan::ScanCancel> m_cancel;
+    QPointer<QThread> m_worker;
+
+    QLabel *imgScan;
+    QLabel *lblNazwaPlik;
+    QLineEdit *txtNazwaPlik;
+    QPushButton *cmdSkanuj;
+    QGroupBox *fraFormat;
+    QRadioButton *rbjpg;
+    QRadioButton *rbGIF;
+    QPushButton *cmbZapisz;
+    QPushButton *cmdAnuluj;
+    QPushButton *cmdZrodlo;
+};
+
+// The device list of "Źródło": the devices SANE finds, the chosen one's name answered.
+class dlgZrodloSkanu : public QDialog {
+    Q_OBJECT
+
+public:
+    dlgZrodloSkanu(const QStringList &labels, const QStringList &names, const QString &current,
+        QWidget *parent = nullptr);
+    QString chosen() const;
+
+private:
+    QListWidget *lstZrodlo;
+    QStringList m_names;
+};

@@ -1,0 +1,199 @@
+#pragma once
+// Reading a delimited text file of contractors or products into the simulation table that the
+// import dialog (dlgImport) shows and then writes: the columns of each dictionary, the checks of
+// the file, the splitting of lines, the cleaning of each field on its way into its cell, the
+// number and money rules, and the line-by-line simulation itself. No widget lives here; the
+// dialog drives the simulation a line at a time and yields between steps. The writing is in
+// importwriter.h.
+
+#include "platform/text/currency.h"
+
+#include <QAbstractTableModel>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace dao {
+class Database;
+}
+
+namespace importdanych {
+
+enum class Slownik { Brak, Kontrahenci, Produkty };
+
+// "swkon" and "swpro" (the dictionary combo's values); anything else is Brak.
+Slownik slownikOf(const QVariant &value);
+// The table the dictionary fills ("swkon", "swpro"; empty for Brak).
+QString tablica(Slownik slownik);
+
+struct Kolumna {
+    QString caption; // the grid caption; the maximum length stands between "[" and "]"
+    int width = 0; // twips
+    QString field; // the table field it is written to; empty for column 0
+};
+
+// The grid columns of a dictionary, column 0 (the running number, caption two blanks) first.
+const QList<Kolumna> &kolumny(Slownik slownik);
+
+// The number between the first "[" and the first "]" of a caption, read by the number rule and
+// taken as a whole number; 0 when the caption has no such brackets.
+int maxLength(const QString &caption);
+
+// A field cleaned for its cell: one double quote at its start removed, the rest cut to maxLength
+// characters, then one double quote at its end removed (so a quoted value of exactly maxLength
+// characters keeps them all).
+QString cellText(const QString &field, int maxLength);
+
+// The line cut at every occurrence of the separator (letter case counts); quotes protect
+// nothing, blanks stay, empty fields are kept.
+QStringList splitLine(const QString &line, const QString &separator);
+
+// The number rule: blanks, tabs and line feeds skipped wherever they stand; a sign, digits with
+// at most one ".", an optional exponent (E or D); reading stops at the first character that does
+// not fit; no number gives 0. Regional settings play no part.
+double numberValue(const QString &text);
+
+// The money rule: every "," becomes "." and the no-break spaces of Polish number formats
+// (U+00A0, U+202F) are skipped like blanks, then the number rule; four decimals, halves to the
+// even neighbour. "1 234,50" gives 1234.5, "1.234,50" gives 1.234. nullopt for an amount beyond
+// the money range.
+std::optional<vtext::Currency> moneyValue(const QString &text);
+
+// Column M (payment delay in days) as the number written to swkon.TerDni: the number rule, a
+// fraction rounded half to even ("1,5" reads 1: the comma ends the number). nullopt beyond the
+// field's 16-bit range.
+std::optional<qint32> daysValue(const QString &text);
+
+// ---- the file --------------------------------------------------------------------------------
+
+enum class PlikProblem { Brak, Nieczytelny, NieTekstowy };
+
+struct PlikImportu {
+    PlikProblem problem = PlikProblem::Brak;
+    int badLine = 0; // NieTekstowy: the line (from 1) of the first NUL or control character
+    QStringList lines;
+};
+
+// Reads the whole file before anything changes: UTF-8 when valid (a BOM dropped), else
+// Windows-1250; lines end at LF, CRLF or CR (the last line needs none). A file that cannot be
+// read, or whose text holds a NUL or a control character other than the tab (UTF-16 text, a
+// workbook, any binary file), is refused with the problem named and no lines.
+PlikImportu readImportFile(const QString &path);
+
+// The external numbers (NumZew) already in swkon, folded as the database compares text (letter
+// case ignored, Polish letters included), for the only-differences test.
+QSet<QString> numZewIstniejace(dao::Database &db);
+QString numZewKey(const QString &numZew);
+
+// The only-differences test of a split line: taken unless the option is on for contractors and
+// the line's external number (field 16 cleaned for 20 characters; none below 17 fields) is not
+// empty and already in swkon.
+bool NowyNumZew(
+    const QStringList &fields, bool tylkoRoznice, Slownik slownik, const QSet<QString> &istniejace);
+
+// ---- the simulation table --------------------------------------------------------------------
+
+// The cells of the simulation grid, read and written by row and column as the unbound grid's
+// were: row 0 holds the captions (the view's header), data rows follow from 1. The cell texts
+// are the only copy of the simulated data; the import reads them back from here.
+//
+// A data row is kept as one text whose cells are separated by NUL characters (a cell never
+// holds one: the file check refuses them), so a row costs one allocation.
+class SymRows : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit SymRows(QObject *parent = nullptr);
+
+    // The grid's counts: rows() includes the caption row.
+    int rows() const { return int(m_rows.size()) + 1; }
+    void setRows(int count); // at least the caption row; new rows are empty
+    int cols() const { return m_cols; }
+    void setCols(int count);
+
+    QString textMatrix(int row, int column) const;
+    // False when the cell is outside the grid.
+    bool setTextMatrix(int row, int column, const QString &text);
+    // The grid's own clearing: every cell emptied (captions included), counts kept.
+    void clear();
+    // Appends a data row (cells beyond the columns ignored, missing ones empty).
+    void addRow(const QStringList &cells);
+    // Every cell of a data row.
+    QStringList rowCells(int row) const;
+    // The view learns of rows appended since the last call (a long simulation tells it at
+    // intervals, not per row).
+    void publish();
+    // The heap the rows hold (estimate).
+    qint64 memoryBytes() const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_captions;
+    QList<QString> m_rows;
+    int m_cols = 2;
+    int m_published = 0;
+};
+
+// Places one field, cleaned for the column's caption, into a row being built; false when the
+// column is not in the row.
+bool KomorkaWpisz(QStringList &row, int column, const QString &field, const QString &caption);
+
+// The simulation over the file's lines, one line per step: a line of fewer than two fields is
+// skipped (and counted when it is not blank), a line the only-differences test refuses is
+// skipped, any other line becomes a grid row numbered from 1 whose cells A, B, ... take fields 0,
+// 1, ... (fields beyond the last column ignored).
+class SymulacjaPliku {
+public:
+    enum class Krok { Wiersz, Pominiety, Koniec, BladKomorki };
+
+    SymulacjaPliku(QStringList lines, Slownik slownik, QString separator, bool tylkoRoznice,
+        QSet<QString> istniejace);
+
+    Krok next(SymRows &grid);
+    bool atEnd() const { return m_line >= m_lines.size(); }
+
+    int taken() const { return m_running - 1; }
+    // The running number of the last row and the last cell filled (the progress text).
+    int running() const { return m_running - 1; }
+    int lastColumn() const { return m_lastColumn; }
+    QString progressText() const;
+    // Non-blank lines skipped for want of a separator, and the first of them (from 1).
+    int skipped() const { return m_skipped; }
+    int firstSkipped() const { return m_firstSkipped; }
+    // BladKomorki: the cell that could not be filled.
+    int badRow() const { return m_badRow; }
+    int badColumn() const { return m_badColumn; }
+
+private:
+    QStringList m_lines;
+    Slownik m_slownik;
+    QString m_separator;
+    bool m_roznice;
+    QSet<QString> m_istniejace;
+    QStringList m_captions;
+    int m_line = 0;
+    int m_running = 1;
+    int m_lastColumn = 0;
+    int m_skipped = 0;
+    int m_firstSkipped = 0;
+    int m_badRow = 0;
+    int m_badColumn = 0;
+};
+
+// ---- texts -----------------------------------------------------------------------------------
+
+QString tekstBrakSeparatora();
+QString tekstBrakPliku();
+QString tekstNieczytelny(const QString &path);
+QString tekstNieTekstowy(int line);
+QString tekstPominiete(int count, int firstLine);
+
+} // namespace importdanych

@@ -1,0 +1,547 @@
+#include "master_data/karlist.h"
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "core/trap.h"
+#include "core/user.h"
+#include "forms_common/coolbar.h"
+#include "forms_common/filters.h"
+#include "forms_common/gridselect.h"
+#include "forms_common/layouts.h"
+#include "forms_common/sortorder.h"
+#include "main_window/contextmenu.h"
+#include "platform/db/error.h"
+#include "platform/db/functions.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/host.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+// ---- rules without a window --------------------------------------------------------------------
+
+KarSzybki KarSzybkiFiltr(const QString &groupField, const QString &groupOpis,
+    const QVariant &groupValue, const QString &groupText, const QList<KarFiltrTekst> &boxes,
+    const QStringList &texts)
+{
+    KarSzybki s;
+    if (groupValue.isValid() && !groupValue.isNull() && !groupValue.toString().isEmpty()) {
+        s.conditions << groupField + QStringLiteral(" = ?");
+        s.params << groupValue;
+        s.opis += groupOpis + groupText + QStringLiteral("; ");
+    }
+    for (int i = 0; i < boxes.size(); ++i) {
+        const QString text = texts.value(i);
+        if (text.isEmpty())
+            continue;
+        const KarFiltrTekst &box = boxes.at(i);
+        const bool digit = !box.digitField.isEmpty() && text.at(0) >= QLatin1Char('0')
+            && text.at(0) <= QLatin1Char('9');
+        s.conditions << (digit ? box.digitField : box.field)
+                + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        s.params << dao::likePattern(text + QLatin1Char('*'));
+        s.opis += (digit ? box.digitOpis : box.opis) + text + QStringLiteral("; ");
+    }
+    return s;
+}
+
+const QList<KarUzycie> &KontrahentUzycia()
+{
+    static const QList<KarUzycie> uses { { QStringLiteral("fadok"), QStringLiteral("Indkon") },
+        { QStringLiteral("zmdok"), QStringLiteral("Indkon") },
+        { QStringLiteral("trdok"), QStringLiteral("Indkon") },
+        { QStringLiteral("mgdok"), QStringLiteral("Indkon") },
+        { QStringLiteral("kadok"), QStringLiteral("Indkon") } };
+    return uses;
+}
+
+const QList<KarUzycie> &ProduktUzycia()
+{
+    static const QList<KarUzycie> uses { { QStringLiteral("fapoz"), QStringLiteral("Indpro") },
+        { QStringLiteral("zmpoz"), QStringLiteral("Indpro") },
+        { QStringLiteral("mgpoz"), QStringLiteral("Indpro") },
+        { QStringLiteral("trdok"), QStringLiteral("Indpro") },
+        { QStringLiteral("trdok"), QStringLiteral("Indpro2") } };
+    return uses;
+}
+
+bool KarWUzyciu(dao::Database &db, const QList<KarUzycie> &uses, const QVariant &key)
+{
+    for (const KarUzycie &u : uses) {
+        if (!db.tableExists(u.table))
+            continue;
+        const QVariant found
+            = db.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                            .arg(dao::quoteIdentifier(u.table), dao::quoteIdentifier(u.field)),
+                { key });
+        if (found.isValid() && !found.isNull())
+            return true;
+    }
+    return false;
+}
+
+KarUsunWynik KarUsun(dao::Database &db, const QString &table, const QString &keyField,
+    const QVariant &key, const QList<KarUzycie> &uses)
+{
+    // The write lock is held from the test on: no document can name the row between the test
+    // and the delete.
+    dao::Transaction t(db);
+    if (!uses.isEmpty() && KarWUzyciu(db, uses, key))
+        return KarUsunWynik::WUzyciu;
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                   .arg(dao::quoteIdentifier(table), dao::quoteIdentifier(keyField)),
+        { key });
+    t.commit();
+    return KarUsunWynik::Usunieto;
+}
+
+// ---- the window ----------------------------------------------------------------------------
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// A band: a named box with a label and its control.
+QWidget *band(const QString &name, const QString &label, QWidget *control)
+{
+    auto *box = new QWidget;
+    box->setObjectName(name);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(2, 1, 2, 1);
+    if (!label.isEmpty()) {
+        auto *lbl = new QLabel(label, box);
+        lbl->setBuddy(control);
+        l->addWidget(lbl);
+    }
+    l->addWidget(control, 1);
+    return box;
+}
+
+const QString kStandardWidths
+    = QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu "
+                     "okna.");
+
+} // namespace
+
+KarList::KarList(KarListConfig config, QWidget *parent)
+    : QWidget(parent)
+    , m_cfg(std::move(config))
+{
+    setObjectName(m_cfg.name);
+    setWindowTitle(m_cfg.caption);
+    vui::setWindowTag(this, vui::kTagKartoteka);
+    build();
+    open();
+}
+
+KarList::~KarList()
+{
+    // Unloaded with the main window or by a test: the editor goes with its opener.
+    if (KarEditor)
+        RecordEditorRelease(KarEditor);
+}
+
+void KarList::build()
+{
+    m_bar = new CoolBar(this);
+    m_bar->setObjectName(m_cfg.barName);
+
+    m_cmbGrupa = new vui::KelCombo;
+    m_cmbGrupa->setObjectName(QStringLiteral("cmbGrupa"));
+    m_cmbGrupa->setSql(m_cfg.groupSql);
+    m_cmbGrupa->setSlownik(m_cfg.groupSlownik);
+    m_cmbGrupa->setEmptyText(QStringLiteral(" "));
+    m_bar->addBand(band(QStringLiteral("pboxGrupa"), m_cfg.groupLabel, m_cmbGrupa), 1200, 2600);
+    connect(m_cmbGrupa, &vui::KelCombo::valueChanged, this, [this] {
+        if (!m_opening)
+            KarRefresh(false);
+    });
+
+    for (const KarFiltrTekst &t : m_cfg.texts) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(t.control);
+        m_texts << edit;
+        QString pbox = t.control;
+        pbox.replace(0, 3, QStringLiteral("pbox"));
+        m_bar->addBand(band(pbox, t.label, edit), 1000, 2200);
+        // Enter presses the default button, Wybierz.
+        connect(edit, &QLineEdit::returnPressed, this, [this] { cmdWybierz_Click(); });
+    }
+
+    auto *buttons = new QWidget;
+    buttons->setObjectName(QStringLiteral("pboxButtons"));
+    auto *bl = new QHBoxLayout(buttons);
+    bl->setContentsMargins(2, 1, 2, 1);
+    m_cmdWybierz = button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
+    m_cmdWybierz->setDefault(true);
+    m_cmdNowy = button(buttons, "cmdNowy", QStringLiteral("&Nowy"));
+    m_cmdPopraw = button(buttons, "cmdPopraw", QStringLiteral("&Popraw"));
+    m_cmdUsun = button(buttons, "cmdUsun", QStringLiteral("&Usuń"));
+    m_cmdZamknij = button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
+    for (QPushButton *b : { m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij })
+        bl->addWidget(b);
+    m_bar->addBand(buttons, 4000, 5000);
+    connect(m_cmdWybierz, &QPushButton::clicked, this, [this] { cmdWybierz_Click(); });
+    connect(m_cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
+    connect(m_cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
+    connect(m_cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
+    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
+
+    m_data = new vui::QueryListModel(this);
+    m_data->setObjectName(m_cfg.dataName);
+    m_data->setColumns(m_cfg.columns);
+    m_grid = new vui::DataGrid(this);
+    m_grid->setObjectName(m_cfg.gridName);
+    m_grid->setDataSource(m_data);
+    for (int c = 0; c < m_cfg.widths.size(); ++c)
+        m_grid->setColumnWidthTwips(c, m_cfg.widths.at(c));
+    for (int c : m_cfg.hiddenColumns)
+        m_grid->setColumnVisible(c, false);
+
+    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
+        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    connect(m_grid, &vui::DataGrid::rowColChange, this,
+        [this] { RecordEditorFollow(KarEditor, currentKey()); });
+    connect(m_grid, &vui::DataGrid::dblClick, this, [this] { cmdPopraw_Click(); });
+    connect(m_grid, &vui::DataGrid::keyDown, this,
+        [this](int key, Qt::KeyboardModifiers mods) { gridKey(key, mods); });
+    connect(m_grid, &vui::DataGrid::mouseUp, this,
+        [this](
+            Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseUp(b, pos); });
+    if (m_cfg.fullGridKeys)
+        m_grid->viewport()->installEventFilter(this);
+
+    // Keys the window sees before its controls.
+    auto *toGrid = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
+    toGrid->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toGrid, &QShortcut::activated, m_grid, [this] { m_grid->setFocus(); });
+    auto *toGroup = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
+    toGroup->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(toGroup, &QShortcut::activated, m_cmbGrupa, [this] { m_cmbGrupa->setFocus(); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_grid, 1);
+
+    if (vui::MainWindowHost *h = vui::host()) {
+        if (QMdiArea *area = h->mdiArea()) {
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+                if (sub && sub->widget() == this)
+                    activated();
+                else if (m_active)
+                    deactivated();
+            });
+        }
+    }
+    resize(1000, 600);
+}
+
+void KarList::open()
+{
+    vui::BusyCursor busy;
+    m_opening = true;
+    const bool editing = !UserReadOnly(QString(), 0);
+    for (QPushButton *b : { m_cmdNowy, m_cmdPopraw, m_cmdUsun })
+        b->setEnabled(editing);
+    BarsSetWidth(m_bar, m_cfg.caption, 1);
+    ColumnsSetWidth(m_grid, m_cfg.caption);
+    KarOrder = RegParProgRead(settingOrder(), QStringLiteral("1"));
+    m_data->setDatabase(BaseDatabase);
+    m_cmbGrupa->setDatabase(BaseDatabase);
+    m_cmbGrupa->setBlockClick(true);
+    Trapped(m_cfg.caption + QStringLiteral(":Form_Load"), [&] { m_cmbGrupa->Refresh(); });
+    m_cmbGrupa->setBlockClick(false);
+    m_opening = false;
+    KarRefresh(false);
+    GridRefresh();
+    if (m_data->recordCount() > 0 && m_grid->row() < 0)
+        m_grid->setRow(0);
+}
+
+QVariant KarList::currentKey() const
+{
+    const int row = m_grid->row();
+    if (row < 0 || row >= m_data->recordCount())
+        return QVariant();
+    return m_data->value(row, 0);
+}
+
+void KarList::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
+    const QString &opisFiltr, const QString &nazwaFiltr)
+{
+    Q_UNUSED(queryHaving);
+    vui::BusyCursor busy;
+    QStringList texts;
+    for (QLineEdit *e : m_texts)
+        texts << e->text();
+    const KarSzybki quick = KarSzybkiFiltr(m_cfg.groupField, m_cfg.groupOpis, m_cmbGrupa->Value(),
+        m_cmbGrupa->Text(), m_cfg.texts, texts);
+    KarOpisSzybki = quick.opis;
+    if (!opisFiltr.isEmpty())
+        KarOpisFiltr = opisFiltr;
+    if (!query.isEmpty())
+        KarQuery = query;
+    if (!nazwaFiltr.isEmpty())
+        KarNazwaFiltr = nazwaFiltr;
+
+    vui::QuerySpec q;
+    q.columns = m_cfg.select;
+    q.from = m_cfg.from;
+    q.keys = { m_cfg.keyField };
+    QStringList where;
+    if (!m_cfg.where.isEmpty())
+        where << m_cfg.where;
+    where << quick.conditions;
+    q.where = where.join(QStringLiteral(" AND "));
+    q.params = quick.params;
+    if (useFilter) {
+        if (!KarQuery.isEmpty()) {
+            // The stored filter's values were handed to this window with its text; they are bound
+            // at every refresh, never read back as SQL.
+            if (q.where.isEmpty())
+                q.where = QStringLiteral("1 = 1");
+            q.where += KarQuery;
+            q.params += UserFilterParams(this, KarQuery);
+        }
+    } else {
+        KarQuery.clear();
+        KarOpisFiltr.clear();
+        KarNazwaFiltr.clear();
+        setWindowTitle(m_cfg.caption);
+    }
+    Trapped(m_cfg.caption + QStringLiteral(":KarRefresh"), [&] {
+        q.order = SortOrderTerms(KarOrder, QString(), int(q.columns.size()));
+        const int left = m_grid->leftCol();
+        m_data->setQuery(q);
+        m_grid->setLeftCol(left);
+    });
+    FiltrStatusShow(KarQuery, KarNazwaFiltr, this);
+}
+
+void KarList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date)
+{
+    Q_UNUSED(date);
+    const bool freeze = m_cfg.freezeOnRefreshRow;
+    if (freeze)
+        setUpdatesEnabled(false);
+    const int a = m_grid->row() < 0 ? 0 : m_grid->row() - m_grid->topRow();
+    KarRefresh(true);
+    {
+        vui::BusyCursor busy;
+        try {
+            const int b = m_data->rowOf(QVariant(key.toLongLong()));
+            if (b >= 0) {
+                m_grid->setRow(b);
+                if (opcja != vui::kTagNowy)
+                    m_grid->setTopRow(qMax(0, b - a));
+            }
+        } catch (const std::exception &) {
+            // The list stays where the refresh left it.
+        }
+    }
+    if (freeze)
+        setUpdatesEnabled(true);
+}
+
+void KarList::KarSaveParam(const QString &opcja)
+{
+    if (opcja == QLatin1String("0")) {
+        KarOrder = m_cfg.resetOrder;
+        KarRefresh(true);
+        vui::msgBox(kStandardWidths, vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, QString(), this);
+    }
+    RegParProgSave(settingOrder(), KarOrder);
+    BarsSaveWidth(m_bar, m_cfg.caption);
+    ColumnsSaveWidth(m_grid, m_cfg.caption, opcja);
+}
+
+void KarList::BaseChange()
+{
+    vui::BusyCursor busy;
+    open();
+    RecordEditorRelease(KarEditor);
+}
+
+void KarList::GridRefresh()
+{
+    bool ok = false;
+    const double size = RegSettings().OpcjaCzcionkaSlownika.trimmed().toDouble(&ok);
+    if (!ok || size <= 0)
+        return;
+    QFont f = m_grid->font();
+    f.setPointSizeF(size);
+    m_grid->setFont(f);
+    m_grid->horizontalHeader()->setFont(f);
+    m_grid->viewport()->update();
+}
+
+void KarList::cmdWybierz_Click()
+{
+    KarRefresh(false);
+}
+
+void KarList::headClick(int column, bool ctrl)
+{
+    try {
+        QString order = KarOrder;
+        if (GridSortOrder(
+                order, column, m_grid->selStartCol(), m_grid->selEndCol(), -1, QString(), ctrl)) {
+            KarOrder = order;
+            KarRefresh(true);
+        }
+    } catch (const std::exception &) {
+        // A header click ignores its failures.
+    }
+}
+
+void KarList::cmdNowy_Click()
+{
+    RecordEditorOpen(KarEditor,
+        { m_cfg.editorName, m_cfg.editorFactory, this,
+            vui::host() ? vui::host()->window() : nullptr, vui::kTagNowy, QVariant(),
+            m_cmbGrupa->Value() });
+}
+
+void KarList::cmdPopraw_Click()
+{
+    RecordEditorOpen(KarEditor,
+        { m_cfg.editorName, m_cfg.editorFactory, this,
+            vui::host() ? vui::host()->window() : nullptr, vui::kTagPopraw, currentKey(),
+            QVariant() });
+}
+
+void KarList::cmdUsun_Click()
+{
+    const QString procedure = m_cfg.caption + QStringLiteral(":UsunClick");
+    Trapped(procedure, [&] {
+        const int row = m_grid->row();
+        if (row < 0 || row >= m_data->recordCount())
+            dao::raise(dao::err::NoCurrentRecord, QStringLiteral("DAO.Recordset"));
+        const QVariant key = m_data->value(row, 0);
+        // Rights are checked where the write runs, not only by the disabled button.
+        if (!UserWriteCheck())
+            return;
+        if (vui::msgBox(m_cfg.deleteQuestion(m_data, row), vui::Buttons::YesNo, vui::Icon::Question,
+                vui::Answer::No, QStringLiteral("Komunikat"), this)
+            != vui::Answer::Yes)
+            return;
+        QVariant neighbour = 0;
+        if (row + 1 < m_data->recordCount())
+            neighbour = m_data->value(row + 1, 0);
+        else if (row > 0)
+            neighbour = m_data->value(row - 1, 0);
+        const QString inUse = m_cfg.inUseMessage ? m_cfg.inUseMessage(m_data, row) : QString();
+        KarUsunWynik wynik;
+        {
+            vui::BusyCursor busy;
+            wynik = KarUsun(BaseDatabase, m_cfg.table, m_cfg.tableKey, key, m_cfg.uses);
+        }
+        if (wynik == KarUsunWynik::WUzyciu) {
+            vui::msgBox(inUse, vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer,
+                QStringLiteral("Komunikat"), this);
+            return;
+        }
+        KarRefreshRow(QStringLiteral("Usun"), neighbour);
+    });
+}
+
+void KarList::activated()
+{
+    m_active = true;
+    if (vui::MainWindowHost *h = vui::host()) {
+        for (const char *name : { "mnuKarFiltr", "mnuKarZnajdz", "mnuEdycjaZaznaczWiersze",
+                 "mnuEdycjaKopiujWiersze" }) {
+            if (QAction *a = h->action(QString::fromLatin1(name)))
+                a->setEnabled(true);
+        }
+    }
+    MenuSumujEnable(false, false);
+    if (!UserReadOnly(QString(), 0))
+        MenuDrukujEnable(true);
+    MenuFiltrEnable(true);
+    FiltrStatusShow(KarQuery, KarNazwaFiltr, this);
+}
+
+void KarList::deactivated()
+{
+    m_active = false;
+    if (vui::MainWindowHost *h = vui::host()) {
+        for (const char *name : { "mnuKarFiltr", "mnuKarZnajdz", "mnuEdycjaZaznaczWiersze",
+                 "mnuEdycjaKopiujWiersze" }) {
+            if (QAction *a = h->action(QString::fromLatin1(name)))
+                a->setEnabled(false);
+        }
+    }
+    MenuSumujEnable(false, false);
+    MenuDrukujEnable(false);
+    MenuFiltrEnable(false);
+}
+
+void KarList::closeEvent(QCloseEvent *event)
+{
+    // The editor goes with the list (its own closing question may keep it open).
+    RecordEditorRelease(KarEditor);
+    deactivated();
+    QWidget::closeEvent(event);
+}
+
+bool KarList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *me = static_cast<QMouseEvent *>(event);
+        const Qt::KeyboardModifiers mods
+            = me->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (me->button() == Qt::LeftButton && mods != Qt::NoModifier) {
+            GridRowSelect(m_grid, vui::pixelsToTwips(m_grid, int(me->position().y())));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void KarList::gridKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (m_cfg.fullGridKeys) {
+        if (key == Qt::Key_F4 && modifiers == Qt::NoModifier)
+            cmdPopraw_Click();
+        else if (key == Qt::Key_Delete && modifiers == Qt::NoModifier && m_cmdUsun->isEnabled())
+            cmdUsun_Click();
+        else if (key == Qt::Key_F5 && modifiers == Qt::NoModifier)
+            KarRefresh(false);
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers.testFlag(Qt::ControlModifier))
+        cmdPopraw_Click();
+}
+
+void KarList::gridMouseUp(Qt::MouseButton button, const QPoint &pos)
+{
+    MenuRSlownikPokaz(QStringLiteral("slownik"), int(button),
+        int(vui::pixelsToTwips(m_grid, pos.x())), int(vui::pixelsToTwips(m_grid, pos.y())), this,
+        m_grid, m_data, false, m_cmdNowy->isEnabled());
+}

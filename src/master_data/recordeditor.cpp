@@ -1,0 +1,309 @@
+#include "master_data/recordeditor.h"
+
+#include "core/user.h"
+#include "forms_common/controls.h"
+#include "forms_common/formwindows.h"
+#include "platform/text/vb.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/windows.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+
+bool isEmptyKey(const QVariant &key)
+{
+    return !key.isValid() || key.isNull() || key.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+qint32 RecordEditorKey(const QString &keyText)
+{
+    const double v = vtext::val(keyText);
+    if (!(v > -2147483649.0 && v < 2147483648.0))
+        return 0;
+    return qint32(v);
+}
+
+// ---- the editor ------------------------------------------------------------------------------
+
+RecordEditorWindow::RecordEditorWindow(QWidget *parent)
+    : QWidget(parent,
+        Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
+{
+    // The close box unloads the editor; hiding (Zapisz, Anuluj) keeps it.
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+RecordEditorWindow::~RecordEditorWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString RecordEditorWindow::Tag() const
+{
+    return vui::windowTag(this);
+}
+
+void RecordEditorWindow::setTag(const QString &tag)
+{
+    vui::setWindowTag(this, tag);
+}
+
+QString RecordEditorWindow::keyText() const
+{
+    return m_keyBox ? m_keyBox->text() : QString();
+}
+
+void RecordEditorWindow::setKeyText(const QString &text)
+{
+    if (m_keyBox)
+        m_keyBox->setText(text);
+}
+
+QString RecordEditorWindow::nazwaText() const
+{
+    QObject *box = findChild<QObject *>(QStringLiteral("txtNazwa"));
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        return line->text();
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        return plain->toPlainText();
+    if (auto *rich = qobject_cast<QTextEdit *>(box))
+        return rich->toPlainText();
+    return QString();
+}
+
+void RecordEditorWindow::presetNew(const QVariant &value)
+{
+    if (auto *combo = findChild<vui::KelCombo *>(presetControlName()))
+        combo->setValue(value);
+}
+
+void RecordEditorWindow::protocolStart(QLineEdit *keyBox, QPushButton *zapisz, QPushButton *anuluj)
+{
+    m_keyBox = keyBox;
+    m_zapisz = zapisz;
+    m_anuluj = anuluj;
+    connect(m_zapisz, &QPushButton::clicked, this, [this] { cmdZapisz_Click(); });
+    connect(m_anuluj, &QPushButton::clicked, this, [this] { cmdAnuluj_Click(); });
+    // Keys are seen by the window before its controls: Ctrl+Enter and Esc act from any box.
+    qApp->installEventFilter(this);
+
+    vui::BusyCursor busy;
+    const bool readOnly = UserReadOnly(QString(), 0);
+    m_zapisz->setEnabled(!readOnly);
+    for (QWidget *w : writeButtons())
+        w->setEnabled(!readOnly);
+    ControlEnable(m_keyBox, false);
+    connect(m_keyBox, &QLineEdit::textChanged, this, [this] { keyBoxChanged(); });
+    m_keyBox->setText(QStringLiteral("0"));
+}
+
+void RecordEditorWindow::keyBoxChanged()
+{
+    // Reading may clear the key box itself (FormClear): that change reads nothing again.
+    if (m_reading || keyBoxReadBlocked())
+        return;
+    m_reading = true;
+    try {
+        KarOdczyt(Tag());
+    } catch (...) {
+        m_reading = false;
+        throw;
+    }
+    m_reading = false;
+}
+
+void RecordEditorWindow::cmdZapisz_Click()
+{
+    if (!m_zapisz || !m_zapisz->isEnabled())
+        return;
+    beforeSave();
+    if (KarZapisz(Tag()))
+        afterZapisz();
+}
+
+void RecordEditorWindow::afterZapisz()
+{
+    hideEditor();
+}
+
+void RecordEditorWindow::cmdAnuluj_Click()
+{
+    if (saveQuestion())
+        hideEditor();
+}
+
+bool RecordEditorWindow::saveQuestion()
+{
+    beforeChangedCheck();
+    if (UserReadOnly(QString(), 0) || !FormDataChanged(this))
+        return true;
+    switch (vui::msgBox(kSaveQuestion, vui::Buttons::YesNoCancel, vui::Icon::Question,
+        vui::Answer::NoAnswer, QString(), this)) {
+    case vui::Answer::Yes:
+        beforeSave();
+        // A failed save keeps the window with what was typed.
+        return KarZapisz(Tag());
+    case vui::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RecordEditorWindow::hideEditor()
+{
+    hide();
+    setKeyText(QStringLiteral("0"));
+}
+
+void RecordEditorWindow::BaseChange()
+{
+    m_dropOnClose = true;
+    if (!vui::unloadWindow(this))
+        m_dropOnClose = false;
+}
+
+void RecordEditorWindow::RecordEditorSaved(const QString &opcja)
+{
+    setTag(vui::kTagPopraw);
+    if (QWidget *parent = KarParent()) {
+        if (auto *list = dynamic_cast<vui::ListWindow *>(parent)) {
+            try {
+                list->KarRefreshRow(opcja, QVariant(RecordEditorKey(keyText())));
+            } catch (const std::exception &) {
+                // The opener may lack the member or fail: the save stands all the same.
+            }
+        }
+    }
+    FormDataChangedSet(this, false);
+}
+
+void RecordEditorWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_dropOnClose && asksOnClose() && !saveQuestion()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+bool RecordEditorWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || !isVisible())
+        return QWidget::eventFilter(watched, event);
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || target->window() != this)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && key->modifiers().testFlag(Qt::ControlModifier)) {
+        // Acts as the Zapisz button only while that button is enabled; swallowed either way.
+        cmdZapisz_Click();
+        return true;
+    }
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+        if (m_anuluj && m_anuluj->isEnabled())
+            cmdAnuluj_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void RecordEditorDictionary(const QString &name, QWidget *owner)
+{
+    const WindowFactory factory = WindowCatalogFactory(name);
+    if (!factory)
+        return;
+    SlownikShow(
+        [factory]() -> QDialog * {
+            QWidget *w = factory();
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog)
+                delete w;
+            return dialog;
+        },
+        name, owner, QString());
+}
+
+// ---- the opener's side -----------------------------------------------------------------------
+
+RecordEditorWindow *RecordEditorOpen(
+    QPointer<RecordEditorWindow> &held, const RecordEditorRequest &request)
+{
+    const bool nowy = request.tag == vui::kTagNowy;
+    if (!nowy && isEmptyKey(request.key))
+        return nullptr;
+    vui::BusyCursor busy;
+    RecordEditorWindow *editor = held.data();
+    if (!editor)
+        editor = vui::windows().find<RecordEditorWindow>(request.editorName);
+    const bool loaded = !editor;
+    if (!editor) {
+        WindowFactory factory
+            = request.factory ? request.factory : WindowCatalogFactory(request.editorName);
+        if (!factory)
+            return nullptr;
+        QWidget *window = vui::windows().load<QWidget>(request.editorName, factory);
+        editor = dynamic_cast<RecordEditorWindow *>(window);
+        if (!editor) {
+            if (window)
+                vui::unloadWindow(window);
+            return nullptr;
+        }
+    }
+    held = editor;
+    editor->setKarParent(request.opener);
+    editor->setTag(request.tag);
+    if (nowy) {
+        editor->setKeyText(QString());
+        if (!isEmptyKey(request.preset) && editor->nazwaText().isEmpty())
+            editor->presetNew(request.preset);
+    } else {
+        editor->setKeyText(request.key.toString());
+    }
+    editor->setWindowState(editor->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    vui::showOwned(editor, request.owner);
+    if (loaded && request.owner) {
+        // A freshly loaded editor comes up centred on its owner; later it stays where it was put.
+        const QRect area = request.owner->window()->frameGeometry();
+        editor->move(area.center() - QPoint(editor->width() / 2, editor->height() / 2));
+    }
+    if (nowy) {
+        if (auto *focus = editor->findChild<QWidget *>(editor->focusControlName()))
+            focus->setFocus();
+    }
+    return editor;
+}
+
+void RecordEditorFollow(const QPointer<RecordEditorWindow> &held, const QVariant &key)
+{
+    RecordEditorWindow *editor = held.data();
+    if (!editor || !editor->isVisible())
+        return;
+    editor->setTag(vui::kTagPopraw);
+    editor->setKeyText(isEmptyKey(key) ? QString() : key.toString());
+}
+
+void RecordEditorRelease(QPointer<RecordEditorWindow> &held)
+{
+    if (held)
+        vui::unloadWindow(held.data());
+    held.clear();
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The record editors of the master data (contractors, products, classification symbols) and
+// the lists and pickers that open them share one protocol, kept here:
+//
+// - RecordEditorWindow: the base class of the three editor windows. It owns what every editor
+//   does the same way: the Tag ("Nowy"/"Popraw", the window's Tag through vui::setWindowTag),
+//   the key box (disabled, "0" while hidden; a change of its text reads the record), start-up
+//   for a view-only user, the Zapisz button with Ctrl+Enter, the Anuluj button with Esc and the
+//   question "Dane zostały zmienione. Zapisać zmiany?" (the window stays open when that save
+//   fails), the closing question of the editors that ask it, BaseChange, and the report of a
+//   save to the opener (KarRefreshRow). An editor supplies its controls, KarOdczyt and KarZapisz,
+//   and calls RecordEditorSaved after its commit.
+// - RecordEditorOpen / RecordEditorFollow / RecordEditorRelease: the opener's side, the one way
+//   a list window or a picker shows an editor for a new record or its current row, keeps it on
+//   the current row while it is visible, and unloads it when the opener closes.
+//
+// This interface is shared with the product editor: extend it, do not change what is here.
+
+#include "main_window/windowcatalog.h"
+#include "platform/ui/protocols.h"
+#include "platform/ui/windows.h"
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+class RecordEditorWindow : public QWidget, public vui::RecordEditor {
+    Q_OBJECT
+
+public:
+    explicit RecordEditorWindow(QWidget *parent = nullptr);
+    ~RecordEditorWindow() override;
+
+    // The controls openers reach by name besides the key box: the one that takes the focus for
+    // a new record, and the one an opener presets from its own filter.
+    virtual QString focusControlName() const = 0;
+    virtual QString presetControlName() const = 0;
+
+    // The window's Tag: "Nowy", "Popraw" or empty (never opened).
+    QString Tag() const;
+    void setTag(const QString &tag);
+
+    // The key box and its text. Writing a different text reads the record (KarOdczyt with the
+    // Tag); writing the same text reads nothing.
+    QLineEdit *keyBox() const { return m_keyBox; }
+    QString keyText() const;
+    void setKeyText(const QString &text);
+
+    // The text of txtNazwa (an opener presets only while it is empty).
+    virtual QString nazwaText() const;
+    // Writes an opener's preset value into the preset control (a KelCombo by default).
+    virtual void presetNew(const QVariant &value);
+
+    // The two buttons as the user presses them (also Ctrl+Enter and Esc).
+    // Zapisz: does nothing while the button is disabled; hides after a successful save.
+    void cmdZapisz_Click();
+    // Anuluj: the save question when something changed; hides unless Cancel was chosen or the
+    // chosen save failed.
+    void cmdAnuluj_Click();
+
+    // After the open database changed: the editor unloads without its question. The record on
+    // screen belongs to the previous database and must never be written into the new one.
+    void BaseChange() override;
+
+    // Asks "Dane zostały zmienione. Zapisać zmiany?" when the user may write and a control's data
+    // changed. True when the window may go: nothing changed, No, or Yes and the save succeeded.
+    bool saveQuestion();
+
+protected:
+    // Called by the derived constructor once its controls exist: wires the key box and the two
+    // buttons, installs the key preview and runs the start-up: Zapisz (and writeButtons) off
+    // for a view-only user, the key box disabled and set to "0".
+    void protocolStart(QLineEdit *keyBox, QPushButton *zapisz, QPushButton *anuluj);
+
+    // Buttons besides Zapisz that a view-only user may not press.
+    virtual QList<QWidget *> writeButtons() const { return {}; }
+    // Whether closing with the close box or by unloading asks the save question.
+    virtual bool asksOnClose() const { return false; }
+    // True while the editor writes its own key box during a save (the change does not read).
+    virtual bool keyBoxReadBlocked() const { return false; }
+    // Before the changed check of Anuluj and of closing.
+    virtual void beforeChangedCheck() { }
+    // Before every save the window itself starts (Zapisz, Ctrl+Enter, Yes to the question):
+    // finish the input of the focused box.
+    virtual void beforeSave() { }
+    // After a successful save through Zapisz (or Ctrl+Enter): hides by default.
+    virtual void afterZapisz();
+
+    // Hides the window and writes "0" into the key box.
+    void hideEditor();
+    // The steps after a commit: Tag "Popraw", KarRefreshRow on KarParent with opcja and the key
+    // (a closed opener or one without the member is skipped), the changed state cleared. The
+    // caption is the editor's own business.
+    void RecordEditorSaved(const QString &opcja);
+
+    QPushButton *zapiszButton() const { return m_zapisz; }
+
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void keyBoxChanged();
+
+    QLineEdit *m_keyBox = nullptr;
+    QPushButton *m_zapisz = nullptr;
+    QPushButton *m_anuluj = nullptr;
+    bool m_reading = false;
+    bool m_dropOnClose = false;
+};
+
+// The key box's text as a whole number, as openers take it (Val: 0 when it is not a number).
+qint32 RecordEditorKey(const QString &keyText);
+
+// Opens a dictionary window ("sloSWGKO") modally over the editor through SlownikShow, with the
+// factory the window catalogue registered; a dictionary nobody registered opens nothing.
+void RecordEditorDictionary(const QString &name, QWidget *owner);
+
+// ---- the opener's side -------------------------------------------------------------------------
+
+// How an opener shows its record editor.
+struct RecordEditorRequest {
+    QString editorName; // "dokSWKON", "dokSWPRO", "dokSWKLA"
+    WindowFactory factory; // loads the editor when none is loaded (empty: the window catalogue's)
+    QWidget *opener = nullptr; // becomes KarParent: the list or picker
+    QWidget *owner = nullptr; // the main window (lists) or the picker itself
+    QString tag; // vui::kTagNowy or vui::kTagPopraw
+    QVariant key; // Popraw: the current row's key; an empty key opens nothing
+    QVariant preset; // Nowy: the opener's filter value for the preset control (Null: none)
+};
+
+// Opens the editor for a new record or for the current row. The editor held by the opener is
+// used, else the loaded one of that name, else a new one is loaded (and held). Nowy: Tag "Nowy",
+// an empty key box, the preset written while txtNazwa is empty, the focus on the focus control.
+// Popraw: Tag "Popraw" and the key written (the same key as shown reads nothing). The editor is
+// shown modeless over the owner in the normal window state. Answers the editor, or nullptr when
+// nothing was opened.
+RecordEditorWindow *RecordEditorOpen(
+    QPointer<RecordEditorWindow> &held, const RecordEditorRequest &request);
+
+// The opener's current row changed: while the held editor is visible it shows that row
+// (Tag "Popraw", the key written; unsaved changes in it are dropped without a question).
+void RecordEditorFollow(const QPointer<RecordEditorWindow> &held, const QVariant &key);
+
+// The opener closes: the editor it holds is unloaded (its closing question may keep it open).
+void RecordEditorRelease(QPointer<RecordEditorWindow> &held);

@@ -1,0 +1,77 @@
+#pragma once
+// Scanning through SANE: the devices SANE finds, and one acquisition with the device's own
+// settings (no settings window) written as a BMP file. Nothing here shows a window or asks a
+// question: the caller reports the result codes, whose texts are fixed (kept from the scanner
+// library the program used before, so that reports read as they always did).
+//
+// Every SANE session (sane_init ... sane_exit) is serialised by one lock, so a listing and a scan
+// never overlap; an acquisition may run on a worker thread and be cancelled from another thread
+// through its ScanCancel. SANE is found through its own configuration (SANE_CONFIG_DIR).
+
+#include <QList>
+#include <QString>
+
+#include <mutex>
+
+namespace vscan {
+
+struct Device {
+    QString name; // what sane_open takes ("test:0", "genesys:libusb:001:004")
+    QString vendor;
+    QString model;
+    QString type;
+    // "vendor model (name)", as the device list shows it.
+    QString label() const;
+};
+
+struct DeviceList {
+    bool available = false; // SANE could be started
+    QList<Device> devices;
+};
+
+// The devices SANE finds (local and network). available is false when SANE cannot be started.
+DeviceList listDevices();
+
+// Result codes of an acquisition.
+inline constexpr int kScanOk = 0;
+inline constexpr int kAcquireFailed = -1; // the device failed or the scan was cancelled
+inline constexpr int kFileOpenError = -2; // the BMP file could not be created
+inline constexpr int kImageError = -3; // the device sent an image that cannot be held or used
+inline constexpr int kWriteError = -4; // writing the BMP file failed
+inline constexpr int kNoDevice = 1; // SANE cannot be started or finds no device
+
+// The fixed text of a code from -1 to -4; empty for any other code.
+QString resultText(int code);
+
+struct ScanResult {
+    int code = kAcquireFailed;
+    QString detail; // SANE's or the file system's own words, for the error report
+    QString device; // the device that was used
+};
+
+// Cancels a running acquisition from another thread: the device is told to stop and the
+// acquisition answers kAcquireFailed.
+class ScanCancel {
+public:
+    void cancel();
+    bool cancelled() const;
+
+private:
+    friend class Session;
+    void attach(void *handle);
+    void detach();
+
+    mutable std::mutex m_mutex;
+    void *m_handle = nullptr;
+    bool m_cancelled = false;
+};
+
+// Acquires one image with the device's defaults and writes it as bmpPath (8-bit grey with a
+// grey palette, or 24-bit colour). preferredDevice is used when SANE lists it, else the first
+// device listed. The image is complete before the file is opened, so a failed scan leaves no
+// file and an existing file is replaced only by a whole image; a file whose writing failed is
+// removed.
+ScanResult scanToBmp(
+    const QString &preferredDevice, const QString &bmpPath, ScanCancel *cancel = nullptr);
+
+} // namespace vscan

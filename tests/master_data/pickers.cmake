@@ -1,0 +1,4 @@
+# The pickers of contractors, products and classification symbols.
+velonis_add_test(test_pickers
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_pickers.cpp ${CMAKE_CURRENT_LIST_DIR}/../forms_common/testlist.cpp
+  DEPS velonis_master_data velonis_uitest)

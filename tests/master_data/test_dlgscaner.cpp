@@ -1,0 +1,437 @@
+// The scanning dialog on SANE's `test` backend: preview and save as JPG or GIF (the files left,
+// the result the opener reads, the format remembered), the naming rule that never overwrites a
+// saved scan ("_#nn", drawn again past saved scans, the question only for a leftover ".bmp"),
+// Anuluj, the device choice, no device, SANE's failures and a failed conversion.
+
+#include "core/regstore.h"
+#include "main_window/windowcatalog.h"
+#include "master_data/dlgscaner.h"
+#include "master_data/install.h"
+#include "platform/errors/errors.h"
+#include "platform/scan/sanetest.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/windows.h"
+#include "support/uiharness.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+
+using uitest::UiHarness;
+
+namespace {
+
+uitest::HarnessOptions noDatabase()
+{
+    uitest::HarnessOptions o;
+    o.database = false;
+    return o;
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data = "dawny plik")
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QString formatSetting()
+{
+    return RegKeyValueQuery(RegSettings().ProgramKey, QStringLiteral("Format skanu")).toString();
+}
+
+// One test's world: the harness, a documents folder as the scan folder, the catalogue.
+struct World {
+    UiHarness h { noDatabase() };
+    QString dok;
+    verrors::Recorder reports;
+
+    World()
+    {
+        dok = h.scratch().file("Dokumenty");
+        QDir().mkpath(dok);
+        RegKeyCreate(RegSettings().ProgramKey);
+        RegSettings().FolderDokumenty = dok;
+        WindowCatalogClear();
+        MasterDataInstall();
+    }
+    QString file(const QString &name) const { return dok + QLatin1Char('/') + name; }
+    QStringList files() const { return QDir(dok).entryList(QDir::Files, QDir::Name); }
+
+    // The dialog as the sales document editor loads it: by name through the catalogue.
+    dlgScaner *open()
+    {
+        const WindowFactory factory = WindowCatalogFactory(QStringLiteral("dlgScaner"));
+        if (!factory)
+            return nullptr;
+        return vui::windows().load<dlgScaner>(
+            QStringLiteral("dlgScaner"), [&] { return dynamic_cast<dlgScaner *>(factory()); });
+    }
+    static void unload(QWidget *w)
+    {
+        vui::unloadWindow(w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QLineEdit *nameBox(QWidget *w)
+{
+    return UiHarness::find<QLineEdit>(w, "txtNazwaPlik");
+}
+
+// Clicks Skanuj and waits for the worker; answers whether the buttons were disabled meanwhile.
+bool scan(dlgScaner *w)
+{
+    UiHarness::click(w, "cmdSkanuj");
+    const bool disabled = !w->scanning()
+        || (!UiHarness::find<QPushButton>(w, "cmdSkanuj")->isEnabled()
+            && !UiHarness::find<QPushButton>(w, "cmdAnuluj")->isEnabled()
+            && !UiHarness::find<QPushButton>(w, "cmdZrodlo")->isEnabled()
+            && !UiHarness::find<QPushButton>(w, "cmbZapisz")->isEnabled());
+    for (int i = 0; i < 1000 && w->scanning(); ++i)
+        QTest::qWait(10);
+    return disabled && !w->scanning();
+}
+
+bool previewed(dlgScaner *w)
+{
+    const QLabel *img = UiHarness::find<QLabel>(w, "imgScan");
+    return !img->pixmap().isNull() && UiHarness::find<QPushButton>(w, "cmbZapisz")->isEnabled();
+}
+
+} // namespace
+
+class TestDlgScaner : public QObject {
+    Q_OBJECT
+
+private slots:
+    void names_data();
+    void names();
+    void scanFolder_data();
+    void scanFolder();
+    void scanPreviewAndSave_data();
+    void scanPreviewAndSave();
+    void takenNamesAndAnuluj();
+    void bothTakenAsks_data();
+    void bothTakenAsks();
+    void failures_data();
+    void failures();
+    void failedConversionKeepsTheDialog();
+    void deviceChoice();
+};
+
+void TestDlgScaner::names_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QList<int>>("draws");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("a free name") << QStringList() << QList<int> { 5 } << "n" << false;
+    QTest::newRow("an earlier scan's bmp: a number, no question")
+        << QStringList { "n.bmp" } << QList<int> { 5 } << "n_#5" << false;
+    QTest::newRow("a saved jpg (no bmp left) counts as taken")
+        << QStringList { "n.jpg" } << QList<int> { 5 } << "n_#5" << false;
+    QTest::newRow("a saved gif counts as taken")
+        << QStringList { "n.gif" } << QList<int> { 5 } << "n_#5" << false;
+    QTest::newRow("the drawn name's bmp: the question")
+        << QStringList { "n.bmp", "n_#5.bmp" } << QList<int> { 5 } << "n_#5" << true;
+    QTest::newRow("a drawn saved scan is never used: drawn again")
+        << QStringList { "n.jpg", "n_#5.jpg" } << QList<int> { 5, 9 } << "n_#9" << false;
+    QTest::newRow("drawn again past a saved gif, then a leftover bmp") << QStringList { "n.bmp",
+        "n_#5.gif", "n_#9.bmp" } << QList<int> { 5, 5, 9 } << "n_#9" << true;
+    QStringList all { "n.jpg" };
+    QList<int> every;
+    for (int i = 0; i < 100; ++i) {
+        all << QStringLiteral("n_#%1.jpg").arg(i);
+        every << i;
+    }
+    QTest::newRow("every number a saved scan: 100") << all << every << "n_#100" << false;
+}
+
+void TestDlgScaner::names()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QList<int>, draws);
+    QFETCH(QString, name);
+    QFETCH(bool, asks);
+    testsupport::ScratchDir scratch;
+    for (const QString &f : existing)
+        writeFile(scratch.file(f));
+    int next = 0;
+    const skan::Target t = skan::chooseName(
+        scratch.path(), QStringLiteral("n"), [&] { return draws.at(next++ % draws.size()); });
+    QCOMPARE(t.name, name);
+    QCOMPARE(t.replacesBmp, asks);
+
+    QCOMPARE(skan::proposedName(3, QStringLiteral("12/05/2016"), 2),
+        QStringLiteral("sp3_12-05-2016_s3"));
+    QCOMPARE(skan::proposedName(1, QStringLiteral("F*1\\2"), 0), QStringLiteral("sp1_F-1-2_s1"));
+    QCOMPARE(skan::safeName(QStringLiteral("../../etc/x\\y")), QStringLiteral("..-..-etc-x-y"));
+}
+
+void TestDlgScaner::scanFolder_data()
+{
+    QTest::addColumn<QString>("documents");
+    QTest::addColumn<QString>("temp");
+    QTest::addColumn<QString>("expected"); // "data": the user's data folder
+    QTest::newRow("the documents folder first") << "/srv/dok"
+                                                << "/tmp/t"
+                                                << "/srv/dok";
+    QTest::newRow("no documents folder: TEMP") << ""
+                                               << "/tmp/t"
+                                               << "/tmp/t";
+    QTest::newRow("neither: the user's data folder") << ""
+                                                     << ""
+                                                     << "data";
+}
+
+void TestDlgScaner::scanFolder()
+{
+    QFETCH(QString, documents);
+    QFETCH(QString, temp);
+    QFETCH(QString, expected);
+    testsupport::ScratchDir scratch; // XDG folders of the test
+    const QByteArray oldTemp = qgetenv("TEMP");
+    qputenv("TEMP", temp.toLocal8Bit());
+    const QString folder = skan::scanFolder(documents);
+    qputenv("TEMP", oldTemp);
+    if (expected == QLatin1String("data")) {
+        QCOMPARE(folder, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+        QVERIFY(QDir(folder).exists());
+    } else {
+        QCOMPARE(folder, expected);
+    }
+}
+
+void TestDlgScaner::scanPreviewAndSave_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("JPG: the jpg is the result, bmp and gif removed") << "jpg";
+    QTest::newRow("GIF: the preview is the result, bmp removed") << "gif";
+}
+
+void TestDlgScaner::scanPreviewAndSave()
+{
+    QFETCH(QString, format);
+    World world;
+    sanetest::Config sane;
+    dlgScaner *w = world.open();
+    QVERIFY(w);
+    QCOMPARE(w->folder(), world.dok);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Skanowany dokument (podgląd)"));
+    // The missing setting is written with its default at once.
+    QCOMPARE(formatSetting(), QStringLiteral("jpg"));
+    QVERIFY(UiHarness::find<QRadioButton>(w, "rbjpg")->isChecked());
+    QVERIFY(!UiHarness::find<QPushButton>(w, "cmbZapisz")->isEnabled());
+
+    const QString base = world.file("sp3_12-05-2016_s3");
+    nameBox(w)->setText(skan::proposedName(3, QStringLiteral("12/05/2016"), 2));
+    world.h.onModal("dlgScaner", [&](QDialog &) {
+        QVERIFY(scan(w));
+        QVERIFY(previewed(w));
+        QCOMPARE(world.files(), QStringList({ "sp3_12-05-2016_s3.bmp", "sp3_12-05-2016_s3.gif" }));
+        UiHarness::find<QRadioButton>(w, format == "jpg" ? "rbjpg" : "rbGIF")->setChecked(true);
+        UiHarness::click(w, "cmbZapisz");
+    });
+    QCOMPARE(vui::showModal(w, nullptr), int(QDialog::Accepted));
+    QCOMPARE(w->property("plik_skan").toString(), base + QLatin1Char('.') + format);
+    QCOMPARE(world.files(), QStringList { "sp3_12-05-2016_s3." + format });
+    QCOMPARE(QImageReader(base + QLatin1Char('.') + format).format(),
+        format == "jpg" ? QByteArray("jpeg") : "gif");
+    QVERIFY(world.reports.reports().isEmpty());
+    World::unload(w);
+
+    // The choice is remembered for the next opening.
+    QCOMPARE(formatSetting(), format);
+    w = world.open();
+    QCOMPARE(UiHarness::find<QRadioButton>(w, "rbGIF")->isChecked(), format == "gif");
+    World::unload(w);
+}
+
+void TestDlgScaner::takenNamesAndAnuluj()
+{
+    World world;
+    sanetest::Config sane;
+    writeFile(world.file("a.jpg"), "zapisany skan");
+    dlgScaner *w = world.open();
+    w->show();
+    nameBox(w)->setText(QStringLiteral("a"));
+    QVERIFY(scan(w));
+    QVERIFY(previewed(w));
+    const QString first = nameBox(w)->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^a_#\\d{1,2}$")).match(first).hasMatch(),
+        qPrintable(first));
+
+    // A second scan in the same showing: the first one's bmp is there, a new number, no question.
+    QVERIFY(scan(w));
+    const QString second = nameBox(w)->text();
+    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(first) + "_#\\d{1,2}$")
+                 .match(second)
+                 .hasMatch(),
+        qPrintable(second));
+    QVERIFY(world.h.prompts().asked().isEmpty());
+
+    UiHarness::click(w, "cmdAnuluj");
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->plikSkan(), QString());
+    QCOMPARE(world.files(),
+        QStringList({ "a.jpg", first + ".bmp", first + ".gif", second + ".bmp", second + ".gif" }));
+    QCOMPARE(bytes(world.file("a.jpg")), QByteArray("zapisany skan"));
+    World::unload(w);
+}
+
+void TestDlgScaner::bothTakenAsks_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("No: nothing scanned") << false;
+    QTest::newRow("Yes: the scan replaces the leftover bmp") << true;
+}
+
+void TestDlgScaner::bothTakenAsks()
+{
+    QFETCH(bool, replace);
+    World world;
+    sanetest::Config sane;
+    writeFile(world.file("b.bmp"));
+    for (int i = 0; i < 100; ++i)
+        writeFile(world.file(QStringLiteral("b_#%1.bmp").arg(i)));
+    dlgScaner *w = world.open();
+    w->setDraw([] { return 7; });
+    w->show();
+    nameBox(w)->setText(QStringLiteral("b"));
+    world.h.prompts().answer(replace ? vui::Answer::Yes : vui::Answer::No,
+        QStringLiteral("Plik tymczasowy o nazwie ") + world.file("b_#7")
+            + QStringLiteral(".bmp istnieje na dysku. Zastapić istniejący plik?"));
+    QVERIFY(scan(w));
+    QCOMPARE(world.h.prompts().asked().size(), 1);
+    QCOMPARE(world.h.prompts().asked().first().buttons, vui::Buttons::YesNo);
+    QCOMPARE(nameBox(w)->text(), QStringLiteral("b_#7"));
+    QCOMPARE(previewed(w), replace);
+    QCOMPARE(QFile::exists(world.file("b_#7.gif")), replace);
+    QCOMPARE(bytes(world.file("b_#7.bmp")) == "dawny plik", !replace);
+    QCOMPARE(bytes(world.file("b.bmp")), QByteArray("dawny plik"));
+    World::unload(w);
+}
+
+void TestDlgScaner::failures_data()
+{
+    QTest::addColumn<QStringList>("conf");
+    QTest::addColumn<bool>("backend");
+    QTest::addColumn<bool>("missingFolder");
+    QTest::addColumn<QString>("message"); // a message box, else ...
+    QTest::addColumn<QString>("procedure"); // ... an error report under this name
+    const QString noDriver = QStringLiteral("Program nie znalazł zainstalowanych sterowników typu "
+                                            "SANE. Zainstaluj sterowniki i spróbuj ponownie.");
+    QTest::newRow("no device: the no-driver message")
+        << QStringList() << false << false << noDriver << "";
+    QTest::newRow("the device fails: -1")
+        << QStringList { "enable-test-options true", "read-status-code \"SANE_STATUS_IO_ERROR\"" }
+        << true << false << ""
+        << "SkanujDoPliku: Acquire failed OR user cancelled File Save dialog";
+    QTest::newRow("the scan folder is gone: -2")
+        << QStringList() << true << true << ""
+        << "SkanujDoPliku: File open error (invalid path or name, or access denied)";
+}
+
+void TestDlgScaner::failures()
+{
+    QFETCH(QStringList, conf);
+    QFETCH(bool, backend);
+    QFETCH(bool, missingFolder);
+    QFETCH(QString, message);
+    QFETCH(QString, procedure);
+    World world;
+    sanetest::Config sane(conf, backend);
+    if (missingFolder)
+        RegSettings().FolderDokumenty = world.h.scratch().file("brak");
+    dlgScaner *w = world.open();
+    w->show();
+    nameBox(w)->setText(QStringLiteral("c"));
+    if (!message.isEmpty())
+        world.h.prompts().answer(vui::Answer::Ok, message);
+    QVERIFY(scan(w));
+    if (!message.isEmpty()) {
+        QCOMPARE(world.h.prompts().asked().first().icon, vui::Icon::Critical);
+        // "Źródło" finds no device either.
+        world.h.prompts().answer(vui::Answer::Ok, message);
+        UiHarness::click(w, "cmdZrodlo");
+    } else {
+        QCOMPARE(world.reports.procedures(), QStringList { procedure });
+    }
+    QVERIFY(w->isVisible());
+    QVERIFY(!previewed(w));
+    QVERIFY(UiHarness::find<QPushButton>(w, "cmdSkanuj")->isEnabled());
+    QCOMPARE(world.files(), QStringList());
+    World::unload(w);
+}
+
+void TestDlgScaner::failedConversionKeepsTheDialog()
+{
+    World world;
+    sanetest::Config sane;
+    dlgScaner *w = world.open();
+    w->show();
+    nameBox(w)->setText(QStringLiteral("d"));
+    QVERIFY(scan(w));
+    QVERIFY(previewed(w));
+    // The scanned file spoilt before saving: the JPEG conversion fails.
+    writeFile(world.file("d.bmp"), "BM zepsuty");
+    UiHarness::click(w, "cmbZapisz");
+    QCOMPARE(world.reports.procedures(),
+        QStringList { "SkanujDoPliku: Błąd konwersji pliku bmp na jpg" });
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->plikSkan(), QString());
+    QCOMPARE(world.files(), QStringList({ "d.bmp", "d.gif" }));
+
+    // The user saves as GIF instead.
+    UiHarness::find<QRadioButton>(w, "rbGIF")->setChecked(true);
+    UiHarness::click(w, "cmbZapisz");
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->plikSkan(), world.file("d.gif"));
+    QCOMPARE(world.files(), QStringList { "d.gif" });
+    World::unload(w);
+}
+
+void TestDlgScaner::deviceChoice()
+{
+    World world;
+    sanetest::Config sane;
+    dlgScaner *w = world.open();
+    w->show();
+    world.h.onModal("dlgZrodloSkanu", [](QDialog &d) {
+        auto *list = UiHarness::find<QListWidget>(&d, "lstZrodlo");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(list->item(1)->text().endsWith(QStringLiteral("(test:1)")));
+        list->setCurrentRow(1);
+        UiHarness::click(&d, "cmdOK");
+    });
+    UiHarness::click(w, "cmdZrodlo");
+    QCOMPARE(RegKeyValueQuery(RegSettings().ProgramKey, QStringLiteral("Zrodlo skanu")).toString(),
+        QStringLiteral("test:1"));
+
+    // The choice is offered first next time; Anuluj keeps it.
+    world.h.onModal("dlgZrodloSkanu", [](QDialog &d) {
+        QCOMPARE(UiHarness::find<QListWidget>(&d, "lstZrodlo")->currentRow(), 1);
+        UiHarness::click(&d, "cmdAnuluj");
+    });
+    UiHarness::click(w, "cmdZrodlo");
+    QCOMPARE(RegKeyValueQuery(RegSettings().ProgramKey, QStringLiteral("Zrodlo skanu")).toString(),
+        QStringLiteral("test:1"));
+    QVERIFY(scan(w));
+    QVERIFY(previewed(w));
+    World::unload(w);
+}
+
+QTEST_MAIN(TestDlgScaner)
+#include "test_dlgscaner.moc"

@@ -1,0 +1,586 @@
+// The contractor editor and its contact-person panel: how a contractor is saved as a row (the
+// group and duplicate questions, the conversions of the term, the short name, "(brak)"), the
+// close-after-save flag, the panel's three modes, a person never stored without its contractor
+// and never lost when its save fails, the closing question and BaseChange, a view-only user,
+// the dictionaries of the Insert key, and the mail and web buttons.
+
+#include "core/regstore.h"
+#include "core/user.h"
+#include "editorsfixture.h"
+#include "forms_common/controls.h"
+#include "master_data/dokswkon.h"
+#include "master_data/swpko.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/broadcasts.h"
+#include "platform/ui/kelclick.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+using editorsfixture::Opener;
+using editorsfixture::World;
+using uitest::UiHarness;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+
+TestListSpec kontrahenci()
+{
+    TestListSpec s;
+    s.name = QStringLiteral("karSWKON");
+    s.caption = QStringLiteral("Kontrahenci");
+    s.section = s.caption;
+    s.columns = { { QStringLiteral("Numer"), QString() }, { QStringLiteral("Symbol"), QString() },
+        { QStringLiteral("Nazwa"), QString() } };
+    s.select = { QStringLiteral("swkon.Indkon"), QStringLiteral("swkon.symbol"),
+        QStringLiteral("swkon.nazwa") };
+    s.from = QStringLiteral("swkon");
+    s.keys = { QStringLiteral("swkon.Indkon") };
+    return s;
+}
+
+Opener *openList()
+{
+    return editorsfixture::openOpener(
+        kontrahenci(), QStringLiteral("dokSWKON"), [] { return new DokSwkon; });
+}
+
+void addContractor(qint32 key, const QString &symbol, const QString &nazwa,
+    const QString &symIde = QString(), const QString &numIde = QString())
+{
+    BaseDatabase.execute(
+        QStringLiteral("INSERT INTO swkon (Indkon, symbol, nazwa, Indgko, SymIde, "
+                       "NumIde, Aktywny, Poziom) VALUES (?, ?, ?, 1, ?, ?, -1, 2)"),
+        { key, symbol, nazwa, symIde.isEmpty() ? QVariant() : QVariant(symIde),
+            numIde.isEmpty() ? QVariant() : QVariant(numIde) });
+}
+
+void addPerson(qint32 key, qint32 indkon, const QString &nazwisko, const QString &imie)
+{
+    BaseDatabase.execute(QStringLiteral("INSERT INTO swpko (Indpko, Indkon, nazwisko, Imie, "
+                                        "Telefon) VALUES (?, ?, ?, ?, '123')"),
+        { key, indkon, nazwisko, imie });
+}
+
+template <class T> T *ctl(QWidget *w, const char *name)
+{
+    return UiHarness::find<T>(w, QString::fromLatin1(name));
+}
+
+void type(QWidget *w, const char *name, const QString &text)
+{
+    QWidget *box = ctl<QWidget>(w, name);
+    if (auto *line = qobject_cast<QLineEdit *>(box)) {
+        line->setText(text);
+        line->setModified(true);
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(box)) {
+        plain->selectAll();
+        plain->insertPlainText(text);
+    } else if (auto *click = qobject_cast<vui::KelClick *>(box)) {
+        click->setText(text);
+        click->setDataChanged(true);
+    } else if (auto *combo = qobject_cast<QComboBox *>(box)) {
+        combo->setEditText(text);
+        combo->lineEdit()->setModified(true);
+    }
+}
+
+void choose(QWidget *w, const char *name, const QVariant &value)
+{
+    auto *combo = ctl<vui::KelCombo>(w, name);
+    combo->setValue(value);
+    combo->setDataChanged(true);
+}
+
+DokSwkon *newContractor(Opener *list, const QVariant &group = 1)
+{
+    auto *ed = static_cast<DokSwkon *>(list->nowy(group));
+    return ed;
+}
+
+QString panelMode(DokSwkon *ed)
+{
+    const bool enabled = ctl<QLineEdit>(ed, "txtPNazwisko")->isEnabled();
+    return ctl<QGroupBox>(ed, "fraPrzed")->title() + (enabled ? " +" : " -");
+}
+
+} // namespace
+
+class TestDokSwkon : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { WindowCatalogClear(); }
+    void termRules_data();
+    void termRules();
+    void savesTheRowAsTheTableSays();
+    void groupQuestionComesAlone();
+    void requiredNameRefusedAfterTheTransaction();
+    void duplicateQuestions();
+    void newContractorDefaults();
+    void closeAfterSaveWithANewPerson();
+    void panelModes();
+    void personNeverWithoutContractor();
+    void failedPersonSaveKeepsTheEditorOpen();
+    void closingQuestionAndBaseChange();
+    void viewOnlyUser();
+    void insertKeyOpensTheDictionary();
+    void mailAndWebButtons();
+};
+
+void TestDokSwkon::termRules_data()
+{
+    QTest::addColumn<QString>("terDni");
+    QTest::addColumn<int>("days");
+    QTest::newRow("14 followed by a word") << "14 dni" << 14;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("not beginning with a number") << "dni 14" << 0;
+    QTest::newRow("a plain number") << "30" << 30;
+}
+
+void TestDokSwkon::termRules()
+{
+    QFETCH(QString, terDni);
+    QFETCH(int, days);
+    QCOMPARE(SwkonTerDni(terDni), days);
+}
+
+void TestDokSwkon::savesTheRowAsTheTableSays()
+{
+    World w;
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list);
+    type(ed, "txtSymbol", QStringLiteral("ABC"));
+    const QString name100 = QString(40, QLatin1Char('N')) + QString(60, QLatin1Char('x'));
+    type(ed, "txtNazwa", name100);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(ctl<QWidget>(ed, "txtNazwa"), &out);
+    QCOMPARE(ctl<QLineEdit>(ed, "txtSkrot")->text(), name100.left(60));
+    // A short name already there is never changed.
+    type(ed, "txtNazwa", QStringLiteral("Inna"));
+    QCoreApplication::sendEvent(ctl<QWidget>(ed, "txtNazwa"), &out);
+    QCOMPARE(ctl<QLineEdit>(ed, "txtSkrot")->text(), name100.left(60));
+    type(ed, "txtNazwa", name100);
+
+    ctl<vui::KelCombo>(ed, "cmbSymIde")->setText(QStringLiteral("(brak)"));
+    type(ed, "txtNumIde", QStringLiteral("O'Neil-1"));
+    type(ed, "cmbTerDni", QStringLiteral("14 dni"));
+    type(ed, "cmbTerPlat", QString(40, QLatin1Char('t')));
+    choose(ed, "cmbForma", 1);
+    type(ed, "txtWww", QStringLiteral("www.firma.pl"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+
+    dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkon"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.value("symbol").toString(), QStringLiteral("ABC"));
+    QCOMPARE(rs.value("Skrot").toString(), name100.left(60));
+    QVERIFY(rs.isNull("SymIde"));
+    QCOMPARE(rs.value("NumIde").toString(), QStringLiteral("O'Neil-1"));
+    QCOMPARE(rs.value("TerDni").toInt(), 14);
+    QCOMPARE(rs.value("TerPlat").toString(), QString(30, QLatin1Char('t')));
+    QCOMPARE(rs.value("Poziom").toInt(), 0);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Aktywny = -1")), 1);
+    QCOMPARE(rs.value("Indgko").toInt(), 1);
+    QCOMPARE(rs.value("Indfpl").toInt(), 1);
+    QVERIFY(rs.isNull("Kod"));
+    QCOMPARE(rs.value("Indoso").toString(), QStringLiteral("AD"));
+    const qint32 key = rs.value("Indkon").toInt();
+    QCOMPARE(list->refreshed.value(0), qMakePair(vui::kTagNowy, QVariant(key)));
+
+    // Read back: Null kind shows no kind, an empty term box saves 0.
+    list->KarRefresh(true);
+    list->grid()->setRow(0);
+    list->popraw();
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Dane kontrahenta: ABC"));
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbSymIde")->listIndex(), -1);
+    QCOMPARE(ctl<QComboBox>(ed, "cmbTerDni")->currentText(), QStringLiteral("14"));
+    type(ed, "cmbTerDni", QString());
+    type(ed, "cmbTerPlat", QString());
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(
+        w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE TerDni = 0 AND TerPlat = ''")), 1);
+}
+
+void TestDokSwkon::groupQuestionComesAlone()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"), QStringLiteral("NIP"),
+        QStringLiteral("111"));
+    WindowCatalogAdd(QStringLiteral("sloSWGKO"), [] { return new QDialog; });
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list, QVariant());
+    type(ed, "txtNazwa", QStringLiteral("Firma"));
+    type(ed, "txtNumIde", QStringLiteral("111"));
+    // Only the group question, even with both duplicates; Yes opens the group dictionary.
+    w.h.prompts().answer(vui::Answer::Yes, SwkonGroupQuestion());
+    w.h.onModal(QStringLiteral("sloSWGKO"), [](QDialog &d) { d.reject(); });
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.h.prompts().asked().size(), 1);
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+    QCOMPARE(ctl<QPlainTextEdit>(ed, "txtNazwa")->toPlainText(), QStringLiteral("Firma"));
+}
+
+void TestDokSwkon::requiredNameRefusedAfterTheTransaction()
+{
+    World w;
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list);
+    type(ed, "txtSymbol", QStringLiteral("BEZ"));
+    w.h.prompts().answer(vui::Answer::Ok);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(w.h.prompts().asked().last().text.contains(QStringLiteral("NAZWA")));
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 0);
+    QCOMPARE(BaseDatabase.transactionDepth(), 0);
+    // Corrected, the same new record saves.
+    type(ed, "txtNazwa", QStringLiteral("Z nazwą"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE symbol = 'BEZ'")), 1);
+}
+
+void TestDokSwkon::duplicateQuestions()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("O'Brien"), QStringLiteral("NIP"),
+        QStringLiteral("5260001111"));
+    Opener *list = openList();
+
+    // A REGON equal to someone's NIP text is a duplicate number; No saves nothing.
+    DokSwkon *ed = newContractor(list);
+    ctl<vui::KelCombo>(ed, "cmbSymIde")->setValue(QStringLiteral("REGON"));
+    type(ed, "txtNumIde", QStringLiteral("5260001111"));
+    type(ed, "txtNazwa", QStringLiteral("o'brien"));
+    w.h.prompts().answer(vui::Answer::No, SwkonDuplicateNumberQuestion("5260001111"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+    QVERIFY(ed->isVisible());
+
+    // Yes to both (the name compared as the database compares: letter case ignored, the
+    // apostrophe a plain character) saves.
+    w.h.prompts().answer(vui::Answer::Yes, SwkonDuplicateNumberQuestion("5260001111"));
+    w.h.prompts().answer(vui::Answer::Yes, SwkonDuplicateNameQuestion("o'brien"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE nazwa = ?"),
+                 { QStringLiteral("o'brien") }),
+        2);
+    QVERIFY(!ed->isVisible());
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+
+    // An edited contractor renamed to another's name is not asked about.
+    addContractor(9, QStringLiteral("Z"), QStringLiteral("Trzecia"));
+    list->KarRefresh(true);
+    list->grid()->setRow(2);
+    list->popraw();
+    QCOMPARE(ed->keyText(), QStringLiteral("9"));
+    type(ed, "txtNazwa", QStringLiteral("O'Brien"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE nazwa = 'O''Brien'")), 3);
+}
+
+void TestDokSwkon::newContractorDefaults()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    BaseDatabase.execute(QStringLiteral("UPDATE swkon SET Aktywny = 0, TerPlat = 'od daty'"));
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list, 2);
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Nowy kontrahent"));
+    QCOMPARE(ctl<QComboBox>(ed, "cmbTerPlat")->currentText(), QStringLiteral("[data]"));
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbGrupa")->Value().toInt(), 2);
+    UiHarness::click(ed, "cmdAnuluj");
+
+    // Nowy over a shown contractor: the tab, level and tick are reset, the rest stays.
+    list->popraw();
+    ctl<QTabWidget>(ed, "tabSWKON")->setCurrentIndex(2);
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbPoziom")->Value().toInt(), 2);
+    list->nowy(2);
+    QCOMPARE(ctl<QTabWidget>(ed, "tabSWKON")->currentIndex(), 0);
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbPoziom")->Text(), QStringLiteral("Bazowy"));
+    QVERIFY(ctl<QCheckBox>(ed, "cbAktywny")->isChecked());
+    QCOMPARE(ctl<QPlainTextEdit>(ed, "txtNazwa")->toPlainText(), QStringLiteral("Firma"));
+    QCOMPARE(ctl<QComboBox>(ed, "cmbTerPlat")->currentText(), QStringLiteral("od daty"));
+    // The name is typed: the opener's group does not replace the shown one.
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbGrupa")->Value().toInt(), 1);
+}
+
+void TestDokSwkon::closeAfterSaveWithANewPerson()
+{
+    World w;
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list);
+    type(ed, "txtSymbol", QStringLiteral("NOWA"));
+    type(ed, "txtNazwa", QStringLiteral("Nowa firma"));
+    UiHarness::click(ed, "cmdPNowy");
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+    type(ed, "txtPNazwisko", QStringLiteral("Nowak"));
+    type(ed, "txtPImie", QStringLiteral("Anna"));
+    UiHarness::click(ed, "cmdZapisz");
+
+    // The person got the new contractor's key; the window stays to show the list.
+    const qint32 key = BaseDatabase.scalar(QStringLiteral("SELECT Indkon FROM swkon")).toInt();
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indkon = ? AND "
+                                    "nazwisko = 'Nowak' AND Imie = 'Anna' AND Indoso = 'AD'"),
+                 { key }),
+        1);
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Dane kontrahenta: NOWA"));
+    QCOMPARE(ed->Tag(), vui::kTagPopraw);
+    QCOMPARE(ctl<vui::KelList>(ed, "lstSWPKO")->Text(), QStringLiteral("Nowak Anna"));
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
+    QVERIFY(!FormDataChanged(ed));
+
+    // The next Zapisz with the persons unchanged closes it, and adds no row.
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko")), 1);
+}
+
+void TestDokSwkon::panelModes()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    addPerson(10, 1, QStringLiteral("Kowalski"), QStringLiteral("Jan"));
+    addPerson(11, 1, QStringLiteral("Zieliński"), QStringLiteral("Ewa"));
+    Opener *list = openList();
+    auto *ed = static_cast<DokSwkon *>(list->popraw());
+    auto *lst = ctl<vui::KelList>(ed, "lstSWPKO");
+    QCOMPARE(lst->entryCount(), 2);
+
+    // Empty mode: the boxes are disabled and a save leaves swpko alone.
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " -");
+    const QString stamp
+        = BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM swpko WHERE Indoso IS NULL"))
+              .toString();
+    QCOMPARE(stamp, QStringLiteral("2"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indoso IS NULL")), 2);
+
+    // Showing: the stored values; a save stamps the person even unchanged.
+    list->popraw();
+    lst->setValue(10);
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPTelefon")->text(), QStringLiteral("123"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(
+        w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indpko = 10 AND Indoso = 'AD'")),
+        1);
+
+    // Both names erased: nothing written, the stored names shown again.
+    list->popraw();
+    lst->setValue(10);
+    type(ed, "txtPImie", QString());
+    type(ed, "txtPNazwisko", QString());
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE nazwisko = 'Kowalski'")), 1);
+
+    // New entry: choosing another person drops it; Usuń abandons it; only a surname saves.
+    list->popraw();
+    UiHarness::click(ed, "cmdPNowy");
+    type(ed, "txtPNazwisko", QStringLiteral("Wiśniewska"));
+    lst->setValue(11);
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPNazwisko")->text(), QStringLiteral("Zieliński"));
+    UiHarness::click(ed, "cmdPNowy");
+    type(ed, "txtPNazwisko", QStringLiteral("Wiśniewska"));
+    UiHarness::click(ed, "cmdPUsun");
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko")), 2);
+    UiHarness::click(ed, "cmdPNowy");
+    type(ed, "txtPNazwisko", QStringLiteral("Wiśniewska"));
+    UiHarness::click(ed, "cmdPNowy"); // stores it and starts another
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indkon = 1")), 3);
+    QVERIFY(lst->setText(QStringLiteral("Wiśniewska ")));
+
+    // Usuń on a shown person deletes at once, without a question.
+    lst->setValue(10);
+    UiHarness::click(ed, "cmdPUsun");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indpko = 10")), 0);
+    QCOMPARE(lst->entryCount(), 2);
+}
+
+void TestDokSwkon::personNeverWithoutContractor()
+{
+    World w;
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list, QVariant());
+    type(ed, "txtNazwa", QStringLiteral("Bez grupy"));
+    UiHarness::click(ed, "cmdPNowy");
+    type(ed, "txtPNazwisko", QStringLiteral("Nowak"));
+    // The second Nowy stores the contractor first; refused there, the entry stays as typed.
+    w.h.prompts().answer(vui::Answer::No, SwkonGroupQuestion());
+    UiHarness::click(ed, "cmdPNowy");
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPNazwisko")->text(), QStringLiteral("Nowak"));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko")), 0);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 0);
+
+    choose(ed, "cmbGrupa", 1);
+    UiHarness::click(ed, "cmdPNowy");
+    const qint32 key = BaseDatabase.scalar(QStringLiteral("SELECT Indkon FROM swkon")).toInt();
+    QVERIFY(key > 0);
+    QCOMPARE(ed->keyText(), QString::number(key));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indkon = ? AND "
+                                    "nazwisko = 'Nowak'"),
+                 { key }),
+        1);
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indkon IS NULL")), 0);
+}
+
+void TestDokSwkon::failedPersonSaveKeepsTheEditorOpen()
+{
+    World w;
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list);
+    type(ed, "txtNazwa", QStringLiteral("Firma"));
+    UiHarness::click(ed, "cmdPNowy");
+    type(ed, "txtPNazwisko", QStringLiteral("Nowak"));
+    type(ed, "txtPImie", QString(25, QLatin1Char('i'))); // longer than its column
+    verrors::Recorder errors;
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(errors.reports().size(), 1);
+    QCOMPARE(errors.procedures().first(), QStringLiteral("Nowy kontrahent:ZapiszPrzed"));
+    // The contractor is stored once, the person is not, the panel keeps what was typed.
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ed->Tag(), vui::kTagPopraw);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko")), 0);
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPImie")->text(), QString(25, QLatin1Char('i')));
+
+    // Anuluj asks again; Yes with the same failure keeps the window.
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+
+    // Corrected, it is stored; the window stays once to show the list.
+    type(ed, "txtPImie", QStringLiteral("Jan"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Imie = 'Jan'")), 1);
+    QVERIFY(ed->isVisible());
+}
+
+void TestDokSwkon::closingQuestionAndBaseChange()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    Opener *list = openList();
+    QPointer<DokSwkon> ed = static_cast<DokSwkon *>(list->popraw());
+    // A selection in the person list alone is no change.
+    ctl<vui::KelList>(ed, "lstSWPKO")->setDataChanged(true);
+    type(ed, "txtUlica", QStringLiteral("Polna"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    QVERIFY(!ed->close());
+    // Yes with a refused save (no group) keeps it open too.
+    ctl<vui::KelCombo>(ed, "cmbGrupa")->setValue(QVariant());
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    w.h.prompts().answer(vui::Answer::No, SwkonGroupQuestion());
+    QVERIFY(!ed->close());
+    QVERIFY(ed);
+
+    // BaseChange unloads without a question; nothing reaches the database.
+    vui::sendBaseChange(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ed);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica IS NULL")), 1);
+
+    // No closes without saving.
+    ed = static_cast<DokSwkon *>(list->popraw());
+    type(ed, "txtUlica", QStringLiteral("Leśna"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    QVERIFY(ed->close());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica IS NULL")), 1);
+}
+
+void TestDokSwkon::viewOnlyUser()
+{
+    World w(QStringLiteral("P"));
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    addPerson(10, 1, QStringLiteral("Kowalski"), QStringLiteral("Jan"));
+    Opener *list = openList();
+    QPointer<DokSwkon> ed = static_cast<DokSwkon *>(list->popraw());
+    for (const char *name : { "cmdZapisz", "cmdPNowy", "cmdPUsun" })
+        QVERIFY2(!ctl<QPushButton>(ed, name)->isEnabled(), name);
+    type(ed, "txtUlica", QStringLiteral("Polna"));
+    QTest::keyClick(ctl<QLineEdit>(ed, "txtUlica"), Qt::Key_Enter, Qt::ControlModifier);
+    QVERIFY(ed->isVisible());
+    // Reached by code, the person's delete and save are refused where they write.
+    ctl<vui::KelList>(ed, "lstSWPKO")->setValue(10);
+    w.h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
+    ed->UsunPrzed();
+    w.h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
+    QVERIFY(!ed->ZapiszPrzed());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indoso IS NULL")), 1);
+    // Closing never asks.
+    QVERIFY(ed->close());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica IS NULL")), 1);
+}
+
+void TestDokSwkon::insertKeyOpensTheDictionary()
+{
+    World w;
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list);
+    // Unregistered: nothing opens.
+    QTest::keyClick(ctl<QWidget>(ed, "cmbForma"), Qt::Key_Insert);
+    for (const char *name : { "sloSWGKO", "sloSWFPL", "sloSWDNI" })
+        WindowCatalogAdd(QString::fromLatin1(name), [] { return new QDialog; });
+    w.h.onModal(QStringLiteral("sloSWGKO"), [](QDialog &d) { d.reject(); });
+    QTest::keyClick(ctl<QWidget>(ed, "cmbGrupa"), Qt::Key_Insert, Qt::ShiftModifier);
+    w.h.onModal(QStringLiteral("sloSWFPL"), [](QDialog &d) { d.reject(); });
+    QTest::keyClick(ctl<QWidget>(ed, "cmbForma"), Qt::Key_Insert);
+    // The term days are read again when their dictionary closes.
+    w.h.onModal(QStringLiteral("sloSWDNI"), [](QDialog &d) {
+        BaseDatabase.execute(
+            QStringLiteral("INSERT INTO swdni (Inddni, nazwa) VALUES (30, '30 dni')"));
+        d.reject();
+    });
+    auto *terDni = ctl<QComboBox>(ed, "cmbTerDni");
+    QCOMPARE(terDni->count(), 1);
+    QTest::keyClick(terDni->lineEdit(), Qt::Key_Insert);
+    QCOMPARE(terDni->count(), 2);
+    QCOMPARE(terDni->currentText(), QString());
+}
+
+void TestDokSwkon::mailAndWebButtons()
+{
+    World w;
+    testsupport::FakeBin &bin = w.h.fakeBin();
+    RegSettings().OpcjaBezMAPI = QStringLiteral("1");
+    Opener *list = openList();
+    DokSwkon *ed = newContractor(list);
+    // Empty boxes do nothing.
+    ctl<vui::KelClick>(ed, "txtEmail")->click();
+    ctl<vui::KelClick>(ed, "txtWww")->click();
+    type(ed, "txtEmail", QStringLiteral("biuro@firma.pl"));
+    ctl<vui::KelClick>(ed, "txtEmail")->click();
+    QVERIFY(bin.waitForCalls(1));
+    type(ed, "txtWww", QStringLiteral("www.firma.pl"));
+    ctl<vui::KelClick>(ed, "txtWww")->click();
+    QVERIFY(bin.waitForCalls(2));
+    const auto calls = bin.calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls.at(0).program, QStringLiteral("xdg-open"));
+    QVERIFY(calls.at(0).arguments.join(' ').startsWith(QStringLiteral("mailto:biuro@firma.pl")));
+    QCOMPARE(calls.at(1).arguments, QStringList { QStringLiteral("http://www.firma.pl") });
+    RegSettings().OpcjaBezMAPI.clear();
+}
+
+QTEST_MAIN(TestDokSwkon)
+#include "test_dokswkon.moc"

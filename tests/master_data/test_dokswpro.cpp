@@ -1,0 +1,514 @@
+// The product editor driven through its named controls by a small product list: a new product
+// with the missing-dictionary questions, reading and saving the prices as the window shows them
+// (markup, a price still being typed when Ctrl+Enter or Anuluj's Yes saves), the refusals and
+// failures of a save, the picture path rule, the picture page, the dictionary keys and the
+// classification picker's callback.
+
+#include "core/regstore.h"
+#include "core/user.h"
+#include "editorsfixture.h"
+#include "forms_common/attachpaths.h"
+#include "forms_common/controls.h"
+#include "main_window/windowcatalog.h"
+#include "master_data/dokswpro.h"
+#include "master_data/picture.h"
+#include "platform/errors/errors.h"
+#include "platform/text/currency.h"
+#include "platform/ui/kelclick.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/kelnumber.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using editorsfixture::Opener;
+using editorsfixture::World;
+using uitest::UiHarness;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+
+TestListSpec productList()
+{
+    TestListSpec s;
+    s.name = QStringLiteral("karSWPRO");
+    s.caption = QStringLiteral("Produkty");
+    s.section = s.caption;
+    s.columns = { { QStringLiteral("Numer"), QString() }, { QStringLiteral("Symbol"), QString() },
+        { QStringLiteral("Nazwa"), QString() } };
+    s.select = { QStringLiteral("swpro.Indpro"), QStringLiteral("swpro.symbol"),
+        QStringLiteral("swpro.nazwa") };
+    s.from = QStringLiteral("swpro");
+    s.keys = { QStringLiteral("swpro.Indpro") };
+    return s;
+}
+
+// The dictionaries the product editor needs, and a product list over them.
+struct Products {
+    World w;
+    Products(const QString &rights = QStringLiteral("EDW"))
+        : w(rights)
+    {
+        for (const char *sql : {
+                 "INSERT INTO swgpr (Indgpr, nazwa) VALUES (1, 'Towary')",
+                 "INSERT INTO swjed (Indjed, nazwa) VALUES ('szt', 'sztuka')",
+                 "INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES ('22', '22 %', 22)",
+                 "INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES ('zw', 'zwolniony', 0)",
+                 "INSERT INTO swgrb (Indgrb, nazwa, rabat1, rabat2, rabat3) "
+                 "VALUES (1, 'Stali', 5, 10, 15)",
+             }) {
+            BaseDatabase.execute(QString::fromLatin1(sql));
+        }
+        RegSettings().FolderDokumenty.clear();
+    }
+    ~Products() { WindowCatalogClear(); }
+
+    Opener *openList()
+    {
+        return editorsfixture::openOpener(
+            productList(), QStringLiteral("dokSWPRO"), [] { return new DokSwpro; });
+    }
+    QVariant field(const QString &name, qint64 indpro)
+    {
+        return BaseDatabase.scalar(
+            QStringLiteral("SELECT %1 FROM swpro WHERE Indpro = ?").arg(name), { indpro });
+    }
+};
+
+template <class T = QWidget> T *ctl(QWidget *w, const char *name)
+{
+    return UiHarness::find<T>(w, QString::fromLatin1(name));
+}
+
+vui::KelNumber *num(QWidget *w, const char *name)
+{
+    return ctl<vui::KelNumber>(w, name);
+}
+
+// Puts the focus into a box. The offscreen platform does not always activate a window shown
+// again after it was hidden: the box then gets its focus event directly.
+void focus(QWidget *box)
+{
+    QWidget *window = box->window();
+    window->activateWindow();
+    box->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != box) {
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QApplication::sendEvent(box, &in);
+    }
+    QCOMPARE(window->focusWidget(), box);
+}
+
+// Types as the user does: the box's value-edited event runs.
+void type(vui::KelNumber *box, const QString &text)
+{
+    box->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        QTest::keyClicks(box, text);
+}
+
+double price(const QVariant &v)
+{
+    return v.userType() == qMetaTypeId<vtext::Currency>() ? v.value<vtext::Currency>().toDouble()
+                                                          : v.toDouble();
+}
+
+QString writeImage(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image.save(path, "PNG") ? path : QString();
+}
+
+QString writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(content);
+    return path;
+}
+
+void registerDictionary(const QString &name)
+{
+    WindowCatalogAdd(name, [] { return new QDialog; });
+}
+
+void insertProduct(
+    qint64 indpro, const QString &extraColumns = QString(), const QVariantList &extraValues = {})
+{
+    QString columns = QStringLiteral("Indpro, symbol, Aktywny, Indgpr, Indjed, Indvat");
+    QString marks = QStringLiteral("?, ?, -1, 1, 'szt', '22'");
+    if (!extraColumns.isEmpty()) {
+        columns += QStringLiteral(", ") + extraColumns;
+        for (int i = 0; i < extraValues.size(); ++i)
+            marks += QStringLiteral(", ?");
+    }
+    BaseDatabase.execute(QStringLiteral("INSERT INTO swpro (%1) VALUES (%2)").arg(columns, marks),
+        QVariantList { indpro, QStringLiteral("P%1").arg(indpro) } + extraValues);
+}
+
+} // namespace
+
+class TestDokSwpro : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newProduct();
+    void pricesAsShown();
+    void refusedAndFailedSaves();
+    void picturePath_data();
+    void picturePath();
+    void picturePage();
+    void dictionariesAndClassification();
+};
+
+void TestDokSwpro::newProduct()
+{
+    Products p;
+    registerDictionary(QStringLiteral("sloSWJED"));
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->nowy(1);
+    QCOMPARE(ed->objectName(), QStringLiteral("dokSWPRO"));
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Nowy produkt"));
+    QVERIFY(ctl<QCheckBox>(ed, "cbAktywny")->isChecked());
+    QCOMPARE(ctl<QTabWidget>(ed, "tabSWKON")->currentIndex(), 0);
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbGrupa")->Value().toInt(), 1);
+    QVERIFY(num(ed, "txtCenabr")->isNull());
+
+    // No unit: the question, the dictionary over the editor, nothing saved, "0" in the key box.
+    p.w.h.prompts().answer(vui::Answer::Yes,
+        QStringLiteral("Brak danych w polu Jednostka miary. Dane te pochodzą ze słownika. Chcesz "
+                       "teraz edytować słownik?"));
+    p.w.h.onModal(QStringLiteral("sloSWJED"), [](QDialog &d) { d.reject(); });
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro")), 0);
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ed->keyText(), QStringLiteral("0"));
+    QCOMPARE(ed->Tag(), QStringLiteral("Nowy"));
+
+    ctl<vui::KelCombo>(ed, "cmbJedn")->setValue(QStringLiteral("szt"));
+    ctl<vui::KelCombo>(ed, "cmbStawka")->setValue(QStringLiteral("22"));
+    ctl<QCheckBox>(ed, "cbAktywny")->setChecked(false);
+    focus(num(ed, "txtCenaspnet"));
+    type(num(ed, "txtCenaspnet"), QStringLiteral("100"));
+    QCOMPARE(num(ed, "txtCenabr")->number(), 122.0);
+    QVERIFY(p.w.h.prompts().asked().size() == 1);
+    QTest::keyClick(num(ed, "txtCenaspnet"), Qt::Key_Return, Qt::ControlModifier);
+
+    const qint64 key = p.w.count(QStringLiteral("SELECT max(Indpro) FROM swpro"));
+    QVERIFY(key > 0);
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(list->refreshed.size(), 1);
+    QCOMPARE(list->refreshed.first().first, QStringLiteral("Nowy"));
+    QCOMPARE(list->refreshed.first().second.toLongLong(), key);
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Dane produktu: "));
+    QCOMPARE(ed->Tag(), QStringLiteral("Popraw"));
+    QVERIFY(p.field(QStringLiteral("symbol"), key).isNull());
+    QVERIFY(p.field(QStringLiteral("nazwa"), key).isNull());
+    QVERIFY(p.field(QStringLiteral("Cenazak"), key).isNull());
+    QCOMPARE(p.field(QStringLiteral("Aktywny"), key).toInt(), 0);
+    QCOMPARE(p.field(QStringLiteral("Rysunek"), key).toString(), QString());
+    QVERIFY(!p.field(QStringLiteral("Rysunek"), key).isNull());
+    QCOMPARE(p.field(QStringLiteral("Indoso"), key).toString(), QStringLiteral("AD"));
+    QVERIFY(!p.field(QStringLiteral("Datazap"), key).isNull());
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet"), key)), 100.0);
+    QCOMPARE(price(p.field(QStringLiteral("Cenabr"), key)), 122.0);
+}
+
+void TestDokSwpro::pricesAsShown()
+{
+    Products p;
+    insertProduct(7, QStringLiteral("Indgrb, Cenazak, Cenanet, Cenabr, Cenanet1"),
+        { 1, 80.0, 100.0, 150.0, 95.0 });
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->popraw();
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Dane produktu: P7"));
+    // Rebates and markups from the stored prices; the gross price as stored.
+    QCOMPARE(num(ed, "txtUpust1")->number(), 5.0);
+    QCOMPARE(num(ed, "txtUpust2")->number(), 100.0);
+    QCOMPARE(num(ed, "txtNarzut")->number(), 25.0);
+    QCOMPARE(num(ed, "txtCenabr")->number(), 150.0);
+    QCOMPARE(num(ed, "txtCenaspnet")->number(), 100.0);
+    QVERIFY(!FormDataChanged(ed));
+
+    // A markup sets the sale price and the net price; the gross price follows, levels stay.
+    ctl<QTabWidget>(ed, "tabSWKON")->setCurrentIndex(1);
+    focus(num(ed, "txtNarzut"));
+    type(num(ed, "txtNarzut"), QStringLiteral("50"));
+    QCOMPARE(num(ed, "txtCenasp")->number(), 120.0);
+    QCOMPARE(num(ed, "txtCenaspnet")->number(), 120.0);
+    QCOMPARE(num(ed, "txtCenabr")->number(), 146.4);
+    QCOMPARE(num(ed, "txtCenasp1")->number(), 95.0);
+    QCOMPARE(num(ed, "txtUpust1")->number(), 20.8333);
+
+    // A net price still being typed is what Ctrl+Enter stores, the levels following it.
+    ctl<QTabWidget>(ed, "tabSWKON")->setCurrentIndex(0);
+    focus(num(ed, "txtCenaspnet"));
+    type(num(ed, "txtCenaspnet"), QStringLiteral("200"));
+    QVERIFY(static_cast<DokSwpro *>(ed)->priceCalc().edycjaNetto());
+    QTest::keyClick(num(ed, "txtCenaspnet"), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 7)), 200.0);
+    QCOMPARE(price(p.field(QStringLiteral("Cenabr"), 7)), 244.0);
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet1"), 7)), num(ed, "txtCenasp1")->number());
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet1"), 7)), 158.3334);
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet2"), 7)), 0.0);
+
+    // A gross price being typed when Anuluj's question is answered Yes.
+    ed = list->popraw();
+    focus(num(ed, "txtCenabr"));
+    type(num(ed, "txtCenabr"), QStringLiteral("122"));
+    QCOMPARE(num(ed, "txtCenasp")->number(), 100.0);
+    p.w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    QTest::keyClick(num(ed, "txtCenabr"), Qt::Key_Escape);
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 7)), 100.0);
+    QCOMPARE(price(p.field(QStringLiteral("Cenabr"), 7)), 122.0);
+}
+
+void TestDokSwpro::refusedAndFailedSaves()
+{
+    Products p;
+    insertProduct(3, QStringLiteral("nazwa"), { QStringLiteral("Śruba") });
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->popraw();
+    auto *nazwa = ctl<QPlainTextEdit>(ed, "txtNazwa");
+
+    // Rights withdrawn while the editor is open: the refusal, nothing written.
+    UserRights = QStringLiteral("P");
+    nazwa->setPlainText(QStringLiteral("Wkręt"));
+    p.w.h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
+    ed->cmdZapisz_Click();
+    QCOMPARE(p.field(QStringLiteral("nazwa"), 3).toString(), QStringLiteral("Śruba"));
+    QVERIFY(ed->isVisible());
+    UserRights = QStringLiteral("EDW");
+
+    // The row deleted by another station: the error report, nothing written, the typing kept.
+    BaseDatabase.execute(QStringLiteral("DELETE FROM swpro WHERE Indpro = 3"));
+    verrors::Recorder errors;
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(errors.procedures(), QStringList { QStringLiteral("Dane produktu: P3:KarZapisz") });
+    QVERIFY(ed->isVisible());
+    QCOMPARE(nazwa->toPlainText(), QStringLiteral("Wkręt"));
+    QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro")), 0);
+
+    // Anuluj, Yes, and a save that stops at a missing VAT rate: the window stays as typed.
+    RecordEditorWindow *fresh = list->nowy(1);
+    QCOMPARE(fresh, ed);
+    ctl<vui::KelCombo>(ed, "cmbJedn")->setValue(QStringLiteral("szt"));
+    ctl<vui::KelCombo>(ed, "cmbStawka")->setValue(QVariant());
+    ctl<QLineEdit>(ed, "txtSymbol")->selectAll();
+    QTest::keyClicks(ctl<QLineEdit>(ed, "txtSymbol"), QStringLiteral("NAKRETKA"));
+    p.w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    p.w.h.prompts().answer(vui::Answer::No, QStringLiteral("Brak danych w polu Stawka VAT."));
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ctl<QLineEdit>(ed, "txtSymbol")->text(), QStringLiteral("NAKRETKA"));
+    QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro")), 0);
+}
+
+void TestDokSwpro::picturePath_data()
+{
+    QTest::addColumn<bool>("withFolder");
+    QTest::addColumn<QString>("chosen"); // relative to the scratch folder
+    QTest::addColumn<int>("answer"); // 0 no question, else the vui::Answer given
+    QTest::addColumn<QString>("stored"); // "*" the chosen file's full path
+    QTest::addColumn<QString>("copyContent"); // what the documents folder's copy holds
+
+    QTest::newRow("no documents folder: the full path, no question")
+        << false << "inne/a.png" << 0 << "*"
+        << "";
+    QTest::newRow("a file in the folder itself: the token, no question")
+        << true << "Dokumenty/d.png" << 0 << "<Dokumenty>\\d.png"
+        << "";
+    QTest::newRow("a subfolder counts as outside: No keeps the full path")
+        << true << "Dokumenty/2024/a.png" << int(vui::Answer::No) << "*"
+        << "";
+    QTest::newRow("Yes copies the file under its name")
+        << true << "inne/b.png" << int(vui::Answer::Yes) << "<Dokumenty>\\b.png"
+        << "NOWY";
+    QTest::newRow("Yes with a name taken by another file: the next free name")
+        << true << "inne/a.png" << int(vui::Answer::Yes) << "<Dokumenty>\\a (2).png"
+        << "NOWY";
+    QTest::newRow("Yes with an identical file there: that file is used")
+        << true << "inne/c.png" << int(vui::Answer::Yes) << "<Dokumenty>\\c.png"
+        << "TEN SAM";
+}
+
+void TestDokSwpro::picturePath()
+{
+    QFETCH(bool, withFolder);
+    QFETCH(QString, chosen);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    QFETCH(QString, copyContent);
+    UiHarness h;
+    const QString docs = h.scratch().file(QStringLiteral("Dokumenty"));
+    writeFile(docs + QStringLiteral("/a.png"), "STARY");
+    writeFile(docs + QStringLiteral("/c.png"), "TEN SAM");
+    const QString content = chosen.endsWith(QLatin1String("c.png")) ? QStringLiteral("TEN SAM")
+                                                                    : QStringLiteral("NOWY");
+    const QString path = writeFile(h.scratch().file(chosen), content.toUtf8());
+    if (answer) {
+        h.prompts().answer(vui::Answer(answer),
+            QStringLiteral("Załączony plik nie znajduje się we wspólnym folderze dokumentów "
+                           "programu. Chcesz przekopiować plik do wspólnego folderu i ustawić "
+                           "ścieżkę na przekopiowany plik?"));
+    }
+    const std::optional<QString> result
+        = RysunekSciezka(path, withFolder ? docs : QString(), nullptr);
+    QVERIFY(result);
+    QCOMPARE(*result, stored == QLatin1String("*") ? path : stored);
+    if (!copyContent.isEmpty()) {
+        QFile copy(ZrodloResolve(*result, docs));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), copyContent.toUtf8());
+    }
+    // Another file of the folder is never replaced.
+    QFile old(docs + QStringLiteral("/a.png"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("STARY"));
+}
+
+void TestDokSwpro::picturePage()
+{
+    Products p;
+    const QString docs = p.w.h.scratch().file(QStringLiteral("Dokumenty"));
+    RegSettings().FolderDokumenty = docs;
+    writeImage(docs + QStringLiteral("/logo.png"));
+    writeFile(docs + QStringLiteral("/rysunek.wmf"), "\xd7\xcd\xc6\x9a not really a metafile");
+    insertProduct(4, QStringLiteral("Rysunek"), { QStringLiteral("<Dokumenty>\\brak.png") });
+    // Opened without a list: a list re-reads its rows after a save and its editor follows them,
+    // which would read (and report) the picture again.
+    QPointer<RecordEditorWindow> held;
+    auto popraw = [&held] {
+        return RecordEditorOpen(held,
+            { QStringLiteral("dokSWPRO"), [] { return new DokSwpro; }, nullptr,
+                vui::host()->window(), vui::kTagPopraw, 4, {} });
+    };
+
+    // A stored picture that is missing: the message, the path kept, nothing counts as changed.
+    const QString missing = docs + QStringLiteral("/brak.png");
+    p.w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Błąd wczytywania pliku grafiki. Sprawdź czy plik: ") + missing
+            + QStringLiteral(" istnieje oraz czy masz wymagane uprawnienia dostępu."));
+    RecordEditorWindow *ed = popraw();
+    auto *pic = ctl<QLabel>(ed, "picRysunek");
+    auto *podglad = ctl<QToolButton>(ed, "cmdPodglad");
+    QCOMPARE(p.w.h.prompts().asked().last().icon, vui::Icon::Information);
+    QCOMPARE(pic->toolTip(), QStringLiteral("<Dokumenty>\\brak.png"));
+    QVERIFY(!podglad->isEnabled());
+    QVERIFY(!FormDataChanged(ed));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(
+        p.field(QStringLiteral("Rysunek"), 4).toString(), QStringLiteral("<Dokumenty>\\brak.png"));
+
+    // A picture from the folder: shown, "Podgląd..." opens it with the desktop's program.
+    p.w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd wczytywania pliku grafiki"));
+    ed = popraw();
+    p.w.h.prompts().answerFile(docs + QStringLiteral("/logo.png"));
+    UiHarness::click(ed, "cmdRysunek");
+    QCOMPARE(p.w.h.prompts().asked().last().text, QStringLiteral("Wskaż plik rysunku"));
+    QCOMPARE(pic->toolTip(), QStringLiteral("<Dokumenty>\\logo.png"));
+    QVERIFY(!pic->pixmap().isNull());
+    QVERIFY(podglad->isEnabled());
+    p.w.h.fakeBin();
+    UiHarness::click(ed, "cmdPodglad");
+    QVERIFY(p.w.h.fakeBin().waitForCalls(1));
+    bool opened = false;
+    for (const auto &call : p.w.h.fakeBin().calls())
+        opened = opened || call.arguments.contains(docs + QStringLiteral("/logo.png"));
+    QVERIFY(opened);
+
+    // Cancel in the file dialog changes nothing; a metafile cannot be drawn: the message, the
+    // chosen path kept for the save.
+    p.w.h.prompts().answerFile(std::nullopt);
+    UiHarness::click(ed, "cmdRysunek");
+    QCOMPARE(pic->toolTip(), QStringLiteral("<Dokumenty>\\logo.png"));
+    p.w.h.prompts().answerFile(docs + QStringLiteral("/rysunek.wmf"));
+    p.w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd wczytywania pliku grafiki"));
+    UiHarness::click(ed, "cmdRysunek");
+    QCOMPARE(pic->toolTip(), QStringLiteral("<Dokumenty>\\rysunek.wmf"));
+    QVERIFY(pic->pixmap().isNull());
+    QVERIFY(!podglad->isEnabled());
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(p.field(QStringLiteral("Rysunek"), 4).toString(),
+        QStringLiteral("<Dokumenty>\\rysunek.wmf"));
+
+    // "&Usuń" empties the path without a question; it counts as a change for Anuluj.
+    p.w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd wczytywania pliku grafiki"));
+    ed = popraw();
+    UiHarness::click(ed, "cmdLogoUsun");
+    QCOMPARE(pic->toolTip(), QString());
+    p.w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(p.field(QStringLiteral("Rysunek"), 4).toString(), QString());
+    QVERIFY(!p.field(QStringLiteral("Rysunek"), 4).isNull());
+}
+
+void TestDokSwpro::dictionariesAndClassification()
+{
+    Products p;
+    registerDictionary(QStringLiteral("sloSWKSP"));
+    registerDictionary(QStringLiteral("sloSWGRB"));
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->nowy();
+
+    // Insert in "Klasyfikacja" opens the classification kinds; in "Grupa rabatowa" nothing.
+    p.w.h.onModal(QStringLiteral("sloSWKSP"), [](QDialog &d) { d.reject(); });
+    QTest::keyClick(ctl<vui::KelCombo>(ed, "cmbKlasyf"), Qt::Key_Insert);
+    QCOMPARE(p.w.h.pendingModals(), 0);
+    QTest::keyClick(ctl<vui::KelCombo>(ed, "cmbIndgrb"), Qt::Key_Insert);
+
+    // The browse button without a registered picker opens nothing; the picker's callback
+    // writes the kind and the symbol.
+    auto *symksp = ctl<vui::KelClick>(ed, "txtSymksp");
+    QCOMPARE(symksp->button()->toolTip(), QStringLiteral("Wprowdź ze słownika..."));
+    symksp->click();
+    QVERIFY(!vui::windows().find(QStringLiteral("dajSWKLA")));
+    BaseDatabase.execute(QStringLiteral(
+        "INSERT INTO swkla (lp, Indksp, Symksp, nazwa) VALUES (1, 'CN', '0101', 'Konie')"));
+    dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkla"));
+    static_cast<DokSwpro *>(ed)->WpiszSWKLA(rs);
+    QCOMPARE(ctl<vui::KelCombo>(ed, "cmbKlasyf")->Value().toString(), QStringLiteral("CN"));
+    QCOMPARE(symksp->Text(), QStringLiteral("0101"));
+    QVERIFY(FormDataChanged(ed));
+
+    // A group chosen in the window: its percentages; "(brak)" gives the base price everywhere.
+    auto *grupa = ctl<vui::KelCombo>(ed, "cmbIndgrb");
+    type(num(ed, "txtCenasp"), QStringLiteral("100"));
+    grupa->setValue(1);
+    QCOMPARE(num(ed, "txtCenasp3")->number(), 85.0);
+    QCOMPARE(num(ed, "txtUpust2")->number(), 10.0);
+    type(num(ed, "txtUpust1"), QStringLiteral("20"));
+    QVERIFY(grupa->Value().isNull());
+    QCOMPARE(grupa->Text(), QStringLiteral("(brak)"));
+    QCOMPARE(num(ed, "txtCenasp1")->number(), 80.0);
+    QCOMPARE(num(ed, "txtCenasp2")->number(), 90.0);
+    // A group whose row is gone: 0 percent, the levels at the base price.
+    grupa->AddEntry(9, QStringLiteral("Usunięta"));
+    grupa->setValue(9);
+    QCOMPARE(num(ed, "txtUpust1")->number(), 0.0);
+    QCOMPARE(num(ed, "txtCenasp2")->number(), 100.0);
+}
+
+QTEST_MAIN(TestDokSwpro)
+#include "test_dokswpro.moc"

@@ -1,0 +1,500 @@
+// The import of contractors and products without its window: how a file becomes simulation rows
+// (line ends, code pages, the separator, quotes, cuts to the column's length, skipped lines, the
+// only-differences test), which files are refused before anything changes, the number and money
+// rules, and the writing: one transaction, rows the table refuses dropped and listed, any other
+// failure leaving the table as it was, the delete refused while rows are in use.
+
+#include "dravik/structure.h"
+#include "master_data/importreader.h"
+#include "master_data/importwriter.h"
+#include "platform/db/database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace importdanych;
+
+namespace {
+
+// A grid prepared for the dictionary as the dialog prepares it.
+void prepare(SymRows &grid, Slownik s)
+{
+    grid.setRows(1);
+    grid.setCols(int(kolumny(s).size()));
+    for (int c = 0; c < kolumny(s).size(); ++c)
+        grid.setTextMatrix(0, c, kolumny(s).at(c).caption);
+}
+
+// The filled cells of every data row: "#=1;A=...;M=14", rows separated by " / ".
+QString shown(const SymRows &grid)
+{
+    QStringList rows;
+    for (int r = 1; r < grid.rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid.cols(); ++c) {
+            const QString t = grid.textMatrix(r, c);
+            if (!t.isEmpty())
+                cells << (c == 0 ? QStringLiteral("#") : QString(QChar('A' + c - 1)))
+                        + QLatin1Char('=') + t;
+        }
+        rows << cells.join(QLatin1Char(';'));
+    }
+    return rows.join(QStringLiteral(" / "));
+}
+
+QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QStringLiteral("import.csv"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+    return path;
+}
+
+struct Base {
+    QTemporaryDir dir;
+    dao::Database db;
+    Base()
+    {
+        const QString path = dir.filePath(QStringLiteral("import.db"));
+        dravik::createOrUpgrade(path);
+        db = dao::Database::open(path);
+    }
+    qint64 count(const QString &sql) { return db.scalar(sql).toLongLong(); }
+};
+
+QStringList contractorRow(const QString &name, const QString &numZew = QString())
+{
+    QStringList cells(int(kolumny(Slownik::Kontrahenci).size()));
+    cells[1] = name;
+    cells[2] = QStringLiteral("Skrót");
+    cells[13] = QStringLiteral("14");
+    cells[17] = numZew;
+    return cells;
+}
+
+ParametryImportu contractorParams()
+{
+    ParametryImportu p;
+    p.indgko = 3;
+    p.symIde = QStringLiteral("NIP");
+    return p;
+}
+
+} // namespace
+
+class TestImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void simulation_data();
+    void simulation();
+    void refusedFiles_data();
+    void refusedFiles();
+    void money_data();
+    void money();
+    void days_data();
+    void days();
+    void missingParameters_data();
+    void missingParameters();
+    void writesContractorsDroppingRefusedRows();
+    void failureLeavesTableAsItWas_data();
+    void failureLeavesTableAsItWas();
+    void deleteRefusedWhileInUse();
+    void productPrices_data();
+    void productPrices();
+};
+
+void TestImport::simulation_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<bool>("onlyDifferences");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("firstSkipped");
+
+    const QString q = QStringLiteral(";;;;;;;;;;;;;;;;"); // 16 separators: the next field is Q
+    QTest::newRow("a quoted name with a comma gives two fields, the rest moves right")
+        << QByteArray("\"Kowalski, Jan\",Warszawa\r\n") << "," << false << true
+        << "#=1;A=Kowalski;B= Jan;C=Warszawa" << 0 << 0;
+    QTest::newRow("13 fields, only the first and the last filled: A and M")
+        << QByteArray("Firma;;;;;;;;;;;;14") << ";" << false << true << "#=1;A=Firma;M=14" << 0
+        << 0;
+    QTest::newRow("column C: 25 characters, 14 quoted, exactly 10 quoted")
+        << QByteArray("N;S;ABCDEFGHIJKLMNOPQRSTUVWXY\rN;S;\"ABCDEFGHIJKLMN\"\rN;S;\"ABCDEFGHIJ\"")
+        << ";" << false << true
+        << "#=1;A=N;B=S;C=ABCDEFGHIJ / #=2;A=N;B=S;C=ABCDEFGHIJ / #=3;A=N;B=S;C=ABCDEFGHIJ" << 0
+        << 0;
+    QTest::newRow("LF-only line ends: line by line")
+        << QByteArray("a;b\nc;d\n") << ";" << false << true << "#=1;A=a;B=b / #=2;A=c;B=d" << 0
+        << 0;
+    QTest::newRow("CR, CRLF and a last line without an end")
+        << QByteArray("a;b\rc;d\r\ne;f") << ";" << false << true
+        << "#=1;A=a;B=b / #=2;A=c;B=d / #=3;A=e;B=f" << 0 << 0;
+    QTest::newRow("Windows-1250") << QByteArray("\xA3\xF3"
+                                                "d\x9F;Wroc\xB3"
+                                                "aw")
+                                  << ";" << false << true
+                                  << QString::fromUtf8("#=1;A=Łódź;B=Wrocław") << 0 << 0;
+    QTest::newRow("UTF-8 with BOM: the BOM is not part of the first field")
+        << QByteArray("\xEF\xBB\xBFZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87;x") << ";" << false << true
+        << QString::fromUtf8("#=1;A=Zażółć;B=x") << 0 << 0;
+    QTest::newRow("a title line is data")
+        << QByteArray("Nazwa;Skrót\nFirma;F") << ";" << false << true
+        << QString::fromUtf8("#=1;A=Nazwa;B=Skrót / #=2;A=Firma;B=F") << 0 << 0;
+    QTest::newRow("lines without the separator skipped and counted, blank ones not")
+        << QByteArray("abc\n\nx;y\n   \ndef") << ";" << false << true << "#=1;A=x;B=y" << 2 << 1;
+    QTest::newRow("a wrong separator skips every line")
+        << QByteArray("a;b\nc;d") << "," << false << true << "" << 2 << 1;
+    QTest::newRow("the separator's letter case counts")
+        << QByteArray("aXb\naxb") << "x" << false << true << "#=1;A=a;B=b" << 1 << 1;
+    QTest::newRow("a separator of several characters")
+        << QByteArray("a||b||c") << "||" << false << true << "#=1;A=a;B=b;C=c" << 0 << 0;
+    QTest::newRow("products: fields beyond column F ignored")
+        << QByteArray("S;K;N;1;2;U;extra;more") << ";" << true << true
+        << "#=1;A=S;B=K;C=N;D=1;E=2;F=U" << 0 << 0;
+    QTest::newRow("only differences: k001 and quoted K001 skipped, numbers consecutive")
+        << (QStringLiteral("A") + q + QStringLiteral("k001\nB") + q + QStringLiteral("\"K001\"\nC")
+               + q + QStringLiteral("K002\nD;d"))
+               .toUtf8()
+        << ";" << false << true << "#=1;A=C;Q=K002 / #=2;A=D;B=d" << 0 << 0;
+    QTest::newRow("only differences off: every line taken")
+        << (QStringLiteral("A") + q + QStringLiteral("k001\nC") + q + QStringLiteral("K002"))
+               .toUtf8()
+        << ";" << false << false << "#=1;A=A;Q=k001 / #=2;A=C;Q=K002" << 0 << 0;
+    QTest::newRow("only differences does not apply to products")
+        << (QStringLiteral("A") + q + QStringLiteral("k001")).toUtf8() << ";" << true << true
+        << "#=1;A=A" << 0 << 0;
+    QTest::newRow("an empty file") << QByteArray() << ";" << false << true << "" << 0 << 0;
+}
+
+void TestImport::simulation()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, separator);
+    QFETCH(bool, products);
+    QFETCH(bool, onlyDifferences);
+    QFETCH(QString, rows);
+    QFETCH(int, skipped);
+    QFETCH(int, firstSkipped);
+
+    QTemporaryDir dir;
+    const PlikImportu plik = readImportFile(writeFile(dir, file));
+    QCOMPARE(plik.problem, PlikProblem::Brak);
+    const Slownik s = products ? Slownik::Produkty : Slownik::Kontrahenci;
+    SymRows grid;
+    prepare(grid, s);
+    SymulacjaPliku sim(
+        plik.lines, s, separator, onlyDifferences, { numZewKey(QStringLiteral("K001")) });
+    while (sim.next(grid) != SymulacjaPliku::Krok::Koniec) { }
+    QCOMPARE(shown(grid), rows);
+    QCOMPARE(sim.skipped(), skipped);
+    QCOMPARE(sim.firstSkipped(), firstSkipped);
+    QCOMPARE(sim.taken(), grid.rows() - 1);
+}
+
+void TestImport::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("UTF-16: NUL bytes") << QByteArray("\xFF\xFE"
+                                                     "a\0;\0b\0",
+        8) << int(PlikProblem::NieTekstowy)
+                                       << 1;
+    QTest::newRow("a control character in line 3")
+        << QByteArray("a;b\nc;d\r\ne\x01;f") << int(PlikProblem::NieTekstowy) << 3;
+    QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
+                                << int(PlikProblem::NieTekstowy) << 1;
+    QTest::newRow("tabs are text") << QByteArray("a\tb\n") << int(PlikProblem::Brak) << 0;
+}
+
+void TestImport::refusedFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, problem);
+    QFETCH(int, line);
+    QTemporaryDir dir;
+    const PlikImportu plik = readImportFile(writeFile(dir, file));
+    QCOMPARE(int(plik.problem), problem);
+    QCOMPARE(plik.badLine, line);
+    if (plik.problem != PlikProblem::Brak)
+        QVERIFY(plik.lines.isEmpty());
+
+    // Paths that cannot be read at all.
+    QCOMPARE(readImportFile(dir.path()).problem, PlikProblem::Nieczytelny);
+    QCOMPARE(
+        readImportFile(dir.filePath(QStringLiteral("brak.csv"))).problem, PlikProblem::Nieczytelny);
+}
+
+void TestImport::money_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<qint64>("raw"); // ten-thousandths; -1: beyond the money range
+
+    QTest::newRow("12,50") << "12,50" << qint64(125000);
+    QTest::newRow("12.50") << "12.50" << qint64(125000);
+    QTest::newRow("1 234,50 with a blank") << "1 234,50" << qint64(12345000);
+    QTest::newRow("1 234,50 with U+00A0") << QString::fromUtf8("1\u00A0234,50") << qint64(12345000);
+    QTest::newRow("1 234,50 with U+202F") << QString::fromUtf8("1\u202F234,50") << qint64(12345000);
+    QTest::newRow("1.234,50 reads 1.234") << "1.234,50" << qint64(12340);
+    QTest::newRow("no number") << "brak" << qint64(0);
+    QTest::newRow("0") << "0" << qint64(0);
+    QTest::newRow("-5") << "-5" << qint64(-50000);
+    QTest::newRow("half of a ten-thousandth to even: down") << "0,00005" << qint64(0);
+    QTest::newRow("half of a ten-thousandth to even: up") << "0,00015" << qint64(2);
+    QTest::newRow("beyond the range") << "1e20" << qint64(-1);
+}
+
+void TestImport::money()
+{
+    QFETCH(QString, cell);
+    QFETCH(qint64, raw);
+    const std::optional<vtext::Currency> v = moneyValue(cell);
+    QCOMPARE(v.has_value(), raw != -1);
+    if (v)
+        QCOMPARE(v->raw(), raw);
+}
+
+void TestImport::days_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("days"); // -1: beyond the field
+
+    QTest::newRow("14") << "14" << 14;
+    QTest::newRow("empty: 0") << "" << 0;
+    QTest::newRow("1,5: the comma ends the number") << "1,5" << 1;
+    QTest::newRow("2.5 to even") << "2.5" << 2;
+    QTest::newRow("beyond 16 bits") << "1e9" << -1;
+}
+
+void TestImport::days()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, days);
+    const std::optional<qint32> v = daysValue(cell);
+    QCOMPARE(v.has_value(), days != -1);
+    if (v)
+        QCOMPARE(*v, days);
+}
+
+void TestImport::missingParameters_data()
+{
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<QVariant>("group");
+    QTest::addColumn<QVariant>("unit");
+    QTest::addColumn<QString>("vat");
+    QTest::addColumn<QString>("missing"); // the bracketed part of the message; "-" none
+
+    QTest::newRow("contractors without a group") << false << QVariant() << QVariant() << ""
+                                                 << "";
+    QTest::newRow("contractors: an empty text is no group")
+        << false << QVariant(QString()) << QVariant() << ""
+        << "";
+    QTest::newRow("contractors with a group") << false << QVariant(1) << QVariant() << ""
+                                              << "-";
+    QTest::newRow("products: the group first") << true << QVariant() << QVariant() << ""
+                                               << " [grupa produktów]";
+    QTest::newRow("products: then the unit") << true << QVariant(1) << QVariant(QString()) << ""
+                                             << " [jednostka miary]";
+    QTest::newRow("products: then the rate") << true << QVariant(1) << QVariant("szt") << ""
+                                             << " [stawka vat]";
+    QTest::newRow("products: all set") << true << QVariant(1) << QVariant("szt") << "23"
+                                       << "-";
+}
+
+void TestImport::missingParameters()
+{
+    QFETCH(bool, products);
+    QFETCH(QVariant, group);
+    QFETCH(QVariant, unit);
+    QFETCH(QString, vat);
+    QFETCH(QString, missing);
+    ParametryImportu p;
+    p.indgko = p.indgpr = group;
+    p.indjed = unit;
+    p.indvat = vat;
+    const QString text = brakujacyParametr(products ? Slownik::Produkty : Slownik::Kontrahenci, p);
+    if (missing == QLatin1String("-"))
+        QVERIFY(text.isEmpty());
+    else
+        QCOMPARE(text,
+            QStringLiteral("Ustaw parametry importu") + missing
+                + QStringLiteral(" i spróbuj ponownie. Jeżeli pole jest puste zdefiniuj "
+                                 "parametry w odpowiednim słowniku."));
+}
+
+void TestImport::writesContractorsDroppingRefusedRows()
+{
+    Base b;
+    SymRows grid;
+    prepare(grid, Slownik::Kontrahenci);
+    for (int r = 1; r <= 10; ++r)
+        grid.addRow(contractorRow(
+            r == 5 ? QString() : QStringLiteral("Firma %1").arg(r), QStringLiteral("Z%1").arg(r)));
+    const QDateTime now(QDate(2026, 3, 4), QTime(10, 20, 30));
+    const WynikImportu w = ImportZapisz(
+        b.db, Slownik::Kontrahenci, grid, contractorParams(), false, QStringLiteral("AD"), now);
+
+    QCOMPARE(w.stan, WynikImportu::Stan::Zapisano);
+    QCOMPARE(w.zapisane, 9);
+    QCOMPARE(w.odrzucone,
+        QStringList { QStringLiteral("Wiersz 5: Pole [NAZWA] nie może być puste. Wprowadź dane "
+                                     "i spróbuj ponownie.") });
+    QVERIFY(tekstZakonczenie(w).startsWith(QStringLiteral(
+        "Dane zostały poprawnie zaimportowane.\n\nPominięte wiersze (1):\nWiersz 5")));
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 9);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE NumZew = 'Z5'")), 0);
+
+    dao::Recordset rs = b.db.openRecordset(
+        QStringLiteral("SELECT Skrot, symbol, TerDni, Aktywny, Indgko, Indfpl, SymIde, TerPlat, "
+                       "Indoso, Datazap FROM swkon WHERE nazwa = 'Firma 7'"));
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("Skrót"));
+    QVERIFY(!rs.value(1).isNull()); // an empty cell is an empty text, not Null
+    QCOMPARE(rs.value(1).toString(), QString());
+    QCOMPARE(rs.value(2).toInt(), 14);
+    QCOMPARE(rs.value(3).toBool(), true);
+    QCOMPARE(rs.value(4).toInt(), 3);
+    QVERIFY(rs.value(5).isNull());
+    QCOMPARE(rs.value(6).toString(), QStringLiteral("NIP"));
+    QCOMPARE(rs.value(7).toString(), QStringLiteral("[data]"));
+    QCOMPARE(rs.value(8).toString(), QStringLiteral("AD"));
+    QCOMPARE(rs.value(9).toDateTime(), now);
+}
+
+void TestImport::failureLeavesTableAsItWas_data()
+{
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::newRow("appending") << false;
+    QTest::newRow("with the delete before import") << true;
+}
+
+void TestImport::failureLeavesTableAsItWas()
+{
+    QFETCH(bool, deleteFirst);
+    Base b;
+    for (int k = 1; k <= 3; ++k)
+        b.db.execute(QStringLiteral("INSERT INTO swkon (nazwa, Indgko) VALUES (?, 1)"),
+            { QStringLiteral("Stary %1").arg(k) });
+    b.db.execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON swkon WHEN NEW.nazwa = "
+                                "'Firma 5' BEGIN SELECT RAISE(ABORT, 'awaria'); END"));
+    SymRows grid;
+    prepare(grid, Slownik::Kontrahenci);
+    for (int r = 1; r <= 10; ++r)
+        grid.addRow(contractorRow(QStringLiteral("Firma %1").arg(r)));
+
+    WynikImportu w = ImportZapisz(b.db, Slownik::Kontrahenci, grid, contractorParams(), deleteFirst,
+        QStringLiteral("AD"), QDateTime::currentDateTime());
+    QCOMPARE(w.stan, WynikImportu::Stan::Blad);
+    QCOMPARE(w.wiersz, 5);
+    QCOMPARE(w.bledy.texts(), QStringList { QStringLiteral("Błąd importu danych, rekord: 5") });
+    QCOMPARE(b.db.transactionDepth(), 0);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 3);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE nazwa LIKE 'Stary%'")), 3);
+
+    // Mended, the same grid is written once: nothing of the failed run is left to duplicate.
+    b.db.execute(QStringLiteral("DROP TRIGGER boom"));
+    w = ImportZapisz(b.db, Slownik::Kontrahenci, grid, contractorParams(), deleteFirst,
+        QStringLiteral("AD"), QDateTime::currentDateTime());
+    QCOMPARE(w.stan, WynikImportu::Stan::Zapisano);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), deleteFirst ? 10 : 13);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(DISTINCT nazwa) FROM swkon WHERE nazwa LIKE "
+                                    "'Firma%'")),
+        10);
+}
+
+void TestImport::deleteRefusedWhileInUse()
+{
+    Base b;
+    b.db.execute(QStringLiteral("INSERT INTO swkon (Indkon, nazwa, Indgko) VALUES (1, 'A', 1), "
+                                "(2, 'B', 1), (3, 'C', 1)"));
+    b.db.execute(
+        QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Indkon) VALUES (1, '1/2026', 2)"));
+    b.db.execute(QStringLiteral("INSERT INTO mgdok (Indrmg, Inddok, Numer, Indkon) VALUES (1, "
+                                "'WZ', '1', 2), (1, 'WZ', '2', 3)"));
+    QCOMPARE(liczbaWUzyciu(b.db, Slownik::Kontrahenci), 2);
+
+    SymRows grid;
+    prepare(grid, Slownik::Kontrahenci);
+    grid.addRow(contractorRow(QStringLiteral("Nowa")));
+    const WynikImportu w = ImportZapisz(b.db, Slownik::Kontrahenci, grid, contractorParams(), true,
+        QStringLiteral("AD"), QDateTime::currentDateTime());
+    QCOMPARE(w.stan, WynikImportu::Stan::WUzyciu);
+    QCOMPARE(w.wUzyciu, 2);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 3);
+    QCOMPARE(tekstWUzyciu(QStringLiteral("Kontrahenci"), 2),
+        QStringLiteral("Nie można usunąć danych ze słownika: Kontrahenci. Liczba rekordów "
+                       "występujących w dokumentach: 2."));
+
+    // Products: document lines and both products of a transport order count.
+    b.db.execute(QStringLiteral("INSERT INTO swpro (Indpro, nazwa) VALUES (1, 'a'), (2, 'b'), "
+                                "(3, 'c')"));
+    b.db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, Indpro) VALUES (1, "
+                                "'1/2026', 1, 1)"));
+    b.db.execute(QStringLiteral("INSERT INTO trdok (indrtr, Numer, Indpro, Indpro2) VALUES (1, "
+                                "'T1', 1, 3)"));
+    QCOMPARE(liczbaWUzyciu(b.db, Slownik::Produkty), 2);
+}
+
+void TestImport::productPrices_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored"); // "default": the field keeps the table's default
+
+    QTest::newRow("12,50") << "12,50"
+                           << "12.5";
+    QTest::newRow("1 234,50") << "1 234,50"
+                              << "1234.5";
+    QTest::newRow("1.234,50") << "1.234,50"
+                              << "1.234";
+    QTest::newRow("no number") << "abc"
+                               << "default";
+    QTest::newRow("0") << "0"
+                       << "default";
+    QTest::newRow("-5") << "-5"
+                        << "default";
+}
+
+void TestImport::productPrices()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    Base b;
+    SymRows grid;
+    prepare(grid, Slownik::Produkty);
+    grid.addRow({ QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("K1"),
+        QStringLiteral("Produkt"), cell, cell, QStringLiteral("uwagi") });
+    ParametryImportu p;
+    p.indgpr = 2;
+    p.indjed = QStringLiteral("szt");
+    p.indvat = QStringLiteral("23");
+    const WynikImportu w = ImportZapisz(b.db, Slownik::Produkty, grid, p, false,
+        QStringLiteral("AD"), QDateTime::currentDateTime());
+    QCOMPARE(w.stan, WynikImportu::Stan::Zapisano);
+    dao::Recordset rs = b.db.openTable(QStringLiteral("swpro"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.value(QStringLiteral("Indjed")).toString(), QStringLiteral("szt"));
+    QCOMPARE(rs.value(QStringLiteral("Indvat")).toString(), QStringLiteral("23"));
+    QCOMPARE(rs.value(QStringLiteral("Numkat")).toString(), QStringLiteral("K1"));
+    for (const QString &field : { QStringLiteral("Cenazak"), QStringLiteral("Cenanet") }) {
+        const QVariant v = rs.value(field);
+        if (stored == QLatin1String("default")) {
+            const QVariant d = b.db.tableDef(QStringLiteral("swpro")).field(field)->defaultValue;
+            QCOMPARE(v.isNull(), d.isNull());
+            if (!d.isNull())
+                QCOMPARE(v.toDouble(), d.toDouble());
+        } else {
+            QCOMPARE(v.value<vtext::Currency>(),
+                *vtext::Currency::parse(
+                    QString(stored).replace(QLatin1Char('.'), QLatin1Char(','))));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "test_import.moc"

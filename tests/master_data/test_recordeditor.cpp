@@ -1,0 +1,406 @@
+// The record-editor protocol, driven by a small list window the way the program's lists and
+// pickers drive it, on the classification-symbol editor: Nowy over a new or a shown record,
+// Popraw on the shown row, following the current row, a key deleted meanwhile, a closed opener,
+// a view-only user, Ctrl+Enter, Esc and Anuluj with its question; and the editor's own table
+// rules (Null for empty boxes, the symbol's width, RstCheck outside the transaction).
+
+#include "core/user.h"
+#include "editorsfixture.h"
+#include "forms_common/controls.h"
+#include "master_data/dokswkla.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/broadcasts.h"
+#include "platform/ui/kelcombo.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using editorsfixture::Opener;
+using editorsfixture::World;
+using uitest::UiHarness;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+
+TestListSpec symbolList()
+{
+    TestListSpec s;
+    s.name = QStringLiteral("karSWKLA");
+    s.caption = QStringLiteral("Symbole klasyfikacji");
+    s.section = s.caption;
+    s.columns
+        = { { QStringLiteral("L.p."), QString() }, { QStringLiteral("Klasyfikacja"), QString() },
+              { QStringLiteral("Symbol"), QString() }, { QStringLiteral("Nazwa"), QString() } };
+    s.select = { QStringLiteral("swkla.lp"), QStringLiteral("swkla.Indksp"),
+        QStringLiteral("swkla.Symksp"), QStringLiteral("swkla.nazwa") };
+    s.from = QStringLiteral("swkla");
+    s.keys = { QStringLiteral("swkla.lp") };
+    return s;
+}
+
+Opener *openList()
+{
+    return editorsfixture::openOpener(
+        symbolList(), QStringLiteral("dokSWKLA"), [] { return new DokSwkla; });
+}
+
+void addSymbol(qint32 lp, const QString &kind, const QString &symbol, const QString &nazwa)
+{
+    BaseDatabase.execute(
+        QStringLiteral("INSERT INTO swkla (lp, Indksp, Symksp, nazwa) VALUES (?, ?, ?, ?)"),
+        { lp, kind, symbol, nazwa });
+}
+
+QLineEdit *line(QWidget *w, const char *name)
+{
+    return UiHarness::find<QLineEdit>(w, QString::fromLatin1(name));
+}
+
+QPlainTextEdit *plain(QWidget *w, const char *name)
+{
+    return UiHarness::find<QPlainTextEdit>(w, QString::fromLatin1(name));
+}
+
+// Types as the user does, so that the box counts as changed.
+void type(QLineEdit *box, const QString &text)
+{
+    box->setText(text);
+    box->setModified(true);
+}
+
+void type(QPlainTextEdit *box, const QString &text)
+{
+    box->selectAll();
+    box->insertPlainText(text);
+}
+
+} // namespace
+
+class TestRecordEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newRecordWithPresetSavesAndReportsToOpener();
+    void nowyOverANewRecordKeepsTheEntries();
+    void nowyOverAShownRecordSavesANewRow();
+    void poprawOnTheShownRowReadsNothing();
+    void followsTheOpenersCurrentRow();
+    void keyDeletedMeanwhileFailsTheSave();
+    void closedOpenerIsSkipped();
+    void pickerOwnsItsEditor();
+    void viewOnlyUserWritesNothing();
+    void anulujQuestion();
+    void ctrlEnterAndEsc();
+    void closeBoxUnloadsWithoutQuestion();
+    void baseChangeUnloadsWithoutQuestion();
+    void emptyBoxesAreNullAndSymbolTakesItsColumnWidth();
+};
+
+void TestRecordEditor::newRecordWithPresetSavesAndReportsToOpener()
+{
+    World w;
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->nowy(QStringLiteral("CN"));
+    QVERIFY(ed);
+    QCOMPARE(ed->objectName(), QStringLiteral("dokSWKLA"));
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ed->KarParent(), list);
+    QCOMPARE(ed->Tag(), vui::kTagNowy);
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Nowy symbol klasyfikacji"));
+    QCOMPARE(ed->keyText(), QString());
+    QVERIFY(!line(ed, "txtLp")->isEnabled());
+    QCOMPARE(UiHarness::find<vui::KelCombo>(ed, "cmbIndksp")->Value().toString(), "CN");
+    QCOMPARE(ed->focusWidget(), UiHarness::find<QWidget>(ed, "cmbIndksp"));
+
+    type(line(ed, "txtSymksp"), QStringLiteral("01.11"));
+    type(plain(ed, "txtNazwa"), QStringLiteral("Pszenica"));
+    UiHarness::click(ed, "cmdZapisz");
+
+    const qint32 lp = BaseDatabase.scalar(QStringLiteral("SELECT lp FROM swkla")).toInt();
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE Indksp = 'CN' AND "
+                                    "Symksp = '01.11' AND nazwa = 'Pszenica' AND Indoso = 'AD' "
+                                    "AND Datazap IS NOT NULL")),
+        1);
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(ed->keyText(), QStringLiteral("0"));
+    QCOMPARE(ed->Tag(), vui::kTagPopraw);
+    QCOMPARE(list->refreshed.size(), 1);
+    QCOMPARE(list->refreshed.first().first, vui::kTagNowy);
+    QCOMPARE(list->refreshed.first().second.toInt(), lp);
+
+    // The same editor is reused, cleared for the next new record; the preset waits for an
+    // empty name only.
+    QCOMPARE(list->nowy(QStringLiteral("PKWiU")), ed);
+    QCOMPARE(line(ed, "txtSymksp")->text(), QString());
+    QCOMPARE(UiHarness::find<vui::KelCombo>(ed, "cmbIndksp")->Value().toString(), "PKWiU");
+    QCOMPARE(vui::windows().byPrefix(QStringLiteral("dokSWKLA")).size(), 1);
+}
+
+void TestRecordEditor::nowyOverANewRecordKeepsTheEntries()
+{
+    World w;
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->nowy(QStringLiteral("CN"));
+    type(plain(ed, "txtNazwa"), QStringLiteral("Żyto"));
+    type(line(ed, "txtSymksp"), QStringLiteral("01.12"));
+    // The key box stays empty: nothing is read again, and a typed name keeps its own kind.
+    list->nowy(QStringLiteral("PKWiU"));
+    QCOMPARE(line(ed, "txtSymksp")->text(), QStringLiteral("01.12"));
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Żyto"));
+    QCOMPARE(UiHarness::find<vui::KelCombo>(ed, "cmbIndksp")->Value().toString(), "CN");
+    QVERIFY(FormDataChanged(ed));
+}
+
+void TestRecordEditor::nowyOverAShownRecordSavesANewRow()
+{
+    World w;
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->popraw();
+    QCOMPARE(ed->Tag(), vui::kTagPopraw);
+    QCOMPARE(ed->keyText(), QStringLiteral("5"));
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Symbol klasyfikacji CN: 10"));
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso"));
+
+    list->nowy();
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Nowy symbol klasyfikacji"));
+    QCOMPARE(ed->Tag(), vui::kTagNowy);
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE nazwa = 'Mięso'")), 2);
+    QCOMPARE(list->refreshed.last().first, vui::kTagNowy);
+    QVERIFY(list->refreshed.last().second.toInt() != 5);
+}
+
+void TestRecordEditor::poprawOnTheShownRowReadsNothing()
+{
+    World w;
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->popraw();
+    type(plain(ed, "txtNazwa"), QStringLiteral("Mięso wołowe"));
+    list->popraw();
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso wołowe"));
+
+    // After Anuluj ("0" in the key box) the same row is read again.
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+    list->popraw();
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso"));
+}
+
+void TestRecordEditor::followsTheOpenersCurrentRow()
+{
+    World w;
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    addSymbol(6, QStringLiteral("CN"), QStringLiteral("11"), QStringLiteral("Ryby"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->nowy();
+    type(plain(ed, "txtNazwa"), QStringLiteral("niezapisane"));
+    // A row change drops the unsaved entry without a question and shows that row.
+    list->grid()->setRow(1);
+    QCOMPARE(ed->Tag(), vui::kTagPopraw);
+    QCOMPARE(ed->keyText(), QStringLiteral("6"));
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Ryby"));
+    QVERIFY(!FormDataChanged(ed));
+
+    // A hidden editor does not follow.
+    UiHarness::click(ed, "cmdAnuluj");
+    list->grid()->setRow(0);
+    QCOMPARE(ed->keyText(), QStringLiteral("0"));
+}
+
+void TestRecordEditor::keyDeletedMeanwhileFailsTheSave()
+{
+    World w;
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    addSymbol(6, QStringLiteral("CN"), QStringLiteral("11"), QStringLiteral("Ryby"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->popraw();
+    BaseDatabase.execute(QStringLiteral("DELETE FROM swkla WHERE lp = 6"));
+    list->grid()->setRow(1);
+    // Nothing found: the controls keep the previous record's values.
+    QCOMPARE(ed->keyText(), QStringLiteral("6"));
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso"));
+
+    verrors::Recorder errors;
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(errors.procedures(),
+        QStringList { QStringLiteral("Symbol klasyfikacji CN: 10:KarZapisz") });
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 1);
+    QVERIFY(list->refreshed.isEmpty());
+}
+
+void TestRecordEditor::closedOpenerIsSkipped()
+{
+    World w;
+    QPointer<Opener> list = openList();
+    RecordEditorWindow *ed = list->nowy(QStringLiteral("CN"));
+    QPointer<RecordEditorWindow> guard(ed);
+    type(line(ed, "txtSymksp"), QStringLiteral("99"));
+    delete list.data();
+    QVERIFY(guard); // a list's editor belongs to the main window
+    verrors::Recorder errors;
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(errors.reports().isEmpty());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE Symksp = '99'")), 1);
+
+    // An opener without KarRefreshRow is skipped the same way.
+    auto *plainList = openTestList(symbolList(), BaseDatabase);
+    QPointer<RecordEditorWindow> held;
+    RecordEditorOpen(held,
+        { QStringLiteral("dokSWKLA"), {}, plainList, vui::host()->window(), vui::kTagNowy, {},
+            {} });
+    QCOMPARE(held.data(), ed);
+    type(line(ed, "txtSymksp"), QStringLiteral("98"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(errors.reports().isEmpty());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 2);
+
+    // Release unloads the held editor; an unregistered editor opens nothing.
+    RecordEditorRelease(held);
+    QVERIFY(!vui::windows().find(QStringLiteral("dokSWKLA")));
+    QVERIFY(!RecordEditorOpen(held,
+        { QStringLiteral("dokSWKLA"), {}, plainList, vui::host()->window(), vui::kTagNowy, {},
+            {} }));
+}
+
+void TestRecordEditor::pickerOwnsItsEditor()
+{
+    World w;
+    QPointer<Opener> picker = openList();
+    QPointer<RecordEditorWindow> held;
+    RecordEditorOpen(held,
+        { QStringLiteral("dokSWKLA"), [] { return new DokSwkla; }, picker, picker, vui::kTagNowy,
+            {}, {} });
+    QVERIFY(held && held->isVisible());
+    QCOMPARE(held->parentWidget(), picker.data());
+    // The picker's editor goes with the picker.
+    delete picker.data();
+    QVERIFY(!held);
+    QVERIFY(!vui::windows().find(QStringLiteral("dokSWKLA")));
+}
+
+void TestRecordEditor::viewOnlyUserWritesNothing()
+{
+    World w(QStringLiteral("P"));
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->popraw();
+    QVERIFY(!UiHarness::find<QPushButton>(ed, "cmdZapisz")->isEnabled());
+    type(plain(ed, "txtNazwa"), QStringLiteral("zmiana"));
+    QTest::keyClick(plain(ed, "txtNazwa"), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(ed->isVisible());
+    // A save reached by code is refused where it writes.
+    w.h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
+    QVERIFY(!ed->KarZapisz(vui::kTagPopraw));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE nazwa = 'Mięso'")), 1);
+    // Anuluj never asks.
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+}
+
+void TestRecordEditor::anulujQuestion()
+{
+    World w;
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->popraw();
+
+    // Nothing changed: no question.
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+
+    // Cancel keeps the window and its values; Yes saves and hides.
+    list->popraw();
+    type(plain(ed, "txtNazwa"), QStringLiteral("Wołowina"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.h.prompts().asked().last().title, QStringLiteral("Velonis VAT"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE nazwa = 'Wołowina'")), 1);
+
+    // Yes with a save that fails keeps the window with what was typed.
+    list->popraw();
+    type(plain(ed, "txtNazwa"), QStringLiteral("Cielęcina"));
+    BaseDatabase.execute(QStringLiteral("DELETE FROM swkla"));
+    verrors::Recorder errors;
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QCOMPARE(errors.reports().size(), 1);
+    QVERIFY(ed->isVisible());
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Cielęcina"));
+}
+
+void TestRecordEditor::ctrlEnterAndEsc()
+{
+    World w;
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("55"));
+    // Ctrl+Enter in a multi-line box saves instead of breaking the line.
+    QTest::keyClick(plain(ed, "txtNazwa"), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE Symksp = '55'")), 1);
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QString());
+
+    list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("56"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    QTest::keyClick(line(ed, "txtSymksp"), Qt::Key_Escape);
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 1);
+}
+
+void TestRecordEditor::closeBoxUnloadsWithoutQuestion()
+{
+    World w;
+    Opener *list = openList();
+    QPointer<RecordEditorWindow> ed = list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("57"));
+    QVERIFY(ed->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ed);
+    QVERIFY(!vui::windows().find(QStringLiteral("dokSWKLA")));
+    // The next Nowy loads a fresh editor.
+    QVERIFY(list->nowy());
+}
+
+void TestRecordEditor::baseChangeUnloadsWithoutQuestion()
+{
+    World w;
+    Opener *list = openList();
+    QPointer<RecordEditorWindow> ed = list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("58"));
+    vui::sendBaseChange(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ed);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 0);
+}
+
+void TestRecordEditor::emptyBoxesAreNullAndSymbolTakesItsColumnWidth()
+{
+    World w;
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->nowy();
+    QCOMPARE(line(ed, "txtSymksp")->maxLength(), 20);
+    type(line(ed, "txtSymksp"), QString(24, QLatin1Char('7')));
+    type(plain(ed, "txtUwagi"), QString(300, QLatin1Char('u')));
+    QCOMPARE(plain(ed, "txtUwagi")->toPlainText().size(), 255);
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE Indksp IS NULL AND "
+                                    "nazwa IS NULL AND length(Symksp) = 20 AND "
+                                    "length(Uwagi) = 255")),
+        1);
+}
+
+QTEST_MAIN(TestRecordEditor)
+#include "test_recordeditor.moc"

@@ -1,0 +1,253 @@
+// The SANE layer on SANE's own `test` backend: the device list, images of every frame kind the
+// layer turns into a BMP, SANE's and the file system's failures mapped onto the result codes, and
+// the conversions to GIF (exact greys, quantised colour) and JPEG, which never replace a file.
+
+#include "platform/scan/convert.h"
+#include "platform/scan/sanetest.h"
+#include "platform/scan/scanner.h"
+#include "support/testsupport.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+
+using namespace vscan;
+
+namespace {
+
+QImage load(const QString &path)
+{
+    QImageReader reader(path);
+    return reader.read();
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+// Every grey from 0 to 255, one per pixel, as a 16 x 16 grey BMP.
+QString greyRamp(const QString &folder)
+{
+    QImage image(16, 16, QImage::Format_Grayscale8);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            image.scanLine(y)[x] = uchar(16 * y + x);
+    const QString path = folder + QStringLiteral("/ramp.bmp");
+    image.save(path, "bmp");
+    return path;
+}
+
+} // namespace
+
+class TestScan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void devices_data();
+    void devices();
+    void frameKinds_data();
+    void frameKinds();
+    void failures_data();
+    void failures();
+    void deviceChoiceAndCancel();
+    void gifKeepsGreysAndQuantisesColour();
+    void conversionsNeverReplaceAndCleanUp();
+};
+
+void TestScan::devices_data()
+{
+    QTest::addColumn<bool>("backend");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("the test backend: its two devices")
+        << true << QStringList { "test:0", "test:1" };
+    QTest::newRow("no backend configured: SANE runs, no device") << false << QStringList();
+}
+
+void TestScan::devices()
+{
+    QFETCH(bool, backend);
+    QFETCH(QStringList, names);
+    testsupport::ScratchDir scratch;
+    sanetest::Config config({}, backend);
+    const DeviceList list = listDevices();
+    QVERIFY(list.available);
+    QStringList found;
+    for (const Device &d : list.devices)
+        found << d.name;
+    QCOMPARE(found, names);
+    if (backend)
+        QVERIFY(list.devices.first().label().endsWith(QStringLiteral("(test:0)")));
+
+    const ScanResult r = scanToBmp(QString(), scratch.file("a.bmp"));
+    QCOMPARE(r.code, backend ? kScanOk : kNoDevice);
+    QCOMPARE(QFile::exists(scratch.file("a.bmp")), backend);
+}
+
+void TestScan::frameKinds_data()
+{
+    QTest::addColumn<QStringList>("conf");
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<int>("pixel"); // the expected grey of every pixel, -1: a pattern
+    QTest::newRow("8-bit grey pattern") << QStringList() << true << -1;
+    QTest::newRow("line art: a set bit is black")
+        << QStringList { "depth 1", "test-picture \"Solid black\"" } << true << 0;
+    QTest::newRow("16-bit grey: the high byte")
+        << QStringList { "depth 16", "test-picture \"Solid white\"" } << true << 255;
+    QTest::newRow("colour, one pass") << QStringList { "mode Color" } << false << -1;
+    QTest::newRow("colour, three passes")
+        << QStringList { "mode Color", "three-pass true" } << false << -1;
+    QTest::newRow("colour, 16 bits, white")
+        << QStringList { "mode Color", "depth 16", "test-picture \"Solid white\"" } << false << 255;
+}
+
+void TestScan::frameKinds()
+{
+    QFETCH(QStringList, conf);
+    QFETCH(bool, grey);
+    QFETCH(int, pixel);
+    testsupport::ScratchDir scratch;
+    sanetest::Config config(conf);
+    const QString bmp = scratch.file("skan.bmp");
+    const ScanResult r = scanToBmp(QStringLiteral("test:0"), bmp);
+    QCOMPARE(r.code, kScanOk);
+    QCOMPARE(r.device, QStringLiteral("test:0"));
+
+    const QImage image = load(bmp);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 15 && image.height() >= 5);
+    QCOMPARE(image.depth() == 8, grey); // grey scans are 8-bit BMPs
+    if (pixel >= 0) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixel(x, y) & 0xffffffu, qRgb(pixel, pixel, pixel) & 0xffffffu);
+    } else {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                colours << image.pixel(x, y);
+        QVERIFY(colours.size() > 2);
+    }
+}
+
+void TestScan::failures_data()
+{
+    QTest::addColumn<QStringList>("conf");
+    QTest::addColumn<QString>("file"); // in the scratch folder
+    QTest::addColumn<int>("code");
+    QTest::newRow("the device reports an I/O error")
+        << QStringList { "read-status-code \"SANE_STATUS_IO_ERROR\"" } << "a.bmp" << kAcquireFailed;
+    QTest::newRow("paper jam") << QStringList { "read-status-code \"SANE_STATUS_JAMMED\"" }
+                               << "a.bmp" << kAcquireFailed;
+    QTest::newRow("the device runs out of memory")
+        << QStringList { "read-status-code \"SANE_STATUS_NO_MEM\"" } << "a.bmp" << kImageError;
+    QTest::newRow("a folder that does not exist")
+        << QStringList() << "brak/a.bmp" << kFileOpenError;
+    QTest::newRow("a device that is full") << QStringList() << "/dev/full" << kWriteError;
+}
+
+void TestScan::failures()
+{
+    QFETCH(QStringList, conf);
+    QFETCH(QString, file);
+    QFETCH(int, code);
+    testsupport::ScratchDir scratch;
+    sanetest::Config config(conf + QStringList { "enable-test-options true" });
+    const QString path = file.startsWith('/') ? file : scratch.file(file);
+    const ScanResult r = scanToBmp(QString(), path);
+    QCOMPARE(r.code, code);
+    QVERIFY(!resultText(code).isEmpty());
+    if (!file.startsWith('/'))
+        QVERIFY(!QFile::exists(path));
+}
+
+void TestScan::deviceChoiceAndCancel()
+{
+    testsupport::ScratchDir scratch;
+    sanetest::Config config;
+    QCOMPARE(scanToBmp(QStringLiteral("test:1"), scratch.file("a.bmp")).device,
+        QStringLiteral("test:1"));
+    // A device that is gone: the first one listed.
+    QCOMPARE(scanToBmp(QStringLiteral("hp:usb:9"), scratch.file("b.bmp")).device,
+        QStringLiteral("test:0"));
+
+    ScanCancel cancelled;
+    cancelled.cancel();
+    QCOMPARE(scanToBmp(QString(), scratch.file("c.bmp"), &cancelled).code, kAcquireFailed);
+    QVERIFY(!QFile::exists(scratch.file("c.bmp")));
+
+    QCOMPARE(resultText(kAcquireFailed),
+        QStringLiteral("Acquire failed OR user cancelled File Save dialog"));
+    QCOMPARE(resultText(kFileOpenError),
+        QStringLiteral("File open error (invalid path or name, or access denied)"));
+    QCOMPARE(resultText(kImageError),
+        QStringLiteral("(Weird) unable to lock DIB - probably an invalid handle."));
+    QCOMPARE(resultText(kWriteError),
+        QStringLiteral("Writing BMP data failed, possibly output device is full."));
+    QCOMPARE(resultText(-5), QString());
+}
+
+void TestScan::gifKeepsGreysAndQuantisesColour()
+{
+    testsupport::ScratchDir scratch;
+    const QString ramp = greyRamp(scratch.path());
+    QVERIFY(bmpToGif(ramp, scratch.file("ramp.gif")));
+    const QImage gif = load(scratch.file("ramp.gif"));
+    QCOMPARE(gif.size(), QSize(16, 16));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            QCOMPARE(qGray(gif.pixel(x, y)), 16 * y + x);
+
+    // 4096 colours: quantised to a palette of at most 256, still close to the original.
+    QImage colour(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            colour.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+    colour.save(scratch.file("colour.bmp"), "bmp");
+    QString error;
+    QVERIFY2(bmpToGif(scratch.file("colour.bmp"), scratch.file("colour.gif"), &error),
+        qPrintable(error));
+    const QImage quantised = load(scratch.file("colour.gif"));
+    QCOMPARE(quantised.size(), QSize(64, 64));
+    QVERIFY(quantised.colorCount() <= 256);
+    QVERIFY(qAbs(qRed(quantised.pixel(63, 0)) - 252) < 24);
+    QVERIFY(qAbs(qGreen(quantised.pixel(0, 63)) - 252) < 24);
+
+    QVERIFY(bmpToJpeg(ramp, scratch.file("ramp.jpg"), 70));
+    const QImage jpeg = load(scratch.file("ramp.jpg"));
+    QCOMPARE(jpeg.size(), QSize(16, 16));
+    QCOMPARE(QImageReader(scratch.file("ramp.jpg")).format(), QByteArray("jpeg"));
+}
+
+void TestScan::conversionsNeverReplaceAndCleanUp()
+{
+    testsupport::ScratchDir scratch;
+    const QString ramp = greyRamp(scratch.path());
+    QVERIFY(writeFile(scratch.file("saved.gif"), "saved gif"));
+    QVERIFY(writeFile(scratch.file("saved.jpg"), "saved jpg"));
+    QVERIFY(!bmpToGif(ramp, scratch.file("saved.gif")));
+    QVERIFY(!bmpToJpeg(ramp, scratch.file("saved.jpg"), 70));
+    QCOMPARE(bytes(scratch.file("saved.gif")), QByteArray("saved gif"));
+    QCOMPARE(bytes(scratch.file("saved.jpg")), QByteArray("saved jpg"));
+
+    // A file that is no picture: nothing written.
+    QVERIFY(writeFile(scratch.file("bad.bmp"), "BM not really"));
+    QString error;
+    QVERIFY(!bmpToGif(scratch.file("bad.bmp"), scratch.file("bad.gif"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!bmpToJpeg(scratch.file("bad.bmp"), scratch.file("bad.jpg"), 70));
+    QVERIFY(!bmpToGif(scratch.file("missing.bmp"), scratch.file("missing.gif")));
+    QVERIFY(!QFile::exists(scratch.file("bad.gif")));
+    QVERIFY(!QFile::exists(scratch.file("bad.jpg")));
+    QVERIFY(!QFile::exists(scratch.file("missing.gif")));
+}
+
+QTEST_GUILESS_MAIN(TestScan)
+#include "test_scan.moc"
