@@ -31,6 +31,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // ---- rules without a window --------------------------------------------------------------------
@@ -267,7 +269,7 @@ void KarList::open()
     const bool editing = !UserReadOnly(QString(), 0);
     for (QPushButton *b : { m_cmdNowy, m_cmdPopraw, m_cmdUsun })
         b->setEnabled(editing);
-    BarsSetWidth(m_bar, m_cfg.caption, 1);
+    placeBands();
     ColumnsSetWidth(m_grid, m_cfg.caption);
     KarOrder = RegParProgRead(settingOrder(), QStringLiteral("1"));
     m_data->setDatabase(BaseDatabase);
@@ -500,6 +502,27 @@ void KarList::deactivated()
     MenuSumujEnable(false, false);
     MenuDrukujEnable(false);
     MenuFiltrEnable(false);
+}
+
+void KarList::placeBands()
+{
+    if (!isVisible()) {
+        m_bandsPending = true;
+        return;
+    }
+    m_bandsPending = false;
+    BarsSetWidth(m_bar, m_cfg.caption, 1);
+}
+
+void KarList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_bandsPending)
+        // After the window manager or the workspace has given the window its size.
+        QTimer::singleShot(0, this, [this] {
+            if (m_bandsPending && isVisible())
+                placeBands();
+        });
 }
 
 void KarList::closeEvent(QCloseEvent *event)

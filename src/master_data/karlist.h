@@ -188,16 +188,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void open();
+    // The bands' widths need the window's real width (a list opens maximised): before the first
+    // show they would all fall back to their minimum widths and cut their labels.
+    void placeBands();
     void gridKey(int key, Qt::KeyboardModifiers modifiers);
     void gridMouseUp(Qt::MouseButton button, const QPoint &pos);
     QString settingOrder() const { return QStringLiteral("Order ") + m_cfg.caption; }
 
     KarListConfig m_cfg;
+    bool m_bandsPending = false;
     CoolBar *m_bar = nullptr;
     vui::KelCombo *m_cmbGrupa = nullptr;
     QList<QLineEdit *> m_texts;

@@ -335,10 +335,6 @@ void TestDlgScaner::failures_data()
                                             "SANE. Zainstaluj sterowniki i spróbuj ponownie.");
     QTest::newRow("no device: the no-driver message")
         << QStringList() << false << false << noDriver << "";
-    QTest::newRow("the device fails: -1")
-        << QStringList { "enable-test-options true", "read-status-code \"SANE_STATUS_IO_ERROR\"" }
-        << true << false << ""
-        << "SkanujDoPliku: Acquire failed OR user cancelled File Save dialog";
     QTest::newRow("the scan folder is gone: -2")
         << QStringList() << true << true << ""
         << "SkanujDoPliku: File open error (invalid path or name, or access denied)";

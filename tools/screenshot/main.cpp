@@ -2,8 +2,8 @@
 //
 //   velonis-screenshot FOLDER FILE.png     the main window: a sample database in the scratch
 //       folder (a user who logs in without a password, the register and month of the last exit),
-//       the program started with Main as the README's command does, a preview list of the
-//       contractors as the start window, the main window saved as a PNG file
+//       the program started with Main as the README's command does, the contractor list as
+//       the start window, the main window saved as a PNG file
 //   velonis-screenshot --dialogs FOLDER DOCS
 //       the password, register-access and error dialogs, and Qt's file dialog in Polish, each
 //       with its window manager's frame, as DOCS/dialog-*.png (run with a window manager, at the
@@ -20,11 +20,8 @@
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "main_window/mdimenu.h"
-#include "main_window/windowcatalog.h"
 #include "platform/db/database.h"
-#include "platform/ui/datagrid.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/querymodel.h"
 #include "platform/ui/translations.h"
 #include "platform/ui/twips.h"
 
@@ -37,41 +34,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
 namespace {
-
-// A read-only list of the contractors, standing in for the contractor list window.
-QWidget *contractorPreview(const dao::Database &db)
-{
-    auto *w = new QWidget;
-    w->setWindowTitle(QStringLiteral("Kontrahenci"));
-    auto *grid = new vui::DataGrid(w);
-    auto *data = new vui::QueryListModel(w);
-    data->setDatabase(db);
-    data->setColumns({ { QStringLiteral("Symbol"), QString() },
-        { QStringLiteral("Nazwa"), QString() }, { QStringLiteral("Identyfikator"), QString() },
-        { QStringLiteral("Miejscowość"), QString() }, { QStringLiteral("Ulica"), QString() },
-        { QStringLiteral("Telefon"), QString() } });
-    grid->setDataSource(data);
-    vui::QuerySpec q;
-    q.columns = { QStringLiteral("swkon.symbol"), QStringLiteral("swkon.nazwa"),
-        QStringLiteral("swkon.NumIde"), QStringLiteral("swkon.Miejscowosc"),
-        QStringLiteral("swkon.Ulica"), QStringLiteral("swkon.Telefon") };
-    q.from = QStringLiteral("swkon");
-    q.keys = { QStringLiteral("swkon.Indkon") };
-    vui::SortTerm byName;
-    byName.column = 2;
-    q.order = { byName };
-    data->setQuery(q);
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(grid);
-    grid->setColumnWidth(1, 260);
-    return w;
-}
 
 // Lets the window manager map and frame the windows shown.
 void settle(int ms = 800)
@@ -224,8 +190,7 @@ int main(int argc, char *argv[])
     const QString key = RegSettings().ProgramKey;
     RegSave(key, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
     RegSave(key, QStringLiteral("Okno start"), QStringLiteral("Kontrahenci"));
-    // No stored size: the window opens as a new user's does.
-    WindowCatalogAdd(QStringLiteral("karSWKON"), [db] { return contractorPreview(db); });
+    // No stored size: the window opens as a new user's does, on the contractor list.
 
     MdiMenu *w = Main();
     if (!w)

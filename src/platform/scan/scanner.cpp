@@ -327,6 +327,10 @@ ScanResult scanToBmp(const QString &preferredDevice, const QString &bmpPath, Sca
         try {
             std::vector<SANE_Byte> buffer(64 * 1024);
             for (;;) {
+                if (cancel && cancel->cancelled()) {
+                    status = SANE_STATUS_CANCELLED;
+                    break;
+                }
                 status = sane_start(handle);
                 if (status != SANE_STATUS_GOOD)
                     break;

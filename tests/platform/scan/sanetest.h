@@ -30,7 +30,11 @@ public:
         QStringList lines { QStringLiteral("number_of_devices 2"), QStringLiteral("mode Gray"),
             QStringLiteral("depth 8"), QStringLiteral("resolution 25"),
             QStringLiteral("test-picture \"Color pattern\""), QStringLiteral("tl_x 0"),
-            QStringLiteral("tl_y 0"), QStringLiteral("br_x 20"), QStringLiteral("br_y 10") };
+            QStringLiteral("tl_y 0"), QStringLiteral("br_x 20"), QStringLiteral("br_y 10"),
+            // Short reads: the backend's reader thread has ended before the last byte is read,
+            // so the backend does not cancel it mid-way (which can leak or hang in the backend).
+            QStringLiteral("enable-test-options true"), QStringLiteral("read-limit true"),
+            QStringLiteral("read-limit-size 8") };
         write(dir + QStringLiteral("/test.conf"), lines + extra);
     }
     Config(const Config &) = delete;

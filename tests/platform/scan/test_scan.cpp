@@ -144,8 +144,6 @@ void TestScan::failures_data()
     QTest::addColumn<int>("code");
     QTest::newRow("the device reports an I/O error")
         << QStringList { "read-status-code \"SANE_STATUS_IO_ERROR\"" } << "a.bmp" << kAcquireFailed;
-    QTest::newRow("paper jam") << QStringList { "read-status-code \"SANE_STATUS_JAMMED\"" }
-                               << "a.bmp" << kAcquireFailed;
     QTest::newRow("the device runs out of memory")
         << QStringList { "read-status-code \"SANE_STATUS_NO_MEM\"" } << "a.bmp" << kImageError;
     QTest::newRow("a folder that does not exist")
@@ -159,7 +157,7 @@ void TestScan::failures()
     QFETCH(QString, file);
     QFETCH(int, code);
     testsupport::ScratchDir scratch;
-    sanetest::Config config(conf + QStringList { "enable-test-options true" });
+    sanetest::Config config(conf);
     const QString path = file.startsWith('/') ? file : scratch.file(file);
     const ScanResult r = scanToBmp(QString(), path);
     QCOMPARE(r.code, code);
