@@ -360,15 +360,7 @@ void DajList::GridRefresh()
 {
     const QString setting = m_cfg.fontKartoteki ? RegSettings().OpcjaCzcionkaKartoteki
                                                 : RegSettings().OpcjaCzcionkaSlownika;
-    bool ok = false;
-    const double size = setting.trimmed().toDouble(&ok);
-    if (!ok || size <= 0)
-        return;
-    QFont f = m_grid->font();
-    f.setPointSizeF(size);
-    m_grid->setFont(f);
-    m_grid->horizontalHeader()->setFont(f);
-    m_grid->viewport()->update();
+    KarGridFont(m_grid, setting);
 }
 
 void DajList::cmdWybierz_Click()
@@ -378,16 +370,8 @@ void DajList::cmdWybierz_Click()
 
 void DajList::headClick(int column, bool ctrl)
 {
-    try {
-        QString order = KarOrder;
-        if (GridSortOrder(
-                order, column, m_grid->selStartCol(), m_grid->selEndCol(), -1, QString(), ctrl)) {
-            KarOrder = order;
-            KarRefresh(true);
-        }
-    } catch (const std::exception &) {
-        // A header click skips its failures.
-    }
+    if (KarHeadOrder(KarOrder, m_grid, column, ctrl))
+        KarRefresh(true);
 }
 
 void DajList::cmdNowy_Click()

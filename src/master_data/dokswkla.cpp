@@ -36,10 +36,6 @@ void limitLength(QPlainTextEdit *box, int maxLength)
     });
 }
 
-QString shown(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() ? vtext::cstr(v) : QString();
-}
 
 } // namespace
 
@@ -124,14 +120,14 @@ void DokSwkla::KarOdczyt(const QString &opcja)
                 = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkla WHERE lp = ?"),
                     { RecordEditorKey(txtLp->text()) });
             if (!rs.eof()) {
-                const QString kind = shown(RstToText(rs, QStringLiteral("Indksp")));
-                const QString symbol = shown(RstToText(rs, QStringLiteral("Symksp")));
+                const QString kind = RecordEditorText(RstToText(rs, QStringLiteral("Indksp")));
+                const QString symbol = RecordEditorText(RstToText(rs, QStringLiteral("Symksp")));
                 setWindowTitle(SwklaCaption(kind, symbol));
-                txtLp->setText(shown(RstToText(rs, QStringLiteral("lp"))));
+                txtLp->setText(RecordEditorText(RstToText(rs, QStringLiteral("lp"))));
                 cmbIndksp->setValue(rs.value(QStringLiteral("Indksp")));
                 txtSymksp->setText(symbol);
-                txtNazwa->setPlainText(shown(RstToText(rs, QStringLiteral("nazwa"))));
-                txtUwagi->setPlainText(shown(RstToText(rs, QStringLiteral("Uwagi"))));
+                txtNazwa->setPlainText(RecordEditorText(RstToText(rs, QStringLiteral("nazwa"))));
+                txtUwagi->setPlainText(RecordEditorText(RstToText(rs, QStringLiteral("Uwagi"))));
             }
             rs.close();
         }
@@ -164,17 +160,9 @@ bool DokSwkla::KarZapisz(const QString &opcja)
         rs.setValue(QStringLiteral("Uwagi"), EmptyToNull(txtUwagi->toPlainText()));
         rs.setValue(QStringLiteral("Indoso"), UserCode);
         rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
-        if (!RstCheck(BaseDatabase, rs, QStringLiteral("SWKLA"), notices)) {
-            rs.cancelUpdate();
-            t.commit();
-            rs.close();
+        if (!RecordEditorWrite(BaseDatabase, rs, QStringLiteral("SWKLA"), QStringLiteral("lp"),
+                opcja == vui::kTagNowy, notices, newKey))
             return;
-        }
-        rs.update();
-        if (opcja == vui::kTagNowy) {
-            rs.setBookmark(rs.lastModified());
-            newKey = shown(rs.value(QStringLiteral("lp")));
-        }
         t.commit();
         rs.close();
         written = true;

@@ -49,10 +49,6 @@ QVariant textOrNull(const QString &text)
     return EmptyToNull(text);
 }
 
-QString shown(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() ? vtext::cstr(v) : QString();
-}
 
 } // namespace
 
@@ -434,9 +430,9 @@ void DokSwkon::KarOdczyt(const QString &opcja)
             dao::Recordset rs = BaseDatabase.openRecordset(
                 QStringLiteral("SELECT * FROM swkon WHERE indkon = ?"), { key });
             if (!rs.eof()) {
-                setWindowTitle(captionFromSymbol(shown(RstToText(rs, QStringLiteral("symbol")))));
+                setWindowTitle(captionFromSymbol(RecordEditorText(RstToText(rs, QStringLiteral("symbol")))));
                 const auto text = [&](const char *field) {
-                    return shown(RstToText(rs, QString::fromLatin1(field)));
+                    return RecordEditorText(RstToText(rs, QString::fromLatin1(field)));
                 };
                 txtIndkon->setText(text("Indkon"));
                 txtSymbol->setText(text("symbol"));
@@ -569,17 +565,9 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
         rs.setValue(QStringLiteral("Uwagi"), textOrNull(txtUwagi->toPlainText()));
         rs.setValue(QStringLiteral("Indoso"), UserCode);
         rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
-        if (!RstCheck(BaseDatabase, rs, QStringLiteral("SWKON"), notices)) {
-            rs.cancelUpdate();
-            t.commit();
-            rs.close();
+        if (!RecordEditorWrite(BaseDatabase, rs, QStringLiteral("SWKON"), QStringLiteral("Indkon"),
+                opcja == vui::kTagNowy, notices, newKey))
             return;
-        }
-        rs.update();
-        if (opcja == vui::kTagNowy) {
-            rs.setBookmark(rs.lastModified());
-            newKey = shown(rs.value(QStringLiteral("Indkon")));
-        }
         t.commit();
         rs.close();
         written = true;

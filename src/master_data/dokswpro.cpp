@@ -519,16 +519,9 @@ bool DokSwpro::KarZapisz(const QString &opcja)
         rs.setValue(QStringLiteral("Datazap"),
             QDateTime(
                 now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
-        if (!RstCheck(BaseDatabase, rs, QStringLiteral("SWPRO"), notices)) {
-            rs.cancelUpdate();
-            transaction.commit();
+        if (!RecordEditorWrite(BaseDatabase, rs, QStringLiteral("SWPRO"), QStringLiteral("Indpro"),
+                nowy, notices, newKey))
             return;
-        }
-        rs.update();
-        if (nowy) {
-            rs.setBookmark(rs.lastModified());
-            newKey = RstToText(rs, QStringLiteral("Indpro")).toString();
-        }
         transaction.commit();
         written = true;
     });

@@ -389,17 +389,37 @@ void KarList::BaseChange()
     RecordEditorRelease(KarEditor);
 }
 
-void KarList::GridRefresh()
+void KarGridFont(vui::DataGrid *grid, const QString &setting)
 {
     bool ok = false;
-    const double size = RegSettings().OpcjaCzcionkaSlownika.trimmed().toDouble(&ok);
+    const double size = setting.trimmed().toDouble(&ok);
     if (!ok || size <= 0)
         return;
-    QFont f = m_grid->font();
+    QFont f = grid->font();
     f.setPointSizeF(size);
-    m_grid->setFont(f);
-    m_grid->horizontalHeader()->setFont(f);
-    m_grid->viewport()->update();
+    grid->setFont(f);
+    grid->horizontalHeader()->setFont(f);
+    grid->viewport()->update();
+}
+
+bool KarHeadOrder(QString &order, vui::DataGrid *grid, int column, bool ctrl)
+{
+    try {
+        QString changed = order;
+        if (!GridSortOrder(
+                changed, column, grid->selStartCol(), grid->selEndCol(), -1, QString(), ctrl))
+            return false;
+        order = changed;
+        return true;
+    } catch (const std::exception &) {
+        // A header click ignores its failures.
+        return false;
+    }
+}
+
+void KarList::GridRefresh()
+{
+    KarGridFont(m_grid, RegSettings().OpcjaCzcionkaSlownika);
 }
 
 void KarList::cmdWybierz_Click()
@@ -409,16 +429,8 @@ void KarList::cmdWybierz_Click()
 
 void KarList::headClick(int column, bool ctrl)
 {
-    try {
-        QString order = KarOrder;
-        if (GridSortOrder(
-                order, column, m_grid->selStartCol(), m_grid->selEndCol(), -1, QString(), ctrl)) {
-            KarOrder = order;
-            KarRefresh(true);
-        }
-    } catch (const std::exception &) {
-        // A header click ignores its failures.
-    }
+    if (KarHeadOrder(KarOrder, m_grid, column, ctrl))
+        KarRefresh(true);
 }
 
 void KarList::cmdNowy_Click()

@@ -91,6 +91,15 @@ enum class KarUsunWynik {
 KarUsunWynik KarUsun(dao::Database &db, const QString &table, const QString &keyField,
     const QVariant &key, const QList<KarUzycie> &uses);
 
+// ---- what the list windows and the pickers share ---------------------------------------------
+
+// The grid font size setting ("Rozmiar czcionki ..."): a number above 0 becomes the point size
+// of the grid's cells and header; anything else leaves the grid as it is.
+void KarGridFont(vui::DataGrid *grid, const QString &setting);
+// A header click: the clicked column becomes the sort order (with Ctrl added to it). True when
+// order changed (the caller re-queries); failures are passed over and change nothing.
+bool KarHeadOrder(QString &order, vui::DataGrid *grid, int column, bool ctrl);
+
 // ---- the window ----------------------------------------------------------------------------
 
 // What a list window is made of.

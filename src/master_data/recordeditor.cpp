@@ -30,6 +30,26 @@ bool isEmptyKey(const QVariant &key)
 
 } // namespace
 
+QString RecordEditorText(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() ? vtext::cstr(value) : QString();
+}
+
+bool RecordEditorWrite(dao::Database &db, dao::Recordset &rs, const QString &table,
+    const QString &keyField, bool nowy, DeferredNotices &notices, QString &newKey)
+{
+    if (!RstCheck(db, rs, table, notices)) {
+        rs.cancelUpdate();
+        return false;
+    }
+    rs.update();
+    if (nowy) {
+        rs.setBookmark(rs.lastModified());
+        newKey = RecordEditorText(rs.value(keyField));
+    }
+    return true;
+}
+
 qint32 RecordEditorKey(const QString &keyText)
 {
     const double v = vtext::val(keyText);

@@ -16,6 +16,7 @@
 //
 // This interface is shared with the product editor: extend it, do not change what is here.
 
+#include "forms_common/records.h"
 #include "main_window/windowcatalog.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
@@ -114,6 +115,16 @@ private:
 
 // The key box's text as a whole number, as openers take it (Val: 0 when it is not a number).
 qint32 RecordEditorKey(const QString &keyText);
+
+// The text a control shows for a stored value: empty for Null.
+QString RecordEditorText(const QVariant &value);
+
+// The end of an editor's save, inside its transaction, once the fields are set: the table's
+// Required/AllowZeroLength check (its message kept in notices for after the transaction), the
+// update and, for a new record, the key the database gave it (keyField) in newKey. False: the
+// check refused the record, nothing was written. Throws dao::Error.
+bool RecordEditorWrite(dao::Database &db, dao::Recordset &rs, const QString &table,
+    const QString &keyField, bool nowy, DeferredNotices &notices, QString &newKey);
 
 // Opens a dictionary window ("sloSWGKO") modally over the editor through SlownikShow, with the
 // factory the window catalogue registered; a dictionary nobody registered opens nothing.
