@@ -93,10 +93,6 @@ QWidget *band(
     return box;
 }
 
-const QString kStandardWidths
-    = QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym otwarciu "
-                     "okna.");
-
 bool isEmptyValue(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || v.toString().isEmpty();
@@ -338,15 +334,8 @@ void DajList::KarSetRow(const QVariant &key)
 
 void DajList::KarSaveParam(const QString &opcja)
 {
-    if (opcja == QLatin1String("0")) {
-        KarOrder = m_cfg.resetOrder;
-        KarRefresh(true);
-        vui::msgBox(kStandardWidths, vui::Buttons::Ok, vui::Icon::Information,
-            vui::Answer::NoAnswer, QString(), this);
-    }
-    RegParProgSave(settingOrder(), KarOrder);
-    BarsSaveWidth(m_bar, m_cfg.caption);
-    ColumnsSaveWidth(m_grid, m_cfg.caption, opcja);
+    KarSaveLayout(opcja, KarOrder, m_cfg.resetOrder, m_cfg.caption, m_bar, m_grid,
+        [this] { KarRefresh(true); }, this);
 }
 
 void DajList::BaseChange()

@@ -369,17 +369,25 @@ void KarList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDa
         setUpdatesEnabled(true);
 }
 
-void KarList::KarSaveParam(const QString &opcja)
+void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrder,
+    const QString &caption, CoolBar *bar, vui::DataGrid *grid,
+    const std::function<void()> &refresh, QWidget *owner)
 {
     if (opcja == QLatin1String("0")) {
-        KarOrder = m_cfg.resetOrder;
-        KarRefresh(true);
+        order = resetOrder;
+        refresh();
         vui::msgBox(kStandardWidths, vui::Buttons::Ok, vui::Icon::Information,
-            vui::Answer::NoAnswer, QString(), this);
+            vui::Answer::NoAnswer, QString(), owner);
     }
-    RegParProgSave(settingOrder(), KarOrder);
-    BarsSaveWidth(m_bar, m_cfg.caption);
-    ColumnsSaveWidth(m_grid, m_cfg.caption, opcja);
+    RegParProgSave(QStringLiteral("Order ") + caption, order);
+    BarsSaveWidth(bar, caption);
+    ColumnsSaveWidth(grid, caption, opcja);
+}
+
+void KarList::KarSaveParam(const QString &opcja)
+{
+    KarSaveLayout(opcja, KarOrder, m_cfg.resetOrder, m_cfg.caption, m_bar, m_grid,
+        [this] { KarRefresh(true); }, this);
 }
 
 void KarList::BaseChange()

@@ -99,6 +99,12 @@ void KarGridFont(vui::DataGrid *grid, const QString &setting);
 // A header click: the clicked column becomes the sort order (with Ctrl added to it). True when
 // order changed (the caller re-queries); failures are passed over and change nothing.
 bool KarHeadOrder(QString &order, vui::DataGrid *grid, int column, bool ctrl);
+// KarSaveParam of a list or picker: "0" puts resetOrder in order at once (refresh re-queries)
+// and says the standard column widths come with the next opening; then, for both, the order, the
+// band widths and the column layout are saved under the caption.
+void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrder,
+    const QString &caption, CoolBar *bar, vui::DataGrid *grid,
+    const std::function<void()> &refresh, QWidget *owner);
 
 // ---- the window ----------------------------------------------------------------------------
 
