@@ -187,7 +187,7 @@ public:
     void activated();
     void deactivated();
 
-    // The window's state, as the Parts name it.
+    // The window's state, under the names the rest of the program uses.
     QString KarOrder;
     QString KarQuery; // " And ( ... )" with "?" for each value; the values are kept per window
     QString KarOpisFiltr;
