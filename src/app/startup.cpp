@@ -16,6 +16,7 @@
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "master_data/install.h"
+#include "sales_document/install.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ void ProgramWire()
     services.baseToArchiw = BaseToArchiw;
     DatabaseServicesInstall(std::move(services));
     MasterDataInstall();
+    SalesDocumentInstall();
 }
 
 MdiMenu *Main()

@@ -35,6 +35,16 @@ qint64 divideHalfEven(qint64 raw, qint64 divisor)
     return q;
 }
 
+// raw / divisor rounded to an integer, ties away from zero.
+qint64 divideHalfAway(qint64 raw, qint64 divisor)
+{
+    qint64 q = raw / divisor;
+    const qint64 r = raw % divisor;
+    if ((r < 0 ? -r : r) * 2 >= divisor)
+        q += raw < 0 ? -1 : 1;
+    return q;
+}
+
 } // namespace
 
 Currency Currency::fromDouble(double value)
@@ -127,6 +137,20 @@ Currency Currency::round(int decimals) const
     const qint64 divisor = pow10(4 - decimals);
     const qint64 q = divideHalfEven(m_raw, divisor);
     // q * divisor stays in range except at the very ends, where it saturates.
+    if (q > kMax / divisor)
+        return fromRaw(kMax);
+    if (q < kMin / divisor)
+        return fromRaw(kMin);
+    return fromRaw(q * divisor);
+}
+
+Currency Currency::roundHalfAwayFromZero(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    decimals = std::max(decimals, -14);
+    const qint64 divisor = pow10(4 - decimals);
+    const qint64 q = divideHalfAway(m_raw, divisor);
     if (q > kMax / divisor)
         return fromRaw(kMax);
     if (q < kMin / divisor)

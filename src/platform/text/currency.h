@@ -43,6 +43,9 @@ public:
 
     // Ties to even; decimals below 4 (down to -14), e.g. round(2) of 0.125 is 0.12.
     Currency round(int decimals) const;
+    // Ties away from zero, symmetric (the rounding of a VAT amount to the grosz): 0.025 -> 0.03,
+    // -0.005 -> -0.01; decimals as for round().
+    Currency roundHalfAwayFromZero(int decimals) const;
 
     constexpr bool isZero() const { return m_raw == 0; }
 

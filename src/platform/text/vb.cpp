@@ -488,7 +488,9 @@ QVariant valVariant(QStringView text)
     return QVariant(d);
 }
 
-double roundHalfEven(double value, int decimals)
+namespace {
+
+double roundDecimal(double value, int decimals, Tie tie)
 {
     if (!std::isfinite(value))
         return value;
@@ -498,7 +500,7 @@ double roundHalfEven(double value, int decimals)
     const Decimal d = shortestDecimal(std::fabs(value));
     if (-d.exponent <= decimals)
         return value; // no digit beyond the wanted decimals
-    const std::string digits = scaledDigits(d, decimals, Tie::Even);
+    const std::string digits = scaledDigits(d, decimals, tie);
     if (digits == "0")
         return 0.0;
     const std::string text = digits + 'e' + std::to_string(-decimals);
@@ -509,7 +511,7 @@ double roundHalfEven(double value, int decimals)
     return value < 0 ? -out : out;
 }
 
-qint64 roundHalfEvenScaled(double value, int decimals)
+qint64 roundDecimalScaled(double value, int decimals, Tie tie)
 {
     constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     constexpr qint64 kMin = std::numeric_limits<qint64>::min();
@@ -519,11 +521,33 @@ qint64 roundHalfEvenScaled(double value, int decimals)
         return value > 0 ? kMax : kMin;
     decimals = std::clamp(decimals, -kMaxDecimals, kMaxDecimals);
     const bool negative = value < 0;
-    const std::string digits = scaledDigits(shortestDecimal(std::fabs(value)), decimals, Tie::Even);
+    const std::string digits = scaledDigits(shortestDecimal(std::fabs(value)), decimals, tie);
     const auto exact = digitsToInt64(digits, negative);
     if (!exact)
         return negative ? kMin : kMax;
     return *exact;
+}
+
+} // namespace
+
+double roundHalfEven(double value, int decimals)
+{
+    return roundDecimal(value, decimals, Tie::Even);
+}
+
+qint64 roundHalfEvenScaled(double value, int decimals)
+{
+    return roundDecimalScaled(value, decimals, Tie::Even);
+}
+
+double roundHalfAwayFromZero(double value, int decimals)
+{
+    return roundDecimal(value, decimals, Tie::AwayFromZero);
+}
+
+qint64 roundHalfAwayFromZeroScaled(double value, int decimals)
+{
+    return roundDecimalScaled(value, decimals, Tie::AwayFromZero);
 }
 
 QString formatNumber(double value, const QString &pattern)

@@ -39,6 +39,16 @@ double roundHalfEven(double value, int decimals);
 // NaN gives 0; beyond the qint64 range the result saturates at its ends.
 qint64 roundHalfEvenScaled(double value, int decimals);
 
+// Half away from zero ("half up" as the tax law rounds a tax amount to the grosz), symmetric, and
+// decided like roundHalfEven on the shortest decimal text, so a decimal tie is a tie:
+// 0.025 -> 0.03, 0.075 -> 0.08, -0.005 -> -0.01, 2.675 -> 2.68. VAT amounts use it; stored
+// amounts and the computations that say "to even" keep roundHalfEven. Non-finite values come
+// back unchanged; a result of zero is +0.0.
+double roundHalfAwayFromZero(double value, int decimals);
+// The integer value * 10^decimals rounded as above (roundHalfAwayFromZeroScaled(0.025, 2) == 3,
+// of -0.005 == -1). NaN gives 0; beyond the qint64 range the result saturates at its ends.
+qint64 roundHalfAwayFromZeroScaled(double value, int decimals);
+
 // Format(value, pattern) for numeric patterns: optional literal text before and after one run of
 // placeholders '0' (digit always shown), '#' (digit shown when significant), ',' between integer
 // placeholders (digit grouping; commas right at the end of the integer part divide by 1000

@@ -138,6 +138,12 @@ void KelNumber::setRange(std::optional<double> minimum, std::optional<double> ma
     m_max = maximum;
 }
 
+void KelNumber::setOverflowLimit(std::optional<double> limit)
+{
+    m_overflow = limit;
+    showValue();
+}
+
 void KelNumber::assign(std::optional<double> value, bool byUser)
 {
     const bool same = value == m_value;
@@ -166,6 +172,10 @@ void KelNumber::showValue()
     }
     if (!m_value) {
         setText(QString());
+        return;
+    }
+    if (m_overflow && !(std::fabs(*m_value) <= *m_overflow)) {
+        setText(kOverflowText);
         return;
     }
     const bool general = m_format.isEmpty()

@@ -6,6 +6,9 @@
 // when negative values are allowed; the length is limited by the maximum length. A value outside
 // the minimum and maximum is brought to the nearer limit when the user leaves the box.
 //
+// A box may be given a limit beyond which a value does not fit: such a value is kept but shown
+// as "#" characters (never a misleading rounded text), so a check can refuse it by its text.
+//
 // Events: valueChanged whenever the value changes, also when the program sets it, but not when
 // the new value equals the current one; valueEdited only when the user's typing changed it;
 // focusGained and focusLost. DataChanged is set by the user's typing.
@@ -43,6 +46,12 @@ public:
     void setRange(std::optional<double> minimum, std::optional<double> maximum);
     std::optional<double> minimum() const { return m_min; }
     std::optional<double> maximum() const { return m_max; }
+    // Values whose magnitude exceeds the limit show as kOverflowText; nullopt: every value fits.
+    void setOverflowLimit(std::optional<double> limit);
+    std::optional<double> overflowLimit() const { return m_overflow; }
+    // The largest amount a Currency (and so a money column) holds.
+    static constexpr double kCurrencyLimit = 922337203685477.5807;
+    static inline const QString kOverflowText = QStringLiteral("########");
 
     bool dataChanged() const { return m_dataChanged; }
     void setDataChanged(bool changed) { m_dataChanged = changed; }
@@ -71,6 +80,7 @@ private:
     std::optional<double> m_value;
     std::optional<double> m_min;
     std::optional<double> m_max;
+    std::optional<double> m_overflow;
     QString m_format;
     int m_decimals = -1;
     bool m_dataChanged = false;

@@ -242,6 +242,16 @@ public:
     virtual void setParWaluta(const QString &currency) = 0;
     virtual void setPozIndpro(qint32 indpro) = 0;
     virtual qint32 pozIndpro() const = 0;
+    // What the document editor runs on it: empty it for a new line, read a product's sale
+    // prices, compute the line, and validate and hand the line back (the rate-change replay).
+    virtual void cmdNowa_Click() { missingMember("cmdNowa_Click"); }
+    virtual void OdczytCen(qint32 indpro)
+    {
+        Q_UNUSED(indpro);
+        missingMember("OdczytCen");
+    }
+    virtual void ObliczWartosc() { missingMember("ObliczWartosc"); }
+    virtual void WpiszPozycje() { missingMember("WpiszPozycje"); }
 
 private:
     QPointer<QWidget> m_dokParent;

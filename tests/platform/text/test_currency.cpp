@@ -33,6 +33,8 @@ private slots:
     void fromDouble();
     void round_data();
     void round();
+    void roundHalfAwayFromZero_data();
+    void roundHalfAwayFromZero();
     void sumsAreExact();
     void arithmetic();
     void variant();
@@ -149,6 +151,29 @@ void TestCurrency::round()
     QFETCH(int, decimals);
     QFETCH(qint64, expected);
     QCOMPARE(Currency::fromRaw(raw).round(decimals).raw(), expected);
+}
+
+void TestCurrency::roundHalfAwayFromZero_data()
+{
+    QTest::addColumn<qint64>("raw");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("0.025 up") << qint64(250) << 2 << qint64(300);
+    QTest::newRow("0.125 up") << qint64(1250) << 2 << qint64(1300);
+    QTest::newRow("-0.005 down") << qint64(-50) << 2 << qint64(-100);
+    QTest::newRow("-0.0049 to zero") << qint64(-49) << 2 << qint64(0);
+    QTest::newRow("below the tie") << qint64(1249) << 2 << qint64(1200);
+    QTest::newRow("2.5 to 3") << qint64(25000) << 0 << qint64(30000);
+    QTest::newRow("four is identity") << qint64(12345) << 4 << qint64(12345);
+    QTest::newRow("saturates at the end") << kMax << 0 << kMax;
+}
+
+void TestCurrency::roundHalfAwayFromZero()
+{
+    QFETCH(qint64, raw);
+    QFETCH(int, decimals);
+    QFETCH(qint64, expected);
+    QCOMPARE(Currency::fromRaw(raw).roundHalfAwayFromZero(decimals).raw(), expected);
 }
 
 void TestCurrency::sumsAreExact()

@@ -32,6 +32,8 @@ private slots:
     void roundHalfEven();
     void roundHalfEvenScaled_data();
     void roundHalfEvenScaled();
+    void roundHalfAwayFromZero_data();
+    void roundHalfAwayFromZero();
     void formatNumber_data();
     void formatNumber();
     void formatNumberExact_data();
@@ -181,6 +183,42 @@ void TestVb::roundHalfEvenScaled()
     QFETCH(int, decimals);
     QFETCH(qint64, expected);
     QCOMPARE(vtext::roundHalfEvenScaled(value, decimals), expected);
+}
+
+// The tax rounding: a tie goes away from zero on either side, and a tie is judged on the decimal
+// value (0.075 and 1.5 * 5 / 100 are a hair below the tie as doubles).
+void TestVb::roundHalfAwayFromZero_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<qint64>("scaled");
+    QTest::newRow("0.50 at 5 %: 0.025 up") << 0.025 << 2 << 0.03 << qint64(3);
+    QTest::newRow("0.075 up") << 0.075 << 2 << 0.08 << qint64(8);
+    QTest::newRow("1.50 * 5 / 100 up") << (1.50 * 5 / 100) << 2 << 0.08 << qint64(8);
+    QTest::newRow("0.125 up where half-even keeps 0.12") << 0.125 << 2 << 0.13 << qint64(13);
+    QTest::newRow("2.675 decimal tie") << 2.675 << 2 << 2.68 << qint64(268);
+    QTest::newRow("1.005 decimal tie") << 1.005 << 2 << 1.01 << qint64(101);
+    QTest::newRow("-0.005 symmetric") << -0.005 << 2 << -0.01 << qint64(-1);
+    QTest::newRow("-0.125 symmetric") << -0.125 << 2 << -0.13 << qint64(-13);
+    QTest::newRow("below the tie") << 0.12499999 << 2 << 0.12 << qint64(12);
+    QTest::newRow("-0.004 to plus zero") << -0.004 << 2 << 0.0 << qint64(0);
+    QTest::newRow("0.7407... rounds down") << (10.0 * 8 / 108) << 2 << 0.74 << qint64(74);
+    QTest::newRow("carry") << 9.995 << 2 << 10.0 << qint64(1000);
+    QTest::newRow("2.5 to 3") << 2.5 << 0 << 3.0 << qint64(3);
+    QTest::newRow("nothing to drop") << 12.3 << 2 << 12.3 << qint64(1230);
+}
+
+void TestVb::roundHalfAwayFromZero()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(double, expected);
+    QFETCH(qint64, scaled);
+    const double r = vtext::roundHalfAwayFromZero(value, decimals);
+    QCOMPARE(exact(r), exact(expected));
+    QVERIFY(!std::signbit(r) || expected < 0);
+    QCOMPARE(vtext::roundHalfAwayFromZeroScaled(value, decimals), scaled);
 }
 
 void TestVb::formatNumber_data()

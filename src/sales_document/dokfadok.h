@@ -1,0 +1,311 @@
+#pragma once
+// dokFADOK, the sales document editor: one document at a time, its header (kind, number, dates,
+// buyer, payment terms, currency and rate), its lines in gridPoz (and, for a correction, the lines
+// before the correction in gridKor), its remarks and attachments, and its totals.
+//
+// This file holds the window, its form state and its header rules. The line grids and the
+// attachments panel are parts the window composes (fadoklines.h, fadokattachments.h), the totals'
+// arithmetic lives in totals.h and the line editor is dokFAPOZ (dokfapoz.h), which reaches this
+// window only through vui::SalesDocumentEditor and the named controls "gridPoz", "gridKor",
+// "tabPoz" and "cmbDok".
+//
+// Nothing here writes to the database: the number shown is a proposal (NumerPropozycja), fixed by
+// the save inside its transaction. The save itself is installed by the saving part of the program
+// through SalesDocumentSaveInstall; until then "Zapisz", Ctrl+Enter and Yes of the closing
+// question save nothing and keep the document open.
+//
+// Every procedure but the load runs each step on its own: a failing step is skipped silently, as
+// the editor's set-up must survive a missing register row or a refused value.
+
+#include "main_window/listcommands.h"
+#include "platform/db/recordset.h"
+#include "platform/text/currency.h"
+#include "platform/ui/protocols.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace vui {
+class FlexGrid;
+class KelCombo;
+class KelDate;
+class KelNumber;
+} // namespace vui
+
+class DokFadok;
+
+// The editor's form state besides its controls: who the buyer is, which saved document is being
+// edited, which documents this one was loaded from. Every opening starts from these initial
+// values. The loaders and the save read and write it through DokFadok::stan().
+struct DokFadokStan {
+    // The buyer (swkon): key (0 = none chosen; the save refuses a document without it), name,
+    // address, identifier and price level.
+    qint32 KonIndkon = 0;
+    QString KonNazwa;
+    QString KonAdres;
+    QString KonIdentyfikator;
+    quint8 KonPoziom = 0;
+    // A correction's corrected document register (0 = typed by hand or none); a saved document
+    // opened for editing: its number and the amount already paid.
+    qint32 PopKorIndrsp = 0;
+    QString PopNumer;
+    vtext::Currency PopZaplacono;
+    // The sales document this one was loaded from.
+    qint32 ZrodloIndrsp = 0;
+    QString ZrodloInddok = QStringLiteral("0");
+    QString ZrodloNumer = QStringLiteral("0");
+    // Payment due date (TerData).
+    QDate TerminData;
+    // The register's Startblok: the buyer's terms do not replace the register's start values.
+    bool StartBlok = false;
+    // The document changed since it was set up, loaded or saved.
+    bool Zmieniony = false;
+    // The order and the transport order the document was loaded from.
+    qint32 ZamIndrzm = 0;
+    QString ZamNumer;
+    qint32 TraIndrtr = 0;
+    QString TraNumer;
+    // The rate the rate box held when it last got the focus (Null until then).
+    QVariant KursPoprzedni;
+};
+
+// The save of the editor's document: true when it was stored. Installed by the saving part of the
+// program; while none is installed every save answers false and nothing is stored.
+using SalesDocumentSaveFn = std::function<bool(DokFadok &)>;
+void SalesDocumentSaveInstall(SalesDocumentSaveFn save);
+
+// The window's captions; the mode test looks for "Poprawa".
+inline const QString DokFadokCaptionNowy = QStringLiteral("Dokument sprzedaży [Nowy]");
+inline const QString DokFadokCaptionPoprawa = QStringLiteral("Dokument sprzedaży [Poprawa]");
+
+class DokFadok : public QWidget,
+                 public vui::SalesDocumentEditor,
+                 public vui::RejestrChangeTarget,
+                 public vui::BaseChangeTarget,
+                 public AttachmentListWindow {
+    Q_OBJECT
+
+public:
+    // Creates the window and runs the load for the current register.
+    explicit DokFadok(QWidget *parent = nullptr);
+    ~DokFadok() override;
+
+    DokFadokStan &stan() { return m_stan; }
+    const DokFadokStan &stan() const { return m_stan; }
+    bool Zmieniony() const { return m_stan.Zmieniony; }
+    void setZmieniony(bool changed) { m_stan.Zmieniony = changed; }
+
+    // The document list that opened the editor (set by the save).
+    QWidget *KarParent() const { return m_karParent.data(); }
+    void setKarParent(QWidget *list) { m_karParent = list; }
+
+    // ---- the window ----------------------------------------------------------------------------
+    // The set-up for the current register; a failure stops it and is reported as ":Load".
+    void Form_Load();
+    // Proposes the number of a new document, enables the number box by the register's numbering,
+    // refills the kind list keeping the kind, and lays the header out for it.
+    void UstawNumer();
+    // Empties the editor for a document about to be loaded (and after a save): a new document
+    // with the dates kept and no buyer, source, order or correction link.
+    void NowyDokument();
+    // Runs the save through the installed seam; true when the document was stored.
+    bool ZapiszDokument();
+    // The closing question: true when the window may close (nothing to ask, No, or Yes with a
+    // successful save).
+    bool Form_QueryUnload();
+
+    void RejestrChange() override;
+    void BaseChange() override;
+
+    // ---- header
+    // ----------------------------------------------------------------------------------
+    void WpiszSWKON(dao::Recordset &rst) override;
+    // The payment form's flags: whether it has no due term, and (through autorozlicz) whether it
+    // settles at once. A key of 0 or less or a missing row answers false and leaves autorozlicz.
+    bool OdczytBezTerminu(qint32 indfpl, bool &autorozlicz);
+    // The rate box's value: Null or a rate of at most four decimals, never a 32-bit float.
+    QVariant Kurs() const;
+
+    // ---- lines and totals
+    // ------------------------------------------------------------------------
+    void WstawWiersz(QWidget *grid, const QString &txtPoz, qint32 &row) override;
+    void SumujWartosc() override;
+    // Opening a saved document belongs to the loading part of the program; until it is there the
+    // editor stays empty.
+    void PoprawFADOK(qint32 indrsp, const QString &numer) override;
+
+    // ---- attachments
+    // -----------------------------------------------------------------------------
+    void ZrodloNowy() override;
+    void ZrodloUsun() override;
+    void ZrodloPlik() override;
+    QTreeWidget *lstZrodlo() override;
+
+    // ---- controls the loaders, the save and the line editor use
+    // -----------------------------------
+    vui::FlexGrid *gridPoz() const { return m_gridPoz; }
+    vui::FlexGrid *gridKor() const { return m_gridKor; }
+    QTabWidget *tabPoz() const { return m_tabPoz; }
+    vui::KelCombo *cmbDok() const { return m_cmbDok; }
+    vui::KelCombo *cmbDokKor() const { return m_cmbDokKor; }
+    QLineEdit *txtNumer() const { return m_txtNumer; }
+    vui::KelDate *txtDatawyst() const { return m_txtDatawyst; }
+    vui::KelDate *txtDatasprz() const { return m_txtDatasprz; }
+    QPlainTextEdit *txtNazkon() const { return m_txtNazkon; }
+    QLineEdit *txtPodstawa() const { return m_txtPodstawa; }
+    QLineEdit *txtKorNumer() const { return m_txtKorNumer; }
+    vui::KelDate *txtKorDatawyst() const { return m_txtKorDatawyst; }
+    QLineEdit *txtWydane() const { return m_txtWydane; }
+    QComboBox *cmbUprawniony() const { return m_cmbUprawniony; }
+    vui::KelCombo *cmbIndfpl() const { return m_cmbIndfpl; }
+    QComboBox *cmbDni() const { return m_cmbDni; }
+    QComboBox *cmbTerplat() const { return m_cmbTerplat; }
+    vui::KelCombo *cmbIndrch() const { return m_cmbIndrch; }
+    vui::KelCombo *cmbIndsds() const { return m_cmbIndsds; }
+    vui::KelCombo *cmbIndwal() const { return m_cmbIndwal; }
+    vui::KelNumber *txtKurs() const { return m_txtKurs; }
+    vui::KelNumber *txtRazNetto() const { return m_txtRazNetto; }
+    vui::KelNumber *txtRazVAT() const { return m_txtRazVAT; }
+    vui::KelNumber *txtRazBrutto() const { return m_txtRazBrutto; }
+    vui::KelNumber *txtRazNettoWal() const { return m_txtRazNettoWal; }
+    vui::KelNumber *txtRazVATWal() const { return m_txtRazVATWal; }
+    vui::KelNumber *txtRazBruttoWal() const { return m_txtRazBruttoWal; }
+    QPlainTextEdit *txtUwagi() const { return m_txtUwagi; }
+    QCheckBox *cbDrukuj() const { return m_cbDrukuj; }
+    QCheckBox *cbAutoKP() const { return m_cbAutoKP; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Panels;
+
+    void buildWindow();
+    void connectHandlers();
+    void UstawParametryRejestru();
+    void UstawRodzajDokumentu(const QString &kind);
+    void WpiszWartosciStartowe();
+    void WpiszUprawnionych(qint32 indkon);
+    void OdczytKursu(const QString &currency);
+    bool PrzeliczPozycje(vui::FlexGrid *grid);
+    void Form_Unload();
+    void cmbDok_Change();
+    void cmbDok_Refill();
+    void cmbIndfpl_Change();
+    void cmbIndwal_Change();
+    void cmbDni_Change();
+    void cmbTerplat_Change();
+    void cmbTerplat_Click(int index);
+    void txtDatawyst_LostFocus();
+    void txtKurs_GotFocus();
+    void txtKurs_Validate();
+    void cmdWpiszKon_Click();
+    void cmdZapisz_Click();
+    void cmdZamknij_Click();
+    void terminPrzelicz();
+    void insertKey(QWidget *control);
+    void autoKPVisible(bool requireCashProgram);
+    void loadSteps(bool defineColumns);
+    void endEditMode();
+    QWidget *lineEditorLoad();
+    QString caption() const;
+    bool poprawa() const;
+
+    DokFadokStan m_stan;
+    QPointer<QWidget> m_karParent;
+    QPointer<QWidget> m_dajSWKON;
+    QPointer<QWidget> m_dajFADOK;
+    // Program writes of the header must not count as the user's edits.
+    int m_programWrite = 0;
+    bool m_terminBusy = false;
+    // While the rate change replays the lines: the grid and row each line goes back into.
+    vui::FlexGrid *m_replayGrid = nullptr;
+    int m_replayRow = 0;
+    Panels *m_parts = nullptr;
+
+    vui::KelCombo *m_cmbDok = nullptr;
+    QLineEdit *m_txtNumer = nullptr;
+    vui::KelDate *m_txtDatawyst = nullptr;
+    QLabel *m_labDatasprz = nullptr;
+    vui::KelDate *m_txtDatasprz = nullptr;
+    QPlainTextEdit *m_txtNazkon = nullptr;
+    QPushButton *m_cmdWpiszKon = nullptr;
+    QLabel *m_labPodstawa = nullptr;
+    QLineEdit *m_txtPodstawa = nullptr;
+    QLabel *m_labDokKor = nullptr;
+    vui::KelCombo *m_cmbDokKor = nullptr;
+    QLabel *m_labNumerKor = nullptr;
+    QLineEdit *m_txtKorNumer = nullptr;
+    QLabel *m_labDatawystKor = nullptr;
+    vui::KelDate *m_txtKorDatawyst = nullptr;
+    QLabel *m_labWydane = nullptr;
+    QLineEdit *m_txtWydane = nullptr;
+    QLabel *m_labUprawniony = nullptr;
+    QComboBox *m_cmbUprawniony = nullptr;
+    vui::KelCombo *m_cmbIndfpl = nullptr;
+    QComboBox *m_cmbDni = nullptr;
+    QComboBox *m_cmbTerplat = nullptr;
+    vui::KelCombo *m_cmbIndrch = nullptr;
+    QTabWidget *m_tabPoz = nullptr;
+    vui::FlexGrid *m_gridPoz = nullptr;
+    vui::FlexGrid *m_gridKor = nullptr;
+    QPlainTextEdit *m_txtUwagi = nullptr;
+    vui::KelCombo *m_cmbIndsds = nullptr;
+    QLabel *m_labKurs = nullptr;
+    vui::KelNumber *m_txtKurs = nullptr;
+    vui::KelNumber *m_txtRazNetto = nullptr;
+    vui::KelNumber *m_txtRazVAT = nullptr;
+    vui::KelNumber *m_txtRazBrutto = nullptr;
+    vui::KelNumber *m_txtRazNettoWal = nullptr;
+    vui::KelNumber *m_txtRazVATWal = nullptr;
+    vui::KelNumber *m_txtRazBruttoWal = nullptr;
+    vui::KelCombo *m_cmbIndwal = nullptr;
+    QLineEdit *m_txtPLN = nullptr;
+    QPushButton *m_cmdZamknij = nullptr;
+    QPushButton *m_cmdZapisz = nullptr;
+    QCheckBox *m_cbDrukuj = nullptr;
+    QCheckBox *m_cbAutoKP = nullptr;
+    QPushButton *m_cmdPozNowa = nullptr;
+    QPushButton *m_cmdPozPopraw = nullptr;
+    QPushButton *m_cmdPozUsun = nullptr;
+    QPushButton *m_cmdWczytaj = nullptr;
+    QPushButton *m_cmdWczytMenu = nullptr;
+};
+
+// ---- rules without windows ----------------------------------------------------------------------
+
+// The buyer's address and identifier as the header stores them: address = Kod, Miejscowosc,
+// Ulica, Nrdomu joined by single blanks and trimmed; identifier = SymIde + ": " + NumIde trimmed,
+// empty when that is a lone ":".
+QString FadokKonAdres(
+    const QString &kod, const QString &miejscowosc, const QString &ulica, const QString &nrdomu);
+QString FadokKonIdentyfikator(const QString &symIde, const QString &numIde);
+// The two entries of the corrected-kind list of a correction kind: the base kind, then the kind.
+QStringList FadokKorygowaneRodzaje(const QString &kind);
+// The rate a settings text "dd.MM.yyyy|rate" gives for today, rounded to the rate box's four
+// decimals (a decimal comma is read as a point); Null when the text is of another day, empty,
+// malformed or not above 0.
+QVariant FadokKursZUstawien(const QString &stored, const QDate &today);
+// The settings text the save writes for a rate: "dd.MM.yyyy|" + the rate box's text.
+QString FadokKursDoUstawien(const QDate &date, const QString &rateText);
+// The rate rounded to the rate box's four decimals (halves away from zero); Null stays Null.
+QVariant FadokKursCztery(const QVariant &rate);
+// The closing question's text.
+QString FadokPytanieZamkniecia(const QString &kindText, const QString &number);

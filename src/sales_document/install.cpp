@@ -1,0 +1,11 @@
+#include "sales_document/install.h"
+
+#include "main_window/windowcatalog.h"
+#include "sales_document/dokfadok.h"
+#include "sales_document/dokfapoz.h"
+
+void SalesDocumentInstall()
+{
+    WindowCatalogAdd(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+    WindowCatalogAdd(QStringLiteral("dokFAPOZ"), [] { return new DokFapoz; });
+}

@@ -1,0 +1,642 @@
+// The sales document editor window: the corrected-kind list across kind changes, the automatic
+// cash box after the load and after a register change, the payment-form rule, the rate change
+// replaying the lines (a changed rate and a first rate), the closing question (after a line,
+// after a header edit, never without lines) and the save seam behind it, the buyer dropped by
+// the emptying, and the register and database changes ending the editing of a saved document.
+// Also the header's small rules: the buyer's identifier and today's rate from the settings.
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "core/usersfixture.h"
+#include "main_window/windowcatalog.h"
+#include "main_window/workingstate.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/keldate.h"
+#include "platform/ui/kelnumber.h"
+#include "platform/ui/windows.h"
+#include "sales_document/dokfadok.h"
+#include "sales_document/fadoklines.h"
+#include "support/uiharness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using uitest::UiHarness;
+
+namespace {
+
+struct Register {
+    qint32 id = 1;
+    QString kinds = QStringLiteral("FVAT;KFVAT;");
+    QString startKind = QStringLiteral("FVAT");
+    QString basis = QStringLiteral("NETTO");
+    QString method = QStringLiteral("POZYCJA");
+    QVariant cash; // KasaIndrka
+    QVariant startForm;
+};
+
+// The harness's file as the program's database, with the rows the editor reads.
+struct World {
+    UiHarness h;
+    World()
+    {
+        usersfixture::resetCore();
+        usersfixture::openAsCurrent(h.databasePath());
+        UserCode = QStringLiteral("AD");
+        UserRights = QStringLiteral("EDW");
+        ProgramKasa = false;
+        exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')");
+        exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'euro')");
+        exec("INSERT INTO swvat (Indvat, nazwa, wartosc, Wymksp) VALUES ('23', '23%', 23, 0)");
+        exec("INSERT INTO swvat (Indvat, nazwa, wartosc, Wymksp) VALUES ('0', '0%', 0, 0)");
+        exec("INSERT INTO swjed (Indjed, nazwa) VALUES ('szt', 'sztuka')");
+        exec("INSERT INTO swgpr (Indgpr, nazwa) VALUES (1, 'Usługi')");
+        exec("INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr, Indjed, Indvat, Cenanet, Cenabr) "
+             "VALUES (1, 'USL', 'Usługa', 1, 'szt', '0', 40, 40)");
+        exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (1, 'przelew', 0, "
+             "0)");
+        exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (2, 'gotówka', -1, "
+             "-1)");
+        exec("INSERT INTO swdni (Inddni, nazwa) VALUES (14, '14 dni')");
+    }
+    ~World()
+    {
+        h.verify();
+        QList<QPointer<QWidget>> loaded;
+        for (QWidget *w : vui::windows().windows())
+            loaded << w;
+        for (const QPointer<QWidget> &w : loaded) {
+            if (w && w != vui::host()->window())
+                delete w.data();
+        }
+        SalesDocumentSaveInstall({});
+        WindowCatalogClear();
+        SpRejestrBiezacy = SpRejestr();
+        ProgramKasa = false;
+    }
+    static void exec(const char *sql, const QVariantList &params = {})
+    {
+        BaseDatabase.execute(QString::fromUtf8(sql), params);
+    }
+    // Writes the register and makes it the current one.
+    void useRegister(const Register &r)
+    {
+        exec("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
+             "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok, Startfpl, Startdni, "
+             "Startter, Startblok, KasaIndrka) VALUES (?, ?, ?, ?, ?, 0, -1, 0, 'Numer/Rok[4]', 0, "
+             "?, ?, NULL, NULL, 0, ?)",
+            { r.id, QStringLiteral("Rejestr %1").arg(r.id), r.kinds, r.basis, r.method, r.startKind,
+                r.startForm, r.cash });
+        SpRejestr s;
+        s.Indrsp = r.id;
+        s.Nazwa = QStringLiteral("Rejestr %1").arg(r.id);
+        s.Dokumenty = r.kinds;
+        s.PodstawaVAT = r.basis;
+        s.SposobVAT = r.method;
+        s.NumAuto = true;
+        s.KasaIndrka = r.cash.toInt();
+        s.Numeracja.NumAuto = true;
+        s.Numeracja.NumSzablon = QStringLiteral("Numer/Rok[4]");
+        SpRejestrBiezacy = s;
+    }
+    DokFadok *open()
+    {
+        auto *w = vui::windows().load<DokFadok>(
+            QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+        w->show();
+        return w;
+    }
+};
+
+template <class T> T *ctl(QWidget *w, const char *name)
+{
+    return UiHarness::find<T>(w, QString::fromLatin1(name));
+}
+
+// One line written into gridPoz's row 1 as the line editor would hand it back.
+void putLine(DokFadok *w, const QString &netto, const QString &euro, const QString &ilosc,
+    const QString &rate = QStringLiteral("23"))
+{
+    vui::FlexGrid *g = w->gridPoz();
+    fadok::GridCellAtSet(g, 1, fadok::kLp, QStringLiteral("1"));
+    fadok::GridCellAtSet(g, 1, fadok::kIndpro, QStringLiteral("1"));
+    fadok::GridCellAtSet(g, 1, fadok::kSymbol, QStringLiteral("USL"));
+    fadok::GridCellAtSet(g, 1, fadok::kNazwa, QStringLiteral("Usługa"));
+    fadok::GridCellAtSet(g, 1, fadok::kIlosc, ilosc);
+    fadok::GridCellAtSet(g, 1, fadok::kJm, QStringLiteral("szt"));
+    fadok::GridCellAtSet(g, 1, fadok::kCenaNetto, netto);
+    fadok::GridCellAtSet(g, 1, fadok::kCenaEuro, euro);
+    fadok::GridCellAtSet(g, 1, fadok::kStVat, rate);
+}
+
+void focusIn(QWidget *w)
+{
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &in);
+}
+
+void focusOut(QWidget *w)
+{
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &out);
+}
+
+} // namespace
+
+class TestDokFadok : public QObject {
+    Q_OBJECT
+
+private slots:
+    void identifierAndAddress_data();
+    void identifierAndAddress();
+    void rateFromSettings_data();
+    void rateFromSettings();
+    void correctedKindsStayTwo();
+    void autoKPAfterLoadAndRegisterChange();
+    void paymentFormWithoutTerm();
+    void rateChangeReplaysLines();
+    void firstRateKeepsPlnPrices();
+    void correctionReplayKeepsRows();
+    void closingQuestion();
+    void saveSeamAndCtrlEnter();
+    void emptyingDropsBuyer();
+    void registerChangeEndsEditMode();
+    void baseChangeDropsLinks();
+    void insertKeyAndPicker();
+    void issueDateAndCurrencyRule();
+    void todaysRateOnWdt();
+};
+
+void TestDokFadok::identifierAndAddress_data()
+{
+    QTest::addColumn<QString>("symIde");
+    QTest::addColumn<QString>("numIde");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both empty: no identifier") << QString() << QString() << QString();
+    QTest::newRow("only the number: colon first") << QString() << "123"
+                                                  << ": 123";
+    QTest::newRow("only the kind: kind and colon") << "NIP" << QString() << "NIP:";
+    QTest::newRow("both") << "NIP"
+                          << "521-000-00-00"
+                          << "NIP: 521-000-00-00";
+}
+
+void TestDokFadok::identifierAndAddress()
+{
+    QFETCH(QString, symIde);
+    QFETCH(QString, numIde);
+    QFETCH(QString, expected);
+    QCOMPARE(FadokKonIdentyfikator(symIde, numIde), expected);
+    QCOMPARE(FadokKonAdres(QString(), QStringLiteral("Kraków"), QString(), QStringLiteral("5")),
+        QStringLiteral("Kraków  5"));
+}
+
+void TestDokFadok::rateFromSettings_data()
+{
+    const QDate today(2024, 3, 7);
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("today with a decimal comma") << "07.03.2024|4,2512" << QVariant(4.2512);
+    QTest::newRow("today with a point") << "07.03.2024|4.3215" << QVariant(4.3215);
+    QTest::newRow("a fifth decimal rounds half up to four")
+        << "07.03.2024|4,32155" << QVariant(4.3216);
+    QTest::newRow("yesterday: ignored") << "06.03.2024|4,2512" << QVariant();
+    QTest::newRow("zero: ignored") << "07.03.2024|0" << QVariant();
+    QTest::newRow("no rate: ignored") << "07.03.2024|" << QVariant();
+    QTest::newRow("empty") << QString() << QVariant();
+    Q_UNUSED(today);
+}
+
+void TestDokFadok::rateFromSettings()
+{
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    const QVariant got = FadokKursZUstawien(stored, QDate(2024, 3, 7));
+    QCOMPARE(got.isValid(), expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(got.toDouble(), expected.toDouble());
+    QCOMPARE(FadokKursDoUstawien(QDate(2024, 3, 7), QStringLiteral("4,3215")),
+        QStringLiteral("07.03.2024|4,3215"));
+}
+
+void TestDokFadok::correctedKindsStayTwo()
+{
+    World world;
+    world.useRegister(Register());
+    DokFadok *w = world.open();
+    auto *dokKor = ctl<vui::KelCombo>(w, "cmbDokKor");
+    w->cmbDok()->setValue(QStringLiteral("KFVAT"));
+    QCOMPARE(dokKor->entryCount(), 2);
+    w->cmbDok()->setValue(QStringLiteral("FVAT"));
+    QVERIFY(dokKor->isHidden());
+    w->cmbDok()->setValue(QStringLiteral("KFVAT"));
+    QCOMPARE(dokKor->entryCount(), 2);
+    QCOMPARE(dokKor->entry(0).value.toString(), QStringLiteral("FVAT"));
+    QCOMPARE(dokKor->entry(1).value.toString(), QStringLiteral("KFVAT"));
+    QVERIFY(!dokKor->isHidden());
+    QVERIFY(w->tabPoz()->isTabVisible(1));
+    QCOMPARE(w->txtUwagi()->toPlainText(), QStringLiteral("Powód korekty:"));
+    QVERIFY2(!w->Zmieniony(), "the program's own writes are no change of the document");
+}
+
+void TestDokFadok::autoKPAfterLoadAndRegisterChange()
+{
+    World world;
+    Register r;
+    r.cash = 1;
+    world.useRegister(r);
+    ProgramKasa = false;
+    DokFadok *w = world.open();
+    QVERIFY2(w->cbAutoKP()->isHidden(), "without a cash program the box stays hidden at load");
+    w->RejestrChange();
+    QVERIFY2(!w->cbAutoKP()->isHidden(), "the register change tests the cash register only");
+    QVERIFY(!w->cbAutoKP()->isEnabled());
+
+    // With the cash program a form that settles at once enables and ticks it.
+    ProgramKasa = true;
+    w->cmbIndfpl()->setValue(2);
+    QVERIFY(w->cbAutoKP()->isEnabled());
+    QVERIFY(w->cbAutoKP()->isChecked());
+    w->cmbIndfpl()->setValue(1);
+    QVERIFY(!w->cbAutoKP()->isEnabled());
+    QVERIFY(!w->cbAutoKP()->isChecked());
+}
+
+void TestDokFadok::paymentFormWithoutTerm()
+{
+    World world;
+    world.useRegister(Register());
+    DokFadok *w = world.open();
+    w->txtDatawyst()->setValue(QDate(2024, 3, 1));
+    w->cmbDni()->setEditText(QStringLiteral("14"));
+    QCOMPARE(w->cmbTerplat()->currentText(), QStringLiteral("15.03.2024"));
+    QCOMPARE(w->stan().TerminData, QDate(2024, 3, 15));
+
+    w->cmbIndfpl()->setValue(2);
+    QVERIFY(!w->cmbDni()->isEnabled());
+    QVERIFY(!w->cmbTerplat()->isEnabled());
+    QCOMPARE(w->cmbDni()->currentText(), QString());
+    QCOMPARE(w->cmbTerplat()->currentText(), QString());
+    QCOMPARE(w->stan().TerminData, QDate(2024, 3, 1));
+
+    w->cmbIndfpl()->setValue(1);
+    QVERIFY(w->cmbDni()->isEnabled());
+    QCOMPARE(w->cmbTerplat()->currentText(), QStringLiteral("01.03.2024"));
+
+    // A phrase keeps the term and the due date whatever the days say.
+    w->cmbTerplat()->setEditText(QStringLiteral("od daty dostarczenia towaru"));
+    w->cmbDni()->setEditText(QStringLiteral("30"));
+    QCOMPARE(w->cmbTerplat()->currentText(), QStringLiteral("od daty dostarczenia towaru"));
+    QCOMPARE(w->stan().TerminData, QDate(2024, 3, 1));
+}
+
+void TestDokFadok::rateChangeReplaysLines()
+{
+    World world;
+    Register r;
+    r.kinds = QStringLiteral("FWDT;");
+    r.startKind = QStringLiteral("FWDT");
+    world.useRegister(r);
+    DokFadok *w = world.open();
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    QVERIFY(!w->txtKurs()->isHidden());
+    w->txtKurs()->setValue(4.0);
+    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
+        QStringLiteral("0"));
+    w->setZmieniony(false);
+
+    focusIn(w->txtKurs());
+    w->txtKurs()->setValue(4.5);
+    focusOut(w->txtKurs());
+
+    vui::FlexGrid *g = w->gridPoz();
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("45,00"));
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaEuro), QStringLiteral("10,00"));
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kWartNetto), QStringLiteral("90,00"));
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kWartBrutto), QStringLiteral("90,00"));
+    QCOMPARE(g->rows(), 2);
+    QCOMPARE(w->txtRazNetto()->number(), 90.0);
+    QCOMPARE(w->txtRazNettoWal()->number(), 20.0);
+    QVERIFY2(
+        !vui::windows().find(QStringLiteral("dokFAPOZ")), "the replay unloads the line editor");
+
+    // The same rate again replays nothing; an empty rate brings the previous one back.
+    fadok::GridCellAtSet(g, 1, fadok::kCenaNetto, QStringLiteral("1,00"));
+    focusIn(w->txtKurs());
+    focusOut(w->txtKurs());
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("1,00"));
+    focusIn(w->txtKurs());
+    w->txtKurs()->setValue(QVariant());
+    focusOut(w->txtKurs());
+    QCOMPARE(w->txtKurs()->number(), 4.5);
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("1,00"));
+}
+
+void TestDokFadok::firstRateKeepsPlnPrices()
+{
+    World world;
+    Register r;
+    r.kinds = QStringLiteral("FWDT;");
+    r.startKind = QStringLiteral("FWDT");
+    world.useRegister(r);
+    DokFadok *w = world.open();
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    w->txtKurs()->setValue(QVariant());
+    putLine(w, QStringLiteral("45,00"), QString(), QStringLiteral("2"), QStringLiteral("0"));
+
+    focusIn(w->txtKurs());
+    w->txtKurs()->setValue(4.5);
+    focusOut(w->txtKurs());
+
+    vui::FlexGrid *g = w->gridPoz();
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("45,00"));
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaEuro), QStringLiteral("10,00"));
+    QCOMPARE(fadok::GridCellAt(g, 1, fadok::kWartNetto), QStringLiteral("90,00"));
+}
+
+void TestDokFadok::correctionReplayKeepsRows()
+{
+    World world;
+    Register r;
+    r.kinds = QStringLiteral("KFWDT;");
+    r.startKind = QStringLiteral("KFWDT");
+    world.useRegister(r);
+    DokFadok *w = world.open();
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    w->txtKurs()->setValue(4.0);
+    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
+        QStringLiteral("0"));
+    vui::FlexGrid *kor = w->gridKor();
+    fadok::GridCellAtSet(kor, 1, fadok::kLp, QStringLiteral("1"));
+    fadok::GridCellAtSet(kor, 1, fadok::kCenaNetto, QStringLiteral("20,00"));
+    fadok::GridCellAtSet(kor, 1, fadok::kCenaEuro, QStringLiteral("5,00"));
+    w->tabPoz()->setCurrentIndex(1);
+
+    focusIn(w->txtKurs());
+    w->txtKurs()->setValue(4.5);
+    focusOut(w->txtKurs());
+
+    QCOMPARE(fadok::GridCellAt(w->gridPoz(), 1, fadok::kCenaNetto), QStringLiteral("45,00"));
+    QCOMPARE(fadok::GridCellAt(kor, 1, fadok::kCenaNetto), QStringLiteral("20,00"));
+    QCOMPARE(w->gridPoz()->rows(), 2);
+    QCOMPARE(kor->rows(), 2);
+    QCOMPARE(w->tabPoz()->currentIndex(), 1);
+}
+
+void TestDokFadok::closingQuestion()
+{
+    const QString question
+        = QStringLiteral("Dokument: Faktura VAT Nr 1/2024 został zmieniony. Zapisać zmiany?");
+    {
+        // Without lines nothing is asked, whatever changed.
+        World world;
+        world.useRegister(Register());
+        DokFadok *w = world.open();
+        QTest::keyClicks(ctl<QLineEdit>(w, "txtPodstawa"), QStringLiteral("zam. 5"));
+        QVERIFY(w->Zmieniony());
+        QVERIFY(w->close());
+    }
+    {
+        // A line: Cancel keeps the window, No closes it unsaved.
+        World world;
+        world.useRegister(Register());
+        QPointer<DokFadok> w = world.open();
+        w->txtNumer()->setText(QStringLiteral("1/2024"));
+        qint32 row = 0;
+        w->WstawWiersz(w->gridPoz(), QString(), row);
+        QCOMPARE(row, 2);
+        fadok::GridCellAtSet(w->gridPoz(), row - 1, fadok::kLp, QStringLiteral("1"));
+        QVERIFY(w->Zmieniony());
+        world.h.prompts().answer(vui::Answer::Cancel, question);
+        QVERIFY(!w->close());
+        world.h.prompts().answer(vui::Answer::No, question);
+        QVERIFY(w->close());
+    }
+    {
+        // A header edit after the lines were taken as they are asks too; Yes without a save
+        // installed keeps the document.
+        World world;
+        world.useRegister(Register());
+        QPointer<DokFadok> w = world.open();
+        w->txtNumer()->setText(QStringLiteral("1/2024"));
+        putLine(w, QStringLiteral("10,00"), QString(), QStringLiteral("1"));
+        w->setZmieniony(false);
+        QVERIFY(w->close());
+        w->show();
+        w->setZmieniony(false);
+        QTest::keyClicks(ctl<QLineEdit>(w, "txtWydane"), QStringLiteral("WZ 1"));
+        world.h.prompts().answer(vui::Answer::Yes, question);
+        QVERIFY(!w->close());
+        QCOMPARE(fadok::GridCellAt(w->gridPoz(), 1, fadok::kLp), QStringLiteral("1"));
+    }
+}
+
+void TestDokFadok::saveSeamAndCtrlEnter()
+{
+    World world;
+    world.useRegister(Register());
+    QPointer<DokFadok> w = world.open();
+    int calls = 0;
+    bool answer = false;
+    SalesDocumentSaveInstall([&](DokFadok &editor) {
+        ++calls;
+        if (answer)
+            editor.NowyDokument();
+        return answer;
+    });
+    QTest::keyClick(ctl<QLineEdit>(w, "txtPodstawa"), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(calls, 1);
+    QVERIFY(w && w->isVisible());
+    answer = true;
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdZapisz")));
+    QCOMPARE(calls, 2);
+    QVERIFY2(!w || !w->isVisible(), "a successful save closes the window");
+}
+
+void TestDokFadok::emptyingDropsBuyer()
+{
+    World world;
+    world.useRegister(Register());
+    World::exec(
+        "INSERT INTO swkon (Indkon, symbol, nazwa, Indgko, Kod, Miejscowosc, Ulica, Nrdomu, "
+        "SymIde, NumIde, Poziom, indfpl, TerPlat, TerDni) VALUES (5, 'ABC', 'Abc sp. z o.o.', "
+        "1, '30-001', 'Kraków', 'Długa', '5', 'NIP', '123', 2, 1, NULL, 14)");
+    World::exec("INSERT INTO swpko (Indpko, Indkon, nazwisko, Imie) VALUES (1, 5, 'Nowak', 'Jan')");
+    DokFadok *w = world.open();
+    dao::Recordset rs
+        = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), { 5 });
+    w->WpiszSWKON(rs);
+    rs.close();
+    QCOMPARE(w->stan().KonIndkon, 5);
+    QCOMPARE(w->stan().KonAdres, QStringLiteral("30-001 Kraków Długa 5"));
+    QCOMPARE(w->stan().KonIdentyfikator, QStringLiteral("NIP: 123"));
+    QCOMPARE(int(w->stan().KonPoziom), 2);
+    QCOMPARE(w->txtNazkon()->toPlainText(),
+        QStringLiteral("Abc sp. z o.o. NIP: 123\n30-001 Kraków Długa 5"));
+    QCOMPARE(w->cmbUprawniony()->count(), 1);
+    QCOMPARE(w->cmbUprawniony()->itemText(0), QStringLiteral("Jan Nowak"));
+    QCOMPARE(w->cmbDni()->currentText(), QStringLiteral("14"));
+    QVERIFY(w->Zmieniony());
+
+    // With the register's Startblok the buyer's terms do not replace the register's.
+    w->stan().StartBlok = true;
+    w->cmbIndfpl()->setValue(2);
+    dao::Recordset again
+        = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), { 5 });
+    w->WpiszSWKON(again);
+    again.close();
+    QCOMPARE(w->cmbIndfpl()->Value().toInt(), 2);
+    QCOMPARE(w->cmbDni()->currentText(), QString());
+
+    w->stan().ZamIndrzm = 3;
+    w->NowyDokument();
+    QCOMPARE(w->stan().KonIndkon, 0);
+    QCOMPARE(w->stan().KonNazwa, QString());
+    QCOMPARE(w->stan().KonAdres, QString());
+    QCOMPARE(w->stan().KonIdentyfikator, QString());
+    QCOMPARE(int(w->stan().KonPoziom), 0);
+    QCOMPARE(w->stan().ZamIndrzm, 0);
+    QCOMPARE(w->txtNazkon()->toPlainText(), QString());
+    QVERIFY(!w->Zmieniony());
+}
+
+void TestDokFadok::registerChangeEndsEditMode()
+{
+    World world;
+    world.useRegister(Register());
+    DokFadok *w = world.open();
+    const QString proposed = w->txtNumer()->text();
+    QVERIFY(!proposed.isEmpty());
+    w->setWindowTitle(DokFadokCaptionPoprawa);
+    vui::setWindowTag(w, vui::kTagPopraw);
+    w->txtNumer()->setText(QStringLiteral("7/2023"));
+    w->stan().PopNumer = QStringLiteral("7/2023");
+    w->stan().PopZaplacono = vtext::Currency::fromDouble(10);
+    w->stan().PopKorIndrsp = 2;
+    w->stan().KonIndkon = 5;
+    putLine(w, QStringLiteral("10,00"), QString(), QStringLiteral("1"));
+    w->setZmieniony(true);
+
+    w->RejestrChange();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument sprzedaży [Nowy]"));
+    QCOMPARE(vui::windowTag(w), QStringLiteral("Nowy"));
+    QCOMPARE(w->stan().PopNumer, QString());
+    QCOMPARE(w->stan().PopZaplacono, vtext::Currency());
+    QCOMPARE(w->stan().PopKorIndrsp, 0);
+    QCOMPARE(w->txtNumer()->text(), proposed);
+    QVERIFY(!fadok::GridHasLines(w->gridPoz()));
+    QVERIFY(!w->Zmieniony());
+    QCOMPARE(w->stan().KonIndkon, 5);
+    QVERIFY(w->close());
+}
+
+void TestDokFadok::baseChangeDropsLinks()
+{
+    World world;
+    world.useRegister(Register());
+    DokFadok *w = world.open();
+    w->setWindowTitle(DokFadokCaptionPoprawa);
+    w->stan().PopNumer = QStringLiteral("7/2023");
+    w->stan().KonIndkon = 5;
+    w->stan().ZamIndrzm = 2;
+    w->stan().TraIndrtr = 3;
+    w->stan().ZrodloIndrsp = 4;
+    w->BaseChange();
+    QCOMPARE(w->windowTitle(), DokFadokCaptionNowy);
+    QCOMPARE(w->stan().PopNumer, QString());
+    QCOMPARE(w->stan().KonIndkon, 0);
+    QCOMPARE(w->stan().ZamIndrzm, 0);
+    QCOMPARE(w->stan().TraIndrtr, 0);
+    QCOMPARE(w->stan().ZrodloIndrsp, 0);
+    QCOMPARE(w->stan().ZrodloInddok, QStringLiteral("0"));
+    QCOMPARE(w->lstZrodlo()->topLevelItemCount(), 0);
+}
+
+void TestDokFadok::insertKeyAndPicker()
+{
+    World world;
+    world.useRegister(Register());
+    QPointer<DokFadok> w = world.open();
+    // Unregistered: nothing opens.
+    QTest::keyClick(w->cmbIndfpl(), Qt::Key_Insert);
+    for (const char *name : { "sloSWFPL", "sloSWDNI", "sloSWRCH", "sloSWSDS" })
+        WindowCatalogAdd(QString::fromLatin1(name), [] { return new QDialog; });
+    world.h.onModal(QStringLiteral("sloSWRCH"), [](QDialog &d) { d.reject(); });
+    QTest::keyClick(w->cmbIndrch(), Qt::Key_Insert);
+    world.h.onModal(QStringLiteral("sloSWSDS"), [](QDialog &d) { d.reject(); });
+    QTest::keyClick(w->cmbIndsds(), Qt::Key_Insert);
+    // The days are read again when their dictionary closes.
+    world.h.onModal(QStringLiteral("sloSWDNI"), [](QDialog &d) {
+        BaseDatabase.execute(QStringLiteral("INSERT INTO swdni (Inddni, nazwa) VALUES (30, '30')"));
+        d.reject();
+    });
+    QCOMPARE(w->cmbDni()->count(), 1);
+    QTest::keyClick(w->cmbDni()->lineEdit(), Qt::Key_Insert);
+    QCOMPARE(w->cmbDni()->count(), 2);
+    QCOMPARE(w->cmbDni()->currentText(), QString());
+
+    // The contractor picker opens by name and closes with the editor.
+    WindowCatalogAdd(QStringLiteral("dajSWKON"), [] { return new QWidget; });
+    w->setZmieniony(false);
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdWpiszKon")));
+    QPointer<QWidget> picker = vui::windows().find(QStringLiteral("dajSWKON"));
+    QVERIFY(picker);
+    QVERIFY(w->Zmieniony());
+    QVERIFY(w->close());
+    QVERIFY(!vui::windows().find(QStringLiteral("dajSWKON")));
+}
+
+void TestDokFadok::issueDateAndCurrencyRule()
+{
+    World world;
+    world.useRegister(Register());
+    DokFadok *w = world.open();
+    w->txtDatawyst()->setValue(QDate(2024, 2, 12));
+    focusOut(w->txtDatawyst());
+    QCOMPARE(w->txtDatasprz()->date(), QDate(2024, 2, 12));
+    QVERIFY(w->txtNumer()->text().endsWith(QStringLiteral("/2024")));
+
+    // A foreign currency on "FVAT" shows the rate only while the document has VAT.
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    QVERIFY(w->txtKurs()->isHidden());
+    putLine(w, QStringLiteral("10,00"), QString(), QStringLiteral("1"));
+    fadok::GridCellAtSet(w->gridPoz(), 1, fadok::kWartNetto, QStringLiteral("10,00"));
+    fadok::GridCellAtSet(w->gridPoz(), 1, fadok::kKwotaVat, QStringLiteral("2,30"));
+    fadok::GridCellAtSet(w->gridPoz(), 1, fadok::kWartBrutto, QStringLiteral("12,30"));
+    w->SumujWartosc();
+    QCOMPARE(w->txtRazVAT()->number(), 2.3);
+    QVERIFY(!w->txtKurs()->isHidden());
+    w->cmbIndwal()->setValue(QStringLiteral("PLN"));
+    QVERIFY(w->txtKurs()->isHidden());
+}
+
+void TestDokFadok::todaysRateOnWdt()
+{
+    World world;
+    Register r;
+    r.kinds = QStringLiteral("FVAT;FWDT;");
+    world.useRegister(r);
+    RegSave(RegSettings().ProgramKey, QStringLiteral("Kurs EUR"),
+        FadokKursDoUstawien(QDate::currentDate(), QStringLiteral("4,32155")));
+    DokFadok *w = world.open();
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    QVERIFY(w->txtKurs()->isHidden());
+    w->cmbDok()->setValue(QStringLiteral("FWDT"));
+    QVERIFY(!w->txtKurs()->isHidden());
+    QCOMPARE(w->Kurs().toDouble(), 4.3216);
+    QCOMPARE(w->txtKurs()->number(), 4.3216);
+    // Back on "FVAT" without VAT the rate is dropped and hidden.
+    w->cmbDok()->setValue(QStringLiteral("FVAT"));
+    QVERIFY(w->txtKurs()->isHidden());
+    QVERIFY(w->txtKurs()->isNull());
+}
+
+QTEST_MAIN(TestDokFadok)
+#include "test_dokfadok.moc"
