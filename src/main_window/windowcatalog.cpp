@@ -1,5 +1,8 @@
 #include "main_window/windowcatalog.h"
 
+#include "forms_common/formwindows.h"
+
+#include <QDialog>
 #include <QHash>
 
 namespace {
@@ -21,6 +24,22 @@ DatabaseServices &services()
 void WindowCatalogAdd(const QString &name, WindowFactory factory)
 {
     catalog().insert(name, std::move(factory));
+}
+
+void SlownikShowByName(const QString &name, QWidget *owner, const QString &programCode)
+{
+    const WindowFactory factory = WindowCatalogFactory(name);
+    if (!factory)
+        return;
+    SlownikShow(
+        [factory]() -> QDialog * {
+            QWidget *w = factory();
+            auto *dialog = qobject_cast<QDialog *>(w);
+            if (!dialog)
+                delete w;
+            return dialog;
+        },
+        name, owner, programCode);
 }
 
 WindowFactory WindowCatalogFactory(const QString &name)

@@ -19,6 +19,11 @@ bool WindowCatalogHas(const QString &name);
 // Forgets every registration (tests).
 void WindowCatalogClear();
 
+// Opens the dictionary window registered under name modally over owner, through SlownikShow
+// (forms_common/formwindows.h); a dictionary nobody registered, or a registration that is not
+// a dialog, opens nothing.
+void SlownikShowByName(const QString &name, QWidget *owner, const QString &programCode = QString());
+
 // The operations on the database file that administration provides. Each takes the selected
 // database's path (and the compaction and copy its password and the forcing flag).
 struct DatabaseServices {

@@ -88,7 +88,7 @@ DokSwkla::DokSwkla(QWidget *parent)
 
     connect(cmbIndksp, &vui::KelCombo::keyDown, this, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Insert)
-            RecordEditorDictionary(QStringLiteral("sloSWKSP"), this);
+            SlownikShowByName(QStringLiteral("sloSWKSP"), this);
     });
 
     try {

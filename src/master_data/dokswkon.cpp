@@ -347,11 +347,11 @@ bool DokSwkon::eventFilter(QObject *watched, QEvent *event)
 void DokSwkon::insertKey(QWidget *control)
 {
     if (control == cmbGrupa) {
-        RecordEditorDictionary(QStringLiteral("sloSWGKO"), this);
+        SlownikShowByName(QStringLiteral("sloSWGKO"), this);
     } else if (control == cmbForma) {
-        RecordEditorDictionary(QStringLiteral("sloSWFPL"), this);
+        SlownikShowByName(QStringLiteral("sloSWFPL"), this);
     } else if (control == cmbTerDni) {
-        RecordEditorDictionary(QStringLiteral("sloSWDNI"), this);
+        SlownikShowByName(QStringLiteral("sloSWDNI"), this);
         refillTerDni();
     }
 }
@@ -486,7 +486,7 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
         if (vui::msgBox(SwkonGroupQuestion(), vui::Buttons::YesNo, vui::Icon::Question,
                 vui::Answer::Yes, QString(), this)
             == vui::Answer::Yes)
-            RecordEditorDictionary(QStringLiteral("sloSWGKO"), this);
+            SlownikShowByName(QStringLiteral("sloSWGKO"), this);
         return false;
     }
 

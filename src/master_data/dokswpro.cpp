@@ -226,7 +226,7 @@ void DokSwpro::buildNamePage(QWidget *page)
         const QString dictionary = name;
         connect(combo, &vui::KelCombo::keyDown, this, [this, dictionary](int key) {
             if (key == Qt::Key_Insert)
-                RecordEditorDictionary(dictionary, this);
+                SlownikShowByName(dictionary, this);
         });
     }
 }
@@ -462,7 +462,7 @@ bool DokSwpro::dictionaryMissing(
                 + QStringLiteral(". Dane te pochodzą ze słownika. Chcesz teraz edytować słownik?"),
             vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::NoAnswer, QString(), this)
         == vui::Answer::Yes) {
-        RecordEditorDictionary(dictionary, this);
+        SlownikShowByName(dictionary, this);
     }
     return true;
 }

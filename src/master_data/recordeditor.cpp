@@ -246,21 +246,6 @@ bool RecordEditorWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RecordEditorDictionary(const QString &name, QWidget *owner)
-{
-    const WindowFactory factory = WindowCatalogFactory(name);
-    if (!factory)
-        return;
-    SlownikShow(
-        [factory]() -> QDialog * {
-            QWidget *w = factory();
-            auto *dialog = qobject_cast<QDialog *>(w);
-            if (!dialog)
-                delete w;
-            return dialog;
-        },
-        name, owner, QString());
-}
 
 // ---- the opener's side -----------------------------------------------------------------------
 

@@ -126,10 +126,6 @@ QString RecordEditorText(const QVariant &value);
 bool RecordEditorWrite(dao::Database &db, dao::Recordset &rs, const QString &table,
     const QString &keyField, bool nowy, DeferredNotices &notices, QString &newKey);
 
-// Opens a dictionary window ("sloSWGKO") modally over the editor through SlownikShow, with the
-// factory the window catalogue registered; a dictionary nobody registered opens nothing.
-void RecordEditorDictionary(const QString &name, QWidget *owner);
-
 // ---- the opener's side -------------------------------------------------------------------------
 
 // How an opener shows its record editor.

@@ -557,20 +557,7 @@ void DokFapoz::dictionaryKey(const QString &name, int key)
 {
     if (key != Qt::Key_Insert)
         return;
-    step([&] {
-        const WindowFactory factory = WindowCatalogFactory(name);
-        if (!factory)
-            return;
-        SlownikShow(
-            [factory]() -> QDialog * {
-                QWidget *w = factory();
-                auto *dialog = qobject_cast<QDialog *>(w);
-                if (!dialog)
-                    delete w;
-                return dialog;
-            },
-            name, this, ProgramKod);
-    });
+    step([&] { SlownikShowByName(name, this, ProgramKod); });
 }
 
 // ---- database look-ups ------------------------------------------------------------------------
