@@ -135,8 +135,10 @@ int FlexGrid::colSel() const
 
 int FlexGrid::topRow() const
 {
-    const int r = rowAt(0);
-    return r < 1 ? qMin(1, rowCount() - 1) : r;
+    // The scroll position counts from the first data row (scrolled to 0, the first data row is
+    // the top row), as setTopRow sets it.
+    const int scrolled = qMax(0, verticalScrollBar()->value());
+    return qMax(0, qMin(scrolled + 1, rowCount() - 1));
 }
 
 void FlexGrid::setTopRow(int r)

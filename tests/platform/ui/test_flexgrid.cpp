@@ -14,6 +14,7 @@ class TestFlexGrid : public QObject {
 
 private slots:
     void cellsAndRows();
+    void topRowReadsWhatWasSet();
     void columnsMoveHideAndAlign();
     void twipsConversions_data();
     void twipsConversions();
@@ -56,6 +57,20 @@ void TestFlexGrid::cellsAndRows()
     grid.setRows(2);
     QCOMPARE(grid.rows(), 2);
     QCOMPARE(grid.textMatrix(0, 2), QStringLiteral("Wartość netto"));
+}
+
+void TestFlexGrid::topRowReadsWhatWasSet()
+{
+    // Scrolling code remembers the top row and puts it back: the two must agree.
+    FlexGrid g;
+    g.setRows(40);
+    g.resize(300, 120);
+    g.show();
+    QCOMPARE(g.topRow(), 1);
+    for (int r : { 1, 5, 12 }) {
+        g.setTopRow(r);
+        QCOMPARE(g.topRow(), r);
+    }
 }
 
 void TestFlexGrid::columnsMoveHideAndAlign()
