@@ -1135,20 +1135,7 @@ void DokFadok::insertKey(QWidget *control)
         name = QStringLiteral("sloSWSDS");
     if (name.isEmpty())
         return;
-    step([&] {
-        const WindowFactory factory = WindowCatalogFactory(name);
-        if (!factory)
-            return;
-        SlownikShow(
-            [factory]() -> QDialog * {
-                QWidget *w = factory();
-                auto *dialog = qobject_cast<QDialog *>(w);
-                if (!dialog)
-                    delete w;
-                return dialog;
-            },
-            name, this, ProgramKod);
-    });
+    step([&] { SlownikShowByName(name, this, ProgramKod); });
     if (control == m_cmbDni) {
         step([&] {
             ProgramWrite w(m_programWrite);
@@ -1281,12 +1268,6 @@ void DokFadok::SumujWartosc()
         }
     });
     step([&] { cmbIndwal_Change(); });
-}
-
-void DokFadok::PoprawFADOK(qint32 indrsp, const QString &numer)
-{
-    Q_UNUSED(indrsp);
-    Q_UNUSED(numer);
 }
 
 // ---- attachments --------------------------------------------------------------------------------

@@ -145,9 +145,21 @@ public:
     // ------------------------------------------------------------------------
     void WstawWiersz(QWidget *grid, const QString &txtPoz, qint32 &row) override;
     void SumujWartosc() override;
-    // Opening a saved document belongs to the loading part of the program; until it is there the
-    // editor stays empty.
+    // Opens the stored document (indrsp, numer) for editing: reads its header and its lines
+    // (ordered by WskKor descending, then Pozycja) and fills the editor; the buyer is the one
+    // stored with the document. An editor holding a changed document with lines asks the
+    // closing question first (Cancel, or Yes with a failed save, opens nothing). A document no
+    // longer stored, or any failure, is reported as caption + ":PoprawFADOK" and leaves an
+    // empty new document.
     void PoprawFADOK(qint32 indrsp, const QString &numer) override;
+    // Fills both grids from fapoz rows: "Wpisz" (another document's lines: a correction gets each
+    // ordinary or after-correction line in both grids) or "Popraw" (a stored document's lines:
+    // the before-correction lines go to gridKor). The values are recomputed only when the
+    // source's VAT basis or method differs from the current register's.
+    void WpiszFAPOZ(const QString &opcja, dao::Recordset &rstPoz, const QString &wczytPodstawa,
+        const QString &wczytSposob);
+    // Prints the document shown (as stored) through the print dialog, without waiting for it.
+    void DrukujDokument();
 
     // ---- attachments
     // -----------------------------------------------------------------------------
@@ -206,6 +218,8 @@ private:
     void OdczytKursu(const QString &currency);
     bool PrzeliczPozycje(vui::FlexGrid *grid);
     void Form_Unload();
+    void WpiszWierszFAPOZ(vui::FlexGrid *grid, dao::Recordset &rstPoz, bool przelicz);
+    void PoprawFADOKWczytaj(qint32 indrsp, const QString &numer);
     void cmbDok_Change();
     void cmbDok_Refill();
     void cmbIndfpl_Change();

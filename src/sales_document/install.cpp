@@ -3,9 +3,11 @@
 #include "main_window/windowcatalog.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/dokfapoz.h"
+#include "sales_document/savefadok.h"
 
 void SalesDocumentInstall()
 {
     WindowCatalogAdd(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
     WindowCatalogAdd(QStringLiteral("dokFAPOZ"), [] { return new DokFapoz; });
+    SalesDocumentSaveInstall(SalesDocumentSave);
 }

@@ -267,6 +267,8 @@ public:
         Q_UNUSED(title);
         missingMember("UstawProgram");
     }
+    // Restricts a product-groups window to goods groups (a warehouse program's opening).
+    virtual void UstawMagazyn() { missingMember("UstawMagazyn"); }
 };
 
 // The report print dialog's protocol.

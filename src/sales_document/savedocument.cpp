@@ -1,0 +1,508 @@
+#include "sales_document/savedocument.h"
+
+#include "core/connection.h"
+#include "forms_common/continuity.h"
+#include "forms_common/records.h"
+#include "main_window/numbering.h"
+#include "platform/db/error.h"
+#include "platform/db/recordset.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/prompts.h"
+#include "sales_document/printopen.h"
+#include "sales_document/savechecks.h"
+
+namespace salesdoc {
+
+namespace {
+
+CashLinkHook &cashLink()
+{
+    static CashLinkHook hook;
+    return hook;
+}
+
+std::function<void(const QString &)> &testPoint()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+void point(const QString &name)
+{
+    if (testPoint())
+        testPoint()(name);
+}
+
+const QString kFadok = QStringLiteral("fadok");
+const QString kSwrsp = QStringLiteral("swrsp");
+const QString kDatawyst = QStringLiteral("datawyst");
+const QString kNowy = QStringLiteral("Nowy");
+const QString kPopraw = QStringLiteral("Popraw");
+const QString kTablica = QStringLiteral("FADOK");
+
+vtext::Currency toCurrency(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<vtext::Currency>())
+        return v.value<vtext::Currency>();
+    return vtext::Currency::fromDouble(v.toDouble());
+}
+
+QDate toDate(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate();
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+// The stored document under a number, as the save needs it.
+struct Stored {
+    bool found = false;
+    bool wskzam = false;
+    quint8 miesiac = 0;
+    qint16 rok = 0;
+    vtext::Currency zaplacono;
+    QDate datazaplaty;
+};
+
+Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
+{
+    Stored s;
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty FROM fadok "
+                       "WHERE Indrsp = ? AND Numer = ?"),
+        { indrsp, numer });
+    if (!rs.eof()) {
+        s.found = true;
+        s.wskzam = rs.value(0).toInt() != 0;
+        s.miesiac = quint8(rs.value(1).toInt());
+        s.rok = qint16(rs.value(2).toInt());
+        s.zaplacono = toCurrency(rs.value(3));
+        s.datazaplaty = toDate(rs.value(4));
+    }
+    rs.close();
+    return s;
+}
+
+// What the save looked at in the stored data and asked about; compared again under the lock.
+struct Looks {
+    QString numer; // the number the document gets (a proposal before the lock)
+    bool stored = false; // a document is stored under the number looked for
+    bool replaces = false; // ... and it is the one opened for editing
+    bool closed = false; // that document belongs to a closed month
+    WczesniejszaData t1;
+    bool operator==(const Looks &o) const
+    {
+        return stored == o.stored && replaces == o.replaces && closed == o.closed && t1 == o.t1;
+    }
+};
+
+bool numberFailed(const QString &numer)
+{
+    return numer.startsWith(NumerBrakSzablonu);
+}
+
+// The number of a new document: fixed with NumerNowy under the lock, proposed before it.
+NumerNowyWynik nextNumber(const SaveRequest &req, bool locked)
+{
+    const QVariant date = req.doc.datawyst;
+    return locked ? NumerNowy(kFadok, kSwrsp, kDatawyst, req.doc.indrsp, date)
+                  : NumerPropozycja(kFadok, kSwrsp, kDatawyst, req.doc.indrsp, date);
+}
+
+// Steps 3 and 4: the number and the stored document. False when no number could be formed
+// (notices then hold why). stored receives the stored row when the document replaces one.
+bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, DeferredNotices &notices)
+{
+    const bool edit = !req.popNumer.isEmpty();
+    out = Looks();
+    out.numer = req.doc.numer;
+    auto fix = [&] {
+        NumerNowyWynik n = nextNumber(req, locked);
+        notices.append(n.notices);
+        if (numberFailed(n.numer) || n.odmowa)
+            return false;
+        out.numer = n.numer;
+        return true;
+    };
+    if (!edit && req.rejestr.numAuto && !fix())
+        return false;
+    const QString lookFor = edit ? req.popNumer : out.numer;
+    stored = readStored(BaseDatabase, req.doc.indrsp, lookFor);
+    out.stored = stored.found;
+    if (!stored.found) {
+        if (req.rejestr.numAuto && !req.rejestr.numEdycja && !fix())
+            return false;
+        out.t1 = WczesniejszaDataSprawdz(req.doc.indrsp, req.doc.datawyst, notices);
+        return true;
+    }
+    // Only the document opened for editing is replaced; a document found under the number of a
+    // new one stays untouched (its key refuses the insert).
+    out.replaces = edit;
+    out.closed = edit && stored.wskzam;
+    return true;
+}
+
+// The questions about what the looks found, with no transaction open. SaveStop::None: go on.
+SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
+{
+    if (looks.closed) {
+        vui::msgBox(ZamknietyDokumentTekst(req.popNumer), vui::Buttons::Ok, vui::Icon::Exclamation);
+        return SaveStop::Closed;
+    }
+    if (!looks.stored && looks.t1.wczesniejsza && !WczesniejszaDataPytanie(looks.t1)) {
+        out.focus = focus::Datawyst;
+        return SaveStop::Declined;
+    }
+    return SaveStop::None;
+}
+
+CashDocumentArgs cashArgs(
+    const SaveRequest &req, const QString &mode, const QString &numer, const QString &staryNumer)
+{
+    const DocumentSnapshot &d = req.doc;
+    CashDocumentArgs a;
+    a.mode = mode;
+    a.indrka = req.rejestr.kasaIndrka;
+    a.indrsp = d.indrsp;
+    a.inddok = d.inddok;
+    a.numer = numer;
+    a.datawyst = d.datawyst;
+    a.brutto = d.razBrutto.value_or(vtext::Currency());
+    if (d.inddok.contains(QStringLiteral("WDT"))) {
+        a.waluta = QStringLiteral("PLN");
+        a.bruttoWal = d.razBruttoWal.value_or(vtext::Currency());
+        a.walutaDokumentu = d.indwal;
+    } else {
+        a.waluta = d.indwal;
+    }
+    a.indkon = d.konIndkon;
+    a.kontrahent = d.konNazwa + QStringLiteral(", ") + d.konAdres;
+    a.uwagi = req.uwagi;
+    a.staryNumer = staryNumer;
+    return a;
+}
+
+// Sets a new row from a record, checks it against the table's definition and stores it. False
+// when the check refused it (the row is dropped, notices say why).
+bool insertRecord(
+    dao::Recordset &rs, const Record &record, const QString &tableName, DeferredNotices &notices)
+{
+    rs.addNew();
+    for (const RecordField &f : record)
+        rs.setValue(f.name, f.value);
+    if (!RstCheck(BaseDatabase, rs, tableName, notices)) {
+        rs.cancelUpdate();
+        return false;
+    }
+    rs.update();
+    return true;
+}
+
+enum class Round {
+    Commit,
+    Failed,
+    Refused,
+    NoNumbering,
+    LooksChanged,
+    ContinuityChanged,
+    CashChanged,
+};
+
+struct RoundState {
+    Looks asked;
+    CiagloscStan ciaglosc; // the continuity outcome answered (none at first)
+    std::optional<CashDecision> cash;
+    bool usunProForme = false;
+    // Filled by the round.
+    Looks now;
+    CiagloscStan ciagloscNow;
+    QString mode;
+    QString staryNumer;
+};
+
+Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
+{
+    dao::Database &db = BaseDatabase;
+    const qint32 indrsp = req.doc.indrsp;
+    Stored stored;
+    if (!look(req, true, st.now, stored, notices)) {
+        notices.message(SaveBrakNumeracji, vui::Icon::Exclamation);
+        return Round::NoNumbering;
+    }
+    req.doc.numer = st.now.numer;
+    if (!(st.now == st.asked))
+        return Round::LooksChanged;
+    const QString numer = st.now.numer;
+    st.mode = st.now.stored ? kPopraw : kNowy;
+    st.staryNumer.clear();
+
+    // The document opened for editing is replaced: its header and lines go, its paid amount and
+    // payment date as stored now (a payment recorded meanwhile) go into the new row.
+    req.doc.edited = st.now.replaces;
+    if (st.now.replaces) {
+        req.doc.popZaplacono = stored.zaplacono;
+        req.doc.popDatazaplaty = stored.datazaplaty;
+        if (req.popNumer.compare(numer, Qt::CaseInsensitive) != 0)
+            st.staryNumer = req.popNumer;
+        db.execute(QStringLiteral("DELETE FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+            { indrsp, req.popNumer });
+    }
+
+    // The header.
+    req.doc.now = QDateTime::currentDateTime();
+    req.doc.attachments = int(req.attachments.size());
+    req.doc.datasprz = storedSaleDate(req.doc.datasprz, req.doc.miesiacVat);
+    {
+        dao::Recordset rs
+            = db.openTable(kFadok, QStringLiteral("Indrsp = ? AND Numer = ?"), { indrsp, numer });
+        const bool ok = insertRecord(rs, fadokRecord(req.doc), QStringLiteral("FADOK"), notices);
+        rs.close();
+        if (!ok)
+            return Round::Refused;
+    }
+    point(QStringLiteral("header"));
+
+    // The lines.
+    if (st.now.replaces)
+        db.execute(QStringLiteral("DELETE FROM fapoz WHERE Indrsp = ? AND Numer = ?"),
+            { indrsp, req.popNumer });
+    {
+        const QList<Record> rows = fapozRecords(req.doc, req.poz, req.kor);
+        dao::Recordset rs = db.openTable(
+            QStringLiteral("fapoz"), QStringLiteral("Indrsp = ? AND Numer = ?"), { indrsp, numer });
+        for (const Record &r : rows) {
+            if (!insertRecord(rs, r, QStringLiteral("FAPOZ"), notices)) {
+                rs.close();
+                return Round::Refused;
+            }
+        }
+        rs.close();
+    }
+    point(QStringLiteral("lines"));
+
+    // The links of the order and the transport order; a renumbered edit takes its links along.
+    if (req.programZM) {
+        if (!st.staryNumer.isEmpty())
+            db.execute(
+                QStringLiteral("UPDATE zmdok SET numrsp = ? WHERE indrsp = ? AND numrsp = ?"),
+                { numer, indrsp, st.staryNumer });
+        if (req.zamIndrzm > 0)
+            db.execute(
+                QStringLiteral(
+                    "UPDATE zmdok SET indrsp = ?, numrsp = ? WHERE indrzm = ? AND numer = ?"),
+                { indrsp, numer, req.zamIndrzm, req.zamNumer });
+    }
+    if (req.programTR) {
+        if (!st.staryNumer.isEmpty())
+            db.execute(
+                QStringLiteral("UPDATE trdok SET numrsp = ? WHERE indrsp = ? AND numrsp = ?"),
+                { numer, indrsp, st.staryNumer });
+        if (req.traIndrtr > 0)
+            db.execute(
+                QStringLiteral(
+                    "UPDATE trdok SET indrsp = ?, numrsp = ? WHERE indrtr = ? AND numer = ?"),
+                { indrsp, numer, req.traIndrtr, req.traNumer });
+    }
+    point(QStringLiteral("links"));
+
+    // The attachment rows: the list as it stands, under the number saved; rows left under the old
+    // number of a renumbered edit go.
+    {
+        const QString where
+            = QStringLiteral("Tablica = ? AND Rejestr = ? AND Numer = ? AND Pozycja = ?");
+        db.execute(
+            QStringLiteral("DELETE FROM dblnk WHERE ") + where, { kTablica, indrsp, numer, 0 });
+        if (!st.staryNumer.isEmpty())
+            db.execute(QStringLiteral("DELETE FROM dblnk WHERE ") + where,
+                { kTablica, indrsp, st.staryNumer, 0 });
+        if (!req.attachments.isEmpty()) {
+            dao::Recordset rs
+                = db.openTable(QStringLiteral("dblnk"), where, { kTablica, indrsp, numer, 0 });
+            for (const SaveAttachment &a : req.attachments) {
+                rs.addNew();
+                rs.setValue(QStringLiteral("Kartoteka"), req.rejestr.nazwa);
+                rs.setValue(QStringLiteral("Tablica"), kTablica);
+                rs.setValue(QStringLiteral("Rejestr"), indrsp);
+                rs.setValue(QStringLiteral("Numer"), numer);
+                rs.setValue(QStringLiteral("Pozycja"), 0);
+                rs.setValue(QStringLiteral("nazwa"), a.nazwa);
+                rs.setValue(QStringLiteral("plik"), a.plik);
+                rs.update();
+            }
+            rs.close();
+        }
+    }
+    point(QStringLiteral("attachments"));
+
+    // The pro-forma the document was made from, when the user asked for its removal.
+    if (st.usunProForme)
+        UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer, notices,
+            req.caption + QStringLiteral(":UsunProForme"));
+
+    // The numbering continuity of the month the replaced document had.
+    st.ciagloscNow = CiagloscStan();
+    if (st.now.replaces && stored.miesiac > 0) {
+        st.ciagloscNow = CiagloscSprawdz(kFadok, QStringLiteral("indrsp"), indrsp,
+            QString::number(stored.miesiac), stored.rok, req.rejestr.numMiesieczna, numer);
+        if (!(st.ciagloscNow == st.ciaglosc))
+            return Round::ContinuityChanged;
+    }
+
+    // The cash document.
+    if (st.cash) {
+        const CashWrite w
+            = cashLink().write(cashArgs(req, st.mode, numer, st.staryNumer), *st.cash, notices);
+        if (w == CashWrite::Changed)
+            return Round::CashChanged;
+        if (w == CashWrite::Refused)
+            return Round::Refused;
+    }
+    point(QStringLiteral("cash"));
+    point(QStringLiteral("commit"));
+    return Round::Commit;
+}
+
+} // namespace
+
+void CashLinkInstall(CashLinkHook hook)
+{
+    cashLink() = std::move(hook);
+}
+
+void SaveTestPointInstall(std::function<void(const QString &)> hook)
+{
+    testPoint() = std::move(hook);
+}
+
+SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
+{
+    SaveOutcome out;
+    const QString procedure = req.caption + QStringLiteral(":ZapiszDokument");
+    auto report = [&](const QString &text) {
+        DeferredNotices n;
+        n.error(verrors::ErrorInfo {
+            dao::err::InvalidArgument, verrors::kProgramSource, text, procedure, QString() });
+        n.show();
+    };
+    if (BaseDatabase.transactionDepth() > 0) {
+        report(QStringLiteral("(zapis w trakcie otwartej transakcji)"));
+        return out;
+    }
+
+    RoundState st;
+    // The looks and questions before the lock.
+    {
+        DeferredNotices notices;
+        Stored stored;
+        bool numbered = false;
+        const bool ok = TrappedDeferred(
+            procedure, notices, [&] { numbered = look(req, false, st.asked, stored, notices); });
+        if (ok && !numbered)
+            notices.message(SaveBrakNumeracji, vui::Icon::Exclamation);
+        notices.show();
+        if (!ok) {
+            out.stop = SaveStop::Failed;
+            return out;
+        }
+        if (!numbered) {
+            out.stop = SaveStop::NoNumbering;
+            return out;
+        }
+    }
+    out.numer = st.asked.numer;
+    out.stop = ask(req, st.asked, out);
+    if (out.stop != SaveStop::None)
+        return out;
+
+    if (req.programKasa && req.autoKP) {
+        if (!cashLink().check || !cashLink().write) {
+            report(SaveBrakKasy);
+            out.stop = SaveStop::Failed;
+            return out;
+        }
+        st.cash = cashLink().check(cashArgs(req, st.asked.stored ? kPopraw : kNowy, st.asked.numer,
+            st.asked.replaces && req.popNumer != st.asked.numer ? req.popNumer : QString()));
+        if (!st.cash->zapisz) {
+            out.stop = SaveStop::Declined;
+            return out;
+        }
+    }
+    if (req.zrodloInddok == QStringLiteral("FPRO")) {
+        st.usunProForme
+            = vui::msgBox(QStringLiteral("Dokument został wystawiony na podstawie Faktury "
+                                         "Pro-Forma. Usunąć Fakturę Pro Forma Nr: ")
+                      + req.zrodloNumer + QStringLiteral(" ?"),
+                  vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
+            == vui::Answer::Yes;
+    }
+
+    // Every round after the first follows a question the user answered; only another station
+    // changing the same data between two rounds starts another one.
+    const DocumentSnapshot original = req.doc;
+    constexpr int kRounds = 10;
+    for (int round = 0; round < kRounds; ++round) {
+        req.doc = original;
+        DeferredNotices notices;
+        Round r = Round::Failed;
+        try {
+            dao::Transaction transaction(BaseDatabase);
+            r = writeRound(req, st, notices);
+            if (r == Round::Commit)
+                transaction.commit();
+        } catch (const std::exception &e) {
+            notices.error(procedure, e);
+            r = Round::Failed;
+        }
+        // Rolled back (or committed) by now: safe to show.
+        notices.show();
+        out.numer = req.doc.numer;
+        out.mode = st.mode;
+        switch (r) {
+        case Round::Commit:
+            out.stop = SaveStop::None;
+            out.datasprz = req.doc.datasprz;
+            out.zrodloForget = true;
+            return out;
+        case Round::Failed:
+            out.stop = SaveStop::Failed;
+            return out;
+        case Round::Refused:
+            out.stop = SaveStop::Refused;
+            return out;
+        case Round::NoNumbering:
+            out.stop = SaveStop::NoNumbering;
+            return out;
+        case Round::LooksChanged:
+            st.asked = st.now;
+            out.stop = ask(req, st.asked, out);
+            if (out.stop != SaveStop::None)
+                return out;
+            break;
+        case Round::ContinuityChanged:
+            if (CiagloscPytanie(st.ciagloscNow)) {
+                out.stop = SaveStop::Declined;
+                return out;
+            }
+            st.ciaglosc = st.ciagloscNow;
+            break;
+        case Round::CashChanged:
+            st.cash = cashLink().check(cashArgs(req, st.mode, req.doc.numer, st.staryNumer));
+            if (!st.cash->zapisz) {
+                out.stop = SaveStop::Declined;
+                return out;
+            }
+            break;
+        }
+    }
+    report(QStringLiteral("Dane zmieniały się podczas zapisu. Spróbuj ponownie."));
+    out.stop = SaveStop::Failed;
+    return out;
+}
+
+} // namespace salesdoc

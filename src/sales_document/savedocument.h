@@ -1,0 +1,182 @@
+#pragma once
+// Saving a sales document, without widgets: the document's header and lines, the links of the
+// order and the transport order it was made from, its attachment rows, the removal of the
+// pro-forma it was made from and its cash document, all in one write transaction, with the number
+// of an automatically numbered register fixed under that transaction's lock.
+//
+// Nobody is asked anything while the transaction is open (every other station would wait on that
+// person). The save therefore looks at the stored data first with no transaction open (is there a
+// document under the number, is the issue date earlier than the register's last one, is the
+// stored document in a closed month, what the cash link decides) and asks its questions; it then
+// takes the write lock, repeats every one of those looks silently and, when one came out
+// differently (another station saved meanwhile), rolls back, asks about the new state and tries
+// again. The numbering continuity of an edited document's old month can only be judged after the
+// rows are written, so its first hole is found inside the transaction: rolled back, asked, tried
+// again. What the transaction has to say is shown after its commit or rollback.
+//
+// Rules kept here on purpose:
+// - only the document opened for editing (a non-empty popNumer) is ever deleted and replaced; a
+//   document found under the number of a new one is left alone and the insert of the duplicate
+//   key ends the save, so nothing is stored or deleted;
+// - a number beginning with "?" (no numbering template) stops the save: nothing is stored under it;
+// - a replaced document keeps the paid amount and payment date of its row as read under the lock,
+//   so a payment recorded at another station meanwhile survives the edit;
+// - a renumbered edit moves its attachment rows and the order/transport-order links to the new
+//   number inside the transaction, and hands the old number to the cash link;
+// - the pro-forma source is forgotten only after the commit, so a failed save asks again.
+//
+// The editor window (dokFADOK) copies its state into a SaveRequest, runs the checks before
+// saving, calls ZapiszDokumentSerwis and applies the outcome (number, moved sale date, focus,
+// clearing). SalesDocumentSave (savefadok.h) is that adapter.
+
+#include "sales_document/records.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+class DeferredNotices;
+
+namespace salesdoc {
+
+// The current register's settings the save reads (SpRejestr...).
+struct SaveRegister {
+    bool numAuto = false; // SpRejestrNumAuto
+    bool numEdycja = false; // SpRejestrNumEdycja
+    bool numMiesieczna = false; // SpRejestrNumMiesieczna
+    QString nazwa; // SpRejestrNazwa: the attachment rows' Kartoteka
+    qint32 kasaIndrka = 0; // SpRejestrKasaIndrka: the cash register of the cash document
+};
+
+// One entry of the attachment list: its shown name and its file.
+struct SaveAttachment {
+    QString nazwa;
+    QString plik;
+};
+
+// Everything the save needs of the editor, copied before it starts. doc.numer is the number box;
+// doc.indrsp the register; doc.edited / popZaplacono are overwritten by the save from the stored
+// row when it replaces one.
+struct SaveRequest {
+    DocumentSnapshot doc;
+    QList<LineRow> poz; // gridPoz's data rows
+    QList<LineRow> kor; // gridKor's data rows (corrections)
+    SaveRegister rejestr;
+
+    QString tag; // the editor's Tag: "Nowy" or "Popraw"
+    QString popNumer; // the number the document was opened with; empty for a new document
+
+    // The sales document the editor was filled from (a pro-forma asks to be removed).
+    qint32 zrodloIndrsp = 0;
+    QString zrodloInddok;
+    QString zrodloNumer;
+    // The order and the transport order the document was made from (0 = none).
+    qint32 zamIndrzm = 0;
+    QString zamNumer;
+    qint32 traIndrtr = 0;
+    QString traNumer;
+
+    // The sibling programs present in the database (ProgramZM, ProgramTR, ProgramKasa).
+    bool programZM = false;
+    bool programTR = false;
+    bool programKasa = false;
+    bool autoKP = false; // cbAutoKP ticked
+    QString uwagi; // txtUwagi (the cash document's remarks)
+    QList<SaveAttachment> attachments; // lstZrodlo, in list order
+
+    // The window's caption: error reports go under caption + ":ZapiszDokument".
+    QString caption;
+};
+
+// What the cash document is written from (the cash link's arguments, in its order).
+struct CashDocumentArgs {
+    QString mode; // "Nowy" or "Popraw"
+    qint32 indrka = 0; // cash register
+    qint32 indrsp = 0; // sales register
+    QString inddok;
+    QString numer;
+    QDate datawyst;
+    vtext::Currency brutto; // txtRazBrutto
+    QString waluta; // "PLN" for a kind containing "WDT", else the document's currency
+    vtext::Currency bruttoWal; // txtRazBruttoWal for "WDT" kinds, else 0
+    QString walutaDokumentu; // the document's currency for "WDT" kinds, else empty
+    qint32 indkon = 0;
+    QString kontrahent; // KonNazwa + ", " + KonAdres
+    QString uwagi;
+    // An edit that renumbers the document: its number before the edit (else empty), so the cash
+    // and bank entries of the old number can follow.
+    QString staryNumer;
+};
+
+// The cash link's answer to its questions, asked with no transaction open.
+struct CashDecision {
+    bool zapisz = true; // false: the user declined; the save stops, nothing written
+    QVariant stan; // what the link found and the user answered about (compared under the lock)
+    bool operator==(const CashDecision &other) const
+    {
+        return zapisz == other.zapisz && stan == other.stan;
+    }
+};
+
+// The silent write's answer.
+enum class CashWrite {
+    Written,
+    Changed, // the state differs from the one decided on: roll back, decide again, retry
+    Refused, // refused (its reason in notices): the save rolls back and stops
+};
+
+// The cash link in two steps: check (no transaction open; may ask; returns its decision) and
+// write (inside the save's transaction; shows nothing; repeats the check and answers Changed when
+// its outcome is no longer the decided one).
+struct CashLinkHook {
+    std::function<CashDecision(const CashDocumentArgs &)> check;
+    std::function<CashWrite(const CashDocumentArgs &, const CashDecision &, DeferredNotices &)>
+        write;
+};
+// Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the
+// save with an error report.
+void CashLinkInstall(CashLinkHook hook);
+// The error reported when cbAutoKP is ticked and no cash link is installed.
+inline const QString SaveBrakKasy
+    = QStringLiteral("Nie można zapisać dokumentu kasowego: brak połączenia z programem kasowym.");
+
+// Where a save stopped.
+enum class SaveStop {
+    None, // saved
+    Rights, // the user may not write in the register
+    Declined, // a question answered No (T1, the cash link, continuity)
+    Closed, // the stored document belongs to a closed month
+    NoNumbering, // the register's numbering gave "?"
+    Refused, // a record check or the cash document refused; rolled back
+    Failed, // an error; rolled back and reported
+};
+
+struct SaveOutcome {
+    SaveStop stop = SaveStop::Failed;
+    bool saved() const { return stop == SaveStop::None; }
+    QString numer; // the number the document was saved under (or the last one fixed)
+    QString mode; // "Nowy" or "Popraw"
+    QDate datasprz; // the sale date as stored (moved to the month's end with miesiacVat)
+    QString focus; // the control to focus after a stop ("txtDatawyst" after T1), else empty
+    bool zrodloForget = false; // the pro-forma source is to be forgotten (set after a commit)
+};
+
+// Test hook: called at named points inside the transaction ("header", "lines", "links",
+// "attachments", "cash", "commit"); nullptr in production.
+void SaveTestPointInstall(std::function<void(const QString &point)> hook);
+
+// The text of the stop for a number that could not be formed.
+inline const QString SaveBrakNumeracji = QStringLiteral(
+    "Brak definicji sposobu numeracji. Zdefiniuj sposób numeracji - menu Narzędzia polecenie "
+    "Parametry rejestru.");
+
+// Steps 2 to 11 of the save (the checks before it are the caller's), on BaseDatabase, which must
+// have no transaction open. Asks its questions through the prompts seam, never while the
+// transaction is open. req.doc.numer receives the number fixed.
+SaveOutcome ZapiszDokumentSerwis(SaveRequest &req);
+
+} // namespace salesdoc

@@ -1,0 +1,16 @@
+#pragma once
+// The editor's side of the save: copies dokFADOK's controls and form state into the save's
+// request, checks the user's right to write into the register and runs the checks before saving,
+// runs the save (savedocument.h), then puts the outcome back into the window and does the
+// best-effort tail after a commit (the list windows, the remembered rate, printing, a new
+// document). Installed into dokFADOK's save seam by SalesDocumentInstall.
+
+#include "sales_document/savedocument.h"
+
+class DokFadok;
+
+// The request the window's state gives (no database read; the caller adds nothing).
+salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w);
+
+// dokFADOK's ZapiszDokument: true when the document was stored (the editor is then empty).
+bool SalesDocumentSave(DokFadok &w);

@@ -1,0 +1,4 @@
+# Saving a sales document on a real database.
+velonis_add_test(test_salesdoc_save
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_salesdoc_save.cpp
+  DEPS velonis_sales_document velonis_uitest)

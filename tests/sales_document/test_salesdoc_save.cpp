@@ -1,0 +1,796 @@
+// Saving a sales document on a real database file: the number of an automatically numbered
+// register fixed at save time, the earlier-date question, the edit that replaces header and lines
+// (keeping a payment recorded meanwhile), a taken number that stores and deletes nothing, the
+// missing numbering template, the closed stored document, the renumbered edit taking its
+// attachments, links and cash entries along, the correction's pairs rolled back by a refused
+// line, the cash link's decisions, the pro-forma question and the read-only user. No question is
+// ever asked with a transaction open: the harness fails the test when one is.
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "core/usersfixture.h"
+#include "main_window/windowcatalog.h"
+#include "main_window/workingstate.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/keldate.h"
+#include "platform/ui/kelnumber.h"
+#include "platform/ui/windows.h"
+#include "sales_document/dokfadok.h"
+#include "sales_document/fadoklines.h"
+#include "sales_document/savedocument.h"
+#include "sales_document/savefadok.h"
+#include "support/uiharness.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+using salesdoc::CashDecision;
+using salesdoc::CashDocumentArgs;
+using salesdoc::CashLinkHook;
+using salesdoc::CashWrite;
+using salesdoc::LineRow;
+using salesdoc::SaveOutcome;
+using salesdoc::SaveRequest;
+using salesdoc::SaveStop;
+using uitest::UiHarness;
+using vtext::Currency;
+
+namespace {
+
+const QString kCaption = QStringLiteral("Dokument sprzedaży [Nowy]");
+
+struct World {
+    UiHarness h;
+    verrors::Recorder errors;
+    World()
+    {
+        usersfixture::resetCore();
+        usersfixture::openAsCurrent(h.databasePath());
+        UserCode = QStringLiteral("AD");
+        UserRights = QStringLiteral("EDW");
+        ProgramZM = ProgramTR = ProgramKasa = false;
+        exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (1, 'przelew', 0, "
+             "0)");
+        useRegister(true, false);
+    }
+    ~World()
+    {
+        h.verify();
+        salesdoc::CashLinkInstall({});
+        salesdoc::SaveTestPointInstall(nullptr);
+        SalesDocumentSaveInstall({});
+        ProgramZM = ProgramTR = ProgramKasa = false;
+        SpRejestrBiezacy = SpRejestr();
+    }
+    static void exec(const char *sql, const QVariantList &params = {})
+    {
+        BaseDatabase.execute(QString::fromUtf8(sql), params);
+    }
+    static QVariant value(const char *sql, const QVariantList &params = {})
+    {
+        return BaseDatabase.scalar(QString::fromUtf8(sql), params);
+    }
+    static int count(const char *sql, const QVariantList &params = {})
+    {
+        return value(sql, params).toInt();
+    }
+    // Register 1 ("Numer/Rok[4]", yearly numbering) as the current register.
+    void useRegister(
+        bool numAuto, bool numEdycja, const QString &template_ = QStringLiteral("Numer/Rok[4]"))
+    {
+        exec("DELETE FROM swrsp");
+        exec("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
+             "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok, KasaIndrka) VALUES (1, "
+             "'Sprzedaż', 'FVAT;KFVAT;FPRO;', 'NETTO', 'POZYCJA', 0, ?, ?, ?, 0, 'FVAT', 3)",
+            { numAuto ? -1 : 0, numEdycja ? -1 : 0, template_ });
+        SpRejestr s;
+        s.Indrsp = 1;
+        s.Nazwa = QStringLiteral("Sprzedaż");
+        s.Dokumenty = QStringLiteral("FVAT;KFVAT;FPRO;");
+        s.PodstawaVAT = QStringLiteral("NETTO");
+        s.SposobVAT = QStringLiteral("POZYCJA");
+        s.NumAuto = numAuto;
+        s.NumEdycja = numEdycja;
+        s.KasaIndrka = 3;
+        s.Numeracja.NumAuto = numAuto;
+        s.Numeracja.NumEdycja = numEdycja;
+        s.Numeracja.NumSzablon = template_;
+        SpRejestrBiezacy = s;
+    }
+    // A document stored by another station (header and one line).
+    static void storeOther(const QString &numer, const QDate &date,
+        const QString &kind = QStringLiteral("FVAT"),
+        const QString &uwagi = QStringLiteral("cudzy"))
+    {
+        exec("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, Indkon, Indfpl, "
+             "Uwagi, Zaplacono) VALUES (1, ?, ?, ?, ?, ?, 9, 1, ?, 0)",
+            { kind, numer, date, date.month(), date.year(), uwagi });
+        exec("INSERT INTO fapoz (Indrsp, Inddok, Numer, Datawyst, Pozycja, WskKor, Nazwa, Ilosc) "
+             "VALUES (1, ?, ?, ?, 1, 0, 'cudza', 1)",
+            { kind, numer, date });
+    }
+};
+
+LineRow line(int lp, const QString &net = QStringLiteral("100,00"))
+{
+    LineRow r;
+    r.lp = QString::number(lp);
+    r.indpro = QStringLiteral("11");
+    r.symbol = QStringLiteral("USL");
+    r.nazwa = QStringLiteral("Usługa");
+    r.ilosc = QStringLiteral("1");
+    r.jm = QStringLiteral("szt");
+    r.cenaNetto = net;
+    r.cenaBrutto = net;
+    r.stVat = QStringLiteral("23");
+    r.wartoscNetto = net;
+    r.kwotaVat = QStringLiteral("23,00");
+    r.wartoscBrutto = QStringLiteral("123,00");
+    r.nrStatystyczny = QStringLiteral("62.01");
+    return r;
+}
+
+SaveRequest request(const QString &numer, const QDate &date = QDate(2024, 3, 10), int lines = 1)
+{
+    SaveRequest req;
+    salesdoc::DocumentSnapshot &d = req.doc;
+    d.indrsp = 1;
+    d.podstawaVat = QStringLiteral("NETTO");
+    d.sposobVat = QStringLiteral("POZYCJA");
+    d.inddok = QStringLiteral("FVAT");
+    d.numer = numer;
+    d.datawyst = date;
+    d.datasprz = date;
+    d.indfpl = 1;
+    d.dni = QStringLiteral("14");
+    d.terminData = date.addDays(14);
+    d.konIndkon = 5;
+    d.konNazwa = QStringLiteral("Hurtownia Sp. z o.o.");
+    d.konAdres = QStringLiteral("00-001 Warszawa Długa 1");
+    d.konIdentyfikator = QStringLiteral("NIP: 123-456-32-18");
+    d.indwal = QStringLiteral("PLN");
+    d.razNetto = Currency::fromDouble(100.0 * lines);
+    d.razVAT = Currency::fromDouble(23.0 * lines);
+    d.razBrutto = Currency::fromDouble(123.0 * lines);
+    d.userCode = QStringLiteral("AD");
+    for (int i = 1; i <= lines; ++i)
+        req.poz << line(i);
+    const SpRejestr &r = SpRejestrBiezacy;
+    req.rejestr.numAuto = r.NumAuto;
+    req.rejestr.numEdycja = r.NumEdycja;
+    req.rejestr.nazwa = r.Nazwa;
+    req.rejestr.kasaIndrka = r.KasaIndrka;
+    req.tag = QStringLiteral("Nowy");
+    req.caption = kCaption;
+    return req;
+}
+
+// An edit of the stored document numer, as opened for editing.
+SaveRequest edit(const QString &numer, int lines = 1)
+{
+    SaveRequest req = request(numer, QDate(2024, 3, 10), lines);
+    req.tag = QStringLiteral("Popraw");
+    req.popNumer = numer;
+    req.caption = QStringLiteral("Dokument sprzedaży [Poprawa]");
+    return req;
+}
+
+// A cash link that records what it was given and answers as told.
+struct FakeCash {
+    QList<CashDocumentArgs> checked;
+    QList<CashDocumentArgs> written;
+    bool decline = false;
+    QList<CashWrite> answers; // taken in turn; Written when none is left
+    void install()
+    {
+        salesdoc::CashLinkInstall(CashLinkHook {
+            [this](const CashDocumentArgs &a) {
+                checked << a;
+                return CashDecision { !decline, checked.size() };
+            },
+            [this](const CashDocumentArgs &a, const CashDecision &, DeferredNotices &notices) {
+                written << a;
+                const CashWrite w = answers.isEmpty() ? CashWrite::Written : answers.takeFirst();
+                if (w == CashWrite::Refused)
+                    notices.message(QStringLiteral("Miesiąc kasowy jest zamknięty."));
+                if (w == CashWrite::Written)
+                    BaseDatabase.execute(
+                        QStringLiteral("INSERT INTO kadok (indrka, numer, ZRodzaj, "
+                                       "ZRejestr, ZNumer) VALUES (3, 'KP1', 'SPR', ?, ?)"),
+                        { a.indrsp, a.numer });
+                return w;
+            } });
+    }
+};
+
+// ---- the other station: this program started again as a worker
+// -----------------------------------
+
+// Answers every question No and remembers that one was asked: a worker must never be asked.
+class WorkerPrompts : public vui::Prompts {
+public:
+    bool asked = false;
+    vui::Answer message(const vui::MessageRequest &, QWidget *) override
+    {
+        asked = true;
+        return vui::Answer::No;
+    }
+    std::optional<QString> input(const vui::InputRequest &, QWidget *) override { return {}; }
+    std::optional<QString> file(const vui::FileRequest &, QWidget *) override { return {}; }
+    std::optional<QString> folder(const vui::FolderRequest &, QWidget *) override { return {}; }
+    bool printer(QPrinter &, QWidget *) override { return false; }
+    std::optional<QColor> color(const vui::ColorRequest &, QWidget *) override { return {}; }
+};
+
+// Saves VELONIS_SAVE_COUNT new documents into register 1 of VELONIS_SAVE_DB, each with an
+// attachment, an order link and a cash document; with VELONIS_SAVE_KILL it kills itself with
+// SIGKILL at that point of its first save. Exit 0: all saved.
+int saveWorker(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (!BaseConnect(qEnvironmentVariable("VELONIS_SAVE_DB"), QString(), false, false))
+        return 2;
+    WorkerPrompts prompts;
+    vui::setPrompts(&prompts);
+    UserCode = QStringLiteral("AD");
+    SpRejestr s;
+    s.Indrsp = 1;
+    s.Nazwa = QStringLiteral("Sprzedaż");
+    s.NumAuto = true;
+    s.KasaIndrka = 3;
+    SpRejestrBiezacy = s;
+    salesdoc::CashLinkInstall(
+        CashLinkHook { [](const CashDocumentArgs &) { return CashDecision {}; },
+            [](const CashDocumentArgs &a, const CashDecision &, DeferredNotices &) {
+                BaseDatabase.execute(QStringLiteral("INSERT INTO kadok (indrka, numer, ZRodzaj, "
+                                                    "ZRejestr, ZNumer) VALUES (3, ?, 'SPR', ?, ?)"),
+                    { a.numer, a.indrsp, a.numer });
+                return CashWrite::Written;
+            } });
+    const QString kill = qEnvironmentVariable("VELONIS_SAVE_KILL");
+    if (!kill.isEmpty())
+        salesdoc::SaveTestPointInstall([kill](const QString &point) {
+            if (point == kill)
+                std::raise(SIGKILL);
+        });
+    const int n = qEnvironmentVariableIntValue("VELONIS_SAVE_COUNT");
+    for (int i = 0; i < n; ++i) {
+        SaveRequest req = request(QString());
+        req.programZM = true;
+        req.zamIndrzm = 4;
+        req.zamNumer = QStringLiteral("Z/1");
+        req.programKasa = true;
+        req.autoKP = true;
+        req.attachments << salesdoc::SaveAttachment { QStringLiteral("skan"),
+            QStringLiteral("/tmp/s.png") };
+        if (!salesdoc::ZapiszDokumentSerwis(req).saved() || prompts.asked)
+            return 1;
+    }
+    BaseDisconnect();
+    return 0;
+}
+
+QProcess *startWorker(const QString &db, int count, const QString &kill = QString())
+{
+    auto *p = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELONIS_SAVE_WORKER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELONIS_SAVE_DB"), db);
+    env.insert(QStringLiteral("VELONIS_SAVE_COUNT"), QString::number(count));
+    env.insert(QStringLiteral("VELONIS_SAVE_KILL"), kill);
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QCoreApplication::applicationFilePath(), {});
+    return p;
+}
+
+} // namespace
+
+class TestSalesDocSave : public QObject {
+    Q_OBJECT
+
+private slots:
+    void newDocumentTakesTheNumberAtSave();
+    void earlierDateQuestionLeavesTheNumber();
+    void editReplacesHeaderAndLinesKeepingThePayment();
+    void editOfADocumentDeletedMeanwhileIsSavedAsNew();
+    void takenNumberStoresAndDeletesNothing_data();
+    void takenNumberStoresAndDeletesNothing();
+    void missingNumberingTemplateStopsTheSave();
+    void closedStoredDocumentIsNotReplaced();
+    void renumberedEditTakesItsRowsAlong();
+    void linksOnlyWithTheSiblingProgram_data();
+    void linksOnlyWithTheSiblingProgram();
+    void correctionPairsRollBackOnARefusedLine();
+    void cashLink_data();
+    void cashLink();
+    void proFormaQuestionAskedAgainAfterAFailedSave();
+    void readOnlyUserIsRefusedBeforeTheChecks();
+    void editorSavesThroughItsSeamAndEmpties();
+    void twoProcessesGetDistinctGapFreeNumbers();
+    void killedSaveLeavesAllOrNothing_data();
+    void killedSaveLeavesAllOrNothing();
+};
+
+void TestSalesDocSave::newDocumentTakesTheNumberAtSave()
+{
+    World w;
+    // The editor proposed "1/2024"; another station saved it meanwhile.
+    SaveRequest req = request(QStringLiteral("1/2024"));
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1));
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(out.numer, QStringLiteral("2/2024"));
+    QCOMPARE(out.mode, QStringLiteral("Nowy"));
+    QVERIFY(out.zrodloForget);
+    QCOMPARE(World::value("SELECT Uwagi FROM fadok WHERE Numer = '1/2024'").toString(),
+        QStringLiteral("cudzy"));
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = '2/2024'"), 1);
+    QCOMPARE(World::value("SELECT Zaplacono FROM fadok WHERE Numer = '2/2024'").toDouble(), 0.0);
+    QVERIFY(!World::value("SELECT Datazap FROM fadok WHERE Numer = '2/2024'").isNull());
+    QVERIFY(w.h.prompts().asked().isEmpty());
+}
+
+void TestSalesDocSave::earlierDateQuestionLeavesTheNumber()
+{
+    World w;
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 20));
+    SaveRequest req = request(QString(), QDate(2024, 3, 10));
+    w.h.prompts().answer(vui::Answer::No, QStringLiteral("Data dokumentu jest wcześniejsza"));
+    SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::Declined);
+    QCOMPARE(out.focus, QStringLiteral("txtDatawyst"));
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 1);
+
+    // The refused save reserved nothing: the next save takes the same number.
+    req = request(QString(), QDate(2024, 3, 10));
+    w.h.prompts().answer(vui::Answer::Yes, QStringLiteral("20.03.2024"));
+    out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(out.numer, QStringLiteral("2/2024"));
+    for (const uitest::PromptRecord &p : w.h.prompts().asked()) {
+        QCOMPARE(p.icon, vui::Icon::Question);
+        QCOMPARE(p.defaultButton, vui::Answer::No);
+    }
+}
+
+void TestSalesDocSave::editReplacesHeaderAndLinesKeepingThePayment()
+{
+    World w;
+    SaveRequest first = request(QString());
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    // Another station records a payment while the document is open for editing.
+    World::exec("UPDATE fadok SET Zaplacono = 50, Datazaplaty = '2024-03-15', Datazap = "
+                "'2000-01-01' WHERE Numer = '1/2024'");
+
+    SaveRequest req = edit(QStringLiteral("1/2024"), 2);
+    req.doc.uwagi = QStringLiteral("po zmianie");
+    req.doc.popZaplacono = Currency(); // as opened, before the payment
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(out.mode, QStringLiteral("Popraw"));
+    QCOMPARE(out.numer, QStringLiteral("1/2024"));
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 1);
+    QCOMPARE(World::value("SELECT Uwagi FROM fadok").toString(), QStringLiteral("po zmianie"));
+    QCOMPARE(World::value("SELECT Zaplacono FROM fadok").toDouble(), 50.0);
+    QCOMPARE(World::value("SELECT Datazaplaty FROM fadok").toString().left(10),
+        QStringLiteral("2024-03-15"));
+    QVERIFY(World::value("SELECT Datazap FROM fadok").toString() > QStringLiteral("2001"));
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = '1/2024'"), 2);
+}
+
+void TestSalesDocSave::editOfADocumentDeletedMeanwhileIsSavedAsNew()
+{
+    World w;
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1));
+    SaveRequest req = edit(QStringLiteral("2/2024"));
+    req.doc.popZaplacono = Currency::fromDouble(20);
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(out.mode, QStringLiteral("Nowy"));
+    QCOMPARE(out.numer, QStringLiteral("2/2024"));
+    QCOMPARE(World::value("SELECT Zaplacono FROM fadok WHERE Numer = '2/2024'").toDouble(), 0.0);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 2);
+}
+
+void TestSalesDocSave::takenNumberStoresAndDeletesNothing_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::newRow("a new document") << QStringLiteral("Nowy");
+    // A loader's NowyDokument leaves the Tag "Popraw" while the document is a new one.
+    QTest::newRow("a new document under the Tag Popraw") << QStringLiteral("Popraw");
+}
+
+void TestSalesDocSave::takenNumberStoresAndDeletesNothing()
+{
+    QFETCH(QString, tag);
+    World w;
+    w.useRegister(false, true);
+    World::storeOther(QStringLiteral("5/2024"), QDate(2024, 3, 1));
+    SaveRequest req = request(QStringLiteral("5/2024"), QDate(2024, 3, 10), 2);
+    req.tag = tag;
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::Failed);
+    QCOMPARE(w.errors.procedures(), QStringList { kCaption + QStringLiteral(":ZapiszDokument") });
+    QCOMPARE(w.errors.reports().first().number, 3022);
+    QCOMPARE(World::value("SELECT Uwagi FROM fadok WHERE Numer = '5/2024'").toString(),
+        QStringLiteral("cudzy"));
+    QCOMPARE(World::value("SELECT Nazwa FROM fapoz").toString(), QStringLiteral("cudza"));
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), 1);
+}
+
+void TestSalesDocSave::missingNumberingTemplateStopsTheSave()
+{
+    World w;
+    w.useRegister(true, false, QString());
+    SaveRequest req = request(QStringLiteral("1/2024"));
+    w.h.prompts().answer(vui::Answer::Ok, salesdoc::SaveBrakNumeracji);
+    SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::NoNumbering);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), 0);
+
+    // The template removed at another station after the proposal: found under the lock, rolled
+    // back, told after the rollback.
+    w.useRegister(true, false);
+    salesdoc::CashLinkInstall(CashLinkHook { [](const CashDocumentArgs &) {
+                                                World::exec("UPDATE swrsp SET NumSzablon = NULL");
+                                                return CashDecision {};
+                                            },
+        [](const CashDocumentArgs &, const CashDecision &, DeferredNotices &) {
+            return CashWrite::Written;
+        } });
+    req = request(QString());
+    req.programKasa = true;
+    req.autoKP = true;
+    w.h.prompts().answer(vui::Answer::Ok, salesdoc::SaveBrakNumeracji);
+    QCOMPARE(salesdoc::ZapiszDokumentSerwis(req).stop, SaveStop::NoNumbering);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 0);
+}
+
+void TestSalesDocSave::closedStoredDocumentIsNotReplaced()
+{
+    World w;
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1));
+    World::exec("UPDATE fadok SET Wskzam = -1");
+    SaveRequest req = edit(QStringLiteral("1/2024"), 2);
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Dokument nr 1/2024 należy do zamkniętego miesiąca. Zapis zabroniony."));
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::Closed);
+    QCOMPARE(w.h.prompts().asked().first().icon, vui::Icon::Exclamation);
+    QCOMPARE(World::value("SELECT Uwagi FROM fadok").toString(), QStringLiteral("cudzy"));
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), 1);
+}
+
+void TestSalesDocSave::renumberedEditTakesItsRowsAlong()
+{
+    World w;
+    w.useRegister(false, true);
+    ProgramZM = true;
+    World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/1')");
+    SaveRequest first = request(QStringLiteral("1/2024"));
+    first.programZM = true;
+    first.zamIndrzm = 4;
+    first.zamNumer = QStringLiteral("Z/1");
+    first.attachments << salesdoc::SaveAttachment { QStringLiteral("umowa"),
+        QStringLiteral("/tmp/umowa.pdf") };
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    QCOMPARE(World::value("SELECT numrsp FROM zmdok").toString(), QStringLiteral("1/2024"));
+    QCOMPARE(
+        World::count("SELECT count(*) FROM dblnk WHERE Numer = '1/2024' AND Tablica = 'FADOK'"), 1);
+    QCOMPARE(World::value("SELECT Zalacznik FROM fadok").toInt(), 1);
+    World::storeOther(QStringLiteral("2/2024"), QDate(2024, 3, 5));
+
+    // Reopened (the order link is not loaded again) and renumbered; its cash entries follow.
+    FakeCash cash;
+    cash.install();
+    SaveRequest req = edit(QStringLiteral("1/2024"));
+    req.doc.numer = QStringLiteral("4/2024");
+    req.programZM = true;
+    req.programKasa = true;
+    req.autoKP = true;
+    req.attachments = first.attachments;
+    // Its old month now runs 2, 4: asked once the rows are written, then saved.
+    w.h.prompts().answer(vui::Answer::Yes, QStringLiteral("za lub przed numerem: 2/2024"));
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(out.numer, QStringLiteral("4/2024"));
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = '1/2024'"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = '1/2024'"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = '4/2024'"), 1);
+    QCOMPARE(World::value("SELECT numrsp FROM zmdok").toString(), QStringLiteral("4/2024"));
+    QCOMPARE(World::count("SELECT count(*) FROM dblnk WHERE Numer = '1/2024'"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM dblnk WHERE Numer = '4/2024'"), 1);
+    QVERIFY(!cash.written.isEmpty());
+    QCOMPARE(cash.written.last().staryNumer, QStringLiteral("1/2024"));
+    QCOMPARE(cash.written.last().numer, QStringLiteral("4/2024"));
+    QCOMPARE(cash.written.last().mode, QStringLiteral("Popraw"));
+}
+
+void TestSalesDocSave::linksOnlyWithTheSiblingProgram_data()
+{
+    QTest::addColumn<bool>("zm");
+    QTest::addColumn<bool>("tr");
+    QTest::newRow("both programs present") << true << true;
+    QTest::newRow("order program only") << true << false;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestSalesDocSave::linksOnlyWithTheSiblingProgram()
+{
+    QFETCH(bool, zm);
+    QFETCH(bool, tr);
+    World w;
+    World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/1')");
+    World::exec("INSERT INTO trdok (indrtr, Numer) VALUES (6, 'T/1')");
+    SaveRequest req = request(QString());
+    req.programZM = zm;
+    req.programTR = tr;
+    req.zamIndrzm = 4;
+    req.zamNumer = QStringLiteral("Z/1");
+    req.traIndrtr = 6;
+    req.traNumer = QStringLiteral("T/1");
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
+    QCOMPARE(World::value("SELECT numrsp FROM zmdok").toString(),
+        zm ? QStringLiteral("1/2024") : QString());
+    QCOMPARE(World::value("SELECT Indrsp FROM zmdok").toInt(), zm ? 1 : 0);
+    QCOMPARE(World::value("SELECT numrsp FROM trdok").toString(),
+        tr ? QStringLiteral("1/2024") : QString());
+}
+
+void TestSalesDocSave::correctionPairsRollBackOnARefusedLine()
+{
+    World w;
+    // The classification symbol required: the after-line of row 3 (the fifth row written) lacks it.
+    World::exec("UPDATE dbkatalog SET Wymagane = -1, PustyTekst = 0 WHERE Tablica = 'fapoz' AND "
+                "Pole = 'Symksp'");
+    BaseDatabase.clearDefinitionCache();
+    SaveRequest req = request(QString(), QDate(2024, 3, 10), 3);
+    req.doc.inddok = QStringLiteral("KFVAT");
+    req.doc.korInddok = QStringLiteral("FVAT");
+    req.doc.korNumer = QStringLiteral("9/2024");
+    req.doc.korDatawyst = QDate(2024, 3, 1);
+    req.doc.uwagi = QStringLiteral("Powód korekty: rabat");
+    req.kor = req.poz;
+    req.poz[2].nrStatystyczny.clear();
+    w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("[SYMKSP]"));
+    SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::Refused);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), 0);
+
+    req.poz[2].nrStatystyczny = QStringLiteral("62.01");
+    out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), 6);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE WskKor <> 0 AND Ilosc < 0"), 3);
+    QCOMPARE(World::count("SELECT count(DISTINCT Pozycja) FROM fapoz"), 3);
+}
+
+void TestSalesDocSave::cashLink_data()
+{
+    QTest::addColumn<bool>("hook");
+    QTest::addColumn<bool>("decline");
+    QTest::addColumn<QList<int>>("answers"); // CashWrite values in turn
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<int>("checks");
+    QTest::newRow("no cash link installed: an error report")
+        << false << false << QList<int>() << int(SaveStop::Failed) << 0;
+    QTest::newRow("declined before the lock")
+        << true << true << QList<int>() << int(SaveStop::Declined) << 1;
+    QTest::newRow("refused under the lock: all rolled back")
+        << true << false << QList<int> { int(CashWrite::Refused) } << int(SaveStop::Refused) << 1;
+    QTest::newRow("changed meanwhile: decided again and saved")
+        << true << false << QList<int> { int(CashWrite::Changed) } << int(SaveStop::None) << 2;
+}
+
+void TestSalesDocSave::cashLink()
+{
+    QFETCH(bool, hook);
+    QFETCH(bool, decline);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, stop);
+    QFETCH(int, checks);
+    World w;
+    FakeCash cash;
+    cash.decline = decline;
+    for (int a : answers)
+        cash.answers << CashWrite(a);
+    if (hook)
+        cash.install();
+    if (SaveStop(stop) == SaveStop::Refused)
+        w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Miesiąc kasowy jest zamknięty."));
+    SaveRequest req = request(QString());
+    req.programKasa = true;
+    req.autoKP = true;
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(int(out.stop), stop);
+    QCOMPARE(cash.checked.size(), checks);
+    const bool saved = SaveStop(stop) == SaveStop::None;
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), saved ? 1 : 0);
+    QCOMPARE(World::count("SELECT count(*) FROM kadok"), saved ? 1 : 0);
+    if (!hook)
+        QCOMPARE(w.errors.reports().first().description, salesdoc::SaveBrakKasy);
+    if (saved) {
+        QCOMPARE(cash.written.last().indrka, 3);
+        QCOMPARE(cash.written.last().kontrahent,
+            QStringLiteral("Hurtownia Sp. z o.o., 00-001 Warszawa Długa 1"));
+        QCOMPARE(cash.written.last().brutto, Currency::fromDouble(123));
+    }
+}
+
+void TestSalesDocSave::proFormaQuestionAskedAgainAfterAFailedSave()
+{
+    World w;
+    World::storeOther(QStringLiteral("PF1"), QDate(2024, 3, 1), QStringLiteral("FPRO"));
+    FakeCash cash;
+    cash.answers << CashWrite::Refused;
+    cash.install();
+    const QString question = QStringLiteral(
+        "Dokument został wystawiony na podstawie Faktury Pro-Forma. Usunąć Fakturę Pro Forma Nr: "
+        "PF1 ?");
+    auto fromProForma = [] {
+        SaveRequest req = request(QString(), QDate(2024, 3, 10));
+        req.zrodloIndrsp = 1;
+        req.zrodloInddok = QStringLiteral("FPRO");
+        req.zrodloNumer = QStringLiteral("PF1");
+        req.programKasa = true;
+        req.autoKP = true;
+        return req;
+    };
+    // Yes, then the cash document is refused: the pro-forma stays and is not forgotten.
+    w.h.prompts().answer(vui::Answer::Yes, question);
+    w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Miesiąc kasowy"));
+    SaveRequest req = fromProForma();
+    SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::Refused);
+    QVERIFY(!out.zrodloForget);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"), 1);
+
+    // Asked again: No keeps it.
+    w.h.prompts().answer(vui::Answer::No, question);
+    req = fromProForma();
+    out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QVERIFY(out.zrodloForget);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"), 1);
+
+    // Yes removes its header and lines with the commit.
+    w.h.prompts().answer(vui::Answer::Yes, question);
+    req = fromProForma();
+    out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = 'PF1'"), 0);
+    const uitest::PromptRecord &asked = w.h.prompts().asked().first();
+    QCOMPARE(asked.icon, vui::Icon::Question);
+    QCOMPARE(asked.defaultButton, vui::Answer::No);
+}
+
+void TestSalesDocSave::readOnlyUserIsRefusedBeforeTheChecks()
+{
+    World w;
+    UserRights = QStringLiteral("P");
+    SalesDocumentSaveInstall(SalesDocumentSave);
+    auto *doc
+        = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+    w.h.prompts().answer(
+        vui::Answer::Ok, QStringLiteral("Brak uprawnień do wykonania tej operacji."));
+    QVERIFY(!doc->ZapiszDokument());
+    QCOMPARE(w.h.prompts().asked().size(), 1);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 0);
+}
+
+void TestSalesDocSave::editorSavesThroughItsSeamAndEmpties()
+{
+    World w;
+    World::exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')");
+    World::exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'euro')");
+    World::exec("INSERT INTO swvat (Indvat, nazwa, wartosc, Wymksp) VALUES ('23', '23%', 23, 0)");
+    World::exec("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (3, 2024, 'marzec')");
+    World::exec("INSERT INTO swdni (Inddni, nazwa) VALUES (14, '14 dni')");
+    SalesDocumentSaveInstall(SalesDocumentSave);
+    auto *doc
+        = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+    doc->show();
+    doc->cmbDok()->setValue(QStringLiteral("FVAT"));
+    doc->txtDatawyst()->setValue(QDate(2024, 3, 10));
+    doc->txtDatasprz()->setValue(QDate(2024, 3, 10));
+    doc->cmbIndfpl()->setValue(1);
+    doc->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    doc->txtKurs()->setValue(4.3215);
+    doc->cmbDni()->setEditText(QStringLiteral("14"));
+    doc->cmbTerplat()->setEditText(QStringLiteral("od daty otrzymania faktury"));
+    DokFadokStan &s = doc->stan();
+    s.KonIndkon = 5;
+    s.KonNazwa = QStringLiteral("Hurtownia Sp. z o.o.");
+    s.KonAdres = QStringLiteral("00-001 Warszawa Długa 1");
+    const LineRow r = line(1);
+    for (const salesdoc::LineColumn &c : salesdoc::lineColumns())
+        fadok::GridCellAtSet(doc->gridPoz(), 1, *c.caption, r.*c.cell);
+    doc->SumujWartosc();
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1)); // saved meanwhile elsewhere
+    QVERIFY(doc->ZapiszDokument());
+    QCOMPARE(World::value("SELECT Nazkon FROM fadok WHERE Numer = '2/2024'").toString(),
+        QStringLiteral("Hurtownia Sp. z o.o."));
+    QCOMPARE(World::value("SELECT WartNetto FROM fadok WHERE Numer = '2/2024'").toDouble(), 100.0);
+    QCOMPARE(World::value("SELECT TerDni FROM fadok WHERE Numer = '2/2024'").toInt(), 14);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = '2/2024'"), 1);
+    // The rate is stored as the box shows it and remembered for today.
+    QCOMPARE(World::value("SELECT Kurs FROM fadok WHERE Numer = '2/2024'").toDouble(), 4.3215);
+    QCOMPARE(RegRead(RegSettings().ProgramKey, QStringLiteral("Kurs EUR"), QString()),
+        QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("|4,3215"));
+    // Emptied for the next document.
+    QCOMPARE(doc->stan().KonIndkon, 0);
+    QVERIFY(!fadok::GridHasLines(doc->gridPoz()));
+}
+
+void TestSalesDocSave::twoProcessesGetDistinctGapFreeNumbers()
+{
+    World w;
+    World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/1')");
+    constexpr int kEach = 15;
+    std::unique_ptr<QProcess> a(startWorker(w.h.databasePath(), kEach));
+    std::unique_ptr<QProcess> b(startWorker(w.h.databasePath(), kEach));
+    QVERIFY(a->waitForFinished(120000));
+    QVERIFY(b->waitForFinished(120000));
+    QCOMPARE(a->exitCode(), 0);
+    QCOMPARE(b->exitCode(), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 2 * kEach);
+    QCOMPARE(World::count("SELECT count(DISTINCT Numer) FROM fadok"), 2 * kEach);
+    QCOMPARE(World::count("SELECT max(val(Numer)) FROM fadok"), 2 * kEach);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), 2 * kEach);
+    QCOMPARE(World::count("SELECT count(*) FROM kadok"), 2 * kEach);
+}
+
+void TestSalesDocSave::killedSaveLeavesAllOrNothing_data()
+{
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("stored");
+    for (const char *p : { "header", "lines", "links", "attachments", "cash", "commit" })
+        QTest::newRow(p) << QString::fromLatin1(p) << false;
+    QTest::newRow("not killed") << QString() << true;
+}
+
+void TestSalesDocSave::killedSaveLeavesAllOrNothing()
+{
+    QFETCH(QString, point);
+    QFETCH(bool, stored);
+    World w;
+    World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/1')");
+    std::unique_ptr<QProcess> p(startWorker(w.h.databasePath(), 1, point));
+    QVERIFY(p->waitForFinished(60000));
+    if (stored)
+        QCOMPARE(p->exitCode(), 0);
+    else
+        QCOMPARE(p->exitStatus(), QProcess::CrashExit);
+    QCOMPARE(World::value("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    const int n = stored ? 1 : 0;
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), n);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz"), n);
+    QCOMPARE(World::count("SELECT count(*) FROM dblnk"), n);
+    QCOMPARE(World::count("SELECT count(*) FROM kadok"), n);
+    QCOMPARE(World::count("SELECT count(*) FROM zmdok WHERE numrsp IS NOT NULL"), n);
+    SaveRequest req = request(QString());
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QVERIFY(out.saved());
+    QCOMPARE(out.numer, stored ? QStringLiteral("2/2024") : QStringLiteral("1/2024"));
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet("VELONIS_SAVE_WORKER"))
+        return saveWorker(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestSalesDocSave test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_salesdoc_save.moc"
