@@ -6,10 +6,19 @@
 // neighbour, as the Usuń button runs them after its question).
 // Goals: first screen under 50 ms; each quick filter under 100 ms; sorting by name under 250 ms
 // (measured); the delete under 50 ms. Nothing is asserted: the times are printed.
+//
+// The same database holds about 500,000 document lines: the lines list karFAPOZ on its largest
+// register (about 350,000 lines), through its own query builder and KarRefresh, default order "1".
+// Goals: first screen under 50 ms for a full month (about 15,000 lines) and under 1 s with no
+// month chosen (SQLite sorts every joined line before the first); the sums row under 50 ms for a
+// month and 500 ms for every month; after the first screen at most 2 pages read and under 300
+// bytes held per row.
 
 #include "core/connection.h"
+#include "document_lists/karfapoz.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
+#include "main_window/workingstate.h"
 #include "master_data/karswkon.h"
 #include "platform/ui/datagrid.h"
 
@@ -144,8 +153,114 @@ void deleteUnused(benchmark::State &state)
     }
 }
 
+// ---- the lines list ------------------------------------------------------------------------
+
+struct Lines {
+    KarFapoz *list = nullptr;
+    qint16 month = 0;
+    qint16 year = 0;
+    Lines()
+    {
+        data();
+        // The register with the most lines, and its fullest month.
+        dao::Recordset reg = BaseDatabase.openRecordset(QStringLiteral(
+            "SELECT swrsp.Indrsp, swrsp.Dokumenty, swrsp.PodstawaVAT, swrsp.SposobVAT, "
+            "(SELECT count(*) FROM fapoz WHERE fapoz.indrsp = swrsp.indrsp) AS n FROM swrsp "
+            "ORDER BY n DESC LIMIT 1"));
+        SpRejestrBiezacy.Indrsp = reg.value(0).toInt();
+        SpRejestrBiezacy.Dokumenty = reg.value(1).toString();
+        SpRejestrBiezacy.PodstawaVAT = reg.value(2).toString();
+        SpRejestrBiezacy.SposobVAT = reg.value(3).toString();
+        std::fprintf(stderr, "Lines register %d: %lld lines\n", SpRejestrBiezacy.Indrsp,
+            reg.value(4).toLongLong());
+        dao::Recordset m = BaseDatabase.openRecordset(
+            QStringLiteral(
+                "SELECT fadok.miesiac, fadok.rok, count(*) AS n FROM fadok, fapoz WHERE "
+                "fapoz.indrsp = fadok.indrsp AND fapoz.numer = fadok.numer AND "
+                "fadok.indrsp = ? GROUP BY fadok.miesiac, fadok.rok ORDER BY n DESC LIMIT 1"),
+            { SpRejestrBiezacy.Indrsp });
+        month = qint16(m.value(0).toInt());
+        year = qint16(m.value(1).toInt());
+        OkresMiesiac = month;
+        OkresRok = year;
+        list = new KarFapoz;
+        list->resize(1280, 900);
+        list->KarOrder = QStringLiteral("1");
+    }
+};
+
+Lines &lines()
+{
+    static Lines l;
+    return l;
+}
+
+void linesScreen(KarFapoz *list)
+{
+    vui::QueryListModel *m = list->DataSource();
+    const int rows = std::min(kScreen, m->rowCount());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < m->fieldCount(); ++c)
+            benchmark::DoNotOptimize(m->text(r, c));
+    }
+}
+
+void linesFirstScreen(benchmark::State &state, bool everyMonth)
+{
+    Lines &l = lines();
+    OkresMiesiac = everyMonth ? 0 : l.month;
+    OkresRok = l.year;
+    l.list->KarSumuj(false);
+    for (auto _ : state) {
+        l.list->KarRefresh(false);
+        linesScreen(l.list);
+    }
+    vui::QueryListModel *m = l.list->DataSource();
+    state.counters["rows"] = m->recordCount();
+    state.counters["pages"] = m->pageReads();
+    m->ensureComplete();
+    state.counters["bytes_per_row"]
+        = m->recordCount() ? double(m->memoryBytes()) / m->recordCount() : 0.0;
+}
+
+void linesFirstScreenMonth(benchmark::State &state)
+{
+    linesFirstScreen(state, false);
+}
+
+void linesFirstScreenEveryMonth(benchmark::State &state)
+{
+    linesFirstScreen(state, true);
+}
+
+void linesSums(benchmark::State &state, bool everyMonth)
+{
+    Lines &l = lines();
+    OkresMiesiac = everyMonth ? 0 : l.month;
+    OkresRok = l.year;
+    l.list->KarSumuj(false);
+    l.list->KarRefresh(false);
+    for (auto _ : state)
+        l.list->KarSumuj(true); // shows the strip and runs the sums query over the listed rows
+    l.list->KarSumuj(false);
+}
+
+void linesSumsMonth(benchmark::State &state)
+{
+    linesSums(state, false);
+}
+
+void linesSumsEveryMonth(benchmark::State &state)
+{
+    linesSums(state, true);
+}
+
 } // namespace
 
+BENCHMARK(linesFirstScreenMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(linesFirstScreenEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(linesSumsMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(linesSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(firstScreenStoredOrder)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(quickFilterName)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(quickFilterNip)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -161,6 +276,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    delete lines().list;
     delete data().list;
     BaseDisconnect();
     return 0;

@@ -11,13 +11,15 @@
 #include "core/splash.h"
 #include "core/startservices.h"
 #include "core/user.h"
+#include "dictionaries/install.h"
+#include "document_lists/install.h"
 #include "main_window/contextmenu.h"
 #include "main_window/mdimenu.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "master_data/install.h"
-#include "sales_document/install.h"
 #include "platform/ui/prompts.h"
+#include "sales_document/install.h"
 
 #include <QApplication>
 
@@ -41,6 +43,8 @@ void ProgramWire()
     DatabaseServicesInstall(std::move(services));
     MasterDataInstall();
     SalesDocumentInstall();
+    DocumentListsInstall();
+    DictionariesInstall();
 }
 
 MdiMenu *Main()

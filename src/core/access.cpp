@@ -6,6 +6,7 @@
 #include "platform/ui/kelcombo.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 QMap<qint32, QChar> AccessListParse(const QString &stored)
 {
@@ -38,53 +39,48 @@ QChar AccessOf(const QString &uprList, const QString &wykList, qint32 registerKe
     return QChar();
 }
 
-namespace {
-
-// The SQL without the clause an earlier run added.
-QString withoutWhere(const QString &sql)
+QList<qint32> ListWykluczenia(const QString &table)
 {
-    const qsizetype where = sql.indexOf(QStringLiteral("WHERE"));
-    if (where < 0)
-        return sql;
-    const qsizetype order = sql.indexOf(QStringLiteral("ORDER"), where);
-    return sql.left(where) + (order >= 0 ? sql.mid(order) : QString());
-}
-
-} // namespace
-
-void ListWykluczenia(vui::KelCombo &combo, const QString &table, const QString &field)
-{
-    QString sql = withoutWhere(combo.sql());
     const QString list = BaseParRead(
         BaseDatabase, QStringLiteral("WYK") + vui::currentUser().code + table, QString());
-    QStringList keys;
+    QList<qint32> keys;
     const QMap<qint32, QChar> items = AccessListParse(list);
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         if (it.value() == QLatin1Char('x'))
-            keys << QString::number(it.key());
-    if (!keys.isEmpty()) {
-        const QString clause
-            = QStringLiteral("WHERE %1 NOT IN (%2) ORDER").arg(field, keys.join(QLatin1Char(',')));
-        if (sql.contains(QStringLiteral("ORDER")))
-            sql.replace(sql.indexOf(QStringLiteral("ORDER")), 5, clause);
-        else
-            sql += QLatin1Char(' ') + clause.chopped(6);
-    }
-    combo.setSql(sql);
-    combo.Refresh();
+            keys << it.key();
+    return keys;
 }
 
-QString SqlWhereExtract(const vui::KelCombo &combo, const QString &expression)
+RegisterFilter RegisterFilterBuild(const QString &kindField, const QString &kind,
+    const QString &keyField, const QList<qint32> &hidden)
 {
-    const QString sql = combo.sql();
-    const qsizetype where = sql.indexOf(QStringLiteral("WHERE"));
-    if (where < 0)
-        return QString();
-    const qsizetype order = sql.indexOf(QStringLiteral("ORDER"), where);
-    QString clause = order >= 0 ? sql.mid(where, order - where) : sql.mid(where);
-    clause.replace(QStringLiteral("WHERE"), QStringLiteral("AND"));
-    clause.replace(QStringLiteral("Indrzm"), expression);
-    return clause.isEmpty() ? QString() : QLatin1Char(' ') + clause;
+    RegisterFilter f;
+    QStringList conditions;
+    if (!kind.isEmpty()) {
+        conditions << kindField + QStringLiteral(" = ?");
+        f.params << kind;
+    }
+    if (!hidden.isEmpty()) {
+        QStringList marks;
+        for (qint32 key : hidden) {
+            marks << QStringLiteral("?");
+            f.params << key;
+        }
+        conditions << keyField + QStringLiteral(" NOT IN (") + marks.join(QStringLiteral(", "))
+                + QLatin1Char(')');
+    }
+    f.where = conditions.join(QStringLiteral(" AND "));
+    return f;
+}
+
+void RegisterComboSet(vui::KelCombo &combo, const QString &selectFrom, const RegisterFilter &filter,
+    const QString &orderBy)
+{
+    QString sql = selectFrom;
+    if (!filter.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + filter.where;
+    sql += QStringLiteral(" ORDER BY ") + orderBy;
+    combo.setSql(sql, filter.params);
 }
 
 QList<AccessRegisterGroup> AccessRegisterGroups(const QString &programCode)

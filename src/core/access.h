@@ -9,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 namespace vui {
 class KelCombo;
@@ -20,11 +21,22 @@ QMap<qint32, QChar> AccessListParse(const QString &stored);
 // The access of one register: 'e', 'p', 'x' or a null QChar for "by the rights level".
 QChar AccessOf(const QString &uprList, const QString &wykList, qint32 registerKey);
 
-// Applies the current user's hidden registers of table to a combo whose SQL has no WHERE clause
-// of its own and an ORDER BY in capitals, then refreshes it.
-void ListWykluczenia(vui::KelCombo &combo, const QString &table, const QString &field);
-// The exclusion clause of a combo's SQL for another query: " AND <expression> NOT IN (...) " or "".
-QString SqlWhereExtract(const vui::KelCombo &combo, const QString &expression);
+// The current user's hidden registers of a register table: the keys of the "WYK" list held
+// without a letter, in ascending order.
+QList<qint32> ListWykluczenia(const QString &table);
+
+// The conditions limiting a register list: kindField equal to kind (when kind is not empty) and
+// keyField not among the hidden keys, " AND "-joined with "?" for every value (empty when
+// nothing limits). The register combo and the documents of "every register" apply the same one.
+struct RegisterFilter {
+    QString where;
+    QVariantList params;
+};
+RegisterFilter RegisterFilterBuild(const QString &kindField, const QString &kind,
+    const QString &keyField, const QList<qint32> &hidden);
+// "<selectFrom>[ WHERE <filter>] ORDER BY <orderBy>" with its values: a register combo's list.
+void RegisterComboSet(vui::KelCombo &combo, const QString &selectFrom, const RegisterFilter &filter,
+    const QString &orderBy);
 
 // The register tables of a program, one group each: (group caption, table, key field). "FA" has
 // the sales registers.

@@ -117,7 +117,13 @@ void RejestrComboWczytaj()
     if (!c)
         return;
     c->setBlockClick(true);
-    step([c] { ListWykluczenia(*c, QStringLiteral("swrsp"), QStringLiteral("Indrsp")); });
+    step([c] {
+        RegisterComboSet(*c, QStringLiteral("SELECT indrsp, nazwa FROM swrsp"),
+            RegisterFilterBuild(QString(), QString(), QStringLiteral("Indrsp"),
+                ListWykluczenia(QStringLiteral("swrsp"))),
+            QStringLiteral("nazwa"));
+        c->Refresh();
+    });
     step([c] { c->setValue(qint32(vtext::val(RegParProgRead(QStringLiteral("Rejestr"), QString())))); });
     c->setBlockClick(false);
 }

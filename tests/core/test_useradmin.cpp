@@ -446,28 +446,37 @@ void TestUserAdmin::exclusionAppliedToRegisterCombo()
     vui::SessionUser jk = vui::currentUser();
     jk.code = QStringLiteral("JK");
     h.setUser(jk);
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), QList<qint32>());
     vui::KelCombo combo;
     combo.setDatabase(BaseDatabase);
-    combo.setSql(QStringLiteral("SELECT indrsp, nazwa FROM swrsp ORDER BY nazwa"));
-    ListWykluczenia(combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
+    const auto apply = [&](const QString &kind) {
+        RegisterComboSet(combo, QStringLiteral("SELECT indrsp, nazwa FROM swrsp"),
+            RegisterFilterBuild(QStringLiteral("PodstawaVAT"), kind, QStringLiteral("Indrsp"),
+                ListWykluczenia(QStringLiteral("swrsp"))),
+            QStringLiteral("nazwa"));
+        combo.Refresh();
+    };
+    apply(QString());
     QCOMPARE(combo.sql(), QStringLiteral("SELECT indrsp, nazwa FROM swrsp ORDER BY nazwa"));
     QCOMPARE(combo.entryCount(), 4);
-    QCOMPARE(SqlWhereExtract(combo, QStringLiteral("zmdok.indrzm")), QString());
 
-    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("7,1,"));
-    ListWykluczenia(combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
-    const QString once = combo.sql();
-    QCOMPARE(once,
-        QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (1,7) ORDER BY nazwa"));
-    ListWykluczenia(combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
-    QCOMPARE(combo.sql(), once);
+    // Only the keys held without a letter hide a register; they stay bound values.
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("7,1,4e,x'y,"));
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), (QList<qint32> { 1, 7 }));
+    apply(QString());
+    QCOMPARE(combo.sql(),
+        QStringLiteral(
+            "SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (?, ?) ORDER BY nazwa"));
     QCOMPARE(combo.entryCount(), 2);
     QCOMPARE(combo.entry(0).text, QStringLiteral("Beta"));
 
-    combo.setSql(
-        QStringLiteral("SELECT indrzm, nazwa FROM swrzm WHERE Indrzm NOT IN (3,7) ORDER BY nazwa"));
-    QCOMPARE(SqlWhereExtract(combo, QStringLiteral("zmdok.indrzm")),
-        QStringLiteral(" AND zmdok.indrzm NOT IN (3,7) "));
+    // A kind limit of the list is kept beside the hidden keys (it used to be dropped), and the
+    // same filter limits another table's rows.
+    const RegisterFilter f
+        = RegisterFilterBuild(QStringLiteral("zmdok.rodzaj"), QStringLiteral("O"),
+            QStringLiteral("zmdok.indrzm"), ListWykluczenia(QStringLiteral("swrsp")));
+    QCOMPARE(f.where, QStringLiteral("zmdok.rodzaj = ? AND zmdok.indrzm NOT IN (?, ?)"));
+    QCOMPARE(f.params, (QVariantList { QStringLiteral("O"), 1, 7 }));
 }
 
 QTEST_MAIN(TestUserAdmin)

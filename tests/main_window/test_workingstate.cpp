@@ -129,10 +129,11 @@ void TestWorkingState::hiddenRegistersAreNotOffered()
     QVERIFY(!combo->Exists(1));
     QVERIFY(!combo->Exists(3));
     QVERIFY(combo->Exists(2));
-    QCOMPARE(combo->sql(), QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (1,3) ORDER BY nazwa"));
-    // Applying it again gives the same SQL, and the clause travels to another query.
-    ListWykluczenia(*combo, QStringLiteral("swrsp"), QStringLiteral("Indrsp"));
-    QCOMPARE(combo->sql(), QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (1,3) ORDER BY nazwa"));
+    // The hidden keys are bound values, never SQL text; a damaged item is passed over.
+    QCOMPARE(combo->sql(),
+        QStringLiteral(
+            "SELECT indrsp, nazwa FROM swrsp WHERE Indrsp NOT IN (?, ?) ORDER BY nazwa"));
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), (QList<qint32> { 1, 3 }));
     QCOMPARE(AccessOf(QStringLiteral("12e,"), QStringLiteral("7,"), 1), QChar());
     QCOMPARE(AccessOf(QStringLiteral("12e,"), QStringLiteral("7,"), 12), QLatin1Char('e'));
     QCOMPARE(AccessOf(QStringLiteral("1e,4p,"), QStringLiteral("7,"), 7), QLatin1Char('x'));

@@ -1,0 +1,145 @@
+#include "document_lists/fapozquery.h"
+
+#include "forms_common/sortorder.h"
+#include "platform/db/functions.h"
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+
+bool hasValue(const FapozWybor &w)
+{
+    return w.value.isValid() && !w.value.isNull() && !w.value.toString().isEmpty();
+}
+
+} // namespace
+
+const QStringList &FapozSelect()
+{
+    static const QStringList items = vui::splitSelectList(QStringLiteral(
+        "fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.symbol, fapoz.Wskkor, "
+        "fapoz.Indpro, fapoz.Symbol, fapoz.Nazwa, fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, "
+        "fapoz.WartNetto, fapoz.Indvat, fapoz.cenabr, fapoz.WartBrutto, fapoz.WartVAT, "
+        "fapoz.WartNetto AS WartNetto2, fapoz.Indksp, fapoz.Symksp, fapoz.indwks"));
+    return items;
+}
+
+const QList<vui::GridColumn> &FapozColumns()
+{
+    static const QList<vui::GridColumn> columns {
+        { QStringLiteral("Dokument"), QString() },
+        { QStringLiteral("Data wyst."), QStringLiteral("Short Date") },
+        { QStringLiteral("Numer"), QString() },
+        { QStringLiteral("Pozycja"), QString() },
+        { QStringLiteral("Symbol kontrahenta"), QString() },
+        { QStringLiteral("Korekta"), QStringLiteral("Yes/No") },
+        { QStringLiteral("Nr produktu"), QString() },
+        { QStringLiteral("Symbol produktu"), QString() },
+        { QStringLiteral("Nazwa towaru / usługi"), QString() },
+        { QStringLiteral("Ilość"), QStringLiteral("General Number") },
+        { QStringLiteral("J.m."), QString() },
+        { QStringLiteral("Cena netto"), kMoney },
+        { QStringLiteral("Wartość netto"), kMoney },
+        { QStringLiteral("St.VAT"), QString() },
+        { QStringLiteral("Cena brutto"), kMoney },
+        { QStringLiteral("Wartość brutto"), kMoney },
+        { QStringLiteral("Kwota VAT"), kMoney },
+        { QStringLiteral("Wartość netto"), kMoney },
+        { QStringLiteral("Klasyfikacja"), QString() },
+        { QStringLiteral("Symbol klasyfikacji"), QString() },
+        { QStringLiteral("Wyróżnik"), QString() },
+    };
+    return columns;
+}
+
+bool FapozJedenMiesiac(const FapozFiltr &filtr)
+{
+    return filtr.miesiac > 0 && filtr.rok > 0;
+}
+
+QString FapozFrom(bool jedenMiesiac)
+{
+    return jedenMiesiac ? QStringLiteral("fadok CROSS JOIN fapoz CROSS JOIN swkon")
+                        : QStringLiteral("fapoz, fadok, swkon");
+}
+
+FapozWarunki FapozSzybkiFiltr(const FapozFiltr &f)
+{
+    QStringList conditions;
+    FapozWarunki w;
+    // No register is register 0: no document has it, so the list is empty. For one month the
+    // register is bound on the document (the same as the line's by the join), whose index
+    // leads the walk.
+    conditions << (FapozJedenMiesiac(f) ? QStringLiteral("fadok.indrsp = ?")
+                                        : QStringLiteral("fapoz.indrsp = ?"));
+    w.params << f.indrsp;
+    const auto like = [&](const QString &text, const char *field, const char *opis) {
+        if (text.isEmpty())
+            return;
+        conditions << QString::fromLatin1(field) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        w.params << dao::likePattern(text + QLatin1Char('*'));
+        w.opis += QString::fromUtf8(opis) + text + QStringLiteral("; ");
+    };
+    const auto equal = [&](const FapozWybor &v, const char *field, const char *opis) {
+        if (!hasValue(v))
+            return;
+        conditions << QString::fromLatin1(field) + QStringLiteral(" = ?");
+        w.params << v.value;
+        w.opis += QString::fromUtf8(opis) + v.text + QStringLiteral("; ");
+    };
+    like(f.numer, "fapoz.numer", "Numer = ");
+    like(f.nazwa, "fapoz.nazwa", "Nazwa produktu = ");
+    // The box holds the buyer's short code; its description keeps the list's own words.
+    like(f.nazkon, "swkon.symbol", "Nazwa kontrahenta = ");
+    equal(f.dokument, "fapoz.inddok", "Dokument = ");
+    equal(f.jednostka, "fapoz.indjed", "J.m. = ");
+    equal(f.vat, "fapoz.indvat", "Stawka VAT = ");
+    equal(f.wyroznik, "fapoz.indwks", "Wyróżnik = ");
+    if (FapozJedenMiesiac(f)) {
+        conditions << QStringLiteral("fadok.miesiac = ?") << QStringLiteral("fadok.rok = ?");
+        w.params << f.miesiac << f.rok;
+        w.opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
+    }
+    w.where = conditions.join(QStringLiteral(" AND "));
+    return w;
+}
+
+vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
+    const QVariantList &userParams, const QString &order)
+{
+    const FapozWarunki quick = FapozSzybkiFiltr(filtr);
+    vui::QuerySpec q;
+    q.columns = FapozSelect();
+    q.from = FapozFrom(FapozJedenMiesiac(filtr));
+    q.where = FapozJoins + QStringLiteral(" AND ") + quick.where;
+    q.params = quick.params;
+    if (!userWhere.isEmpty()) {
+        q.where += userWhere;
+        q.params += userParams;
+    }
+    q.keys = { QStringLiteral("fapoz.rowid") };
+    q.order = SortOrderTerms(order, FapozNumberOrder, int(q.columns.size()));
+    return q;
+}
+
+QString FapozSumsSelect(bool jedenMiesiac)
+{
+    // Column 17, the second net column, gets no sum; neither does column 20.
+    return QStringLiteral("SELECT count(*), null, null, null, null, null, null, null, 'RAZEM', "
+                          "sum(CCur(fapoz.Ilosc)), null, null, sum(fapoz.WartNetto), null, null, "
+                          "sum(fapoz.WartBrutto), sum(fapoz.WartVAT), null, null, null FROM ")
+        + FapozFrom(jedenMiesiac) + QStringLiteral(" WHERE ") + FapozJoins;
+}
+
+FapozKolumny FapozKolumnyRejestru(const QString &podstawaVAT, const QString &sposobVAT)
+{
+    const bool netto = podstawaVAT == QLatin1String("NETTO");
+    const bool stopka = sposobVAT == QLatin1String("STOPKA");
+    if (netto && !stopka)
+        return { { 11, 12, 15, 16 }, { 14, 17 } };
+    if (!netto && !stopka)
+        return { { 14, 15, 16, 17 }, { 11, 12 } };
+    if (netto)
+        return { { 11, 12 }, { 14, 15, 16, 17 } };
+    return { { 14, 15, 17 }, { 11, 12, 16 } };
+}

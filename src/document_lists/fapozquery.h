@@ -1,0 +1,86 @@
+#pragma once
+// The query of the sales document lines list (karFAPOZ) without a window, shared by the window
+// and the benchmark: the select list (grid column i = item i), the joins of a line to its document
+// and the document's buyer, the quick-filter conditions with their description, the sums row and
+// the columns each VAT basis and method shows.
+//
+// Every typed text and chosen value reaches SQL as a bound parameter: a text as a prefix LIKE
+// with the user's * and ? as wildcards (an apostrophe, a percent sign or an underscore match
+// themselves), a selector's value with "= ?".
+
+#include "platform/ui/gridquery.h"
+#include "platform/ui/querymodel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+inline const QString FapozCaption = QStringLiteral("Pozycje dokumentów sprzedaży");
+// The order of the "Numer" column's header click: newest period and number first, then the line.
+inline const QString FapozNumberOrder
+    = QStringLiteral("fapoz.rok DESC, fapoz.miesiac DESC, Val(fapoz.numer) DESC, fapoz.Pozycja ");
+// The header click's column that sorts by FapozNumberOrder (0-based: "Numer").
+constexpr int FapozNumberColumn = 2;
+
+// The 21 select items and the grid's columns (captions and formats), in column order.
+const QStringList &FapozSelect();
+const QList<vui::GridColumn> &FapozColumns();
+inline const QString FapozJoins = QStringLiteral(
+    "fapoz.indrsp = fadok.indrsp AND fapoz.numer = fadok.numer AND fadok.indkon = swkon.indkon");
+
+// A selector's state: its value (Null or empty: no condition) and the text it shows.
+struct FapozWybor {
+    QVariant value;
+    QString text;
+};
+
+// The quick filter as the bar holds it, with the working state it depends on.
+struct FapozFiltr {
+    qint32 indrsp = 0; // the current register (0: none, so no rows)
+    qint32 miesiac = 0; // the current period; either at 0: every month
+    qint32 rok = 0;
+    QString numer;
+    QString nazwa;
+    QString nazkon;
+    FapozWybor dokument;
+    FapozWybor jednostka;
+    FapozWybor vat;
+    FapozWybor wyroznik;
+};
+
+// The tables. For one month the documents come first in a fixed join order: without statistics
+// SQLite would walk every line of the register and join the documents afterwards, where the
+// documents' index on register, year and month finds one month's documents and their lines at
+// once. For every month the lines' own register index is the faster walk.
+bool FapozJedenMiesiac(const FapozFiltr &filtr);
+QString FapozFrom(bool jedenMiesiac);
+
+// The conditions in their fixed order, " AND "-joined after the joins, with their values and
+// the quick-filter description ("Numer = 1; Okres obliczeniowy = 5.2024; ").
+struct FapozWarunki {
+    QString where;
+    QVariantList params;
+    QString opis;
+};
+FapozWarunki FapozSzybkiFiltr(const FapozFiltr &filtr);
+
+// The list's query: the quick filter, then the user filter's condition (beginning " AND ", with
+// its values) when one applies, ordered by the order text (terms of column positions or the
+// number order; throws dao::Error 3138 for anything else). The rows are keyed by the line's rowid.
+vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
+    const QVariantList &userParams, const QString &order);
+
+// The sums row's select over the same tables (the row count under column 0, "RAZEM" under 8,
+// the quantities under 9 and the net, gross and VAT sums under 12, 15 and 16), ending with the
+// joins so that " And (" + the list's conditions can follow.
+QString FapozSumsSelect(bool jedenMiesiac);
+
+// The amount columns a register shows by its VAT basis and method: any basis but "NETTO" counts
+// as gross and any method but "STOPKA" as per line.
+struct FapozKolumny {
+    QList<int> shown;
+    QList<int> hidden;
+};
+FapozKolumny FapozKolumnyRejestru(const QString &podstawaVAT, const QString &sposobVAT);
