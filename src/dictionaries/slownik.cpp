@@ -205,7 +205,7 @@ void DictionaryFrame::setListSql(const QString &sql, const QVariantList &params)
 void DictionaryFrame::load()
 {
     vui::BusyCursor busy;
-    Trapped(m_desc.caption + QStringLiteral(":Odczyt"), [&] {
+    Trapped(windowTitle() + QStringLiteral(":Odczyt"), [&] {
         m_list->setBlockClick(true);
         m_list->setDatabase(BaseDatabase);
         m_list->setSql(m_desc.listSql, m_desc.listParams);
@@ -342,7 +342,7 @@ void DictionaryFrame::Odczyt()
     vui::BusyCursor busy;
     m_filling = true;
     bool hasRow = false;
-    const bool ok = Trapped(m_desc.caption + QStringLiteral(":Odczyt"), [&] {
+    const bool ok = Trapped(windowTitle() + QStringLiteral(":Odczyt"), [&] {
         dao::Recordset rs = BaseDatabase.openRecordset(
             QStringLiteral("SELECT * FROM %1 WHERE %2").arg(m_desc.table, whereKey()), listKey());
         if (rs.eof()) {
@@ -381,7 +381,7 @@ bool DictionaryFrame::Zapisz()
     const bool isNew = newEntry();
     bool stored = false;
     m_newKey = QVariant();
-    Trapped(m_desc.caption + QStringLiteral(":Zapisz"), [&] {
+    Trapped(windowTitle() + QStringLiteral(":Zapisz"), [&] {
         dao::Recordset rs = BaseDatabase.openTable(m_desc.table, whereKey(), keyFromBoxes());
         if (isNew)
             rs.addNew();
@@ -405,7 +405,7 @@ bool DictionaryFrame::Zapisz()
         return false;
 
     m_cmdZapisz->setEnabled(false);
-    Trapped(m_desc.caption + QStringLiteral(":Zapisz"), [&] {
+    Trapped(windowTitle() + QStringLiteral(":Zapisz"), [&] {
         m_list->setBlockClick(true);
         m_list->Refresh();
         if (isNew)
@@ -439,7 +439,7 @@ void DictionaryFrame::Usun()
     shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
     bool inUse = false;
     bool deleted = false;
-    Trapped(m_desc.caption + QStringLiteral(":Usun"), [&] {
+    Trapped(windowTitle() + QStringLiteral(":Usun"), [&] {
         // The test and the delete share one transaction, so no other station can start using
         // the row between them.
         dao::Transaction t(BaseDatabase);
@@ -458,12 +458,12 @@ void DictionaryFrame::Usun()
     if (inUse) {
         vui::msgBox(QStringLiteral("Wpis: ") + shown
                 + QStringLiteral(" jest używany i nie może zostać usunięty."),
-            vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, m_desc.caption, this);
+            vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, windowTitle(), this);
         return;
     }
     if (!deleted)
         return;
-    Trapped(m_desc.caption + QStringLiteral(":Usun"), [&] {
+    Trapped(windowTitle() + QStringLiteral(":Usun"), [&] {
         m_list->setBlockClick(true);
         m_list->Refresh();
         if (!m_list->hasCurrent() && m_list->entryCount() > 0)
@@ -515,7 +515,7 @@ void DictionaryFrame::onListChanged()
         m_list->setBlockClick(false);
     };
     switch (vui::msgBox(kPytanie, vui::Buttons::YesNoCancel, vui::Icon::Question,
-        vui::Answer::NoAnswer, m_desc.caption, this)) {
+        vui::Answer::NoAnswer, windowTitle(), this)) {
     case vui::Answer::Yes:
         back();
         if (Zapisz()) {
@@ -555,7 +555,7 @@ void DictionaryFrame::closeEvent(QCloseEvent *event)
         return;
     }
     switch (vui::msgBox(kPytanie, vui::Buttons::YesNoCancel, vui::Icon::Question,
-        vui::Answer::NoAnswer, m_desc.caption, this)) {
+        vui::Answer::NoAnswer, windowTitle(), this)) {
     case vui::Answer::Yes:
         // A save that fails keeps the window open with its changes, in every dictionary.
         if (Zapisz()) {

@@ -13,7 +13,8 @@
 //   message comes after it.
 // - A save that fails after Yes on closing keeps the window open with its changes.
 // - Cancel on the row-change question puts the list back on the row it stood on.
-// Errors are reported under the caption followed by ":Odczyt", ":Zapisz" or ":Usun".
+// Errors are reported under the window's current caption followed by ":Odczyt", ":Zapisz" or
+// ":Usun"; messages carry that caption as their title (sloSWWKS takes its opener's).
 
 #include "platform/db/recordset.h"
 #include "platform/ui/protocols.h"

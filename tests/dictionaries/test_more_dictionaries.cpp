@@ -279,8 +279,6 @@ void TestMoreDictionaries::refusedWhileInUse()
     frame->cmdUsun()->click();
     QCOMPARE(scalar(count).toInt(), refused ? 1 : 0);
     if (refused) {
-        if (window == QLatin1String("sloSWWKS"))
-            QEXPECT_FAIL("", "the frame titles its messages with the designed caption", Continue);
         QCOMPARE(h.prompts().asked().last().title, caption);
         QVERIFY(h.prompts().inTransaction().isEmpty());
     }
