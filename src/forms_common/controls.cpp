@@ -342,3 +342,19 @@ void ComboRefreshBySlownik(const QString &tableName)
             active->activateWindow();
     });
 }
+
+void PlainTextLimit(QPlainTextEdit *box, int maxLength)
+{
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const QString text = box->toPlainText();
+        if (text.size() <= maxLength)
+            return;
+        const bool modified = box->document()->isModified();
+        const int position = std::min(box->textCursor().position(), maxLength);
+        box->setPlainText(text.left(maxLength));
+        QTextCursor cursor = box->textCursor();
+        cursor.setPosition(position);
+        box->setTextCursor(cursor);
+        box->document()->setModified(modified);
+    });
+}

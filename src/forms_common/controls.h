@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+class QPlainTextEdit;
 class QWidget;
 
 enum class ControlKind {
@@ -47,6 +48,11 @@ void FormClear(QWidget *window);
 // window colours, disabled ones the background "Kolor tla" (1 or no number: the window colours).
 // A check box only changes its Enabled state.
 void ControlEnable(QWidget *control, bool enable);
+
+// A several-line text box keeps at most maxLength characters, as the column it feeds does: a
+// longer text (typed or pasted) is cut, the cursor kept where it was (at most at the end) and the
+// box's modified state left as it was.
+void PlainTextLimit(QPlainTextEdit *box, int maxLength);
 
 // After a dictionary table changed: every KelList, KelCombo and KelListCheck of every loaded
 // window whose Slownik is the table (letter case ignored) re-reads its rows, every such KelParam

@@ -22,21 +22,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Klasyfikacja statystyczna");
 
-// A multi-line box keeps at most maxLength characters, as the column does.
-void limitLength(QPlainTextEdit *box, int maxLength)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString text = box->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        const bool modified = box->document()->isModified();
-        box->setPlainText(text.left(maxLength));
-        box->moveCursor(QTextCursor::End);
-        box->document()->setModified(modified);
-    });
-}
-
-
 } // namespace
 
 QString SwklaCaption(const QString &kind, const QString &symbol)
@@ -66,12 +51,12 @@ DokSwkla::DokSwkla(QWidget *parent)
     txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
     txtNazwa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNazwa->setTabChangesFocus(true);
-    limitLength(txtNazwa, 255);
+    PlainTextLimit(txtNazwa, 255);
     form->addRow(QStringLiteral("&Nazwa"), txtNazwa);
     txtUwagi = new QPlainTextEdit(this);
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
     txtUwagi->setTabChangesFocus(true);
-    limitLength(txtUwagi, 255);
+    PlainTextLimit(txtUwagi, 255);
     form->addRow(QStringLiteral("&Uwagi"), txtUwagi);
     cmdZapisz = new QPushButton(QStringLiteral("&Zapisz"), this);
     cmdZapisz->setObjectName(QStringLiteral("cmdZapisz"));

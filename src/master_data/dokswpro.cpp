@@ -66,22 +66,6 @@ bool sameValue(const vui::KelNumber *box, const prices::Value &v)
     return box->number() == *v;
 }
 
-// A several-line text box that takes at most limit characters.
-void limitPlainText(QPlainTextEdit *box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = box->textCursor();
-        const int position = std::min(cursor.position(), limit);
-        box->setPlainText(text.left(limit));
-        cursor = box->textCursor();
-        cursor.setPosition(position);
-        box->setTextCursor(cursor);
-    });
-}
-
 vui::KelNumber *numberBox(QWidget *parent, const char *name, int left, int top, int width)
 {
     auto *box = vui::placeTwips(new vui::KelNumber(parent), name, left, top, width, 285);
@@ -166,7 +150,7 @@ void DokSwpro::buildNamePage(QWidget *page)
     txtNazwa = vui::placeTwips(new QPlainTextEdit(page), "txtNazwa", 1740, 900, 5160, 735);
     txtNazwa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNazwa->setTabChangesFocus(true);
-    limitPlainText(txtNazwa, 255);
+    PlainTextLimit(txtNazwa, 255);
     vui::placeTwips(
         vui::label(page, nullptr, QStringLiteral("Nazwa")), "lblNazwa", 120, 930, 1560, 255);
 

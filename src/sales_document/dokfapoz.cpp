@@ -89,22 +89,6 @@ QString textOf(const QVariant &v)
     return v.isValid() && !v.isNull() ? v.toString() : QString();
 }
 
-// A several-line text box that takes at most limit characters.
-void limitPlainText(QPlainTextEdit *box, int limit)
-{
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, limit] {
-        const QString text = box->toPlainText();
-        if (text.size() <= limit)
-            return;
-        QTextCursor cursor = box->textCursor();
-        const int position = std::min(cursor.position(), limit);
-        box->setPlainText(text.left(limit));
-        cursor = box->textCursor();
-        cursor.setPosition(position);
-        box->setTextCursor(cursor);
-    });
-}
-
 vui::KelNumber *numberBox(QWidget *parent, const char *name, int left, int top, int width)
 {
     auto *box = vui::placeTwips(new vui::KelNumber(parent), name, left, top, width, 285);
@@ -190,7 +174,7 @@ void DokFapoz::buildWindow()
     txtNazPro = vui::placeTwips(new QPlainTextEdit(this), "txtNazPro", 120, 960, 6660, 555);
     txtNazPro->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNazPro->setTabChangesFocus(true);
-    limitPlainText(txtNazPro, 1024);
+    PlainTextLimit(txtNazPro, 1024);
     caption(this, "lblNazPro", QStringLiteral("Nazwa &produktu (towaru, usługi)"), txtNazPro, 120,
         720, 6660);
     cmdWpiszPro = vui::placeTwips(new QToolButton(this), "cmdWpiszPro", 6840, 960, 300, 300);
