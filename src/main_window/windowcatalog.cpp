@@ -1,6 +1,10 @@
 #include "main_window/windowcatalog.h"
 
 #include "forms_common/formwindows.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/protocols.h"
+#include "platform/ui/windows.h"
 
 #include <QDialog>
 #include <QHash>
@@ -40,6 +44,37 @@ void SlownikShowByName(const QString &name, QWidget *owner, const QString &progr
             return dialog;
         },
         name, owner, programCode);
+}
+
+QWidget *PickerShowByName(const QString &name, QWidget *opener,
+    const std::function<void(vui::PickerWindow &)> &preset)
+{
+    const WindowFactory factory = WindowCatalogFactory(name);
+    if (!factory)
+        return nullptr;
+    vui::BusyCursor busy;
+    try {
+        QWidget *picker = vui::windows().load<QWidget>(name, factory);
+        if (!picker)
+            return nullptr;
+        if (auto *p = dynamic_cast<vui::PickerWindow *>(picker)) {
+            if (preset) {
+                try {
+                    preset(*p);
+                } catch (const std::exception &) {
+                    // A preset the picker cannot take leaves it as it was.
+                }
+            }
+            p->setOknoParent(opener);
+        }
+        picker->setWindowState(
+            picker->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        vui::showOwned(picker, opener);
+        return picker;
+    } catch (const std::exception &) {
+        // A picker that fails to open leaves the opener as it was.
+        return nullptr;
+    }
 }
 
 WindowFactory WindowCatalogFactory(const QString &name)

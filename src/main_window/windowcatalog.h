@@ -24,6 +24,16 @@ void WindowCatalogClear();
 // a dialog, opens nothing.
 void SlownikShowByName(const QString &name, QWidget *owner, const QString &programCode = QString());
 
+namespace vui {
+class PickerWindow;
+}
+// Shows the picker registered under name for the opener: loaded once (an open one is reused),
+// preset (a failing preset is passed over), told its opener (oknoParent), in the normal window
+// state and owned by the opener. Answers the picker, or nullptr when none is registered or it
+// could not be loaded.
+QWidget *PickerShowByName(const QString &name, QWidget *opener,
+    const std::function<void(vui::PickerWindow &)> &preset = nullptr);
+
 // The operations on the database file that administration provides. Each takes the selected
 // database's path (and the compaction and copy its password and the forcing flag).
 struct DatabaseServices {

@@ -526,23 +526,9 @@ bool DokSwpro::KarZapisz(const QString &opcja)
 
 void DokSwpro::txtSymksp_Click()
 {
-    const WindowFactory factory = WindowCatalogFactory(QStringLiteral("dajSWKLA"));
-    if (!factory)
-        return;
-    vui::BusyCursor busy;
-    step([&] {
-        QWidget *picker = vui::windows().load<QWidget>(QStringLiteral("dajSWKLA"), factory);
-        if (!picker)
-            return;
-        if (auto *p = dynamic_cast<vui::PickerWindow *>(picker)) {
-            const QVariant kind = cmbKlasyf->Value();
-            step([&] { p->StartIndksp(kind.isValid() ? kind : QVariant()); });
-            p->setOknoParent(this);
-        }
-        picker->setWindowState(
-            picker->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        vui::showOwned(picker, this);
-    });
+    const QVariant kind = cmbKlasyf->Value();
+    PickerShowByName(QStringLiteral("dajSWKLA"), this,
+        [&](vui::PickerWindow &p) { p.StartIndksp(kind.isValid() ? kind : QVariant()); });
 }
 
 void DokSwpro::WpiszSWKLA(dao::Recordset &rst)

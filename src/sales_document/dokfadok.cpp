@@ -938,22 +938,12 @@ void DokFadok::WpiszUprawnionych(qint32 indkon)
 
 void DokFadok::cmdWpiszKon_Click()
 {
-    step([&] {
-        vui::BusyCursor busy;
-        const WindowFactory factory = WindowCatalogFactory(QStringLiteral("dajSWKON"));
-        if (!factory)
-            return;
-        auto *picker = vui::windows().load<QWidget>(QStringLiteral("dajSWKON"), factory);
-        if (!picker)
-            return;
+    if (QWidget *picker = PickerShowByName(QStringLiteral("dajSWKON"), this,
+            [&](vui::PickerWindow &p) {
+                if (m_stan.KonIndkon > 0)
+                    p.KarSetRow(m_stan.KonIndkon);
+            }))
         m_dajSWKON = picker;
-        if (auto *p = dynamic_cast<vui::PickerWindow *>(picker)) {
-            if (m_stan.KonIndkon > 0)
-                step([&] { p->KarSetRow(m_stan.KonIndkon); });
-            p->setOknoParent(this);
-        }
-        vui::showOwned(picker, this);
-    });
     m_stan.Zmieniony = true;
 }
 

@@ -496,45 +496,19 @@ bool DokFapoz::eventFilter(QObject *watched, QEvent *event)
 
 void DokFapoz::cmdWpiszPro_Click()
 {
-    const WindowFactory factory = WindowCatalogFactory(QStringLiteral("dajSWPRO"));
-    if (!factory)
-        return;
-    vui::BusyCursor busy;
-    step([&] {
-        QWidget *picker = vui::windows().load<QWidget>(QStringLiteral("dajSWPRO"), factory);
-        if (!picker)
-            return;
+    if (QWidget *picker = PickerShowByName(QStringLiteral("dajSWPRO"), this,
+            [&](vui::PickerWindow &p) {
+                if (m_pozIndpro > 0)
+                    p.KarSetRow(m_pozIndpro);
+            }))
         m_dajSWPRO = picker;
-        if (auto *p = dynamic_cast<vui::PickerWindow *>(picker)) {
-            if (m_pozIndpro > 0)
-                step([&] { p->KarSetRow(m_pozIndpro); });
-            p->setOknoParent(this);
-        }
-        picker->setWindowState(
-            picker->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        vui::showOwned(picker, this);
-    });
 }
 
 void DokFapoz::txtSymksp_Click()
 {
-    const WindowFactory factory = WindowCatalogFactory(QStringLiteral("dajSWKLA"));
-    if (!factory)
-        return;
-    vui::BusyCursor busy;
-    step([&] {
-        QWidget *picker = vui::windows().load<QWidget>(QStringLiteral("dajSWKLA"), factory);
-        if (!picker)
-            return;
-        if (auto *p = dynamic_cast<vui::PickerWindow *>(picker)) {
-            const QVariant kind = cmbIndksp->Value();
-            step([&] { p->StartIndksp(kind.isValid() ? kind : QVariant()); });
-            p->setOknoParent(this);
-        }
-        picker->setWindowState(
-            picker->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        vui::showOwned(picker, this);
-    });
+    const QVariant kind = cmbIndksp->Value();
+    PickerShowByName(QStringLiteral("dajSWKLA"), this,
+        [&](vui::PickerWindow &p) { p.StartIndksp(kind.isValid() ? kind : QVariant()); });
 }
 
 void DokFapoz::dictionaryKey(const QString &name, int key)
