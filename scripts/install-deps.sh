@@ -15,7 +15,15 @@ PACKAGES=(
   poppler-utils
   fonts-liberation
   libsane-dev libgif-dev
+  libwmf-dev libgsf-1-dev
+  cups cups-bsd printer-driver-cups-pdf
 )
+
+# LibreOffice reads the exported files back in the tests; an installed LibreOffice (with its GUI)
+# is left as it is.
+if ! command -v soffice >/dev/null 2>&1; then
+  PACKAGES+=(libreoffice-calc-nogui libreoffice-writer-nogui)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

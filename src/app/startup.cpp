@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "admin/install.h"
 #include "admin/maintenance.h"
 #include "core/baselist.h"
 #include "core/connection.h"
@@ -19,6 +20,8 @@
 #include "main_window/workingstate.h"
 #include "master_data/install.h"
 #include "platform/ui/prompts.h"
+#include "report_ui/install.h"
+#include "reports/install.h"
 #include "sales_document/install.h"
 
 #include <QApplication>
@@ -45,6 +48,9 @@ void ProgramWire()
     SalesDocumentInstall();
     DocumentListsInstall();
     DictionariesInstall();
+    AdminInstall();
+    ReportsInstall();
+    ReportUiInstall();
 }
 
 MdiMenu *Main()

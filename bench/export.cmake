@@ -1,0 +1,1 @@
+# Exporting a 500-page report in each format.

@@ -1,0 +1,1 @@
+# Database file operations: save as, restore, rename, repair, password.

@@ -1,0 +1,1 @@
+# Deleting the largest sales register with the register wizard.

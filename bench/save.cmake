@@ -1,0 +1,1 @@
+# Saving and opening a 50-line sales document.

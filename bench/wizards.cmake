@@ -1,0 +1,1 @@
+# The price and VAT rate change wizards.

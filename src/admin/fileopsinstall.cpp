@@ -1,0 +1,5 @@
+#include "admin/install.h"
+
+void AdminFileOpsInstall()
+{
+}

@@ -1,0 +1,7 @@
+#include "admin/install.h"
+
+void AdminInstall()
+{
+    AdminFileOpsInstall();
+    AdminParamsInstall();
+}

@@ -1,0 +1,1 @@
+# The sales document list, the sales-document picker and the cash link.

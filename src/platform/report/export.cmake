@@ -1,0 +1,1 @@
+# The export writers (CSV, TSV, DIF, text, HTML, RTF, XLS) over the laid-out page model.

@@ -1,0 +1,1 @@
+# The style and margins editors and the export dialog.

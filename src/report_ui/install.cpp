@@ -1,0 +1,5 @@
+#include "report_ui/install.h"
+
+void ReportUiInstall()
+{
+}

@@ -1,0 +1,1 @@
+# The reporting core's sources.

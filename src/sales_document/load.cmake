@@ -1,0 +1,1 @@
+# Loading a sales document from its sources and the payment dialog.

@@ -1,0 +1,1 @@
+# Tests of the database file operations and their dialogs.

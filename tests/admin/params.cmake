@@ -1,0 +1,1 @@
+# Tests of program parameters, company data and the sales registers.

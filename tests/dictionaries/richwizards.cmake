@@ -1,0 +1,1 @@
+# Tests of the rich-text editor, the footers and the wizards.

@@ -1,0 +1,1 @@
+# Tests of the sales document list, its picker and the cash link.

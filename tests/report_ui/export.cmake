@@ -1,0 +1,1 @@
+# Tests of the style and margins editors and the export dialog.

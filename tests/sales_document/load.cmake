@@ -1,0 +1,1 @@
+# Tests of the loaders and the payment dialog.
