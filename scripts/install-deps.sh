@@ -32,14 +32,19 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
   SUDO="sudo"
 fi
-echo "Installing: ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The CUPS-PDF queue of the print tests writes its files into one fixed folder, whoever prints.
+CUPS_PDF_OUT=/var/spool/cups-pdf/velonis
+if [ -f /etc/cups/cups-pdf.conf ] && ! grep -qx "Out $CUPS_PDF_OUT" /etc/cups/cups-pdf.conf; then
+  $SUDO sed -i -E "s|^#?Out .*|Out $CUPS_PDF_OUT|" /etc/cups/cups-pdf.conf
+fi
