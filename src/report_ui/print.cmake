@@ -1,0 +1,1 @@
+# The print dialog, the print run and the print preview.

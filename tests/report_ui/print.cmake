@@ -1,0 +1,1 @@
+# Tests of the print dialog, the print run and the preview.
