@@ -1,7 +1,10 @@
 #include "dictionaries/install.h"
 
 #include "dictionaries/dictionaries.h"
+#include "dictionaries/kreceny.h"
+#include "dictionaries/krevat.h"
 #include "dictionaries/more.h"
+#include "dictionaries/sloswsds.h"
 #include "main_window/windowcatalog.h"
 
 void DictionariesInstall()
@@ -18,4 +21,7 @@ void DictionariesInstall()
     WindowCatalogAdd(QStringLiteral("sloSWFPL"), [] { return new slo::SloSWFPL; });
     WindowCatalogAdd(QStringLiteral("sloSWDNI"), [] { return new slo::SloSWDNI; });
     WindowCatalogAdd(QStringLiteral("sloSWWKS"), [] { return new slo::SloSWWKS; });
+    WindowCatalogAdd(QStringLiteral("sloSWSDS"), [] { return new slo::SloSWSDS; });
+    WindowCatalogAdd(QStringLiteral("kreCeny"), [] { return new kre::KreCeny; });
+    WindowCatalogAdd(QStringLiteral("kreVAT"), [] { return new kre::KreVAT; });
 }

@@ -268,6 +268,12 @@ QString DictionaryFrame::shownText() const
     return m_list->hasCurrent() ? m_list->Text() : QString();
 }
 
+bool DictionaryFrame::writeCheck(bool deleting)
+{
+    Q_UNUSED(deleting);
+    return UserWriteCheck();
+}
+
 QWidget *DictionaryFrame::nowyFocus() const
 {
     if (m_desc.keyKind == KeyKind::Counter)
@@ -375,7 +381,7 @@ void DictionaryFrame::Odczyt()
 
 bool DictionaryFrame::Zapisz()
 {
-    if (!UserWriteCheck())
+    if (!writeCheck(false))
         return false;
     vui::BusyCursor busy;
     const bool isNew = newEntry();
@@ -429,7 +435,7 @@ void DictionaryFrame::Usun()
         Odczyt();
         return;
     }
-    if (!UserWriteCheck())
+    if (!writeCheck(true))
         return;
     if (!m_list->hasCurrent())
         return;

@@ -156,6 +156,9 @@ protected:
     virtual QWidget *nowyFocus() const;
     // The row's shown text for the in-use message (default: the list's shown text).
     virtual QString shownText() const;
+    // The rights test of a save (deleting false) or a deletion; it tells the user itself.
+    // Default: UserWriteCheck().
+    virtual bool writeCheck(bool deleting);
 
     // Sets the changed mark when the user may write; connect every input control's change to it.
     void markChanged();
