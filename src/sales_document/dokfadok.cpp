@@ -28,6 +28,7 @@
 #include "sales_document/fadoklines.h"
 #include "sales_document/totals.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -424,6 +426,25 @@ void DokFadok::buildWindow()
     load->addWidget(m_cmdWczytMenu);
     side->addLayout(load);
     side->addStretch(1);
+    // The pop-up of sources; never part of a menu bar.
+    m_mnuDokWczytaj = new QMenu(QStringLiteral("Wczytaj"), this);
+    m_mnuDokWczytaj->setObjectName(QStringLiteral("mnuDokWczytaj"));
+    const struct {
+        const char *name;
+        const char *caption;
+        void (DokFadok::*run)();
+    } sources[] = {
+        { "mnuDokFaktura", "Dokument sprzedaży", &DokFadok::cmdWczytaj_Click },
+        { "mnuDokMagazyn", "Dokument magazynowy", &DokFadok::WczytajDokumentMagazynowy },
+        { "mnuDokZamow", "Zamówienie", &DokFadok::WczytajZamowienie },
+        { "mnuDokZlectran", "Zlecenie transportowe", &DokFadok::WczytajZlecenieTransportowe },
+    };
+    for (const auto &source : sources) {
+        QAction *a = m_mnuDokWczytaj->addAction(QString::fromUtf8(source.caption));
+        a->setObjectName(QString::fromLatin1(source.name));
+        const auto run = source.run;
+        connect(a, &QAction::triggered, this, [this, run] { (this->*run)(); });
+    }
 
     // The keys of every control pass through the window first (Ctrl+Enter saves).
     for (QWidget *child : findChildren<QWidget *>())
@@ -447,6 +468,8 @@ void DokFadok::connectHandlers()
     connect(m_cmdWpiszKon, &QPushButton::clicked, this, [this] { cmdWpiszKon_Click(); });
     connect(m_cmdZapisz, &QPushButton::clicked, this, [this] { cmdZapisz_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { cmdZamknij_Click(); });
+    connect(m_cmdWczytaj, &QPushButton::clicked, this, [this] { cmdWczytaj_Click(); });
+    connect(m_cmdWczytMenu, &QPushButton::clicked, this, [this] { cmdWczytMenu_Click(); });
 
     for (vui::KelCombo *combo : { m_cmbIndfpl, m_cmbIndrch, m_cmbIndsds }) {
         connect(
@@ -778,6 +801,11 @@ void DokFadok::Form_Unload()
 
 void DokFadok::closeEvent(QCloseEvent *event)
 {
+    // A load in progress keeps the window (and the lines it is writing).
+    if (m_wczytywanie) {
+        event->ignore();
+        return;
+    }
     if (!Form_QueryUnload()) {
         event->ignore();
         return;

@@ -21,6 +21,7 @@
 #include "platform/db/recordset.h"
 #include "platform/text/currency.h"
 #include "platform/ui/protocols.h"
+#include "sales_document/sourcerows.h"
 
 #include <QDate>
 #include <QPointer>
@@ -35,6 +36,7 @@ class QComboBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
@@ -161,6 +163,37 @@ public:
     // Prints the document shown (as stored) through the print dialog, without waiting for it.
     void DrukujDokument();
 
+    // ---- loading from a source (fadokload.cpp)
+    // ----------------------------------------------------
+    // The pickers' callbacks: another sales document, an order, a transport order, a warehouse
+    // document, in the mode "dokument" (a new document with the source's header and lines) or
+    // "pozycje" (the lines only). A load is whole or nothing: everything is read and computed
+    // first; a failure (reported as caption + ":WpiszFADOK" ...) puts the editor back exactly as
+    // it was and answers false, so the picker stays open. A refusal or a No answers false with
+    // nothing changed. While a load runs, a second load is refused and the editor and its
+    // pickers do not close.
+    bool WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const QString &opcja) override;
+    bool WpiszZMDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const QString &opcja) override;
+    bool WpiszTRDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const QString &opcja) override;
+    bool WpiszMGDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const QString &opcja) override;
+    // The places and dates of a transport order (salesdoc::MiejscaTekst over its trpoz rows).
+    QString MiejscaZaladunku(qint32 par_indrtr, const QString &par_numer);
+    // The product lookups of the loaded lines. Each reads one row by key; nothing found gives
+    // empty texts and zeros (NazwaProduktu leaves its outputs as the caller set them). A failure
+    // is reported as caption + ":Nazwa produktu", ":StawkaProduktu", ":WartoscStawkiVAT" or
+    // ":KlasyfikacjaProduktu" and the lookup returns what it has: the caller goes on.
+    QString NazwaProduktu(qint32 par_indpro, QString &par_symbol, QString &par_indjed,
+        vtext::Currency &par_cenasp, vtext::Currency &par_cenabr);
+    void StawkaProduktu(qint32 par_indpro, QString &par_indvat, double &par_wartvat);
+    double WartoscStawkiVAT(const QString &par_indvat);
+    void KlasyfikacjaProduktu(
+        qint32 par_indpro, QString &par_indksp, QString &par_symksp, QString &par_indwks);
+    // The load buttons and the pop-up menu of sources (mnuDokFaktura, mnuDokMagazyn,
+    // mnuDokZamow, mnuDokZlectran).
+    void cmdWczytaj_Click();
+    void cmdWczytMenu_Click();
+    QMenu *mnuDokWczytaj() const { return m_mnuDokWczytaj; }
+
     // ---- attachments
     // -----------------------------------------------------------------------------
     void ZrodloNowy() override;
@@ -218,7 +251,33 @@ private:
     void OdczytKursu(const QString &currency);
     bool PrzeliczPozycje(vui::FlexGrid *grid);
     void Form_Unload();
-    void WpiszWierszFAPOZ(vui::FlexGrid *grid, dao::Recordset &rstPoz, bool przelicz);
+    // One fapoz row as a grid row (the stored or recomputed values).
+    salesdoc::LineRow WpiszWierszFAPOZ(dao::Recordset &rstPoz, bool przelicz);
+    // The rows WpiszFAPOZ writes, read first: gridPoz's and gridKor's.
+    struct FapozWiersze {
+        QList<salesdoc::LineRow> poz;
+        QList<salesdoc::LineRow> kor;
+    };
+    FapozWiersze FapozCzytaj(const QString &opcja, dao::Recordset &rstPoz,
+        const QString &wczytPodstawa, const QString &wczytSposob);
+    void FapozWpisz(const FapozWiersze &wiersze);
+    // The loaders' parts (fadokload.cpp).
+    struct Migawka;
+    class Wczytywanie;
+    salesdoc::LineRow WpiszWierszZMPOZ(dao::Recordset &rstPoz, const QString &wczytPodstawa);
+    salesdoc::LineRow WpiszWierszMGPOZ(dao::Recordset &rstPoz);
+    QList<salesdoc::LineRow> WpiszWierszeTRDOK(dao::Recordset &rstDok);
+    salesdoc::ProductInfo ProduktInfo(qint32 indpro, bool nazwa, bool stawka);
+    void WpiszZMPOZ(const QList<salesdoc::LineRow> &rows);
+    void WpiszMGPOZ(const QList<salesdoc::LineRow> &rows);
+    void WierszDopisz(vui::FlexGrid *grid, const salesdoc::LineRow &row);
+    void PozycjeKoniec();
+    dao::Recordset NabywcaCzytaj(const QVariant &indkon);
+    bool Zaladuj(const QString &procedure, const std::function<void()> &apply);
+    void WczytajYield();
+    void WczytajZamowienie();
+    void WczytajDokumentMagazynowy();
+    void WczytajZlecenieTransportowe();
     void PoprawFADOKWczytaj(qint32 indrsp, const QString &numer);
     void cmbDok_Change();
     void cmbDok_Refill();
@@ -246,6 +305,9 @@ private:
     QPointer<QWidget> m_karParent;
     QPointer<QWidget> m_dajSWKON;
     QPointer<QWidget> m_dajFADOK;
+    // Set while a loader runs: no second load, and the editor does not close.
+    bool m_wczytywanie = false;
+    QMenu *m_mnuDokWczytaj = nullptr;
     // Program writes of the header must not count as the user's edits.
     int m_programWrite = 0;
     bool m_terminBusy = false;
@@ -323,3 +385,8 @@ QString FadokKursDoUstawien(const QDate &date, const QString &rateText);
 QVariant FadokKursCztery(const QVariant &rate);
 // The closing question's text.
 QString FadokPytanieZamkniecia(const QString &kindText, const QString &number);
+
+// Points of a load at which a test may make it fail ("nabywca" after the buyer was taken,
+// "pozycje" after the lines were written, "naglowek" after the header steps), to show that the
+// editor is put back. An empty function removes the hook. For tests.
+void FadokLoadTestHook(std::function<void(const QString &step)> hook);

@@ -31,8 +31,6 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 
-#include <cmath>
-
 namespace {
 
 QString text(const QVariant &v)
@@ -43,18 +41,6 @@ QString text(const QVariant &v)
 bool isNull(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
-}
-
-double number(const QVariant &v)
-{
-    return isNull(v) ? 0.0 : v.toDouble();
-}
-
-// The amount as the grids show it: rounded into an amount of four decimals first (halves to
-// even), then displayed with two.
-QString amountText(double value)
-{
-    return salesdoc::formatAmount(vtext::Currency::fromDouble(value));
 }
 
 void yieldEvents()
@@ -191,108 +177,69 @@ void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
 void DokFadok::WpiszFAPOZ(const QString &opcja, dao::Recordset &rstPoz,
     const QString &wczytPodstawa, const QString &wczytSposob)
 {
-    GridColsClear(m_gridPoz);
-    GridColsClear(m_gridKor);
+    FapozWpisz(FapozCzytaj(opcja, rstPoz, wczytPodstawa, wczytSposob));
+}
+
+DokFadok::FapozWiersze DokFadok::FapozCzytaj(const QString &opcja, dao::Recordset &rstPoz,
+    const QString &wczytPodstawa, const QString &wczytSposob)
+{
     const bool przelicz = SpRejestrBiezacy.PodstawaVAT != wczytPodstawa
         || SpRejestrBiezacy.SposobVAT != wczytSposob;
     const bool korekta = text(m_cmbDok->Value()).startsWith(QLatin1String("KF"));
     const bool popraw = opcja == QLatin1String("Popraw");
-    if (!rstPoz.bof() || !rstPoz.eof()) {
-        try {
-            rstPoz.moveFirst();
-        } catch (const std::exception &) {
-        }
-    }
+    FapozWiersze w;
+    if (!rstPoz.bof() || !rstPoz.eof())
+        rstPoz.moveFirst();
     for (; !rstPoz.eof(); rstPoz.moveNext()) {
         const QVariant wsk = rstPoz.value(QStringLiteral("WskKor"));
         const bool przed = !isNull(wsk) && wsk.toDouble() != 0.0;
-        qint32 wiersz = 0;
         if (!przed) {
-            WstawWiersz(m_gridPoz, QString(), wiersz);
-            WpiszWierszFAPOZ(m_gridPoz, rstPoz, przelicz);
-            if (korekta && !popraw) {
-                WstawWiersz(m_gridKor, QString(), wiersz);
-                WpiszWierszFAPOZ(m_gridKor, rstPoz, przelicz);
-            }
+            const salesdoc::LineRow row = WpiszWierszFAPOZ(rstPoz, przelicz);
+            w.poz << row;
+            if (korekta && !popraw)
+                w.kor << row;
         } else if (korekta && popraw) {
-            WstawWiersz(m_gridKor, QString(), wiersz);
-            WpiszWierszFAPOZ(m_gridKor, rstPoz, przelicz);
+            w.kor << WpiszWierszFAPOZ(rstPoz, przelicz);
         }
     }
-    m_cmdPozNowa->setEnabled(m_cmbDokKor->isEnabled());
-    m_cmdPozUsun->setEnabled(m_cmbDokKor->isEnabled());
-    if (m_tabPoz->isTabVisible(1))
-        m_tabPoz->setCurrentIndex(0);
-    SumujWartosc();
+    // "L.p." is the row index: the line editor finds a line by it and the save stores it.
+    salesdoc::NumerujOd(w.poz, 1);
+    salesdoc::NumerujOd(w.kor, 1);
+    return w;
 }
 
-void DokFadok::WpiszWierszFAPOZ(vui::FlexGrid *grid, dao::Recordset &rstPoz, bool przelicz)
+void DokFadok::FapozWpisz(const FapozWiersze &wiersze)
+{
+    GridColsClear(m_gridPoz);
+    GridColsClear(m_gridKor);
+    for (const salesdoc::LineRow &row : wiersze.poz)
+        WierszDopisz(m_gridPoz, row);
+    for (const salesdoc::LineRow &row : wiersze.kor)
+        WierszDopisz(m_gridKor, row);
+    PozycjeKoniec();
+}
+
+salesdoc::LineRow DokFadok::WpiszWierszFAPOZ(dao::Recordset &rstPoz, bool przelicz)
 {
     auto v = [&](const char *name) { return rstPoz.value(QString::fromLatin1(name)); };
-    auto set
-        = [&](const QString &caption, const QString &value) { GridCellSet(grid, caption, value); };
-    auto money = [&](const char *name) {
-        const QVariant x = v(name);
-        return isNull(x) ? QString() : amountText(x.toDouble());
-    };
-    const double ilosc = std::fabs(number(v("Ilosc")));
-    const QString indvat = text(v("Indvat"));
-    double stawka = 0.0;
-    try {
-        if (const std::optional<double> r = salesdoc::swvatRates(BaseDatabase)(indvat))
-            stawka = *r;
-    } catch (const std::exception &) {
-    }
-    const bool brutto = SpRejestrBiezacy.PodstawaVAT == QLatin1String("BRUTTO");
-    const bool stopka = SpRejestrBiezacy.SposobVAT == QLatin1String("STOPKA");
-
-    set(fadok::kLp, text(v("Pozycja")));
-    set(fadok::kIndpro, text(v("Indpro")));
-    set(fadok::kNazwa, text(v("Nazwa")));
-    set(fadok::kSymbol, text(v("Symbol")));
-    set(fadok::kIlosc, isNull(v("Ilosc")) ? QString() : vtext::cstr(QVariant(ilosc)));
-    set(fadok::kJm, text(v("Indjed")));
-    set(fadok::kCenaNetto, money("Cenanet"));
-    set(fadok::kCenaBrutto, money("Cenabr"));
-    set(fadok::kCenaEuro, money("Cenawal"));
-    set(fadok::kStVat, indvat);
-
-    // Products and quotients in floating point, each rounded into an amount without a further
-    // rounding to the grosz.
-    auto split = [&](double base, double &net, double &vat, double &gross) {
-        if (brutto) {
-            gross = vtext::Currency::fromDouble(base).toDouble();
-            vat = vtext::Currency::fromDouble(gross * stawka / (100.0 + stawka)).toDouble();
-            net = gross - vat;
-        } else {
-            net = vtext::Currency::fromDouble(base).toDouble();
-            vat = vtext::Currency::fromDouble(net * stawka / 100.0).toDouble();
-            gross = net + vat;
-        }
-    };
-    if (przelicz) {
-        double net = 0, vat = 0, gross = 0;
-        split((brutto ? number(v("Cenabr")) : number(v("Cenanet"))) * ilosc, net, vat, gross);
-        set(fadok::kWartNetto, stopka && brutto ? QString() : amountText(net));
-        set(fadok::kWartBrutto, stopka && !brutto ? QString() : amountText(gross));
-        set(fadok::kKwotaVat, stopka ? QString() : amountText(vat));
-    } else {
-        const double net = number(v("WartNetto"));
-        const double gross = number(v("WartBrutto"));
-        set(fadok::kWartNetto, amountText(std::fabs(net)));
-        set(fadok::kKwotaVat, amountText(std::fabs(gross - net)));
-        set(fadok::kWartBrutto, amountText(std::fabs(gross)));
-    }
-    set(fadok::kKlasyfikacja, text(v("Indksp")));
-    set(fadok::kNrStatystyczny, text(v("Symksp")));
-    set(fadok::kWyroznik, text(v("Indwks")));
-    {
-        double net = 0, vat = 0, gross = 0;
-        split(number(v("Cenawal")) * ilosc, net, vat, gross);
-        set(fadok::kNettoWal, amountText(net));
-        set(fadok::kVatWal, amountText(vat));
-        set(fadok::kBruttoWal, amountText(gross));
-    }
+    salesdoc::FapozSource s;
+    s.pozycja = v("Pozycja");
+    s.indpro = v("Indpro");
+    s.nazwa = v("Nazwa");
+    s.symbol = v("Symbol");
+    s.ilosc = v("Ilosc");
+    s.indjed = v("Indjed");
+    s.cenanet = v("Cenanet");
+    s.cenabr = v("Cenabr");
+    s.cenawal = v("Cenawal");
+    s.indvat = v("Indvat");
+    s.wartNetto = v("WartNetto");
+    s.wartBrutto = v("WartBrutto");
+    s.indksp = v("Indksp");
+    s.symksp = v("Symksp");
+    s.indwks = v("Indwks");
+    return salesdoc::FapozRow(s, WartoscStawkiVAT(text(s.indvat)), przelicz,
+        salesdoc::LoadRegister::from(SpRejestrBiezacy.PodstawaVAT, SpRejestrBiezacy.SposobVAT));
 }
 
 void DokFadok::DrukujDokument()
