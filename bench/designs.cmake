@@ -1,0 +1,1 @@
+# The sales register report and one sales document to PDF.
