@@ -1,19 +1,16 @@
 #include "admin/maintenance.h"
 
 #include "admin/schedule.h"
+#include "admin/workfiles.h"
 #include "core/regstore.h"
 #include "core/trap.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
-#include "platform/ui/host.h"
 #include "platform/ui/prompts.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QStandardPaths>
 
 #include <exception>
 
@@ -52,30 +49,6 @@ void runHook(DefragStage stage, const QString &file)
         hookSlot()(stage, file);
 }
 
-// The first panel of the main window's status bar (none at start-up before the window exists).
-// A text is painted at once: the work that follows does not return to the event loop.
-void setStatus(const QString &text)
-{
-    if (vui::MainWindowHost *host = vui::host())
-        host->setStatusText(text);
-    if (!text.isEmpty())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The normal arrow before a success message, whatever pointer the caller had set.
-void normalPointer()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
-}
-
-void message(const QString &text, vui::Icon icon, const QString &title)
-{
-    vui::msgBox(text, vui::Buttons::Ok, icon, vui::Answer::NoAnswer, title);
-}
-
 // Reads the values of one operation and applies the schedule test. The interval and the last run
 // are read only for a run that may go ahead: reading writes a missing value into an existing
 // entry, and a switched-off operation leaves the entry as it is.
@@ -109,39 +82,12 @@ bool mayRun(const ScheduleDecision &d, const QString &question, const QString &t
         == vui::Answer::Yes;
 }
 
-// The working folder; when none is set, TEMP or else the user's data folder becomes the working
-// folder of the rest of the run (in memory only).
-QString workingFolder()
-{
-    Settings &settings = RegSettings();
-    if (normalizedFolder(settings.FolderRoboczy).isEmpty()) {
-        QString folder = qEnvironmentVariable("TEMP");
-        if (folder.isEmpty()) {
-            folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-            QDir().mkpath(folder);
-        }
-        settings.FolderRoboczy = folder;
-    }
-    return normalizedFolder(settings.FolderRoboczy);
-}
-
 dao::OpenOptions withPassword(const QString &password)
 {
     dao::OpenOptions options;
     options.password = password;
     return options;
 }
-
-// Removes a file when the scope ends unless kept.
-struct WorkFile {
-    QString path;
-    bool keep = false;
-    ~WorkFile()
-    {
-        if (!keep)
-            QFile::remove(path);
-    }
-};
 
 // Reports a failure caught earlier under the compaction's name.
 void reportFailure(const std::exception_ptr &failure)

@@ -234,6 +234,68 @@ void BaseUnavailable()
     TimerAutoRefresh(0);
 }
 
+bool BaseReopen(const QString &failureText, vui::Icon icon)
+{
+    vui::MainWindowHost *h = vui::host();
+    vui::KelCombo *selector = h ? h->cmbBaza() : nullptr;
+    const QString path = selector ? selector->Value().toString() : QString();
+    BaseListItem *entry = BaseListCurrent();
+    if (!entry || path.isEmpty() || !BaseConnect(path, entry->Password, entry->ReadOnly, false)) {
+        if (!failureText.isEmpty())
+            vui::msgBox(failureText, vui::Buttons::Ok, icon, vui::Answer::NoAnswer,
+                QStringLiteral("Błąd otwarcia bazy"), h ? h->window() : nullptr);
+        BaseUnavailable();
+        return false;
+    }
+    // The commands come back when an earlier failure had switched them off (printing waits for a
+    // list window). The file may have been replaced underneath: the working state and the user
+    // are read anew.
+    if (!selector->isEnabled()) {
+        MenuDostepne(true);
+        MenuDrukujEnable(false);
+    }
+    const QString userCode = entry->UserCode;
+    BaseOpenPrg();
+    BaseSetUser(BaseDatabase, userCode);
+    return true;
+}
+
+bool BaseMaintenanceCommand(bool compaction, QWidget *keep)
+{
+    const DatabaseServices &services = DatabaseServicesGet();
+    const auto &operation = compaction ? services.baseDefrag : services.baseToArchiw;
+    vui::MainWindowHost *h = vui::host();
+    BaseListItem *entry = BaseListCurrent();
+    const QString path = h && h->cmbBaza() ? h->cmbBaza()->Value().toString() : QString();
+    if (!operation || !entry || path.isEmpty())
+        return BaseConnected;
+    bool others = false;
+    for (QWidget *w : vui::windows().windows())
+        others = others || (w != h->window() && w != keep);
+    if (others) {
+        const QString question = compaction
+            ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie wszystkich "
+                             "okien programu. Zamknąć okna i kontynuować?")
+            : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie wszystkich "
+                             "okien programu. Zamknąć okna i kontynuować?");
+        if (vui::msgBox(question, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No,
+                QStringLiteral("Komunikat"), keep ? keep : h->window())
+            != vui::Answer::Yes)
+            return BaseConnected;
+        // A window that refuses to close keeps its data: the operation does not start.
+        if (!FormCloseAll(keep))
+            return BaseConnected;
+    }
+    const QString password = entry->Password;
+    BaseDisconnect();
+    operation(path, password, true);
+    return BaseReopen(compaction
+            ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i "
+                             "uruchom program ponownie.")
+            : QStringLiteral("Ponowne otwarcie bazy po archiwizacji nie powiodło się. Zamknij i "
+                             "uruchom program ponownie."));
+}
+
 void TimerAutoRefreshFromSetting()
 {
     const double minutes = vtext::roundHalfEven(vtext::val(RegSettings().OpcjaAutoRefresh), 0);
@@ -1210,48 +1272,7 @@ void MdiMenu::reportMenu(const QString &mask, const QString &caption)
 
 void MdiMenu::maintenance(bool compaction)
 {
-    const DatabaseServices &services = DatabaseServicesGet();
-    const auto &operation = compaction ? services.baseDefrag : services.baseToArchiw;
-    BaseListItem *entry = BaseListCurrent();
-    const QString path = m_cmbBaza->Value().toString();
-    if (!operation || !entry || path.isEmpty())
-        return;
-    bool others = false;
-    for (QWidget *w : vui::windows().windows())
-        others = others || w != this;
-    if (others) {
-        const QString question = compaction
-            ? QStringLiteral("Przed wykonaniem defragmentacji bazy wymagane jest zamknięcie wszystkich "
-                             "okien programu. Zamknąć okna i kontynuować?")
-            : QStringLiteral("Przed wykonaniem archiwizacji bazy wymagane jest zamknięcie wszystkich "
-                             "okien programu. Zamknąć okna i kontynuować?");
-        if (vui::msgBox(question, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No,
-                QStringLiteral("Komunikat"), this)
-            != vui::Answer::Yes)
-            return;
-        // A window that refuses to close keeps its data: the operation does not start.
-        if (!FormCloseAll())
-            return;
-    }
-    const QString password = entry->Password;
-    const bool readOnly = entry->ReadOnly;
-    const QString userCode = entry->UserCode;
-    BaseDisconnect();
-    operation(path, password, true);
-    if (!BaseConnect(path, password, readOnly, false)) {
-        vui::msgBox(compaction
-                ? QStringLiteral("Ponowne otwarcie bazy po defragmentacji nie powiodło się. Zamknij i "
-                                 "uruchom program ponownie.")
-                : QStringLiteral("Ponowne otwarcie bazy po archiwizacji nie powiodło się. Zamknij i "
-                                 "uruchom program ponownie."),
-            vui::Buttons::Ok, vui::Icon::None, vui::Answer::NoAnswer,
-            QStringLiteral("Błąd otwarcia bazy"), this);
-        BaseUnavailable();
-        return;
-    }
-    // The file was replaced underneath: the working state and the user are read from it again.
-    BaseOpenPrg();
-    BaseSetUser(BaseDatabase, userCode);
+    BaseMaintenanceCommand(compaction);
 }
 
 void MdiMenu::databaseService(const std::function<void(const QString &path)> &service)

@@ -5,6 +5,7 @@
 // program's main-window host (vui::host()) from its construction to its end.
 
 #include "platform/ui/host.h"
+#include "platform/ui/prompts.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -25,6 +26,19 @@ void MenuDostepne(bool enabled);
 // Without an open database (none could be connected or reopened): the commands that need one
 // and the print commands are off and no automatic refresh runs.
 void BaseUnavailable();
+
+// Opens the database selected in the database selector again after an operation on its file
+// closed it: with the password and read-only flag of its list entry, then the working state and
+// the entry's user are read from it anew (the register selector is refilled). When it cannot be
+// opened, failureText (unless empty) is shown with the title "Błąd otwarcia bazy" and the
+// program goes on without a database (BaseUnavailable). True when the database is open.
+bool BaseReopen(const QString &failureText = QString(), vui::Icon icon = vui::Icon::None);
+
+// The compaction (or the copy) of the selected database on the user's command, from the menu or
+// from a dialog (keep): when windows besides the main window and keep are loaded, asks whether
+// to close them and closes them; closes the connection, runs the operation forced and reopens the
+// database. False when the program is left without a database.
+bool BaseMaintenanceCommand(bool compaction, QWidget *keep = nullptr);
 
 // Starts or stops the automatic refresh from the setting "Auto Refresh" (its number rounded,
 // halves to even; a text that is no number stops it).

@@ -1,0 +1,87 @@
+#pragma once
+// dlgBazaWlas, the properties of the open database: its name, file, size and free space, the
+// programs whose structures it holds, its password and read-only archive mode, and the schedule
+// of its compaction and copy in its shortlist entry; with buttons that compact, copy or rename it
+// at once. The database is the one selected in the main window's database selector; its list
+// entry gives the password and read-only flag in force.
+
+#include <QDialog>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace vui {
+class KelClick;
+class KelNumber;
+} // namespace vui
+
+// A flag of the shortlist entry counts as set only when it is exactly "1".
+bool ScheduleFlagSet(const QString &value);
+
+class dlgBazaWlas : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit dlgBazaWlas(QWidget *parent = nullptr);
+
+    // Free bytes of the volume holding path (64-bit); -1 when it cannot be told.
+    static qint64 DyskWolny(const QString &path);
+
+    QTabWidget *tabBazaWlas;
+    // "&Ogólne"
+    QLineEdit *txtNazwaBazy;
+    QListWidget *lstProgramy;
+    vui::KelNumber *txtRozBazy;
+    vui::KelNumber *txtRozWolne;
+    QLineEdit *txtSciezkaBazy;
+    QPushButton *cmdZmienNazwe;
+    // "&Zabezpieczenia"
+    QCheckBox *cbTylkoOdczyt;
+    QLabel *labHasloBrak;
+    QLabel *labHasloJest;
+    QPushButton *cmdHaslo;
+    QLabel *labUwaga;
+    QLabel *Label3;
+    QLabel *Label4;
+    // "&Kopia bazy"
+    QCheckBox *cbKopia;
+    QLineEdit *txtKopiadni;
+    QCheckBox *cbKopiaPot;
+    vui::KelClick *txtKopiaFolder;
+    QCheckBox *cbKopiadzien;
+    QLineEdit *txtKopiaData;
+    QPushButton *cmdKopiuj;
+    // "&Defragmentacja"
+    QCheckBox *cbDefrag;
+    QLineEdit *txtDefragDni;
+    QCheckBox *cbDejragPot;
+    QLineEdit *txtDefragData;
+    QPushButton *cmbDefrag;
+
+    QPushButton *cmbOk;
+    QPushButton *cbAnuluj;
+
+private:
+    void Form_Load();
+    void RozmiarOdczyt();
+    void OdczytProgramy();
+    void UstawieniaOdczyt();
+    void UstawieniaZapis();
+    void KopiaFolderWybierz();
+    void HasloPrzyciskUstaw();
+    void cmdHaslo_Click();
+    void cbTylkoOdczyt_Click();
+    bool TrybDostepuZmien();
+    void cmbOk_Click();
+    void maintenance(bool compaction);
+    void cmdZmienNazwe_Click();
+    QString entryKey() const;
+
+    bool m_loaded = false;
+    bool m_readOnlyRequested = false;
+};
