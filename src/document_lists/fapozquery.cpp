@@ -57,21 +57,13 @@ bool FapozJedenMiesiac(const FapozFiltr &filtr)
     return filtr.miesiac > 0 && filtr.rok > 0;
 }
 
-QString FapozFrom(bool jedenMiesiac)
-{
-    return jedenMiesiac ? QStringLiteral("fadok CROSS JOIN fapoz CROSS JOIN swkon")
-                        : QStringLiteral("fapoz, fadok, swkon");
-}
-
 FapozWarunki FapozSzybkiFiltr(const FapozFiltr &f)
 {
     QStringList conditions;
     FapozWarunki w;
-    // No register is register 0: no document has it, so the list is empty. For one month the
-    // register is bound on the document (the same as the line's by the join), whose index
-    // leads the walk.
-    conditions << (FapozJedenMiesiac(f) ? QStringLiteral("fadok.indrsp = ?")
-                                        : QStringLiteral("fapoz.indrsp = ?"));
+    // No register is register 0: no document has it, so the list is empty. The register is bound
+    // on the document (the same as the line's by the join), whose index leads the walk.
+    conditions << QStringLiteral("fadok.indrsp = ?");
     w.params << f.indrsp;
     const auto like = [&](const QString &text, const char *field, const char *opis) {
         if (text.isEmpty())
@@ -110,25 +102,25 @@ vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
     const FapozWarunki quick = FapozSzybkiFiltr(filtr);
     vui::QuerySpec q;
     q.columns = FapozSelect();
-    q.from = FapozFrom(FapozJedenMiesiac(filtr));
+    q.from = FapozFrom;
     q.where = FapozJoins + QStringLiteral(" AND ") + quick.where;
     q.params = quick.params;
     if (!userWhere.isEmpty()) {
         q.where += userWhere;
         q.params += userParams;
     }
-    q.keys = { QStringLiteral("fapoz.rowid") };
+    q.keys = { QStringLiteral("fadok.rowid"), QStringLiteral("fapoz.rowid") };
     q.order = SortOrderTerms(order, FapozNumberOrder, int(q.columns.size()));
     return q;
 }
 
-QString FapozSumsSelect(bool jedenMiesiac)
+QString FapozSumsSelect()
 {
     // Column 17, the second net column, gets no sum; neither does column 20.
     return QStringLiteral("SELECT count(*), null, null, null, null, null, null, null, 'RAZEM', "
                           "sum(CCur(fapoz.Ilosc)), null, null, sum(fapoz.WartNetto), null, null, "
                           "sum(fapoz.WartBrutto), sum(fapoz.WartVAT), null, null, null FROM ")
-        + FapozFrom(jedenMiesiac) + QStringLiteral(" WHERE ") + FapozJoins;
+        + FapozFrom + QStringLiteral(" WHERE ") + FapozJoins;
 }
 
 FapozKolumny FapozKolumnyRejestru(const QString &podstawaVAT, const QString &sposobVAT)

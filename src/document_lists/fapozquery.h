@@ -50,12 +50,15 @@ struct FapozFiltr {
     FapozWybor wyroznik;
 };
 
-// The tables. For one month the documents come first in a fixed join order: without statistics
-// SQLite would walk every line of the register and join the documents afterwards, where the
-// documents' index on register, year and month finds one month's documents and their lines at
-// once. For every month the lines' own register index is the faster walk.
+// The tables, the documents first in a fixed join order: without statistics SQLite would walk
+// every line of the register and look its document and buyer up line by line, where the
+// documents' index on register, year and month finds the period's documents and then their
+// lines, with one look-up of a document and its buyer per document. The rows are keyed by the
+// document's and the line's rowids, so that the grid's page of rows finds each document by its
+// rowid before its line (with the line's rowid alone every row of a page would walk the period's
+// documents again).
 bool FapozJedenMiesiac(const FapozFiltr &filtr);
-QString FapozFrom(bool jedenMiesiac);
+inline const QString FapozFrom = QStringLiteral("fadok CROSS JOIN fapoz CROSS JOIN swkon");
 
 // The conditions in their fixed order, " AND "-joined after the joins, with their values and
 // the quick-filter description ("Numer = 1; Okres obliczeniowy = 5.2024; ").
@@ -68,14 +71,14 @@ FapozWarunki FapozSzybkiFiltr(const FapozFiltr &filtr);
 
 // The list's query: the quick filter, then the user filter's condition (beginning " AND ", with
 // its values) when one applies, ordered by the order text (terms of column positions or the
-// number order; throws dao::Error 3138 for anything else). The rows are keyed by the line's rowid.
+// number order; throws dao::Error 3138 for anything else). The rows' keys: see FapozFrom.
 vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
     const QVariantList &userParams, const QString &order);
 
 // The sums row's select over the same tables (the row count under column 0, "RAZEM" under 8,
 // the quantities under 9 and the net, gross and VAT sums under 12, 15 and 16), ending with the
 // joins so that " And (" + the list's conditions can follow.
-QString FapozSumsSelect(bool jedenMiesiac);
+QString FapozSumsSelect();
 
 // The amount columns a register shows by its VAT basis and method: any basis but "NETTO" counts
 // as gross and any method but "STOPKA" as per line.

@@ -303,7 +303,7 @@ void KarFapoz::KarRefresh(bool useFilter, const QString &query, const QString &q
             q = FapozQuery(f, KarQuery, userParams, KarOrder);
         }
         if (sumsShown()) {
-            const SumQuery sums = SumQueryFor(FapozSumsSelect(FapozJedenMiesiac(f)), q);
+            const SumQuery sums = SumQueryFor(FapozSumsSelect(), q);
             GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
         }
         const int left = m_grid->leftCol();
@@ -339,9 +339,8 @@ void KarFapoz::KarRefreshRow(const QString &opcja, const QVariant &key, const QD
 
 void KarFapoz::runSums()
 {
-    // The sums follow the listed rows: the query the list holds now, with its own tables.
-    const vui::QuerySpec &q = m_data->query();
-    const SumQuery sums = SumQueryFor(FapozSumsSelect(q.from == FapozFrom(true)), q);
+    // The sums follow the listed rows: the conditions of the query the list holds now.
+    const SumQuery sums = SumQueryFor(FapozSumsSelect(), m_data->query());
     GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
 }
 

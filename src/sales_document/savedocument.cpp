@@ -238,6 +238,7 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
     req.doc.numer = st.now.numer;
     if (!(st.now == st.asked))
         return Round::LooksChanged;
+    point(QStringLiteral("numbered"));
     const QString numer = st.now.numer;
     st.mode = st.now.stored ? kPopraw : kNowy;
     st.staryNumer.clear();
@@ -353,6 +354,7 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
         if (!(st.ciagloscNow == st.ciaglosc))
             return Round::ContinuityChanged;
     }
+    point(QStringLiteral("continuity"));
 
     // The cash document.
     if (st.cash) {

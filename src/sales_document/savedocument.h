@@ -165,8 +165,10 @@ struct SaveOutcome {
     bool zrodloForget = false; // the pro-forma source is to be forgotten (set after a commit)
 };
 
-// Test hook: called at named points inside the transaction ("header", "lines", "links",
-// "attachments", "cash", "commit"); nullptr in production.
+// Test and timing hook: called at named points inside the transaction, in this order:
+// "numbered" (the number fixed and the stored document looked at again), "header", "lines",
+// "links", "attachments", "continuity", "cash" and "commit" (just before it); nullptr in
+// production.
 void SaveTestPointInstall(std::function<void(const QString &point)> hook);
 
 // The text of the stop for a number that could not be formed.

@@ -3,7 +3,6 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/user.h"
-#include "main_window/listcommands.h"
 #include "main_window/workingstate.h"
 #include "platform/text/vb.h"
 #include "platform/ui/flexgrid.h"
@@ -268,22 +267,11 @@ bool SalesDocumentSave(DokFadok &w)
                 FadokKursDoUstawien(QDate::currentDate(), w.txtKurs()->Text()));
     });
     step([&] {
+        // Printed as stored: the number box holds the number saved, the buyer is still set.
         if (!w.cbDrukuj()->isChecked())
             return;
         w.showMinimized();
-        DrukujDokumentArgs a;
-        a.indrsp = d.indrsp;
-        a.numer = out.numer;
-        a.inddok = d.inddok;
-        a.podstawaVAT = SpRejestrBiezacy.PodstawaVAT;
-        a.sposobVAT = SpRejestrBiezacy.SposobVAT;
-        a.miesiacVAT = SpRejestrBiezacy.MiesiacVAT;
-        a.indrch = w.cmbIndrch()->Value();
-        a.indkon = d.konIndkon;
-        QWidget *owner = vui::host() ? vui::host()->window() : nullptr;
-        ReportPrint(owner,
-            DrukujDokumentMaska(d.inddok, SpRejestrBiezacy.SposobVAT, SpRejestrBiezacy.PodstawaVAT),
-            QString(), DrukujDokumentCaption, DrukujDokumentArgumenty(a));
+        w.DrukujDokument();
     });
     step([&] { w.NowyDokument(); });
     step([&] { w.setZmieniony(false); });

@@ -1,10 +1,13 @@
 // The pickers of orders, transport orders and warehouse documents, opened as the sales document
 // editor opens them (loaded by name, preset, given the opener, shown owned by it) and driven by
-// their named controls. A probe opener records what is handed back and answers as told.
+// their named controls. A probe opener records what is handed back and answers as told. The
+// frame: placement over the main window (again on BaseChange), the grid font, the reset order
+// and the pop-up menu.
 
 #include "core/access.h"
 #include "core/basepar.h"
 #include "core/connection.h"
+#include "core/regstore.h"
 #include "core/usersfixture.h"
 #include "document_lists/dajdok.h"
 #include "document_lists/install.h"
@@ -14,9 +17,11 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/keldate.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -139,6 +144,16 @@ template <class T = DajDok> T *openPicker(const QString &name, QWidget *opener, 
     return p;
 }
 
+// Whether move() took the window to the point: its frame there, or its client area when the
+// platform places a shown window by its client area.
+bool placedAt(QWidget *w, const QPoint &point)
+{
+    if (w->pos() == point || w->geometry().topLeft() == point)
+        return true;
+    qWarning() << "placed at" << w->pos() << w->geometry() << "expected" << point;
+    return false;
+}
+
 QStringList column(vui::QueryListModel *m, int c)
 {
     QStringList out;
@@ -160,6 +175,8 @@ private slots:
     void keys();
     void transportOrders();
     void warehouseDocuments();
+    void placementAndBaseChange();
+    void fontOrderAndPopup();
 };
 
 void TestDajDok::registerFilterBindsKindAndHiddenKeys()
@@ -397,6 +414,84 @@ void TestDajDok::warehouseDocuments()
     QCOMPARE(opener.handed.at(0).numer, QStringLiteral("1'A"));
     QCOMPARE(opener.handed.at(0).pozycje, (QList<int> { 1, 2, 3 }));
     QVERIFY(!p->isVisible());
+}
+
+void TestDajDok::placementAndBaseChange()
+{
+    World w;
+    addOrder(1, QStringLiteral("A/1"), QStringLiteral("O"));
+    QWidget *main = w.h.host().window();
+    main->setGeometry(100, 60, 1600, 1000);
+    main->show();
+    Opener opener;
+    DajDok *p = openPicker(QStringLiteral("dajZMDOK"), &opener, true);
+    // Over a wide main window: half its width, 0.9 of its height, 0.05 of its height from its
+    // top, the right edge 0.05 of the picker's width inside the main window's.
+    QRect m = main->frameGeometry();
+    QCOMPARE(p->size(), QSize(m.width() / 2, qRound(0.9 * m.height())));
+    QVERIFY(placedAt(p,
+        QPoint(m.right() + 1 - m.width() / 2 - qRound(0.05 * (m.width() / 2)),
+            m.top() + qRound(0.05 * m.height()))));
+
+    // BaseChange runs the opening again: placed anew over a main window too narrow for half its
+    // width (filter bands of 6300 twips), the register list and the orders read again.
+    main->setGeometry(0, 0, 1000, 800);
+    sql(QStringLiteral("INSERT INTO swrzm (indrzm, nazwa, rodzaj, PodstawaVAT) VALUES "
+                       "(5, 'Nowy', 'O', 'NETTO')"));
+    addOrder(5, QStringLiteral("N/1"), QStringLiteral("O"));
+    p->BaseChange();
+    m = main->frameGeometry();
+    const int width = vui::twipsToPixels(p, 5800.0);
+    QCOMPARE(p->width(), width);
+    QVERIFY(placedAt(p,
+        QPoint(m.right() + 1 - width - qRound(0.05 * width), m.top() + qRound(0.05 * m.height()))));
+    QVERIFY(p->registerCombo()->Exists(5));
+    QCOMPARE(p->DataSource()->recordCount(), 2);
+}
+
+void TestDajDok::fontOrderAndPopup()
+{
+    World w;
+    addOrder(1, QStringLiteral("1/2024"), QStringLiteral("O"));
+    addOrder(1, QStringLiteral("2/2024"), QStringLiteral("O"));
+    Opener opener;
+    DajDok *p = openPicker(QStringLiteral("dajZMDOK"), &opener, true);
+
+    // The list font size reaches both grids and their headers; 0 leaves them alone.
+    RegSettings().OpcjaCzcionkaKartoteki = QStringLiteral("13");
+    p->GridRefresh();
+    for (vui::DataGrid *g : { p->grid(), p->lineGrid() }) {
+        QCOMPARE(g->font().pointSizeF(), 13.0);
+        QCOMPARE(g->horizontalHeader()->font().pointSizeF(), 13.0);
+    }
+    RegSettings().OpcjaCzcionkaKartoteki = QStringLiteral("0");
+    p->GridRefresh();
+    QCOMPARE(p->grid()->font().pointSizeF(), 13.0);
+
+    // A reset sorts by the kind column (ties in entry order) and is stored under the caption.
+    p->grid()->setColumnSelection(3, 3);
+    p->headClick(3, false);
+    QCOMPARE(column(p->DataSource(), 3), (QStringList { "2/2024", "1/2024" }));
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Standardowa szerokość kolumn tablicy zostanie ustawiona po ponownym "
+                       "otwarciu okna."));
+    p->KarSaveParam(QStringLiteral("0"));
+    QCOMPARE(p->KarOrder, QStringLiteral("3"));
+    QCOMPARE(column(p->DataSource(), 3), (QStringList { "1/2024", "2/2024" }));
+    QCOMPARE(
+        RegParProgRead(QStringLiteral("Order Wczytaj zamówienie"), QString()), QStringLiteral("3"));
+
+    // A right click over the order grid: the pop-up offers finding, the stored filters and the
+    // settings only.
+    const QRect cell = p->grid()->visualRect(p->DataSource()->index(1, 3));
+    QTest::mouseClick(p->grid()->viewport(), Qt::RightButton, {}, cell.center());
+    QCOMPARE(w.h.host().lastPopup, QStringLiteral("mnuRSlownik"));
+    QCOMPARE(p->grid()->row(), 1);
+    for (const char *name : { "mnuRSZnajdz", "mnuRSFiltr", "mnuRSZapisz" })
+        QVERIFY2(w.h.host().popupItems.value(QString::fromLatin1(name)).visible, name);
+    for (const char *name : { "mnuRSNowy", "mnuRSPopraw", "mnuRSUsun", "mnuRSDrukuj", "mnuRSSumuj",
+             "mnuRSRozlicz", "mnuRSZaznacz", "mnuRSKopiuj" })
+        QVERIFY2(!w.h.host().popupItems.value(QString::fromLatin1(name)).visible, name);
 }
 
 QTEST_MAIN(TestDajDok)

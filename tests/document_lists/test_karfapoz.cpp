@@ -1,7 +1,8 @@
 // The sales document lines list karFAPOZ on a small fixture: the quick filters and their
 // descriptions as one table (a quote in a number, Polish letters, no register, every month), the
 // stored filter dropped or kept by each action, the four column set-ups, the sums over the
-// filtered rows, the reset order and the pop-up menu without the editing items.
+// filtered rows, the reset order, the pop-up menu without the editing items, the grid font and
+// the opening run again on another database.
 
 #include "core/connection.h"
 #include "core/regstore.h"
@@ -22,6 +23,7 @@
 #include "support/uiharness.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -165,6 +167,7 @@ private slots:
     void sumsCoverTheFilteredRows();
     void resetSortsByIssueDate();
     void headerClickOnNumberAndPopup();
+    void fontAndBaseChange();
 };
 
 void TestKarFapoz::opensOnTheRegisterAndMonth()
@@ -424,6 +427,38 @@ void TestKarFapoz::headerClickOnNumberAndPopup()
     QVERIFY(w.h.host().popupItems.value(QStringLiteral("mnuRSSumuj")).visible);
     list->deactivated();
     QVERIFY(!w.h.host().action(QStringLiteral("mnuKarZnajdz"))->isEnabled());
+}
+
+void TestKarFapoz::fontAndBaseChange()
+{
+    World w;
+    KarFapoz *list = openList();
+    list->KarSumuj(true);
+    // The list font size reaches the grid, its header and the sums row; 0 leaves them alone.
+    RegSettings().OpcjaCzcionkaKartoteki = QStringLiteral("13");
+    list->GridRefresh();
+    QCOMPARE(list->grid()->font().pointSizeF(), 13.0);
+    QCOMPARE(list->grid()->horizontalHeader()->font().pointSizeF(), 13.0);
+    QCOMPARE(list->strip()->gridSuma->font().pointSizeF(), 13.0);
+    RegSettings().OpcjaCzcionkaKartoteki = QStringLiteral("0");
+    list->GridRefresh();
+    QCOMPARE(list->grid()->font().pointSizeF(), 13.0);
+
+    // Another database: the opening runs again, the stored filter goes and the lines of the
+    // file now open are listed.
+    const FilterSql sql = FilterBuildSql(
+        { { QStringLiteral("J.m."), QStringLiteral("="), QStringLiteral("równe"),
+            QStringLiteral("'kg'"), QStringLiteral("fapoz.indjed"), QStringLiteral("And") } },
+        list->DataSource()->query());
+    UserFilterParamsSet(list, sql.where, sql.whereParams);
+    list->KarRefresh(
+        true, sql.where, QString(), QStringLiteral("J.m. równe kg"), QStringLiteral("Kg"));
+    QCOMPARE(rows(list), QStringList { "1/05#1" });
+    World::exec(QStringLiteral("DELETE FROM fapoz WHERE Numer = 'O''1'"));
+    list->BaseChange();
+    QVERIFY(list->KarQuery.isEmpty());
+    QCOMPARE(list->windowTitle(), QStringLiteral("Pozycje dokumentów sprzedaży"));
+    QCOMPARE(sorted(rows(list)), (QStringList { "1/05#1", "1/05#2" }));
 }
 
 QTEST_MAIN(TestKarFapoz)

@@ -3,12 +3,16 @@
 // (keeping a payment recorded meanwhile), a taken number that stores and deletes nothing, the
 // missing numbering template, the closed stored document, the renumbered edit taking its
 // attachments, links and cash entries along, the correction's pairs rolled back by a refused
-// line, the cash link's decisions, the pro-forma question and the read-only user. No question is
-// ever asked with a transaction open: the harness fails the test when one is.
+// line, the cash link's decisions, the pro-forma question and the read-only user; through the
+// editor: the lists refreshed and the document printed after a save, the payment forms
+// dictionary opened by Yes to the missing payment form, and an edit whose register changed saved
+// as a new document. No question is ever asked with a transaction open: the harness fails the
+// test when one is.
 
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/usersfixture.h"
+#include "main_window/listcommands.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/errors/errors.h"
@@ -22,7 +26,9 @@
 #include "sales_document/savefadok.h"
 #include "support/uiharness.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QProcess>
 #include <QtTest>
@@ -64,6 +70,13 @@ struct World {
         salesdoc::CashLinkInstall({});
         salesdoc::SaveTestPointInstall(nullptr);
         SalesDocumentSaveInstall({});
+        ReportPrintInstall(nullptr);
+        QList<QPointer<QWidget>> loaded;
+        for (QWidget *window : vui::windows().windows())
+            loaded << window;
+        for (const QPointer<QWidget> &window : loaded)
+            if (window && window != vui::host()->window())
+                delete window.data();
         ProgramZM = ProgramTR = ProgramKasa = false;
         SpRejestrBiezacy = SpRejestr();
     }
@@ -208,6 +221,55 @@ struct FakeCash {
     }
 };
 
+// The dictionaries the editor reads and the editor itself, saving through the real save.
+DokFadok *openEditor()
+{
+    World::exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')");
+    World::exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'euro')");
+    World::exec("INSERT INTO swvat (Indvat, nazwa, wartosc, Wymksp) VALUES ('23', '23%', 23, 0)");
+    World::exec("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (3, 2024, 'marzec')");
+    World::exec("INSERT INTO swdni (Inddni, nazwa) VALUES (14, '14 dni')");
+    SalesDocumentSaveInstall(SalesDocumentSave);
+    auto *doc
+        = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+    doc->show();
+    return doc;
+}
+
+// The editor's first line typed in, and its totals.
+void typeLine(DokFadok *doc)
+{
+    const LineRow r = line(1);
+    for (const salesdoc::LineColumn &c : salesdoc::lineColumns())
+        fadok::GridCellAtSet(doc->gridPoz(), 1, *c.caption, r.*c.cell);
+    doc->SumujWartosc();
+}
+
+// A document list registered under a list's name that records what the save asks of it.
+class FakeList : public QWidget, public vui::ListWindow {
+public:
+    explicit FakeList(const QString &name)
+    {
+        setObjectName(name);
+        vui::windows().add(this);
+    }
+    vui::DataGrid *grid() override { return nullptr; }
+    vui::QueryListModel *DataSource() override { return nullptr; }
+    void KarRefresh(
+        bool useFilter, const QString &, const QString &, const QString &, const QString &) override
+    {
+        refreshed << useFilter;
+    }
+    void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date) override
+    {
+        rows << QStringList { opcja, key.toString(), date.toString(Qt::ISODate) };
+    }
+    void KarSaveParam(const QString &) override { }
+    void GridRefresh() override { }
+    QList<bool> refreshed;
+    QList<QStringList> rows;
+};
+
 // ---- the other station: this program started again as a worker
 // -----------------------------------
 
@@ -312,6 +374,8 @@ private slots:
     void proFormaQuestionAskedAgainAfterAFailedSave();
     void readOnlyUserIsRefusedBeforeTheChecks();
     void editorSavesThroughItsSeamAndEmpties();
+    void paymentFormYesOpensTheDictionary();
+    void editThenRegisterChangeSavesANewDocument();
     void twoProcessesGetDistinctGapFreeNumbers();
     void killedSaveLeavesAllOrNothing_data();
     void killedSaveLeavesAllOrNothing();
@@ -690,15 +754,16 @@ void TestSalesDocSave::readOnlyUserIsRefusedBeforeTheChecks()
 void TestSalesDocSave::editorSavesThroughItsSeamAndEmpties()
 {
     World w;
-    World::exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')");
-    World::exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'euro')");
-    World::exec("INSERT INTO swvat (Indvat, nazwa, wartosc, Wymksp) VALUES ('23', '23%', 23, 0)");
-    World::exec("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (3, 2024, 'marzec')");
-    World::exec("INSERT INTO swdni (Inddni, nazwa) VALUES (14, '14 dni')");
-    SalesDocumentSaveInstall(SalesDocumentSave);
-    auto *doc
-        = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
-    doc->show();
+    DokFadok *doc = openEditor();
+    FakeList fadokList(QStringLiteral("karFADOK"));
+    FakeList fapozList(QStringLiteral("karFAPOZ"));
+    QStringList printed;
+    QVariantList printArgs;
+    ReportPrintInstall([&](QWidget *, const QString &docMask, const QString &reportMask,
+                           const QString &caption, const QVariantList &args) {
+        printed << docMask << reportMask << caption;
+        printArgs = args;
+    });
     doc->cmbDok()->setValue(QStringLiteral("FVAT"));
     doc->txtDatawyst()->setValue(QDate(2024, 3, 10));
     doc->txtDatasprz()->setValue(QDate(2024, 3, 10));
@@ -707,14 +772,12 @@ void TestSalesDocSave::editorSavesThroughItsSeamAndEmpties()
     doc->txtKurs()->setValue(4.3215);
     doc->cmbDni()->setEditText(QStringLiteral("14"));
     doc->cmbTerplat()->setEditText(QStringLiteral("od daty otrzymania faktury"));
+    doc->cbDrukuj()->setChecked(true);
     DokFadokStan &s = doc->stan();
     s.KonIndkon = 5;
     s.KonNazwa = QStringLiteral("Hurtownia Sp. z o.o.");
     s.KonAdres = QStringLiteral("00-001 Warszawa Długa 1");
-    const LineRow r = line(1);
-    for (const salesdoc::LineColumn &c : salesdoc::lineColumns())
-        fadok::GridCellAtSet(doc->gridPoz(), 1, *c.caption, r.*c.cell);
-    doc->SumujWartosc();
+    typeLine(doc);
     World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1)); // saved meanwhile elsewhere
     QVERIFY(doc->ZapiszDokument());
     QCOMPARE(World::value("SELECT Nazkon FROM fadok WHERE Numer = '2/2024'").toString(),
@@ -726,9 +789,76 @@ void TestSalesDocSave::editorSavesThroughItsSeamAndEmpties()
     QCOMPARE(World::value("SELECT Kurs FROM fadok WHERE Numer = '2/2024'").toDouble(), 4.3215);
     QCOMPARE(RegRead(RegSettings().ProgramKey, QStringLiteral("Kurs EUR"), QString()),
         QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral("|4,3215"));
+    // The open lists follow: the document list stands on the number taken and becomes the
+    // editor's list; the lines list re-reads keeping its filter.
+    QCOMPARE(fadokList.rows,
+        (QList<QStringList> {
+            { QStringLiteral("Nowy"), QStringLiteral("2/2024"), QStringLiteral("2024-03-10") } }));
+    QCOMPARE(doc->KarParent(), &fadokList);
+    QCOMPARE(fapozList.refreshed, QList<bool> { true });
+    // Printed under the number taken, with the register's template.
+    QCOMPARE(printed,
+        (QStringList {
+            QStringLiteral("DOKNP"), QString(), QStringLiteral("Drukuj - Dokument sprzedaży") }));
+    QCOMPARE(printArgs.value(1).toString(), QStringLiteral("2/2024"));
+    QCOMPARE(printArgs.value(7).toInt(), 5);
     // Emptied for the next document.
     QCOMPARE(doc->stan().KonIndkon, 0);
     QVERIFY(!fadok::GridHasLines(doc->gridPoz()));
+}
+
+void TestSalesDocSave::paymentFormYesOpensTheDictionary()
+{
+    World w;
+    DokFadok *doc = openEditor();
+    int opened = 0;
+    QObject::connect(w.h.host().action(QStringLiteral("mnuSloFormyPlat")), &QAction::triggered,
+        [&] { ++opened; });
+    doc->cmbDok()->setValue(QStringLiteral("FVAT"));
+    doc->txtDatawyst()->setValue(QDate(2024, 3, 10));
+    doc->txtDatasprz()->setValue(QDate(2024, 3, 10));
+    doc->cmbIndfpl()->setValue(QVariant());
+    doc->stan().KonIndkon = 5;
+    w.h.prompts().answer(vui::Answer::Yes, QStringLiteral("sposobu zapłaty"));
+    QVERIFY(!doc->ZapiszDokument());
+    QCOMPARE(opened, 1);
+    QCOMPARE(w.h.prompts().asked().first().icon, vui::Icon::Question);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 0);
+}
+
+void TestSalesDocSave::editThenRegisterChangeSavesANewDocument()
+{
+    World w;
+    SaveRequest first = request(QString());
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    World::exec("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
+                "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok) VALUES (2, 'Drugi', "
+                "'FVAT;KFVAT;', 'NETTO', 'POZYCJA', 0, -1, 0, 'Numer/Rok[4]', 0, 'FVAT')");
+    DokFadok *doc = openEditor();
+    doc->PoprawFADOK(1, QStringLiteral("1/2024"));
+    QCOMPARE(doc->stan().PopNumer, QStringLiteral("1/2024"));
+    QVERIFY(fadok::GridHasLines(doc->gridPoz()));
+
+    // The register changes under the open document: it is saved as a new document of the new
+    // register, and the one opened stays as stored.
+    SpRejestr second = SpRejestrBiezacy;
+    second.Indrsp = 2;
+    second.Nazwa = QStringLiteral("Drugi");
+    SpRejestrBiezacy = second;
+    doc->RejestrChange();
+    QVERIFY(doc->stan().PopNumer.isEmpty());
+    // The new register dropped the lines and put its start values in: the user fills them again.
+    typeLine(doc);
+    doc->txtDatawyst()->setValue(QDate(2024, 3, 10));
+    doc->txtDatasprz()->setValue(QDate(2024, 3, 10));
+    doc->cmbIndfpl()->setValue(1);
+    doc->cmbDni()->setEditText(QStringLiteral("14"));
+    doc->cmbTerplat()->setEditText(QStringLiteral("od daty otrzymania faktury"));
+    QVERIFY(doc->ZapiszDokument());
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Indrsp = 2 AND Numer = '1/2024'"), 1);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Indrsp = 2 AND Numer = '1/2024'"), 1);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Indrsp = 1 AND Numer = '1/2024'"), 1);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Indrsp = 1 AND Numer = '1/2024'"), 1);
 }
 
 void TestSalesDocSave::twoProcessesGetDistinctGapFreeNumbers()
