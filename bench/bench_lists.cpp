@@ -13,11 +13,16 @@
 // month chosen (SQLite sorts every joined line before the first); the sums row under 50 ms for a
 // month and 500 ms for every month; after the first screen at most 2 pages read and under 300
 // bytes held per row.
+//
+// The sales document list karFADOK on the same database: see its section below.
 
 #include "core/connection.h"
+#include "document_lists/cashlink.h"
+#include "document_lists/karfadok.h"
 #include "document_lists/karfapoz.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
+#include "forms_common/records.h"
 #include "main_window/workingstate.h"
 #include "master_data/karswkon.h"
 #include "platform/ui/datagrid.h"
@@ -255,6 +260,246 @@ void linesSumsEveryMonth(benchmark::State &state)
     linesSums(state, true);
 }
 
+// ---- the sales document list ---------------------------------------------------------------
+//
+// karFADOK on the register with the most documents, through its own query builder and
+// KarRefresh, in the number order. Goals: first screen (40 rows, 36 columns) under 50 ms for a
+// full month and for every month; after the first screen at most 2 pages read and under 300
+// bytes held per row; the jump to the end under 5 ms; a buyer-name prefix under 50 ms; the sums
+// row over every month under 100 ms; the lines of one document (PozRefresh) under 5 ms; the
+// cash document of a save written as the last of 20,000 under 10 ms. The header-sorted first
+// screen (by the buyer's name) is reported.
+
+struct Docs {
+    KarFadok *list = nullptr;
+    qint16 month = 0;
+    qint16 year = 0;
+    Docs()
+    {
+        data();
+        dao::Recordset reg = BaseDatabase.openRecordset(QStringLiteral(
+            "SELECT swrsp.Indrsp, swrsp.Dokumenty, swrsp.PodstawaVAT, swrsp.SposobVAT, "
+            "(SELECT count(*) FROM fadok WHERE fadok.indrsp = swrsp.indrsp) AS n FROM swrsp "
+            "ORDER BY n DESC LIMIT 1"));
+        SpRejestrBiezacy.Indrsp = reg.value(0).toInt();
+        SpRejestrBiezacy.Dokumenty = reg.value(1).toString();
+        SpRejestrBiezacy.PodstawaVAT = reg.value(2).toString();
+        SpRejestrBiezacy.SposobVAT = reg.value(3).toString();
+        std::fprintf(stderr, "Documents register %d: %lld documents\n", SpRejestrBiezacy.Indrsp,
+            reg.value(4).toLongLong());
+        dao::Recordset m = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT miesiac, rok, count(*) AS n FROM fadok WHERE indrsp = ? "
+                           "GROUP BY miesiac, rok ORDER BY n DESC LIMIT 1"),
+            { SpRejestrBiezacy.Indrsp });
+        month = qint16(m.value(0).toInt());
+        year = qint16(m.value(1).toInt());
+        OkresMiesiac = month;
+        OkresRok = year;
+        list = new KarFadok;
+        list->resize(1280, 900);
+        list->SortOrder = FadokNumberOrder;
+    }
+};
+
+Docs &docs()
+{
+    static Docs d;
+    return d;
+}
+
+void docsScreen(KarFadok *list)
+{
+    vui::QueryListModel *m = list->DataSource();
+    const int rows = std::min(kScreen, m->rowCount());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < m->fieldCount(); ++c)
+            benchmark::DoNotOptimize(m->text(r, c));
+    }
+}
+
+void docsPeriod(bool everyMonth)
+{
+    Docs &d = docs();
+    OkresMiesiac = everyMonth ? 0 : d.month;
+    OkresRok = everyMonth ? 0 : d.year;
+    d.list->KarSumuj(false);
+    d.list->findChild<QLineEdit *>(QStringLiteral("txtNazwa"))->clear();
+}
+
+void docsFirstScreen(benchmark::State &state, bool everyMonth)
+{
+    Docs &d = docs();
+    docsPeriod(everyMonth);
+    d.list->SortOrder = FadokNumberOrder;
+    // The list stands on its first document, as after opening: a refresh keeps the current row by
+    // its key, and a key beyond the first keys read would have every key read to find it.
+    d.list->KarRefresh(false);
+    d.list->grid()->setRow(0);
+    for (auto _ : state) {
+        d.list->KarRefresh(false);
+        docsScreen(d.list);
+    }
+    vui::QueryListModel *m = d.list->DataSource();
+    state.counters["complete_after_refresh"] = m->isComplete();
+    state.counters["rows"] = m->recordCount();
+    // Scrolling one screen down reads by key.
+    const int before = m->pageReads();
+    for (int r = kScreen; r < std::min(2 * kScreen, m->recordCount()); ++r)
+        for (int c = 0; c < m->fieldCount(); ++c)
+            benchmark::DoNotOptimize(m->text(r, c));
+    state.counters["pages_next_screen"] = m->pageReads() - before;
+    m->ensureComplete();
+    state.counters["bytes_per_row"]
+        = m->recordCount() ? double(m->memoryBytes()) / m->recordCount() : 0.0;
+}
+
+void docsFirstScreenMonth(benchmark::State &state)
+{
+    docsFirstScreen(state, false);
+}
+
+void docsFirstScreenEveryMonth(benchmark::State &state)
+{
+    docsFirstScreen(state, true);
+}
+
+void docsJumpToEnd(benchmark::State &state)
+{
+    Docs &d = docs();
+    docsPeriod(true);
+    d.list->SortOrder = FadokNumberOrder;
+    d.list->KarRefresh(false);
+    vui::QueryListModel *m = d.list->DataSource();
+    m->ensureComplete();
+    for (auto _ : state) {
+        const int last = m->recordCount() - 1;
+        d.list->grid()->setRow(last);
+        for (int r = std::max(0, last - kScreen + 1); r <= last; ++r)
+            for (int c = 0; c < m->fieldCount(); ++c)
+                benchmark::DoNotOptimize(m->text(r, c));
+        state.PauseTiming();
+        d.list->grid()->setRow(0);
+        m->refresh();
+        m->ensureComplete();
+        state.ResumeTiming();
+    }
+}
+
+void docsBuyerPrefix(benchmark::State &state)
+{
+    Docs &d = docs();
+    docsPeriod(true);
+    const QString prefix
+        = BaseDatabase
+              .scalar(QStringLiteral("SELECT substr(swkon.nazwa, 1, 4) FROM fadok, swkon WHERE "
+                                     "fadok.indkon = swkon.indkon AND fadok.indrsp = ? LIMIT 1"),
+                  { SpRejestrBiezacy.Indrsp })
+              .toString();
+    d.list->findChild<QLineEdit *>(QStringLiteral("txtNazwa"))->setText(prefix);
+    for (auto _ : state) {
+        d.list->KarRefresh(false);
+        docsScreen(d.list);
+    }
+    state.counters["rows"] = d.list->DataSource()->recordCount();
+    d.list->findChild<QLineEdit *>(QStringLiteral("txtNazwa"))->clear();
+}
+
+void docsSumsEveryMonth(benchmark::State &state)
+{
+    Docs &d = docs();
+    docsPeriod(true);
+    d.list->KarRefresh(false);
+    for (auto _ : state)
+        d.list->KarSumuj(true);
+    d.list->KarSumuj(false);
+}
+
+void docsHeaderSorted(benchmark::State &state)
+{
+    Docs &d = docs();
+    docsPeriod(false);
+    const int nazkon = 8; // "Nazwa kontrahenta"
+    for (auto _ : state) {
+        d.list->SortOrder = QStringLiteral("1");
+        d.list->grid()->setColumnSelection(nazkon, nazkon);
+        d.list->headClick(nazkon, false);
+        docsScreen(d.list);
+    }
+    d.list->SortOrder = FadokNumberOrder;
+}
+
+void docsPozRefresh(benchmark::State &state)
+{
+    Docs &d = docs();
+    docsPeriod(false);
+    d.list->KarRefresh(false);
+    int row = 0;
+    for (auto _ : state) {
+        d.list->grid()->setRow(row++ % kScreen); // runs PozRefresh
+        vui::QueryListModel *lines = d.list->lineData();
+        for (int r = 0; r < lines->rowCount(); ++r)
+            for (int c = 0; c < lines->fieldCount(); ++c)
+                benchmark::DoNotOptimize(lines->text(r, c));
+    }
+}
+
+void docsCashDocument(benchmark::State &state)
+{
+    docs();
+    // A cash register of its own with 20,000 documents of the newest period.
+    const QDate day
+        = BaseDatabase
+              .scalar(QStringLiteral("SELECT max(datawyst) FROM fadok WHERE indrsp = ?"),
+                  { SpRejestrBiezacy.Indrsp })
+              .toDate();
+    const QString numer
+        = BaseDatabase
+              .scalar(QStringLiteral("SELECT numer FROM fadok WHERE indrsp = ? AND datawyst = ?"),
+                  { SpRejestrBiezacy.Indrsp, day })
+              .toString();
+    // Numbered per month like the sample's cash register, 20,000 documents over the two years up
+    // to the document's month, the balance running through them.
+    constexpr int kCash = 20000;
+    constexpr int kMonths = 24;
+    {
+        dao::Transaction t(BaseDatabase);
+        BaseDatabase.execute(QStringLiteral("INSERT INTO swrka (indrka, nazwa, Waluta, NumSzablon, "
+                                            "NumAuto, NumEdycja, NumMiesieczna) VALUES (99, "
+                                            "'Bench', 'PLN', 'Numer/Miesiąc/Rok[4]', -1, 0, -1)"));
+        for (int i = 0; i < kCash; ++i) {
+            const QDate date = day.addMonths(i * kMonths / kCash - kMonths + 1);
+            const int n = i - (i * kMonths / kCash) * kCash / kMonths + 1;
+            BaseDatabase.execute(QStringLiteral("INSERT INTO kadok (indrka, numer, data, Inddok, "
+                                                "Ma, SaldoPocz, SaldoKonc, miesiac, rok) VALUES "
+                                                "(99, ?, ?, 'KP', 1, ?, ?, ?, ?)"),
+                { QStringLiteral("%1/%2/%3")
+                        .arg(n)
+                        .arg(date.month(), 2, 10, QLatin1Char('0'))
+                        .arg(date.year()),
+                    date, i, i + 1, date.month(), date.year() });
+        }
+        t.commit();
+    }
+    salesdoc::CashDocumentArgs a;
+    a.mode = QStringLiteral("Nowy");
+    a.indrka = 99;
+    a.indrsp = SpRejestrBiezacy.Indrsp;
+    a.inddok = QStringLiteral("FVAT");
+    a.numer = numer;
+    a.datawyst = day;
+    a.brutto = vtext::Currency::fromDouble(123.45);
+    a.waluta = QStringLiteral("PLN");
+    a.kontrahent = QStringLiteral("Kupiec");
+    KasaRejestr reg { 1, 2, QStringLiteral("PLN"), false, false };
+    // The save's write step, rolled back after each run so that every run writes the 20,001st.
+    for (auto _ : state) {
+        const salesdoc::CashDecision decision = ZapiszDokumentKasowySpCheck(a, reg);
+        DeferredNotices notices;
+        dao::Transaction t(BaseDatabase);
+        benchmark::DoNotOptimize(ZapiszDokumentKasowySpWrite(a, decision, notices, reg));
+    }
+}
+
 } // namespace
 
 BENCHMARK(linesFirstScreenMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -266,6 +511,14 @@ BENCHMARK(quickFilterName)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(quickFilterNip)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(sortByName)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(deleteUnused)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(docsFirstScreenMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(docsFirstScreenEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(docsJumpToEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(docsBuyerPrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(docsSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(docsHeaderSorted)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(docsPozRefresh)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(docsCashDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char **argv)
 {
@@ -277,6 +530,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete lines().list;
+    delete docs().list;
     delete data().list;
     BaseDisconnect();
     return 0;

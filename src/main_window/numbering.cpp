@@ -168,7 +168,8 @@ QString NumerOstatni(const QString &documentTable, const QString &registerTable,
                 sql += QStringLiteral(" AND Rok = ?");
                 params << year;
             }
-            sql += QStringLiteral(" ORDER BY Val(Numer) DESC");
+            // Only the first row is read: the recordset would otherwise hold the whole period.
+            sql += QStringLiteral(" ORDER BY Val(Numer) DESC LIMIT 1");
             dao::Recordset rs = BaseDatabase.openRecordset(sql, params);
             QVariant formatDate = date;
             if (rs.eof()) {
@@ -411,7 +412,7 @@ QString NumerOstatniKartoteki(const QString &documentTable, const QString &regis
         notices, [&] {
             dao::Recordset rs = BaseDatabase.openRecordset(
                 QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ? "
-                               "ORDER BY Rok DESC, Miesiac DESC, Val(Numer) DESC")
+                               "ORDER BY Rok DESC, Miesiac DESC, Val(Numer) DESC LIMIT 1")
                     .arg(dao::plainIdentifier(dateColumn), dao::plainIdentifier(documentTable),
                         NumerKolumnaKlucza(dao::plainIdentifier(registerTable))),
                 { key });

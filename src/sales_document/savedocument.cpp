@@ -310,6 +310,8 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
                     "UPDATE trdok SET indrsp = ?, numrsp = ? WHERE indrtr = ? AND numer = ?"),
                 { indrsp, numer, req.traIndrtr, req.traNumer });
     }
+    if (!st.staryNumer.isEmpty() && cashLink().renumber)
+        cashLink().renumber(cashArgs(req, st.mode, numer, st.staryNumer));
     point(QStringLiteral("links"));
 
     // The attachment rows: the list as it stands, under the number saved; rows left under the old

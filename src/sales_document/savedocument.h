@@ -136,6 +136,10 @@ struct CashLinkHook {
     std::function<CashDecision(const CashDocumentArgs &)> check;
     std::function<CashWrite(const CashDocumentArgs &, const CashDecision &, DeferredNotices &)>
         write;
+    // Inside the save's transaction, for every edit that renumbers the document (whether or not a
+    // cash document is written): the cash and bank entries of the old number follow it, so no
+    // later document under the old number inherits them and "Auto KP" finds them again.
+    std::function<void(const CashDocumentArgs &)> renumber;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the
 // save with an error report.

@@ -197,6 +197,7 @@ SaveRequest edit(const QString &numer, int lines = 1)
 struct FakeCash {
     QList<CashDocumentArgs> checked;
     QList<CashDocumentArgs> written;
+    QList<CashDocumentArgs> renumbered;
     bool decline = false;
     QList<CashWrite> answers; // taken in turn; Written when none is left
     void install()
@@ -217,7 +218,8 @@ struct FakeCash {
                                        "ZRejestr, ZNumer) VALUES (3, 'KP1', 'SPR', ?, ?)"),
                         { a.indrsp, a.numer });
                 return w;
-            } });
+            },
+            [this](const CashDocumentArgs &a) { renumbered << a; } });
     }
 };
 
@@ -313,7 +315,8 @@ int saveWorker(int argc, char **argv)
                                                     "ZRejestr, ZNumer) VALUES (3, ?, 'SPR', ?, ?)"),
                     { a.numer, a.indrsp, a.numer });
                 return CashWrite::Written;
-            } });
+            },
+            {} });
     const QString kill = qEnvironmentVariable("VELONIS_SAVE_KILL");
     if (!kill.isEmpty())
         salesdoc::SaveTestPointInstall([kill](const QString &point) {
@@ -508,7 +511,8 @@ void TestSalesDocSave::missingNumberingTemplateStopsTheSave()
                                             },
         [](const CashDocumentArgs &, const CashDecision &, DeferredNotices &) {
             return CashWrite::Written;
-        } });
+        },
+        {} });
     req = request(QString());
     req.programKasa = true;
     req.autoKP = true;
@@ -575,6 +579,11 @@ void TestSalesDocSave::renumberedEditTakesItsRowsAlong()
     QCOMPARE(cash.written.last().staryNumer, QStringLiteral("1/2024"));
     QCOMPARE(cash.written.last().numer, QStringLiteral("4/2024"));
     QCOMPARE(cash.written.last().mode, QStringLiteral("Popraw"));
+    // The cash and bank entries follow the number whether or not a cash document is written.
+    // (once a round: the continuity question rolled the first one back)
+    QVERIFY(!cash.renumbered.isEmpty());
+    QCOMPARE(cash.renumbered.last().staryNumer, QStringLiteral("1/2024"));
+    QCOMPARE(cash.renumbered.last().numer, QStringLiteral("4/2024"));
 }
 
 void TestSalesDocSave::linksOnlyWithTheSiblingProgram_data()

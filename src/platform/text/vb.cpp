@@ -340,6 +340,9 @@ struct NumberPattern {
     bool point = false;
     int minFrac = 0;
     int maxFrac = 0;
+    // Blanks written between integer placeholders ("# ##0.00"), by the number of integer digits
+    // to their right: shown only when the number has a digit on their left.
+    QList<int> blanksAt;
 };
 
 bool isPlaceholder(QChar c)
@@ -386,6 +389,11 @@ NumberPattern parsePattern(const QString &pattern)
                 ++i;
                 continue;
             }
+            if (c == u' ' && intPlaceholders > 0 && i + 1 < n && isPlaceholder(pattern[i + 1])) {
+                p.blanksAt << intPlaceholders; // placeholders before it; turned around below
+                ++i;
+                continue;
+            }
             p.thousandsScale = commas;
             if (c == u'.') {
                 state = Fraction;
@@ -422,6 +430,8 @@ NumberPattern parsePattern(const QString &pattern)
     if (state == Integer)
         p.thousandsScale = commas;
     p.minInt = firstZero < 0 ? 0 : intPlaceholders - firstZero;
+    for (int &at : p.blanksAt)
+        at = intPlaceholders - at;
     return p;
 }
 
@@ -449,6 +459,8 @@ QString formatDecimal(Decimal d, bool negative, const NumberPattern &p)
     for (size_t k = 0; k < len; ++k) {
         if (p.group && k > 0 && (len - k) % 3 == 0)
             out += kGroupSeparator;
+        if (k > 0 && p.blanksAt.contains(int(len - k)))
+            out += QLatin1Char(' ');
         out += QLatin1Char(intPart[k]);
     }
     if (p.point) {

@@ -277,6 +277,16 @@ void TestVb::formatNumber_data()
                                    << "Nr 5";
     QTest::newRow("thousands scaling") << 1234567.0 << "#,##0,"
                                        << "1" + nb + "235";
+    // A blank between the placeholders is written before the last three digits only, and only
+    // when a digit stands left of it.
+    QTest::newRow("blank group: millions keep one blank") << 1234567.89 << "# ##0.00"
+                                                          << "1234 567,89";
+    QTest::newRow("blank group: thousands") << 1234.5 << "# ##0.00"
+                                            << "1 234,50";
+    QTest::newRow("blank group: below a thousand") << 123.45 << "# ##0.00"
+                                                   << "123,45";
+    QTest::newRow("blank group: negative") << -1234.5 << "# ##0.00"
+                                           << "-1 234,50";
 }
 
 void TestVb::formatNumber()

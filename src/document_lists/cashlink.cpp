@@ -1,0 +1,691 @@
+#include "document_lists/cashlink.h"
+
+#include "core/connection.h"
+#include "core/periods.h"
+#include "core/trap.h"
+#include "core/user.h"
+#include "forms_common/records.h"
+#include "main_window/numbering.h"
+#include "main_window/workingstate.h"
+#include "platform/db/error.h"
+#include "platform/db/recordset.h"
+#include "platform/text/vb.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+using salesdoc::CashDecision;
+using salesdoc::CashDocumentArgs;
+using salesdoc::CashWrite;
+using vtext::Currency;
+
+namespace {
+
+const QString kProc = QStringLiteral("ZapiszDokumentKasowySp");
+const QString kUsunProc = QStringLiteral("UsunDokumentKasowySp");
+const QString kKomunikat = QStringLiteral("Komunikat");
+const QString kPowiazany
+    = QStringLiteral("Dokument sprzedazy jest powiązany z dokumentem kasowym: ");
+const QString kCrLf = QStringLiteral("\n\r");
+
+Currency money(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<Currency>())
+        return v.value<Currency>();
+    return Currency::fromDouble(v.toDouble());
+}
+
+QVariant moneyValue(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+Currency absolute(Currency c)
+{
+    return c < Currency() ? -c : c;
+}
+
+// The position of a row in its cash register's balance order.
+struct Pozycja {
+    qint64 rowid = 0;
+    qint32 indrka = 0;
+    int rok = 0;
+    int miesiac = 0;
+    double val = 0;
+};
+
+// The balance order: rok, miesiac (the index on indrka, rok, miesiac, numer gives them), then
+// Val(numer) and rowid within one month. Every look below takes one month's rows at a time, so a
+// cash register of many periods is never sorted whole.
+const QString kWMiesiacu = QStringLiteral("indrka = ? AND rok = ? AND miesiac = ?");
+const QString kPorzadek = QStringLiteral("rok, miesiac, Val(numer), rowid");
+const QString kPorzadekWstecz
+    = QStringLiteral("rok DESC, miesiac DESC, Val(numer) DESC, rowid DESC");
+
+// The month before (rok, miesiac) that has documents, if any.
+std::optional<std::pair<int, int>> miesiacPrzed(
+    dao::Database &db, qint32 indrka, int rok, int miesiac)
+{
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT rok, miesiac FROM kadok WHERE indrka = ? AND rok <= ? AND "
+                       "(rok < ? OR miesiac < ?) ORDER BY rok DESC, miesiac DESC LIMIT 1"),
+        { indrka, rok, rok, miesiac });
+    if (rs.eof())
+        return std::nullopt;
+    return std::pair { rs.value(0).toInt(), rs.value(1).toInt() };
+}
+
+// The document before the position in balance order: its SaldoKonc (Null as 0), nothing when the
+// position is the register's first. rowid 0: a document not written yet, after every stored one
+// with the same key.
+std::optional<Currency> saldoPrzed(dao::Database &db, const Pozycja &p)
+{
+    QVariantList params { p.indrka, p.rok, p.miesiac, p.val };
+    QString where = QStringLiteral(" AND Val(numer) <= ?");
+    if (p.rowid != 0) {
+        where = QStringLiteral(" AND (Val(numer) < ? OR (Val(numer) = ? AND rowid < ?))");
+        params << p.val << p.rowid;
+    }
+    const QString select = QStringLiteral("SELECT SaldoKonc FROM kadok WHERE ") + kWMiesiacu;
+    const QString last = QStringLiteral(" ORDER BY Val(numer) DESC, rowid DESC LIMIT 1");
+    dao::Recordset rs = db.openRecordset(select + where + last, params);
+    if (rs.eof()) {
+        const auto before = miesiacPrzed(db, p.indrka, p.rok, p.miesiac);
+        if (!before)
+            return std::nullopt;
+        rs = db.openRecordset(select + last, { p.indrka, before->first, before->second });
+    }
+    return money(rs.value(0));
+}
+
+// The cash register's last number in balance order (over every period).
+QString ostatniNumer(dao::Database &db, qint32 indrka)
+{
+    dao::Recordset month = db.openRecordset(
+        QStringLiteral("SELECT rok, miesiac FROM kadok WHERE indrka = ? ORDER BY rok DESC, "
+                       "miesiac DESC LIMIT 1"),
+        { indrka });
+    if (month.eof())
+        return QString();
+    return db
+        .scalar(QStringLiteral("SELECT numer FROM kadok WHERE ") + kWMiesiacu
+                + QStringLiteral(" ORDER BY Val(numer) DESC, rowid DESC LIMIT 1"),
+            { indrka, month.value(0), month.value(1) })
+        .toString();
+}
+
+Pozycja pozycja(dao::Database &db, qint64 rowid)
+{
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT rowid, indrka, rok, miesiac, Val(numer) FROM kadok WHERE rowid = ?"),
+        { rowid });
+    if (rs.eof())
+        dao::raise(dao::err::NoCurrentRecord, QStringLiteral("PrzeliczDokKasy"));
+    return { rs.value(0).toLongLong(), rs.value(1).toInt(), rs.value(2).toInt(),
+        rs.value(3).toInt(), rs.value(4).toDouble() };
+}
+
+bool wOkresie(dao::Database &db, const QDate &date)
+{
+    return date.isValid()
+        && db.scalar(QStringLiteral("SELECT count(*) FROM dboko WHERE Rok = ? AND Miesiac = ?"),
+                 { date.year(), date.month() })
+               .toInt()
+        > 0;
+}
+
+bool zamknietyMiesiac(dao::Database &db, qint32 indrka, const QDate &date)
+{
+    // The cash program marks each document of a closed month.
+    return db.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE indrka = ? AND miesiac = ? "
+                                    "AND rok = ? AND wskzam <> 0"),
+                 { indrka, date.month(), date.year() })
+               .toInt()
+        > 0;
+}
+
+struct Powiazane {
+    QList<qint64> wiersze;
+    Currency wn;
+    Currency ma;
+    bool wRaporcie = false;
+    bool zamkniety = false;
+    QString inddok; // of the last one
+    QString numer;
+};
+
+Powiazane powiazane(dao::Database &db, qint32 indrka, qint32 indrsp, const QString &numer,
+    const QString &staryNumer = QString())
+{
+    Powiazane p;
+    // Only a sales document's links: the cash program may settle other kinds of documents
+    // whose registers have the same keys.
+    QString where
+        = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ? AND indrka = ?");
+    QVariantList params { indrsp, numer, indrka };
+    if (!staryNumer.isEmpty() && staryNumer != numer) {
+        where = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer IN (?, ?) AND "
+                               "indrka = ?");
+        params = { indrsp, numer, staryNumer, indrka };
+    }
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT rowid, Inddok, numer, Wn, Ma, Numrap, Wskzam FROM kadok WHERE ")
+            + where + QStringLiteral(" ORDER BY ") + kPorzadek,
+        params);
+    for (; !rs.eof(); rs.moveNext()) {
+        p.wiersze << rs.value(0).toLongLong();
+        p.inddok = rs.value(1).toString();
+        p.numer = rs.value(2).toString();
+        p.wn += money(rs.value(3));
+        p.ma += money(rs.value(4));
+        if (!vtext::cstr(rs.value(5)).isEmpty())
+            p.wRaporcie = true;
+        if (rs.value(6).toBool())
+            p.zamkniety = true;
+    }
+    return p;
+}
+
+QVariantList wiersze(const QList<qint64> &rows)
+{
+    QVariantList out;
+    for (qint64 r : rows)
+        out << r;
+    return out;
+}
+
+} // namespace
+
+KasaRejestr KasaRejestrBiezacy()
+{
+    KasaRejestr r;
+    r.kpIndopk = SpRejestrBiezacy.KasaKPIndopk;
+    r.kwIndopk = SpRejestrBiezacy.KasaKWIndopk;
+    r.waluta = SpRejestrBiezacy.KasaWaluta;
+    r.autoMod = SpRejestrBiezacy.KasaAutoMod;
+    r.programKB = ProgramKB;
+    return r;
+}
+
+// ---- paid amount and balances ------------------------------------------------------------------
+
+Currency ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer, bool programKB)
+{
+    Currency total;
+    const auto add = [&](const QString &table) {
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Ma FROM ") + table
+                + QStringLiteral(" WHERE ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ?"),
+            { indrsp, numer });
+        for (; !rs.eof(); rs.moveNext())
+            total += money(rs.value(0));
+    };
+    add(QStringLiteral("kadok"));
+    if (programKB)
+        add(QStringLiteral("bapoz"));
+    return total.round(2);
+}
+
+void ZaplataAktualizuj(
+    dao::Database &db, qint32 indrsp, const QString &numer, bool programKB, const QDate &today)
+{
+    const Currency paid = ZaplataSuma(db, indrsp, numer, programKB);
+    db.execute(QStringLiteral(
+                   "UPDATE fadok SET Zaplacono = ?, datazap = ? WHERE indrsp = ? AND Numer = ?"),
+        { moneyValue(paid), today, indrsp, numer });
+}
+
+void PrzeliczOdWiersza(dao::Database &db, qint64 rowid, bool fromPrevious)
+{
+    const Pozycja start = pozycja(db, rowid);
+    const std::optional<Currency> before = fromPrevious ? saldoPrzed(db, start) : std::nullopt;
+    // Without a document before it the row keeps its own balance and starts the run.
+    Currency saldo = before
+        ? *before
+        : money(
+            db.scalar(QStringLiteral("SELECT SaldoKonc FROM kadok WHERE rowid = ?"), { rowid }));
+    const auto run = [&](dao::Recordset rs) {
+        for (; !rs.eof(); rs.moveNext()) {
+            const Currency konc = saldo + money(rs.value(1)) - money(rs.value(2));
+            if (rs.value(3).isNull() || rs.value(4).isNull() || money(rs.value(3)) != saldo
+                || money(rs.value(4)) != konc)
+                db.execute(
+                    QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"),
+                    { moneyValue(saldo), moneyValue(konc), rs.value(0) });
+            saldo = konc;
+        }
+    };
+    const QString select
+        = QStringLiteral("SELECT rowid, Ma, Wn, SaldoPocz, SaldoKonc FROM kadok WHERE ");
+    // The rest of its month (the row itself too when its own balances are recomputed), then the
+    // later months.
+    run(db.openRecordset(select + kWMiesiacu
+            + QStringLiteral(" AND (Val(numer) > ? OR (Val(numer) = ? AND rowid > ?) OR rowid = ?) "
+                             "ORDER BY Val(numer), rowid"),
+        { start.indrka, start.rok, start.miesiac, start.val, start.val, start.rowid,
+            before ? start.rowid : qint64(-1) }));
+    run(db.openRecordset(select
+            + QStringLiteral("indrka = ? AND rok >= ? AND (rok > ? OR miesiac > ?) ORDER BY ")
+            + kPorzadek,
+        { start.indrka, start.rok, start.rok, start.miesiac }));
+}
+
+bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, bool fromPrevious,
+    DeferredNotices &notices)
+{
+    return TrappedDeferred(QStringLiteral("PrzeliczDokKasy"), notices, [&] {
+        const QVariant rowid = db.scalar(
+            QStringLiteral("SELECT rowid FROM kadok WHERE indrka = ? AND numer = ? ORDER BY ")
+                + kPorzadek + QStringLiteral(" LIMIT 1"),
+            { indrka, numer });
+        if (rowid.isNull() || !rowid.isValid())
+            dao::raise(dao::err::NoCurrentRecord, QStringLiteral("PrzeliczDokKasy"));
+        PrzeliczOdWiersza(db, rowid.toLongLong(), fromPrevious);
+    });
+}
+
+// ---- the cash document of a save ---------------------------------------------------------------
+
+QVariantList KasaOcena::stan() const
+{
+    return { int(krok), tekst, kwota.raw(), wiersze(powiazane), wiersz, suma.raw() };
+}
+
+KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r)
+{
+    KasaOcena o;
+    const auto odmowa = [&](const QString &text, vui::Icon icon) {
+        o.krok = KasaOcena::Odmowa;
+        o.tekst = text;
+        o.ikona = icon;
+        return o;
+    };
+    if (!wOkresie(db, a.datawyst)) {
+        o.krok = KasaOcena::PozaOkresem;
+        return o;
+    }
+    if (a.brutto == Currency())
+        return odmowa(QStringLiteral("Program nie może zapisać zerowego dokumentu KP. Zmień "
+                                     "wartośc faktury lub wyłącz zapisywanie dokumentu kasowego i "
+                                     "spróbuj ponownie."),
+            vui::Icon::Information);
+    if (zamknietyMiesiac(db, a.indrka, a.datawyst))
+        return odmowa(QStringLiteral("Dokument kasowy nie może zostać zapisany, ponieważ należy do "
+                                     "zamkniętego miesiąca. Zapis zabroniony. Zmień datę faktury, "
+                                     "otwórz miesiąc dokumentów kasowych lub wyłącz zapisywanie "
+                                     "dokumentu kasowego i spróbuj ponownie."),
+            vui::Icon::Exclamation);
+    if ((a.brutto > Currency() && r.kpIndopk <= 0) || (a.brutto < Currency() && r.kwIndopk <= 0))
+        return odmowa(QStringLiteral("Brak definicji operacji dokumentu kasowego. Zdefiniu w "
+                                     "programie kasowy operacje kasowe, a nastepnie w parametrach "
+                                     "rejestru sprzedaży ustaw operację dla dokumentu KP i "
+                                     "dokumentu KW."),
+            vui::Icon::Exclamation);
+    if (a.waluta == r.waluta)
+        o.kwota = a.brutto;
+    else if (a.walutaDokumentu == r.waluta && a.bruttoWal > Currency())
+        o.kwota = a.bruttoWal;
+    else
+        return odmowa(QStringLiteral("Waluta rejestru sprzedaży nie odpowiada walucie rejestru "
+                                     "kasowego. Zmień walutę rejestru lub wybierz inny rejestr "
+                                     "kasowy i spróbuj ponownie."),
+            vui::Icon::Exclamation);
+
+    const Powiazane p = powiazane(db, a.indrka, a.indrsp, a.numer, a.staryNumer);
+    o.powiazane = p.wiersze;
+    o.suma = p.wn + p.ma;
+    // Wn holds a payment out as a positive amount: an unchanged correction settled by "KW" has
+    // Wn equal to its amount's absolute value.
+    const bool rowna = o.suma == absolute(o.kwota);
+    const int liczba = int(p.wiersze.size());
+    if ((a.mode == QLatin1String("Popraw") && p.wRaporcie) || (liczba > 1 && rowna)) {
+        o.krok = KasaOcena::BezZmian;
+        return o;
+    }
+    if (liczba > 1) {
+        o.krok = r.autoMod ? KasaOcena::Ostrzezenie : KasaOcena::BezZmian;
+        if (r.autoMod)
+            o.tekst = QStringLiteral("Liczba wystawionych dokumentów kasowych rozliczających "
+                                     "dokument sprzedaży wynosi: %1. Dokument kasowy nie może "
+                                     "zostać automatycznie zmieniony.")
+                          .arg(liczba);
+        o.ikona = vui::Icon::Exclamation;
+        return o;
+    }
+    if (liczba == 1 && a.mode == QLatin1String("Nowy")) {
+        o.krok = KasaOcena::Sierota;
+        o.tekst = QStringLiteral(
+                      "Program znalazł dokument kasowy, który jest powiązany z numerem faktury, "
+                      "która jest aktualnie zapisywana. Przyczyną takiej sytuacji może być "
+                      "usunięcie dokumentu sprzedaży, gdy dokument kasowy należał do raportu "
+                      "kasowego, zamkniętego miesiąca lub ustawiona była opcja modyfikacji tylko "
+                      "ostatniego dokumentu kasowego. Usunąć wskazanie do istniejącego dokumentu "
+                      "kasowego i utworzyć nowy dokument powiązany z wprowadzaną fakturą?")
+            + kCrLf + QStringLiteral("[Tak] - zapisanie faktury i nowego dokumentu kasowego")
+            + kCrLf + QStringLiteral("[Nie] - Zapisanie tylko faktury (bez dokumentu kasowego)")
+            + kCrLf + QStringLiteral("[Anuluj] - Rezygnacja z zapisu dokumentów");
+        o.ikona = vui::Icon::Question;
+        return o;
+    }
+    if (liczba == 1) {
+        o.wiersz = p.wiersze.constFirst();
+        if (!p.numer.isEmpty() && p.numer != ostatniNumer(db, a.indrka) && !r.autoMod) {
+            if (rowna) {
+                o.krok = KasaOcena::BezZmian;
+                return o;
+            }
+            o.krok = KasaOcena::TylkoOstatni;
+            o.tekst = QStringLiteral("Ustawiona jest opcja modyfikacji tylko ostatniego dokumentu "
+                                     "kasowego. Zmiana wartości faktury nie spowoduje zmiany "
+                                     "wartości dokumentu kasowego.")
+                + kCrLf + QStringLiteral("Nr powiązanego dokumentu kasowego: ") + p.numer
+                + QStringLiteral(", wartość: ")
+                + vtext::formatNumberExact(o.suma.raw(), 4, QStringLiteral("#,##0.00")) + kCrLf
+                + QStringLiteral("Zapisać dokument sprzedaży?");
+            o.ikona = vui::Icon::Question;
+            return o;
+        }
+    }
+    o.krok = KasaOcena::Zapis;
+    return o;
+}
+
+CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRejestr &r)
+{
+    CashDecision d;
+    d.zapisz = false;
+    KasaOcena o;
+    if (!Trapped(kProc, [&] { o = ZapiszKasaOcena(BaseDatabase, a, r); }))
+        return d;
+    vui::Answer answer = vui::Answer::NoAnswer;
+    switch (o.krok) {
+    case KasaOcena::PozaOkresem: {
+        // The period check says why in its own words.
+        qint16 year = 0;
+        quint8 month = 0;
+        if (!OkresCheck(a.datawyst, year, month))
+            return d;
+        // A period defined meanwhile: the write finds the state changed and asks again.
+        break;
+    }
+    case KasaOcena::Odmowa:
+        vui::msgBox(o.tekst, vui::Buttons::Ok, o.ikona);
+        return d;
+    case KasaOcena::Ostrzezenie:
+        vui::msgBox(o.tekst, vui::Buttons::Ok, o.ikona);
+        break;
+    case KasaOcena::Sierota:
+        answer = vui::msgBox(
+            o.tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel);
+        if (answer != vui::Answer::Yes && answer != vui::Answer::No)
+            return d;
+        break;
+    case KasaOcena::TylkoOstatni:
+        answer = vui::msgBox(o.tekst, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
+        if (answer != vui::Answer::Yes)
+            return d;
+        break;
+    case KasaOcena::BezZmian:
+    case KasaOcena::Zapis:
+        break;
+    }
+    d.zapisz = true;
+    d.stan = QVariantList { o.stan(), int(answer) };
+    return d;
+}
+
+CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a)
+{
+    return ZapiszDokumentKasowySpCheck(a, KasaRejestrBiezacy());
+}
+
+namespace {
+
+// Writes the cash document: the linked row (wiersz) in place, or a new one under a new number.
+// False when the record check refused the row (notices say why).
+bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r,
+    const KasaOcena &o, qint64 wiersz, DeferredNotices &notices)
+{
+    Currency saldoPocz;
+    QString numer;
+    dao::Recordset rs;
+    if (wiersz > 0) {
+        rs = db.openTable(QStringLiteral("kadok"), QStringLiteral("rowid = ?"), { wiersz });
+        if (rs.eof())
+            dao::raise(dao::err::NoCurrentRecord, kProc);
+        saldoPocz = money(rs.value(QStringLiteral("SaldoPocz")));
+        rs.edit();
+    } else {
+        NumerNowyWynik n = NumerNowy(QStringLiteral("kadok"), QStringLiteral("swrka"),
+            QStringLiteral("data"), a.indrka, a.datawyst);
+        notices.append(n.notices);
+        // "?": no number can be formed; nothing is written under such a number.
+        if (n.numer.startsWith(NumerBrakSzablonu))
+            return false;
+        numer = n.numer;
+        Pozycja p;
+        p.indrka = a.indrka;
+        p.rok = a.datawyst.year();
+        p.miesiac = a.datawyst.month();
+        p.val = db.scalar(QStringLiteral("SELECT Val(?)"), { numer }).toDouble();
+        saldoPocz = saldoPrzed(db, p).value_or(Currency());
+        rs = db.openTable(QStringLiteral("kadok"), QStringLiteral("0 = 1"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("indrka"), a.indrka);
+        rs.setValue(QStringLiteral("numer"), numer);
+        rs.setValue(QStringLiteral("data"), a.datawyst);
+    }
+    const bool kp = o.kwota > Currency();
+    const Currency kwota = absolute(o.kwota);
+    rs.setValue(QStringLiteral("Inddok"), kp ? QStringLiteral("KP") : QStringLiteral("KW"));
+    rs.setValue(QStringLiteral("Indopk"), kp ? r.kpIndopk : r.kwIndopk);
+    rs.setValue(QStringLiteral("Dotyczy"),
+        a.inddok + QLatin1Char(' ') + a.numer + QStringLiteral(" z ")
+            + vtext::formatShortDate(a.datawyst));
+    rs.setValue(QStringLiteral("Indkon"), a.indkon);
+    rs.setValue(QStringLiteral("Nazkon"), a.kontrahent.left(255));
+    rs.setValue(QStringLiteral("SaldoPocz"), moneyValue(saldoPocz));
+    rs.setValue(QStringLiteral("Ma"), kp ? moneyValue(kwota) : QVariant());
+    rs.setValue(QStringLiteral("Wn"), kp ? QVariant() : moneyValue(kwota));
+    rs.setValue(
+        QStringLiteral("SaldoKonc"), moneyValue(kp ? saldoPocz + kwota : saldoPocz - kwota));
+    rs.setValue(QStringLiteral("miesiac"), a.datawyst.month());
+    rs.setValue(QStringLiteral("rok"), a.datawyst.year());
+    rs.setValue(QStringLiteral("Indoso"), UserCode);
+    rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
+    rs.setValue(QStringLiteral("ZRodzaj"), QStringLiteral("SPR"));
+    rs.setValue(QStringLiteral("ZRejestr"), a.indrsp);
+    rs.setValue(QStringLiteral("ZNumer"), a.numer);
+    rs.setValue(QStringLiteral("Uwagi"), a.uwagi);
+    if (!RstCheck(db, rs, QStringLiteral("kadok"), notices)) {
+        rs.cancelUpdate();
+        return false;
+    }
+    rs.update();
+    const qint64 written = wiersz > 0 ? wiersz : db.lastInsertId();
+    rs.close();
+    PrzeliczOdWiersza(db, written, false);
+    return true;
+}
+
+// An edit that renumbered the document takes its cash and bank entries to the new number.
+void przeniesPowiazania(dao::Database &db, const CashDocumentArgs &a)
+{
+    if (a.staryNumer.isEmpty() || a.staryNumer == a.numer)
+        return;
+    for (const char *table : { "kadok", "bapoz" }) {
+        const QString t = QString::fromLatin1(table);
+        if (db.tableExists(t))
+            db.execute(QStringLiteral("UPDATE ") + t
+                    + QStringLiteral(" SET ZNumer = ? WHERE ZRodzaj = 'SPR' AND ZRejestr = ? "
+                                     "AND ZNumer = ?"),
+                { a.numer, a.indrsp, a.staryNumer });
+    }
+}
+
+} // namespace
+
+CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecision &decision,
+    DeferredNotices &notices, const KasaRejestr &r)
+{
+    dao::Database &db = BaseDatabase;
+    if (!db.inWriteTransaction()) {
+        notices.error(verrors::ErrorInfo { dao::err::NoTransaction, verrors::kProgramSource,
+            QStringLiteral("Dokument kasowy zapisuje się tylko w transakcji zapisu dokumentu."),
+            kProc, QString() });
+        return CashWrite::Refused;
+    }
+    CashWrite result = CashWrite::Refused;
+    TrappedDeferred(kProc, notices, [&] {
+        przeniesPowiazania(db, a);
+        const KasaOcena o = ZapiszKasaOcena(db, a, r);
+        const QVariantList decided = decision.stan.toList();
+        if (!decision.zapisz || decided.value(0).toList() != o.stan()) {
+            result = CashWrite::Changed;
+            return;
+        }
+        const auto answer = vui::Answer(decided.value(1).toInt());
+        qint64 wiersz = o.wiersz;
+        switch (o.krok) {
+        case KasaOcena::Odmowa:
+        case KasaOcena::PozaOkresem:
+            result = CashWrite::Changed;
+            return;
+        case KasaOcena::BezZmian:
+        case KasaOcena::Ostrzezenie:
+        case KasaOcena::TylkoOstatni:
+            result = CashWrite::Written;
+            return;
+        case KasaOcena::Sierota:
+            if (answer != vui::Answer::Yes) {
+                result = CashWrite::Written;
+                return;
+            }
+            // The orphan keeps its amount but no longer settles this number.
+            for (qint64 row : o.powiazane)
+                db.execute(QStringLiteral("UPDATE kadok SET ZRodzaj = Null, ZRejestr = Null, "
+                                          "ZNumer = Null WHERE rowid = ?"),
+                    { row });
+            wiersz = 0;
+            break;
+        case KasaOcena::Zapis:
+            break;
+        }
+        const bool ok = zapiszDokument(db, a, r, o, wiersz, notices);
+        ZaplataAktualizuj(db, a.indrsp, a.numer, r.programKB, QDate::currentDate());
+        result = ok ? CashWrite::Written : CashWrite::Refused;
+    });
+    return result;
+}
+
+CashWrite ZapiszDokumentKasowySpWrite(
+    const CashDocumentArgs &a, const CashDecision &decision, DeferredNotices &notices)
+{
+    return ZapiszDokumentKasowySpWrite(a, decision, notices, KasaRejestrBiezacy());
+}
+
+// ---- the cash document of a deleted sales document ---------------------------------------------
+
+namespace {
+
+struct UsunOcena {
+    Powiazane p;
+    bool ostatni = false;
+    QVariantList stan() const
+    {
+        return { wiersze(p.wiersze), p.wRaporcie || p.zamkniety, ostatni, p.inddok, p.numer };
+    }
+};
+
+UsunOcena usunOcena(dao::Database &db, qint32 indrka, qint32 indrsp, const QString &numer)
+{
+    UsunOcena o;
+    o.p = powiazane(db, indrka, indrsp, numer);
+    if (!o.p.wiersze.isEmpty() && !o.p.wRaporcie && !o.p.zamkniety)
+        o.ostatni = o.p.numer == ostatniNumer(db, indrka);
+    return o;
+}
+
+} // namespace
+
+CashDecision UsunDokumentKasowySpCheck(qint32 indrka, qint32 indrsp, const QString &numer)
+{
+    CashDecision d;
+    d.zapisz = false;
+    UsunOcena o;
+    if (!Trapped(kUsunProc, [&] { o = usunOcena(BaseDatabase, indrka, indrsp, numer); }))
+        return d;
+    vui::Answer answer = vui::Answer::NoAnswer;
+    const QString dokument = kPowiazany + o.p.inddok + QStringLiteral(" Nr ") + o.p.numer;
+    if (o.p.wiersze.isEmpty()) {
+        // Nothing linked.
+    } else if (o.p.wRaporcie || o.p.zamkniety) {
+        answer = vui::msgBox(dokument
+                + QStringLiteral(", który został ujęty w raporcie kasowym lub należy do "
+                                 "zamkniętego okresu obliczeniowego. Dokument kasowy nie może "
+                                 "zostać zmodyfikowany. Usunać dokument sprzedaży?"),
+            vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat);
+        if (answer != vui::Answer::Yes)
+            return d;
+    } else if (!o.ostatni) {
+        answer = vui::msgBox(dokument
+                + QStringLiteral(", który nie jest ostatnim dokumentem rejestru kasowego. Program "
+                                 "może jedynie wyzerować wartość dokumentu. Wyzerować dokument "
+                                 "kasowy powiązany z fakturą?"),
+            vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel, kKomunikat);
+        if (answer != vui::Answer::Yes && answer != vui::Answer::No)
+            return d;
+    }
+    d.zapisz = true;
+    d.stan = QVariantList { o.stan(), int(answer) };
+    return d;
+}
+
+CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString &numer,
+    const CashDecision &decision, DeferredNotices &notices, bool programKB)
+{
+    dao::Database &db = BaseDatabase;
+    if (!db.inWriteTransaction()) {
+        notices.error(verrors::ErrorInfo { dao::err::NoTransaction, verrors::kProgramSource,
+            QStringLiteral("Dokument kasowy usuwa się tylko w transakcji usuwania dokumentu."),
+            kUsunProc, QString() });
+        return CashWrite::Refused;
+    }
+    CashWrite result = CashWrite::Refused;
+    TrappedDeferred(kUsunProc, notices, [&] {
+        const UsunOcena o = usunOcena(db, indrka, indrsp, numer);
+        const QVariantList decided = decision.stan.toList();
+        if (!decision.zapisz || decided.value(0).toList() != o.stan()) {
+            result = CashWrite::Changed;
+            return;
+        }
+        result = CashWrite::Written;
+        if (o.p.wiersze.isEmpty() || o.p.wRaporcie || o.p.zamkniety)
+            return;
+        // The last one read is the one the question named.
+        const qint64 row = o.p.wiersze.constLast();
+        if (o.ostatni) {
+            db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid = ?"), { row });
+        } else if (vui::Answer(decided.value(1).toInt()) == vui::Answer::Yes) {
+            db.execute(QStringLiteral("UPDATE kadok SET Wn = 0, Ma = 0, SaldoKonc = SaldoPocz, "
+                                      "Uwagi = ? WHERE rowid = ?"),
+                { KasaWyzerowany, row });
+            // The documents after it follow the lower balance.
+            PrzeliczOdWiersza(db, row, true);
+        }
+        ZaplataAktualizuj(db, indrsp, numer, programKB, QDate::currentDate());
+    });
+    return result;
+}
+
+void CashLinkSetup()
+{
+    salesdoc::CashLinkInstall(
+        { [](const CashDocumentArgs &a) { return ZapiszDokumentKasowySpCheck(a); },
+            [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
+                return ZapiszDokumentKasowySpWrite(a, d, n);
+            },
+            [](const CashDocumentArgs &a) { przeniesPowiazania(BaseDatabase, a); } });
+}

@@ -1,0 +1,252 @@
+#include "document_lists/fadokquery.h"
+
+#include "forms_common/sortorder.h"
+#include "master_data/karlist.h"
+
+namespace {
+
+const QString kMoney = QStringLiteral("#,##0.00");
+const QString kDate = QStringLiteral("Short Date");
+const QString kJoins
+    = QStringLiteral("fadok.Indkon = swkon.Indkon AND fadok.Indfpl = swfpl.Indfpl");
+
+bool hasValue(const QVariant &v)
+{
+    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
+}
+
+vui::GridColumn col(const char *caption, const QString &format = QString())
+{
+    return { QString::fromUtf8(caption), format };
+}
+
+// The quick filter's text boxes: a number prefix, and a name prefix or a tax-number prefix when
+// the text begins with a digit (searched on the buyer's record, not on the copy in the document).
+KarSzybki texts(const QString &numer, const QString &nazwa, bool nip)
+{
+    const QList<KarFiltrTekst> boxes {
+        { QStringLiteral("txtNumer"), QString(), QStringLiteral("fadok.numer"),
+            QStringLiteral("Numer = "), QString(), QString() },
+        { QStringLiteral("txtNazwa"), QString(), QStringLiteral("swkon.nazwa"),
+            QStringLiteral("Nazwa kontrahenta = "),
+            nip ? QStringLiteral("swkon.numide") : QString(),
+            nip ? QStringLiteral("NIP = ") : QString() },
+    };
+    return KarSzybkiFiltr(QString(), QString(), QVariant(), QString(), boxes, { numer, nazwa });
+}
+
+QList<vui::SortTerm> fixedOrder(const char *text)
+{
+    vui::SortTerm t;
+    t.expression = QString::fromLatin1(text);
+    return { t };
+}
+
+} // namespace
+
+const QStringList &FadokSelect()
+{
+    static const QStringList items = vui::splitSelectList(QStringLiteral(
+        "fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
+        "swkon.Symbol, fadok.Idekon, fadok.Nazkon, fadok.Adrkon, fadok.WartNetto, fadok.WartVAT, "
+        "fadok.WartBrutto, 'PLN' AS pln, fadok.WartNettoWal, fadok.WartVATWal, "
+        "fadok.WartBruttoWal, fadok.Indwal, fadok.Kurs, fadok.Zaplacono, "
+        "fadok.WartBrutto - fadok.Zaplacono AS DoZaplaty, fadok.TerDni, fadok.TerPlat, "
+        // Days past the due date while something is still to pay.
+        "CASE WHEN fadok.WartBrutto - fadok.Zaplacono > 0 THEN "
+        "CAST(julianday('now', 'localtime', 'start of day') - julianday(fadok.TerData) AS INTEGER) "
+        "END AS Poter, "
+        "swfpl.Nazwa, fadok.TerData, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, "
+        "fadok.Uwagi, fadok.Indsds, fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, "
+        "fadok.Indrch"));
+    return items;
+}
+
+const QList<vui::GridColumn> &FadokColumns()
+{
+    static const QList<vui::GridColumn> columns { col("Rejestr"), col("Dokument"), col("Numer"),
+        col("Data wyst.", kDate), col("Data sprz.", kDate), col("Nr kontrahenta"),
+        col("Symbol kontrahenta"), col("NIP"), col("Nazwa kontrahenta"), col("Adres kontrahenta"),
+        col("Wartość netto", kMoney), col("Wartość VAT", kMoney), col("Wartość brutto", kMoney),
+        col("Waluta"), col("Netto-waluta", kMoney), col("VAT-waluta", kMoney),
+        col("Brutto-waluta", kMoney), col("Waluta"), col("Kurs", QStringLiteral("#0.0000")),
+        col("Zapłacono", kMoney), col("Do zapłaty", kMoney), col("Termin-dni"),
+        col("Termin płatności"), col("Po terminie"), col("Forma płatności"),
+        col("Termin-data", kDate), col("Data zapłaty", kDate), col("Podstawa wystawienia"),
+        col("Wydane wg dokumentu"), col("Uwagi"), col("Nr stopki"), col("Miesiac"), col("Rok"),
+        col("Wprowadził"), col("Zamknięty", QStringLiteral("Yes/No")), col("Nr rachunku") };
+    return columns;
+}
+
+namespace {
+
+QList<vui::GridColumn> pozColumns(const QString &money, bool marker)
+{
+    QList<vui::GridColumn> c { col("Pozycja"), col("Korekta"), col("Nr produktu"), col("Symbol"),
+        col("Nazwa towaru / usługi"), col("Ilość", QStringLiteral("General Number")), col("J.m."),
+        col("Cena netto", money), col("Wartość netto", money), col("Cena brutto", money),
+        col("St.VAT"), col("Wartość brutto", money), col("Kwota VAT", money) };
+    if (marker)
+        c << col("Klasyfikacja") << col("Symbol klasyfjikacji") << col("Wyróznik księgowy");
+    else
+        c << col("Symbol klasyfikacji") << col("Numer klasyfikacji");
+    return c;
+}
+
+} // namespace
+
+const QList<vui::GridColumn> &FadokPozColumns()
+{
+    static const QList<vui::GridColumn> columns = pozColumns(kMoney, true);
+    return columns;
+}
+
+const QList<vui::GridColumn> &DajFadokPozColumns()
+{
+    static const QList<vui::GridColumn> columns = pozColumns(QStringLiteral("# ##0.00"), false);
+    return columns;
+}
+
+FadokWarunki FadokSzybkiFiltr(const FadokFiltr &f)
+{
+    FadokWarunki w;
+    // No register is register 0: no document has it, so the list is empty.
+    QStringList conditions { QStringLiteral("fadok.indrsp = ?") };
+    w.params << f.indrsp;
+    const KarSzybki s = texts(f.numer, f.nazwa, true);
+    conditions += s.conditions;
+    w.params += s.params;
+    w.opis = s.opis;
+    const auto equal = [&](const FadokWybor &v, const char *field, const char *opis) {
+        if (!hasValue(v.value))
+            return;
+        conditions << QString::fromLatin1(field) + QStringLiteral(" = ?");
+        w.params << v.value;
+        w.opis += QString::fromUtf8(opis) + v.text + QStringLiteral("; ");
+    };
+    equal(f.dokument, "fadok.inddok", "Dokument = ");
+    equal(f.forma, "fadok.indfpl", "Forma płatności = ");
+    if (f.miesiac > 0 && f.rok > 0) {
+        conditions << QStringLiteral("fadok.miesiac = ?") << QStringLiteral("fadok.rok = ?");
+        w.params << f.miesiac << f.rok;
+        w.opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
+    }
+    w.where = conditions.join(QStringLiteral(" AND "));
+    return w;
+}
+
+vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
+    const QVariantList &userParams, const QString &order)
+{
+    const FadokWarunki quick = FadokSzybkiFiltr(filtr);
+    vui::QuerySpec q;
+    q.columns = FadokSelect();
+    q.from = QStringLiteral("fadok, swkon, swfpl");
+    q.where = kJoins + QStringLiteral(" AND ") + quick.where;
+    q.params = quick.params;
+    if (!userWhere.isEmpty()) {
+        q.where += userWhere;
+        q.params += userParams;
+    }
+    q.keys = { QStringLiteral("fadok.rowid") };
+    q.order = SortOrderTerms(order, FadokNumberOrder, int(q.columns.size()));
+    return q;
+}
+
+QString FadokSumsSelect(bool everyMonth)
+{
+    return QStringLiteral(
+               "SELECT null, count(*), null, null, null, null, null, null, null, null, "
+               "sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto), null, "
+               "sum(fadok.WartNettoWal), sum(fadok.WartVATWal), sum(fadok.WartBruttoWal), null, "
+               "null, sum(fadok.Zaplacono), sum(fadok.WartBrutto - fadok.Zaplacono), null, null, "
+               "null, null, null, null, null, null, null, null, null, null, null, null, null "
+               "FROM fadok")
+        + (everyMonth ? QStringLiteral(" NOT INDEXED") : QString())
+        + QStringLiteral(", swkon, swfpl WHERE ") + kJoins;
+}
+
+vui::QuerySpec FadokPozQuery(qint32 indrsp, const QString &numer, bool marker)
+{
+    vui::QuerySpec q;
+    q.columns = vui::splitSelectList(
+        QStringLiteral("Pozycja, CASE WHEN WskKor <> 0 THEN 'Było' ELSE 'Jest' END AS Korekta, "
+                       "Indpro, Symbol, Nazwa, Ilosc, Indjed, Cenanet, WartNetto, Cenabr, Indvat, "
+                       "WartBrutto, WartVAT, Indksp, Symksp")
+        + (marker ? QStringLiteral(", Indwks") : QString()));
+    q.from = QStringLiteral("fapoz");
+    q.where = QStringLiteral("Indrsp = ? AND Numer = ?");
+    q.params = { indrsp, numer };
+    q.order = fixedOrder("Pozycja, WskKor DESC");
+    return q;
+}
+
+FadokKolumny FadokKolumnyRejestru(const QString &podstawaVAT, const QString &sposobVAT,
+    bool miesiacVAT, const QString &dokumenty, const QString &monthFormat)
+{
+    FadokKolumny k;
+    const bool netto = podstawaVAT == QLatin1String("NETTO");
+    const auto show = [&](int c, bool shown) { (shown ? k.pozShown : k.pozHidden) << c; };
+    show(7, netto);
+    show(8, netto);
+    show(9, !netto);
+    if (sposobVAT == QLatin1String("STOPKA")) {
+        show(11, !netto);
+        show(12, false);
+    } else {
+        show(11, true);
+        show(12, true);
+    }
+    k.waluta = dokumenty.contains(QLatin1String("WDT"));
+    k.col4Caption = miesiacVAT ? QStringLiteral("Mies.sprz.") : QStringLiteral("Data sprz.");
+    k.col4Format = miesiacVAT ? monthFormat : kDate;
+    return k;
+}
+
+const QStringList &DajFadokSelect()
+{
+    static const QStringList items = vui::splitSelectList(
+        QStringLiteral("fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.indkon, "
+                       "swkon.nazwa, fadok.WartNetto, fadok.WartBrutto, fadok.Zaplacono, "
+                       "fadok.terplat, fadok.Podstawa, fadok.Wydane, fadok.miesiac, fadok.rok"));
+    return items;
+}
+
+const QList<vui::GridColumn> &DajFadokColumns()
+{
+    static const QList<vui::GridColumn> columns { col("Rejestr"), col("Dokument"), col("Numer"),
+        col("Data wyst.", kDate), col("Nr kontrahenta"), col("Nazwa kontrahenta"),
+        col("Wartość Netto", kMoney), col("Wartość Brutto", kMoney), col("Zapłacono", kMoney),
+        col("Term. płatn.", kDate), col("Podstawa"), col("Wydane"), col("Miesiąc"), col("Rok") };
+    return columns;
+}
+
+vui::QuerySpec DajFadokQuery(const DajFadokFiltr &f, const QString &userWhere,
+    const QVariantList &userParams, const QString &order)
+{
+    vui::QuerySpec q;
+    q.columns = DajFadokSelect();
+    q.from = QStringLiteral("fadok, swkon");
+    QStringList conditions { QStringLiteral("fadok.indkon = swkon.indkon"),
+        QStringLiteral("fadok.indrsp = ?") };
+    q.params << f.indrsp;
+    const KarSzybki s = texts(f.numer, f.nazwa, false);
+    conditions += s.conditions;
+    q.params += s.params;
+    if (hasValue(f.dokument)) {
+        conditions << QStringLiteral("fadok.inddok = ?");
+        q.params << f.dokument.toString();
+    }
+    if (f.datawyst.isValid()) {
+        conditions << QStringLiteral("fadok.datawyst = ?");
+        q.params << f.datawyst;
+    }
+    q.where = conditions.join(QStringLiteral(" AND "));
+    if (!userWhere.isEmpty()) {
+        q.where += userWhere;
+        q.params += userParams;
+    }
+    q.keys = { QStringLiteral("fadok.rowid") };
+    q.order = SortOrderTerms(order, FadokNumberOrder, int(q.columns.size()));
+    return q;
+}

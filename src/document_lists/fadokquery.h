@@ -1,0 +1,106 @@
+#pragma once
+// The queries of the sales document list (karFADOK) and the sales-document picker (dajFADOK)
+// without a window, shared by the windows and the benchmark: the select lists (grid column i =
+// item i), the quick-filter conditions with their descriptions, the sums row, the lines of one
+// document and the columns a register's settings show.
+//
+// Every typed text and chosen value reaches SQL as a bound parameter: a text as a prefix LIKE
+// with the user's * and ? as wildcards (an apostrophe, a percent sign or an underscore match
+// themselves), a selector's value with "= ?". A document whose buyer or payment form is missing
+// from swkon or swfpl is not listed (the lists join them).
+
+#include "platform/ui/gridquery.h"
+#include "platform/ui/querymodel.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+inline const QString FadokCaption = QStringLiteral("Dokumenty sprzedaży");
+inline const QString DajFadokCaption = QStringLiteral("Wczytaj z dokumentu sprzedaży");
+// The list's order when none is stored, and what a header click on "Numer" sorts by: newest
+// period and number first. The stored default ends with a blank; KarSaveParam("0") stores it
+// without one, and both are the same order.
+inline const QString FadokNumberOrder
+    = QStringLiteral("fadok.rok DESC, fadok.miesiac DESC, Val(fadok.numer) DESC ");
+constexpr int FadokNumberColumn = 2;
+
+// The 36 select items of the list and its columns (captions and formats), in column order.
+const QStringList &FadokSelect();
+const QList<vui::GridColumn> &FadokColumns();
+// The lines grid of one document: the list's 16 columns; the picker's 15 (no accounting marker,
+// its last two captions its own, amounts formatted "# ##0.00").
+const QList<vui::GridColumn> &FadokPozColumns();
+const QList<vui::GridColumn> &DajFadokPozColumns();
+
+// A selector's state: its value (Null or empty: no condition) and the text it shows.
+struct FadokWybor {
+    QVariant value;
+    QString text;
+};
+
+// The list's quick filter as the bar holds it, with the working state it depends on.
+struct FadokFiltr {
+    qint32 indrsp = 0; // the current register (0: none, so no rows)
+    qint32 miesiac = 0; // the current period; either at 0: every month
+    qint32 rok = 0;
+    QString numer; // the number's beginning
+    QString nazwa; // the buyer's name, or tax number when it begins with a digit 0-9
+    FadokWybor dokument; // the kind code
+    FadokWybor forma; // the payment form's key
+};
+
+// The conditions in their fixed order, " AND "-joined, with their values and the quick-filter
+// description ("Dokument = FVAT; Okres obliczeniowy = 11.2024; ").
+struct FadokWarunki {
+    QString where;
+    QVariantList params;
+    QString opis;
+};
+FadokWarunki FadokSzybkiFiltr(const FadokFiltr &filtr);
+
+// The list's query: the joins, the quick filter, then the user filter's condition (beginning
+// " And ", with its values) when one applies, ordered by the order text (column positions or the
+// number order; throws dao::Error 3138 for anything else). Rows are keyed by the document's rowid.
+vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
+    const QVariantList &userParams, const QString &order);
+
+// The sums row (count under "Dokument", the amount totals under their columns), ending with the
+// joins so that " And (" + the list's conditions can follow (SumQueryFor). Over every month the
+// documents are read in table order: a register usually holds most of them, and walking its
+// index would fetch each row on its own.
+QString FadokSumsSelect(bool everyMonth);
+
+// The lines of one document, after-correction lines first within a line number. marker: with
+// the accounting marker column (the list) or without it (the picker).
+vui::QuerySpec FadokPozQuery(qint32 indrsp, const QString &numer, bool marker);
+
+// What the register's settings show.
+struct FadokKolumny {
+    QList<int> pozShown; // lines grid columns shown / hidden
+    QList<int> pozHidden;
+    bool waluta = false; // master columns 13-16: the kinds include an intra-Community supply
+    QString col4Caption; // "Mies.sprz." or "Data sprz."
+    QString col4Format; // the month format or "Short Date"
+};
+// podstawaVAT: any basis but "NETTO" counts as gross; sposobVAT: any method but "STOPKA" as per
+// line; monthFormat: the month display format used when the register keeps the month of sale.
+FadokKolumny FadokKolumnyRejestru(const QString &podstawaVAT, const QString &sposobVAT,
+    bool miesiacVAT, const QString &dokumenty, const QString &monthFormat);
+
+// ---- the picker --------------------------------------------------------------------------------
+
+struct DajFadokFiltr {
+    qint32 indrsp = 0; // the chosen register; 0 or less: no query
+    QString numer;
+    QString nazwa; // names only, no tax-number search
+    QVariant dokument; // the kind code
+    QDate datawyst; // invalid: no date condition
+};
+const QStringList &DajFadokSelect();
+const QList<vui::GridColumn> &DajFadokColumns();
+vui::QuerySpec DajFadokQuery(const DajFadokFiltr &filtr, const QString &userWhere,
+    const QVariantList &userParams, const QString &order);

@@ -1,0 +1,658 @@
+#include "document_lists/karfadok.h"
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "core/trap.h"
+#include "core/user.h"
+#include "document_lists/cashlink.h"
+#include "document_lists/fadokusun.h"
+#include "document_lists/listparts.h"
+#include "forms_common/coolbar.h"
+#include "forms_common/filters.h"
+#include "forms_common/layouts.h"
+#include "forms_common/sortorder.h"
+#include "forms_common/sumsrow.h"
+#include "main_window/contextmenu.h"
+#include "main_window/documentkinds.h"
+#include "main_window/workingstate.h"
+#include "master_data/karlist.h"
+#include "platform/db/error.h"
+#include "platform/ui/broadcasts.h"
+#include "platform/ui/cursor.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/host.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/twips.h"
+#include "platform/ui/windows.h"
+#include "sales_document/dokfadok.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kKomunikat = QStringLiteral("Komunikat");
+
+// Designed widths in twips, column by column.
+const QList<int> kWidths { 700, 800, 1300, 1000, 1000, 900, 1400, 1300, 3000, 3000, 1200, 1100,
+    1200, 600, 1200, 1100, 1200, 600, 900, 1200, 1200, 900, 1500, 900, 1500, 1000, 1000, 2000, 2000,
+    2000, 800, 700, 700, 900, 900, 900 };
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.userType() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.userType() == QMetaType::QDate)
+        return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+void focusKey(QShortcut *s, QWidget *target)
+{
+    s->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(s, &QShortcut::activated, target, [target] { target->setFocus(); });
+}
+
+} // namespace
+
+KarFadok::KarFadok(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("karFADOK"));
+    setWindowTitle(FadokCaption);
+    vui::setWindowTag(this, vui::kTagKartoteka);
+    build();
+    open(true);
+}
+
+void KarFadok::build()
+{
+    m_bar = new CoolBar(this);
+    m_bar->setObjectName(QStringLiteral("coolFADOK"));
+
+    m_cmbDokum = new vui::KelCombo;
+    m_cmbDokum->setObjectName(QStringLiteral("cmbDokum"));
+    m_cmbDokum->setSlownik(QStringLiteral("SWRSP"));
+    m_txtNumer = new QLineEdit;
+    m_txtNumer->setObjectName(QStringLiteral("txtNumer"));
+    m_txtNazwa = new QLineEdit;
+    m_txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
+    m_cmbForma = new vui::KelCombo;
+    m_cmbForma->setObjectName(QStringLiteral("cmbForma"));
+    m_cmbForma->setSql(QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER BY nazwa"));
+    m_cmbForma->setSlownik(QStringLiteral("SWFPL"));
+    m_cmbForma->setEmptyText(QStringLiteral("..."));
+
+    m_bar->addBand(
+        FiltrBand(QStringLiteral("pboxDokum"), QStringLiteral("&Dokument"), m_cmbDokum), 900, 1200);
+    m_bar->addBand(
+        FiltrBand(QStringLiteral("pboxNumer"), QStringLiteral("Numer"), m_txtNumer), 855, 1400);
+    m_bar->addBand(FiltrBand(QStringLiteral("pboxNazwa"), QStringLiteral("Nazwa, nip kontrahenta"),
+                       m_txtNazwa),
+        1500, 2500);
+    m_bar->addBand(
+        FiltrBand(QStringLiteral("pboxForma"), QStringLiteral("Forma płatności"), m_cmbForma), 1200,
+        1800);
+
+    auto *buttons = new QWidget;
+    buttons->setObjectName(QStringLiteral("pboxButtons"));
+    auto *bl = new QHBoxLayout(buttons);
+    bl->setContentsMargins(2, 1, 2, 1);
+    m_cmdWybierz = vui::button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
+    m_cmdWybierz->setDefault(true);
+    m_cmdNowy = vui::button(buttons, "cmdNowy", QStringLiteral("&Nowy"));
+    m_cmdPopraw = vui::button(buttons, "cmdPopraw", QStringLiteral("&Popraw"));
+    m_cmdUsun = vui::button(buttons, "cmdUsun", QStringLiteral("&Usuń"));
+    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
+    for (QPushButton *b : { m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij })
+        bl->addWidget(b);
+    m_bar->addBand(buttons, 5205, 5205);
+
+    for (vui::KelCombo *c : { m_cmbDokum, m_cmbForma })
+        connect(c, &vui::KelCombo::valueChanged, this, [this] {
+            if (!m_opening)
+                KarRefresh(false);
+        });
+    // A refresh of the kinds' dictionary refills the kinds from the register.
+    connect(m_cmbDokum, &vui::KelCombo::refillRequested, this, [this] {
+        DokumentyComboWczytaj(SpRejestrBiezacy.Dokumenty, *m_cmbDokum, QStringLiteral("..."), true);
+        KarRefresh(false);
+    });
+    for (QLineEdit *e : { m_txtNumer, m_txtNazwa })
+        connect(e, &QLineEdit::returnPressed, this, [this] { cmdWybierz_Click(); });
+    connect(m_cmdWybierz, &QPushButton::clicked, this, [this] { cmdWybierz_Click(); });
+    connect(m_cmdNowy, &QPushButton::clicked, this, [this] { cmdNowy_Click(); });
+    connect(m_cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
+    connect(m_cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
+    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] { close(); });
+
+    m_data = new vui::QueryListModel(this);
+    m_data->setObjectName(QStringLiteral("dataFADOK"));
+    m_data->setColumns(FadokColumns());
+    m_grid = new vui::DataGrid;
+    m_grid->setObjectName(QStringLiteral("gridFADOK"));
+    m_grid->setDataSource(m_data);
+    for (int c = 0; c < kWidths.size(); ++c)
+        m_grid->setColumnWidthTwips(c, kWidths.at(c));
+    m_lineData = new vui::QueryListModel(this);
+    m_lineData->setObjectName(QStringLiteral("dataFAPOZ"));
+    m_lineData->setColumns(FadokPozColumns());
+    m_lineGrid = new vui::DataGrid;
+    m_lineGrid->setObjectName(QStringLiteral("gridFAPOZ"));
+    m_lineGrid->setDataSource(m_lineData);
+
+    // The vertical bar of the two grids: the documents take 0.7 of the height.
+    m_cool = new QSplitter(Qt::Vertical, this);
+    m_cool->setObjectName(QStringLiteral("CoolOkno"));
+    m_cool->setChildrenCollapsible(false);
+    m_cool->addWidget(m_grid);
+    m_cool->addWidget(m_lineGrid);
+    m_cool->setStretchFactor(0, 7);
+    m_cool->setStretchFactor(1, 3);
+
+    m_strip = new SumsStrip(this);
+    m_strip->setObjectName(QStringLiteral("pboxSuma"));
+    m_strip->attach(m_grid);
+
+    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
+        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    connect(m_grid, &vui::DataGrid::rowColChange, this, [this] { PozRefresh(); });
+    connect(m_data, &vui::QueryListModel::refreshed, this, [this] { PozRefresh(); });
+    connect(m_grid, &vui::DataGrid::dblClick, this,
+        [this] { dblClick(m_grid->currentIndex().column()); });
+    connect(m_grid, &vui::DataGrid::keyDown, this, [this](int key, Qt::KeyboardModifiers mods) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier)
+            cmdPopraw_Click();
+    });
+    connect(m_grid, &vui::DataGrid::mouseUp, this,
+        [this](
+            Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseUp(b, pos); });
+
+    focusKey(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), m_grid);
+    focusKey(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), m_cmbDokum);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_cool, 1);
+    layout->addWidget(m_strip);
+
+    if (vui::MainWindowHost *h = vui::host()) {
+        if (QMdiArea *area = h->mdiArea()) {
+            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+                if (sub && sub->widget() == this)
+                    activated();
+                else if (m_active)
+                    deactivated();
+            });
+        }
+    }
+    resize(1000, 600);
+}
+
+void KarFadok::prawa(bool atLoad)
+{
+    const qint32 rejestr = SpRejestrBiezacy.Indrsp;
+    const bool edit = !UserReadOnly(QStringLiteral("swrsp"), rejestr);
+    for (QPushButton *b : { m_cmdNowy, m_cmdPopraw, m_cmdUsun })
+        b->setEnabled(edit);
+    // Without a register "Nowy" offers to define one.
+    if (atLoad && rejestr <= 0)
+        m_cmdNowy->setEnabled(true);
+}
+
+void KarFadok::fillKinds()
+{
+    const bool blocked = m_cmbDokum->blockClick();
+    m_cmbDokum->setBlockClick(true);
+    DokumentyComboWczytaj(SpRejestrBiezacy.Dokumenty, *m_cmbDokum, QStringLiteral("..."), true);
+    m_cmbDokum->setListIndex(0);
+    m_cmbDokum->setBlockClick(blocked);
+}
+
+void KarFadok::open(bool atLoad)
+{
+    vui::BusyCursor busy;
+    m_opening = true;
+    prawa(atLoad);
+    if (isVisible())
+        BarsSetWidth(m_bar, FadokCaption, 1);
+    else
+        m_bandsPending = true;
+    if (atLoad) {
+        ColumnsSetWidth(m_grid, FadokCaption);
+        SortOrder = RegParProgRead(QStringLiteral("Order ") + FadokCaption, FadokNumberOrder);
+    }
+    m_data->setDatabase(BaseDatabase);
+    m_lineData->setDatabase(BaseDatabase);
+    m_cmbForma->setDatabase(BaseDatabase);
+    m_cmbForma->setBlockClick(true);
+    Trapped(FadokCaption + QStringLiteral(":Form_Load"), [&] { m_cmbForma->Refresh(); });
+    fillKinds();
+    m_cmbForma->setValue(QVariant());
+    m_cmbForma->setBlockClick(false);
+    m_opening = false;
+    KolumnyUstaw();
+    KarRefresh(false);
+    if (atLoad)
+        GridRefresh();
+}
+
+FadokFiltr KarFadok::filtr() const
+{
+    FadokFiltr f;
+    f.indrsp = SpRejestrBiezacy.Indrsp;
+    f.miesiac = OkresMiesiac;
+    f.rok = OkresRok;
+    f.numer = m_txtNumer->text();
+    f.nazwa = m_txtNazwa->text();
+    f.dokument = { m_cmbDokum->Value(), m_cmbDokum->Text() };
+    f.forma = { m_cmbForma->Value(), m_cmbForma->Text() };
+    return f;
+}
+
+bool KarFadok::sumsShown() const
+{
+    return !m_strip->isHidden();
+}
+
+void KarFadok::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
+    const QString &opisFiltr, const QString &nazwaFiltr)
+{
+    Q_UNUSED(queryHaving);
+    vui::BusyCursor busy;
+    const FadokFiltr f = filtr();
+    SzybkiFiltrOpis = FadokSzybkiFiltr(f).opis;
+    if (!opisFiltr.isEmpty())
+        UserFiltrOpis = opisFiltr;
+    if (!query.isEmpty())
+        UserFiltrWhere = query;
+    if (!nazwaFiltr.isEmpty())
+        UserFiltrNazwa = nazwaFiltr;
+    if (!useFilter) {
+        UserFiltrWhere.clear();
+        UserFiltrOpis.clear();
+        UserFiltrNazwa.clear();
+    }
+    Trapped(FadokCaption + QStringLiteral(":KarRefresh"), [&] {
+        // The stored filter's values came with its text: bound at every refresh, never SQL.
+        const QVariantList userParams
+            = UserFiltrWhere.isEmpty() ? QVariantList() : UserFilterParams(this, UserFiltrWhere);
+        vui::QuerySpec q;
+        try {
+            q = FadokQuery(f, UserFiltrWhere, userParams, SortOrder);
+        } catch (const dao::Error &e) {
+            // An order that is not this list's (a damaged setting) sorts by the first column.
+            if (e.number() != dao::err::OrderByRejected)
+                throw;
+            SortOrder = QStringLiteral("1");
+            q = FadokQuery(f, UserFiltrWhere, userParams, SortOrder);
+        }
+        if (sumsShown()) {
+            const SumQuery sums = SumQueryFor(FadokSumsSelect(f.miesiac <= 0 || f.rok <= 0), q);
+            GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
+        }
+        const int left = m_grid->leftCol();
+        m_data->setQuery(q);
+        m_grid->setLeftCol(left);
+    });
+    FiltrStatusShow(UserFiltrWhere, UserFiltrNazwa, this);
+}
+
+void KarFadok::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date)
+{
+    const int line = m_grid->row() < 0 ? 0 : m_grid->row() - m_grid->topRow();
+    if (OkresMiesiac > 0 && date.isValid()
+        && (date.month() != OkresMiesiac || date.year() != OkresRok)) {
+        // No period: the document is listed whatever its month.
+        if (vui::MainWindowHost *h = vui::host())
+            if (vui::KelCombo *okres = h->cmbOkres())
+                okres->setValue(QVariant());
+        OkresMiesiac = 0;
+        OkresRok = 0;
+        vui::sendMonthChange();
+    }
+    KarRefresh(true);
+    vui::BusyCursor busy;
+    const int row = m_data->findFirst(2, key.toString());
+    if (row >= 0) {
+        m_grid->setRow(row);
+        if (opcja != QLatin1String("Nowy"))
+            m_grid->setTopRow(qMax(0, row - line));
+    }
+    if (sumsShown())
+        runSums();
+}
+
+void KarFadok::runSums()
+{
+    const FadokFiltr f = filtr();
+    const SumQuery sums
+        = SumQueryFor(FadokSumsSelect(f.miesiac <= 0 || f.rok <= 0), m_data->query());
+    GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
+}
+
+void KarFadok::KarSumuj(bool show)
+{
+    setUpdatesEnabled(false);
+    // While the strip is shown the master grid stands directly above it.
+    m_lineGrid->setVisible(!show);
+    int left = 30;
+    GridSumActivate(show, m_grid, m_strip, m_strip->gridSuma, left);
+    if (sumsShown())
+        runSums();
+    setUpdatesEnabled(true);
+}
+
+void KarFadok::KarSaveParam(const QString &opcja)
+{
+    KarSaveLayout(
+        opcja, SortOrder, FadokNumberOrder.trimmed(), FadokCaption, m_bar, m_grid,
+        [this] { KarRefresh(true); }, this);
+}
+
+void KarFadok::BaseChange()
+{
+    open(false);
+}
+
+void KarFadok::RejestrChange()
+{
+    prawa(false);
+    fillKinds();
+    KarSumuj(false);
+    KolumnyUstaw();
+    KarRefresh(false);
+}
+
+void KarFadok::MonthChange()
+{
+    KarRefresh(false);
+}
+
+void KarFadok::GridRefresh()
+{
+    const QString size = RegSettings().OpcjaCzcionkaKartoteki;
+    KarGridFont(m_grid, size);
+    KarGridFont(m_lineGrid, size);
+    bool ok = false;
+    const double points = size.trimmed().toDouble(&ok);
+    if (ok && points > 0) {
+        QFont f = m_strip->gridSuma->font();
+        f.setPointSizeF(points);
+        m_strip->gridSuma->setFont(f);
+    }
+}
+
+void KarFadok::KolumnyUstaw()
+{
+    const FadokKolumny k
+        = FadokKolumnyRejestru(SpRejestrBiezacy.PodstawaVAT, SpRejestrBiezacy.SposobVAT,
+            SpRejestrBiezacy.MiesiacVAT, SpRejestrBiezacy.Dokumenty, MiesiacFormat);
+    for (int c : k.pozShown)
+        m_lineGrid->setColumnVisible(c, true);
+    for (int c : k.pozHidden)
+        m_lineGrid->setColumnVisible(c, false);
+    m_grid->setColumnCaption(4, k.col4Caption);
+    m_grid->setColumnFormat(4, k.col4Format);
+    for (int c = 13; c <= 16; ++c)
+        m_grid->setColumnVisible(c, k.waluta);
+}
+
+void KarFadok::PozRefresh()
+{
+    vui::BusyCursor busy;
+    Trapped(FadokCaption + QStringLiteral(":PozRefresh"), [&] {
+        const QString inddok = BiezacaWartosc(m_grid, m_data, 1).toString();
+        if (m_data->rowCount() > 0)
+            m_lineGrid->setColumnVisible(1, inddok.startsWith(QLatin1String("KF")));
+        m_lineData->setQuery(FadokPozQuery(
+            SpRejestrBiezacy.Indrsp, BiezacaWartosc(m_grid, m_data, 2).toString(), true));
+    });
+}
+
+void KarFadok::cmdWybierz_Click()
+{
+    KarRefresh(false);
+}
+
+void KarFadok::headClick(int column, bool ctrl)
+{
+    try {
+        QString order = SortOrder;
+        if (!GridSortOrder(order, column, m_grid->selStartCol(), m_grid->selEndCol(),
+                FadokNumberColumn, FadokNumberOrder, ctrl))
+            return;
+        SortOrder = order;
+        KarRefresh(true);
+    } catch (const std::exception &) {
+        // A header click passes its failures over.
+    }
+}
+
+void KarFadok::dblClick(int column)
+{
+    if (RegSettings().OpcjaPopraw2Click == QLatin1String("1")) {
+        cmdPopraw_Click();
+        return;
+    }
+    RozliczPokaz(m_grid->columnCaption(column), BiezacaWartosc(m_grid, m_data, 1).toString(),
+        BiezacaWartosc(m_grid, m_data, 2).toString());
+}
+
+void KarFadok::activated()
+{
+    m_active = true;
+    vui::MainWindowHost *h = vui::host();
+    if (h && h->cmbSpRejestr())
+        h->cmbSpRejestr()->raise();
+    MenuKartotekaEnable(true, sumsShown());
+    FiltrStatusShow(UserFiltrWhere, UserFiltrNazwa, this);
+    MenuDrukujEnable(true);
+    if (h)
+        if (QAction *rozlicz = h->action(QStringLiteral("mnuKarRozlicz")))
+            rozlicz->setEnabled(true);
+}
+
+void KarFadok::deactivated()
+{
+    m_active = false;
+    MenuKartotekaEnable(false, false);
+    MenuDrukujEnable(false);
+    if (vui::MainWindowHost *h = vui::host())
+        if (QAction *rozlicz = h->action(QStringLiteral("mnuKarRozlicz")))
+            rozlicz->setEnabled(false);
+}
+
+DokFadok *KarFadok::editor(const QString &tag)
+{
+    vui::BusyCursor busy;
+    auto *e
+        = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+    if (!e)
+        return nullptr;
+    vui::setWindowTag(e, tag);
+    vui::MainWindowHost *h = vui::host();
+    vui::showOwned(e, h ? h->window() : nullptr);
+    e->setWindowState(e->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    return e;
+}
+
+void KarFadok::cmdNowy_Click()
+{
+    if (!m_cmdNowy->isEnabled() || !RejestrWymagany())
+        return;
+    const bool loaded = vui::windows().find(QStringLiteral("dokFADOK")) != nullptr;
+    auto *held = vui::windows().find<DokFadok>(QStringLiteral("dokFADOK"));
+    // A changed document in the editor is not dropped without its closing question.
+    if (held && !held->Form_QueryUnload())
+        return;
+    DokFadok *e = editor(vui::kTagNowy);
+    if (e && loaded) {
+        Trapped(FadokCaption + QStringLiteral(":cmdNowy_Click"), [&] {
+            e->NowyDokument();
+            e->UstawNumer();
+            e->setZmieniony(false);
+        });
+    }
+}
+
+void KarFadok::cmdPopraw_Click()
+{
+    if (!m_cmdPopraw->isEnabled() || m_data->rowCount() == 0)
+        return;
+    const QString numer = BiezacaWartosc(m_grid, m_data, 2).toString();
+    if (DokFadok *e = editor(vui::kTagPopraw))
+        e->PoprawFADOK(SpRejestrBiezacy.Indrsp, numer);
+}
+
+void KarFadok::cmdUsun_Click()
+{
+    if (!m_cmdUsun->isEnabled() || m_data->rowCount() == 0 || m_grid->row() < 0)
+        return;
+    const qint32 rejestr = SpRejestrBiezacy.Indrsp;
+    // The right is checked where the delete runs, not only by the button's state.
+    if (!UserWriteCheck(QStringLiteral("swrsp"), rejestr))
+        return;
+    const int row = m_grid->row();
+    QString numer;
+    QDate datawyst;
+    bool wskzam = false;
+    try {
+        numer = m_data->value(row, 2).toString();
+        datawyst = dateOf(m_data->value(row, 3));
+        wskzam = m_data->value(row, 34).toBool();
+    } catch (const std::exception &) {
+    }
+    if (wskzam) {
+        vui::msgBox(QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu "
+                                   "Narzędzia, polecenie Zamknięcie miesiąca) i spróbuj ponownie."),
+            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, kKomunikat);
+        return;
+    }
+    QString ostatni;
+    try {
+        qint32 n = 0;
+        QVariant d;
+        ostatni = NumerOstatni(QStringLiteral("fadok"), QStringLiteral("swrsp"),
+            QStringLiteral("datawyst"), rejestr, datawyst, n, d);
+    } catch (const std::exception &) {
+    }
+    if (ostatni != numer) {
+        if (!SpRejestrBiezacy.NumEdycja) {
+            if (vui::msgBox(QStringLiteral("Usunięty może zostać tylko ostatni dokument. Możesz "
+                                           "poprawić dokument z niezamkniętego miesiąca. Chcesz "
+                                           "poprawić dokument teraz?"),
+                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat)
+                == vui::Answer::Yes)
+                cmdPopraw_Click();
+            return;
+        }
+        if (vui::msgBox(QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. "
+                                       "Program nie może stwierdzić czy usuwany dokument jest "
+                                       "ostatnim dokumentem w rejestrze. Usunąć dokument?"),
+                vui::Buttons::YesNo, vui::Icon::Information, vui::Answer::No, kKomunikat)
+            != vui::Answer::Yes)
+            return;
+    }
+    if (vui::msgBox(QStringLiteral("Dokument: ") + numer
+                + QStringLiteral(" zostanie usunięty. Usunąć dokument?"),
+            vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::Yes, kKomunikat)
+        != vui::Answer::Yes)
+        return;
+    // Where the cursor goes afterwards: the next row, else the previous one.
+    QVariant sasiad;
+    try {
+        const int next = row + 1 < m_data->recordCount() ? row + 1 : row - 1;
+        if (next >= 0)
+            sasiad = m_data->value(next, 2);
+    } catch (const std::exception &) {
+    }
+
+    FadokUsunArgs a;
+    a.indrsp = rejestr;
+    a.numer = numer;
+    a.programZM = ProgramZM;
+    a.programTR = ProgramTR;
+    a.programKasa = ProgramKasa;
+    a.programKB = ProgramKB;
+    a.kasaIndrka = SpRejestrBiezacy.KasaIndrka;
+    // The cash link asks before the transaction; when another station changed the cash documents
+    // meanwhile the delete rolls back and asks about the new state.
+    constexpr int kRounds = 5;
+    FadokUsunWynik wynik = FadokUsunWynik::KasaZmiana;
+    for (int round = 0; round < kRounds && wynik == FadokUsunWynik::KasaZmiana; ++round) {
+        salesdoc::CashDecision kasa;
+        if (FadokUsunKasa(a)) {
+            kasa = UsunDokumentKasowySpCheck(a.kasaIndrka, a.indrsp, a.numer);
+            if (!kasa.zapisz)
+                return;
+        }
+        DeferredNotices notices;
+        wynik = FadokUsun(a, kasa, notices);
+        notices.show(this);
+    }
+    if (wynik != FadokUsunWynik::Usunieto)
+        return;
+    Trapped(FadokCaption + QStringLiteral(":UsunClick"), [&] {
+        KarRefreshRow(QStringLiteral("Usun"), sasiad, datawyst);
+        if (auto *lines
+            = dynamic_cast<vui::ListWindow *>(vui::windows().find(QStringLiteral("karFAPOZ"))))
+            lines->KarRefresh(true);
+    });
+}
+
+void KarFadok::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_bandsPending)
+        // The bands' widths need the window's real width (it opens maximised).
+        QTimer::singleShot(0, this, [this] {
+            if (m_bandsPending && isVisible()) {
+                m_bandsPending = false;
+                BarsSetWidth(m_bar, FadokCaption, 1);
+            }
+        });
+}
+
+void KarFadok::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (sumsShown()) {
+        try {
+            GridSumResize(0, m_grid, m_strip, m_strip->gridSuma);
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void KarFadok::closeEvent(QCloseEvent *event)
+{
+    deactivated();
+    QWidget::closeEvent(event);
+}
+
+void KarFadok::gridMouseUp(Qt::MouseButton button, const QPoint &pos)
+{
+    MenuRSlownikPokaz(QStringLiteral("kardok"), int(button),
+        int(vui::pixelsToTwips(m_grid, pos.x())), int(vui::pixelsToTwips(m_grid, pos.y())), this,
+        m_grid, m_data, sumsShown(), m_cmdNowy->isEnabled());
+}
