@@ -55,9 +55,9 @@ QString baseKey(const QString &entryName)
     return subkey(RegKeyBazy, entryName);
 }
 
-QString printKey(const QString &printer, qint32 templateWidth)
+QString printKey(const QString &printer, const QString &templateWidth)
 {
-    return subkey(subkey(RegKeyDrukarki, printer), QString::number(templateWidth));
+    return subkey(subkey(RegKeyDrukarki, printer), templateWidth);
 }
 
 // A stored margin to a 16-bit number: a decimal number (point or comma), rounded half to even.
@@ -401,7 +401,7 @@ void RegBaseKeyRename(const QString &oldName, const QString &newName, const QStr
     });
 }
 
-void RegPrintKeySave(const QString &printer, qint32 templateWidth, qint16 standard, qint16 top,
+void RegPrintKeySave(const QString &printer, const QString &templateWidth, qint16 standard, qint16 top,
     qint16 bottom, qint16 left)
 {
     trapped("RegPrintKeySave", [&] {
@@ -414,7 +414,7 @@ void RegPrintKeySave(const QString &printer, qint32 templateWidth, qint16 standa
     });
 }
 
-bool RegPrintKeyRead(const QString &printer, qint32 templateWidth, qint16 &standard, qint16 &top,
+bool RegPrintKeyRead(const QString &printer, const QString &templateWidth, qint16 &standard, qint16 &top,
     qint16 &bottom, qint16 &left)
 {
     bool existed = false;

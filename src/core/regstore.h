@@ -126,11 +126,12 @@ void RegPakietKeySave();
 void RegBaseKeySave(const QString &entryName, const QString &databasePath);
 // Moves a shortlist entry to a new name, keeping its switches, intervals and folders.
 void RegBaseKeyRename(const QString &oldName, const QString &newName, const QString &databasePath);
-// Writes the margins (millimetres) of one printer and template width.
-void RegPrintKeySave(const QString &printer, qint32 templateWidth, qint16 standard, qint16 top,
+// Writes the margins (millimetres) of one printer and template width (the template's paper
+// text, "A4" or "A4<->").
+void RegPrintKeySave(const QString &printer, const QString &templateWidth, qint16 standard, qint16 top,
     qint16 bottom, qint16 left);
 // Reads the margins, defaults 1, 15, 15, 20; True when the key existed before the call.
-bool RegPrintKeyRead(const QString &printer, qint32 templateWidth, qint16 &standard, qint16 &top,
+bool RegPrintKeyRead(const QString &printer, const QString &templateWidth, qint16 &standard, qint16 &top,
     qint16 &bottom, qint16 &left);
 // Writes one report choice under the report's key.
 void RepReportKeySave(const QString &report, const QString &valueName, const QString &text);

@@ -341,21 +341,21 @@ void TestRegStore::printKeys()
 {
     const QString printer = QStringLiteral("HP LaserJet 4/5 <-> kopia");
     qint16 standard = -1, top = -1, bottom = -1, left = -1;
-    QVERIFY(!RegPrintKeyRead(printer, 2100, standard, top, bottom, left));
+    QVERIFY(!RegPrintKeyRead(printer, QStringLiteral("A4<->"), standard, top, bottom, left));
     QCOMPARE(QList<qint16>({ standard, top, bottom, left }), QList<qint16>({ 1, 15, 15, 20 }));
     QVERIFY(!RegKeyExists(RegKeyDrukarki));
 
-    RegPrintKeySave(printer, 2100, 0, 10, 12, 999);
-    QVERIFY(RegPrintKeyRead(printer, 2100, standard, top, bottom, left));
+    RegPrintKeySave(printer, QStringLiteral("A4<->"), 0, 10, 12, 999);
+    QVERIFY(RegPrintKeyRead(printer, QStringLiteral("A4<->"), standard, top, bottom, left));
     QCOMPARE(QList<qint16>({ standard, top, bottom, left }), QList<qint16>({ 0, 10, 12, 999 }));
-    QVERIFY(!RegPrintKeyRead(printer, 1400, standard, top, bottom, left));
-    QVERIFY(RegKeyExists(RegKeyDrukarki + QStringLiteral("\\hp laserjet 4/5 <-> KOPIA\\2100")));
+    QVERIFY(!RegPrintKeyRead(printer, QStringLiteral("A4"), standard, top, bottom, left));
+    QVERIFY(RegKeyExists(RegKeyDrukarki + QStringLiteral("\\hp laserjet 4/5 <-> KOPIA\\A4<->")));
 
     // A stored margin that is no number stops the reading; the margins before it are set.
-    RegSave(RegKeyDrukarki + QLatin1Char('\\') + printer + QStringLiteral("\\2100"),
+    RegSave(RegKeyDrukarki + QLatin1Char('\\') + printer + QStringLiteral("\\A4<->"),
         QStringLiteral("Margines dolny"), QStringLiteral("abc"));
     standard = top = bottom = left = -1;
-    QVERIFY(RegPrintKeyRead(printer, 2100, standard, top, bottom, left));
+    QVERIFY(RegPrintKeyRead(printer, QStringLiteral("A4<->"), standard, top, bottom, left));
     QCOMPARE(QList<qint16>({ standard, top, bottom, left }), QList<qint16>({ 0, 10, -1, -1 }));
     QCOMPARE(m_recorder->reports().size(), 1);
     QCOMPARE(m_recorder->reports().first().procedure, QStringLiteral("RegPrintKeyRead"));

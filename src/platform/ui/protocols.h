@@ -9,9 +9,11 @@
 
 #include "platform/db/recordset.h"
 
+#include <QAbstractButton>
 #include <QDate>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
@@ -271,12 +273,39 @@ public:
     virtual void UstawMagazyn() { missingMember("UstawMagazyn"); }
 };
 
-// The report print dialog's protocol.
+// The report print dialog's protocol (one instance; shown modeless). The reporting core fills it:
+// masks and report arguments, the template list and the parameter grid of the set named by
+// MasSzab, the set toolbar and the commands; the dialog itself runs the prints.
+class KelList;
+class KelParam;
+
 class ReportPrintDialog : public PickerOpener {
 public:
     QString MasSzabDok; // document template mask
     QString MasSzabRap; // report template mask
-    QVariant ParRap[8]; // report arguments ParRap1..ParRap8 at [0]..[7]
+    QString MasSzab; // the mask whose templates the list shows now
+    QVariant ParRap[8]; // report arguments ParRap1..ParRap8 at [0]..[7]; invalid: missing
+    // What the record source of the current run handed back: the company header lines (element
+    // 0 unused) and the filter description printed on the report.
+    QStringList Naglowki;
+    QString OpisFiltra;
+
+    // The template list (value: design name; text: paper, tab, title) and the parameter grid.
+    virtual KelList *lstSzablon() = 0;
+    virtual KelParam *parParam() = 0;
+    // The set toolbar toolRap: buttons 1 (Tag "Dokument"), 2 and 3 (Tag "Raport"), checkable and
+    // exclusive; nullptr for another number.
+    virtual QAbstractButton *toolRap(int button) = 0;
+    // Shows or hides the parameters tab (tab 1 of tabPrint).
+    virtual void setParamsTabVisible(bool visible) = 0;
+    virtual bool paramsTabVisible() const = 0;
+    // Enables cmdDrukuj, cmdExport, cmdPodglad and mnuUstawIdent together.
+    virtual void setCommandsEnabled(bool enabled) = 0;
+    virtual bool commandsEnabled() const = 0;
+    // Switches the template set: "Dokument" or "Raport" (see RepSwitchSet in the reporting core);
+    // any other text only empties the list and sets up the buttons.
+    virtual void UstawPrintSzablony(const QString &opcja) = 0;
+
     // One print run: opcja "Drukuj", "Podglad" or "Export"; powtorz is set when the run must
     // be repeated (copy marks).
     virtual bool RepPrint(const QString &opcja, const QString &szablon, bool &powtorz, bool bezLogo,

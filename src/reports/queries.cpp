@@ -1,0 +1,265 @@
+#include "reports/queries.h"
+
+#include "core/errorreport.h"
+#include "core/trap.h"
+#include "forms_common/records.h"
+#include "main_window/documentkinds.h"
+#include "platform/text/vb.h"
+#include "platform/ui/prompts.h"
+#include "sales_document/amounts.h"
+
+namespace {
+
+vtext::Currency currencyOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.canConvert<vtext::Currency>() && v.typeId() == qMetaTypeId<vtext::Currency>())
+        return v.value<vtext::Currency>();
+    return vtext::Currency::fromDouble(v.toDouble());
+}
+
+// The first column of the first row as text; "" for no row, Null or a failure.
+QString firstText(dao::Database &db, const QString &sql, const QVariantList &params)
+{
+    try {
+        const QVariant v = db.scalar(sql, params);
+        return v.isValid() && !v.isNull() ? vtext::cstr(v) : QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+template <typename F> void quiet(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
+
+QString RepVatMissingText(const QStringList &rates)
+{
+    return (rates.size() == 1 ? QStringLiteral("Stawka VAT ") + rates.first()
+                       + QStringLiteral(" nie istnieje w słowniku stawek VAT.")
+                              : QStringLiteral("Stawki VAT ") + rates.join(QStringLiteral(", "))
+                       + QStringLiteral(" nie istnieją w słowniku stawek VAT."))
+        + QStringLiteral(" Wydruk dokumentu przerwano.");
+}
+
+RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, const QString &basis,
+    const QString &method)
+{
+    RepVatTable t;
+    const bool ran = Trapped(QString(), [&] {
+        // The rate at the four decimals the editor keeps ("0.0000"); none for złoty.
+        vtext::Currency kurs;
+        dao::Recordset doc = db.openRecordset(
+            QStringLiteral("SELECT kurs, indwal FROM fadok WHERE indrsp = ? And numer = ?"),
+            { reg, number });
+        if (!doc.eof()) {
+            const QString currency = doc.value(1).toString();
+            if (!doc.value(0).isNull() && currency != QLatin1String("PLN")
+                && currency.toUpper() != QStringLiteral("ZŁ"))
+                kurs
+                    = vtext::Currency::fromDouble(doc.value(0).toDouble()).roundHalfAwayFromZero(4);
+        }
+        doc.close();
+
+        const bool footer = method == QLatin1String("STOPKA");
+        const bool fromGross = basis == QLatin1String("BRUTTO");
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT fapoz.indvat, sum(fapoz.wartnetto), sum(fapoz.wartvat), "
+                           "sum(fapoz.wartbrutto), swvat.wartosc, count(swvat.indvat) FROM fapoz "
+                           "LEFT JOIN swvat ON fapoz.indvat = swvat.indvat WHERE fapoz.indrsp = ? "
+                           "And fapoz.numer = ? GROUP BY fapoz.indvat, swvat.wartosc "
+                           "ORDER BY swvat.wartosc IS NULL, swvat.wartosc DESC"),
+            { reg, number });
+        for (; !rs.eof(); rs.moveNext()) {
+            RepVatRow row;
+            row.rate = rs.value(0).toString();
+            if (rs.value(4).isNull()) {
+                t.missingRates << row.rate;
+                continue;
+            }
+            const vtext::Currency rate = salesdoc::rateFromDouble(rs.value(4).toDouble());
+            if (footer && fromGross) {
+                row.gross = currencyOf(rs.value(3));
+                row.vat = salesdoc::vatFromGross(row.gross, rate);
+                row.net = row.gross - row.vat;
+            } else if (footer) {
+                row.net = currencyOf(rs.value(1));
+                row.vat = salesdoc::vatFromNet(row.net, rate);
+                row.gross = row.net + row.vat;
+            } else {
+                row.net = currencyOf(rs.value(1));
+                row.vat = currencyOf(rs.value(2));
+                row.gross = currencyOf(rs.value(3));
+            }
+            // VAT × rate: vatFromNet takes the rate as a percentage.
+            if (!kurs.isZero())
+                row.vatPln
+                    = salesdoc::vatFromNet(row.vat, vtext::Currency::fromRaw(kurs.raw() * 100));
+            t.total += row.gross;
+            t.rows << row;
+        }
+    });
+    if (!ran) {
+        t.ok = false;
+        t.total = {};
+        return t;
+    }
+    if (!t.missingRates.isEmpty()) {
+        t.ok = false;
+        vui::msgBox(RepVatMissingText(t.missingRates), vui::Buttons::Ok, vui::Icon::Exclamation);
+    }
+    return t;
+}
+
+QString RepCorrectedRef(dao::Database &db, qint32 reg, const QString &number, const QString &kind)
+{
+    if (!kind.startsWith(QLatin1String("KF")))
+        return QString();
+    QString text;
+    Trapped(QString(), [&] {
+        dao::Recordset rs
+            = db.openRecordset(QStringLiteral("SELECT KorInddok, Kornumer, Kordatawyst FROM fadok "
+                                              "WHERE indrsp = ? And numer = ?"),
+                { reg, number });
+        if (rs.eof())
+            return;
+        const QVariant date = rs.value(2);
+        text = QStringLiteral("do dokumentu: ") + DokumentNazwa(rs.value(0).toString())
+            + QStringLiteral(" Nr ") + rs.value(1).toString() + QStringLiteral(" z dnia ")
+            + (date.isNull() ? QString() : vtext::formatShortDate(date.toDate()));
+    });
+    return text;
+}
+
+QString RepRegisterFooter(dao::Database &db, qint32 reg)
+{
+    return firstText(db, QStringLiteral("SELECT Stopka FROM swrsp WHERE indrsp = ?"), { reg });
+}
+
+QString RepIssuedBy(dao::Database &db, qint32 reg, const QString &number)
+{
+    return firstText(db,
+        QStringLiteral("SELECT CONCAT(dboso.imie, ' ', dboso.Nazwisko) FROM fadok, dboso WHERE "
+                       "fadok.indrsp = ? And fadok.numer = ? And fadok.Indoso = dboso.Indoso"),
+        { reg, number });
+}
+
+QString RepCompanyTown(dao::Database &db)
+{
+    return firstText(db, QStringLiteral("SELECT dbfir.Miejscowosc FROM dbfir"), {});
+}
+
+vtext::Currency RepCurrencyTotal(dao::Database &db, qint32 reg, const QString &number)
+{
+    vtext::Currency total;
+    quiet([&] {
+        dao::Recordset rs
+            = db.openRecordset(QStringLiteral("SELECT fapoz.ilosc * fapoz.cenawal FROM fapoz WHERE "
+                                              "fapoz.indrsp = ? And fapoz.numer = ?"),
+                { reg, number });
+        for (; !rs.eof(); rs.moveNext())
+            total += currencyOf(rs.value(0));
+    });
+    return total;
+}
+
+QString RepPaymentTerm(dao::Database &db, qint32 reg, const QString &number)
+{
+    QString text;
+    quiet([&] {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT swfpl.BezTerminu, swfpl.Nazwa, fadok.Terdni, fadok.Terplat FROM "
+                           "fadok, swfpl WHERE fadok.indrsp = ? And fadok.numer = ? And "
+                           "fadok.Indfpl = swfpl.Indfpl"),
+            { reg, number });
+        if (rs.eof())
+            return;
+        const QString name = rs.value(1).toString();
+        if (rs.value(0).toBool()) {
+            text = name;
+            return;
+        }
+        text = name + QStringLiteral(", termin płatności: ");
+        if (rs.value(2).toInt() > 0)
+            text += QString::number(rs.value(2).toInt()) + QStringLiteral(" dni - ");
+        text += rs.value(3).toString();
+    });
+    return text;
+}
+
+QString RepBankAccount(dao::Database &db, qint32 accountKey)
+{
+    QString text;
+    quiet([&] {
+        dao::Recordset rs
+            = db.openRecordset(QStringLiteral("SELECT Bank, CONCAT(RachLk, ' ', RachBank, ' ', "
+                                              "Rachunek) FROM swrch WHERE indrch = ?"),
+                { accountKey });
+        if (!rs.eof())
+            text = rs.value(0).toString() + QStringLiteral(", ") + rs.value(1).toString();
+    });
+    return text;
+}
+
+void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QString &period,
+    RepNoteTotals &sums, QString &note)
+{
+    sums = RepNoteTotals();
+    quint8 month = 0;
+    qint16 year = 0;
+    OkresSplit(period, month, year);
+    const bool goods = part == QLatin1String("towary");
+    const bool services = part == QLatin1String("uslugi");
+    QString sql;
+    QVariantList params { int(month), int(year) };
+    if (goods || services) {
+        sql = QStringLiteral(
+            "SELECT sum(fapoz.WartNetto), sum(fapoz.WartVAT), sum(fapoz.WartBrutto) FROM fapoz, "
+            "swpro, swgpr WHERE fapoz.Miesiac = ? And fapoz.rok = ? And fapoz.indpro = "
+            "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ?");
+        params << (goods ? QStringLiteral("Towary") : QStringLiteral("Usługi"));
+        if (reg > 0)
+            sql += QStringLiteral(" And fapoz.indrsp = ?");
+    } else {
+        sql = QStringLiteral(
+            "SELECT sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto) "
+            "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ?");
+        if (reg > 0)
+            sql += QStringLiteral(" And fadok.indrsp = ?");
+    }
+    if (reg > 0)
+        params << reg;
+    quiet([&] {
+        dao::Recordset rs = db.openRecordset(sql, params);
+        if (rs.eof())
+            return;
+        const auto sum = [&](int i) {
+            return rs.value(i).isNull() ? QVariant() : QVariant::fromValue(currencyOf(rs.value(i)));
+        };
+        sums.net = sum(0);
+        sums.vat = sum(1);
+        sums.gross = sum(2);
+    });
+    if (goods || services)
+        return;
+    quiet([&] {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT PodstawaVAT, SposobVAT FROM swrsp WHERE indrsp = ?"), { reg });
+        if (rs.eof() || rs.value(1).toString() != QLatin1String("STOPKA"))
+            return;
+        note = QStringLiteral(
+                   "Uwaga: Podatek VAT w dokumentach rejestru obliczny jest w stopce dokumentu. ")
+            + (rs.value(0).toString() == QLatin1String("NETTO")
+                    ? QStringLiteral(" Kwota VAT oraz Wartość brutto nie są obliczne dla pozycji "
+                                     "dokumentów, przez co nie mogą być wykazane w raporcie. ")
+                    : QStringLiteral(" Wartość netto oraz Kwota VAT nie są obliczne dla pozycji "
+                                     "dokumentów, przez co nie mogą być wykazane w raporcie. "));
+    });
+}

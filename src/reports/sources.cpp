@@ -1,0 +1,504 @@
+#include "reports/sources.h"
+
+#include "core/connection.h"
+#include "forms_common/records.h"
+#include "platform/ui/gridquery.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/protocols.h"
+#include "platform/ui/querymodel.h"
+#include "platform/ui/windows.h"
+#include "reports/params.h"
+#include "reports/reportcall.h"
+#include "reports/style.h"
+
+#include <optional>
+
+namespace {
+
+enum class Family { None, A, B, C, D, E, F, G, H, I, J, K, L, M, N, O };
+
+bool oneOf(const QString &name, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (name == QLatin1String(n))
+            return true;
+    return false;
+}
+
+Family familyOf(const QString &t, const QString &mask)
+{
+    if (oneOf(t,
+            { "rapDOKNP1", "rapDOKBP1", "rapDOKNS1", "rapDOKBS1", "rapDOKNP2", "rapDOKBP2",
+                "rapDOKNS2", "rapDOKBS2", "rapDOKWD1", "rapDOKWD2" }))
+        return Family::A;
+    if (t == QLatin1String("rapDOKWZ1"))
+        return Family::B;
+    if (oneOf(t, { "rapFADOK1", "rapFADOK2", "rapFADOK3", "rapFADOK4" }))
+        return mask == QLatin1String("FADOK") ? Family::C : Family::G;
+    if (oneOf(t,
+            { "rapFAPOZ1", "rapFAPOZ2", "rapSWKON1", "rapSWKON2", "rapSWKON3", "rapSWKON4",
+                "rapSWPRO1", "rapSWPRO2", "rapSWPRO3", "rapSWKLA1" }))
+        return Family::C;
+    if (t == QLatin1String("rapWIPRO1"))
+        return Family::D;
+    if (oneOf(t, { "rapSPKON1", "rapSPKON2" }))
+        return Family::H;
+    if (t == QLatin1String("rapSPKON3"))
+        return Family::I;
+    if (t == QLatin1String("rapSPPRO1"))
+        return Family::J;
+    if (t == QLatin1String("rapSPWYR1"))
+        return Family::K;
+    if (oneOf(t, { "rapSPNAR1", "rapSPNAR2" }))
+        return Family::L;
+    if (t == QLatin1String("rapSPNOT1"))
+        return Family::M;
+    if (t == QLatin1String("rapGRPRO1"))
+        return Family::N;
+    if (t == QLatin1String("rapGRKON1"))
+        return Family::O;
+    if (oneOf(t, { "rapWIKON1", "rapWIKON2" }))
+        return Family::F;
+    if (t == QLatin1String("rapKOKON1"))
+        return Family::E;
+    return Family::None;
+}
+
+QString listWindowOf(const QString &t)
+{
+    if (t.startsWith(QLatin1String("rapFADOK")))
+        return QStringLiteral("karFADOK");
+    if (t.startsWith(QLatin1String("rapFAPOZ")))
+        return QStringLiteral("karFAPOZ");
+    if (t.startsWith(QLatin1String("rapSWKON")) || t == QLatin1String("rapKOKON1")
+        || t.startsWith(QLatin1String("rapWIKON")))
+        return QStringLiteral("karSWKON");
+    if (t.startsWith(QLatin1String("rapSWPRO")) || t == QLatin1String("rapWIPRO1"))
+        return QStringLiteral("karSWPRO");
+    if (t == QLatin1String("rapSWKLA1"))
+        return QStringLiteral("karSWKLA");
+    return QString();
+}
+
+std::optional<qint64> keyOf(const QVariant &v)
+{
+    bool ok = false;
+    const qint64 k = v.toLongLong(&ok);
+    if (!v.isValid() || v.isNull() || !ok)
+        return std::nullopt;
+    return k;
+}
+
+// ---- fixed texts -------------------------------------------------------------------------------
+// The reports over document lines read the documents first ("fadok CROSS JOIN fapoz"): the date
+// and register conditions select a few documents through fadok's indexes, and their lines come
+// by the line index; led by the lines SQLite would read every line of the register.
+
+const QString kSelectA = QStringLiteral(
+    "SELECT fapoz.WskKor, fapoz.Pozycja, fapoz.Symbol, fapoz.Nazwa, CStr(Abs(fapoz.Ilosc)) As "
+    "[AbsIlosc], fapoz.Indjed, fapoz.cenanet, fapoz.cenabr, fapoz.cenawal, fapoz.ilosc * "
+    "fapoz.cenawal As [WartWal], fapoz.Indvat, fapoz.Indksp, fapoz.Symksp, fapoz.WartNetto As "
+    "[fapoz.WartNetto], fapoz.WartVAT As [fapoz.WartVAT], fapoz.WartBrutto As [fapoz.Wartbrutto], "
+    "fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, fadok.Nazkon, "
+    "fadok.Adrkon, fadok.Idekon, fadok.WartNetto As [fadok.WartNetto], fadok.WartVAT As "
+    "[fadok.WartVAT], fadok.Wartbrutto As [fadok.Wartbrutto], fadok.Indwal, fadok.Kurs, "
+    "fadok.Terplat, fadok.Terdni, fadok.Odebral, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, "
+    "swsds.Tresc FROM fapoz INNER JOIN ( fadok LEFT JOIN swsds ON fadok.Indsds = swsds.Indsds ) "
+    "ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer ");
+
+const QString kSelectB = QStringLiteral(
+    "SELECT fapoz.Pozycja, fapoz.Symbol, fapoz.Nazwa, CStr(Abs(fapoz.Ilosc)) As [AbsIlosc], "
+    "fapoz.Indjed, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, fadok.Nazkon, "
+    "fadok.Adrkon, fadok.Idekon, fadok.Uwagi FROM fapoz, fadok, swpro, swgpr WHERE fapoz.indrsp = "
+    "fadok.indrsp And fapoz.numer = fadok.numer And fapoz.indpro = swpro.indpro And swpro.indgpr = "
+    "swgpr.indgpr And swgpr.Rodzaj = 'Towary'");
+
+const QString kSelectF = QStringLiteral(
+    "SELECT swkon.indkon, swkon.Aktywny, swgko.nazwa As [swgko.Nazwa], swkon.SymIde, swkon.NumIde, "
+    "swkon.Symbol, swkon.Nazwa As [swkon.Nazwa], swkon.Kod, swkon.Miejscowosc, swkon.Ulica, "
+    "swkon.NrDomu, swkon.Telefon As [swkon.Telefon], swkon.Faks, swkon.Email As [swkon.Email], "
+    "swkon.Www, swkon.Bank, swkon.Rachunek, swkon.Uwagi, swpko.Stanowisko, swpko.Imie, "
+    "swpko.Nazwisko, swpko.Telefon As [swpko.Telefon], swpko.Email As [swpko.Email] FROM swgko "
+    "INNER JOIN ( swkon LEFT JOIN swpko ON swkon.Indkon = swpko.Indkon) ON swgko.indgko = "
+    "swkon.indgko ");
+
+// Days past the due date while something is still to pay.
+const QString kPoter = QStringLiteral(
+    "iif(fadok.WartBrutto - fadok.Zaplacono > 0, julianday(date('now', 'localtime')) - "
+    "julianday(fadok.TerData), null) As [Poter]");
+
+const QString kSelectG
+    = QStringLiteral(
+          "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, "
+          "fadok.Indkon, "
+          "swkon.Symbol, fadok.Idekon, fadok.Nazkon, fadok.Adrkon, fadok.WartNetto, fadok.WartVAT, "
+          "fadok.WartBrutto, fadok.Zaplacono, fadok.WartBrutto - fadok.Zaplacono As [DoZaplaty], "
+          "fadok.TerDni, fadok.TerPlat, ")
+    + kPoter
+    + QStringLiteral(
+        ", swfpl.Nazwa, fadok.TerData, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, "
+        "fadok.Uwagi, fadok.Indsds, fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, "
+        "fadok.Indrch FROM fadok, swkon, swfpl ");
+
+const QString kSelectH = QStringLiteral(
+    "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
+    "swkon.Symbol, fadok.Nazkon, fadok.WartNetto, fadok.WartVAT, fadok.WartBrutto, "
+    "fadok.Zaplacono, fadok.WartBrutto - fadok.Zaplacono As [DoZaplaty], fadok.TerDni, "
+    "fadok.TerPlat, swfpl.Nazwa, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, "
+    "fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, fadok.Indrch FROM fadok, swkon, swfpl ");
+
+const QString kWhereGH
+    = QStringLiteral("WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl ");
+
+const QString kSelectI = QStringLiteral(
+    "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
+    "swkon.Symbol, fadok.Nazkon, fapoz.Nazwa As [fapoz.Nazwa], fapoz.WartNetto, fapoz.WartVAT, "
+    "fapoz.WartBrutto, fadok.TerDni, fadok.TerPlat, swfpl.Nazwa As [swfpl.Nazwa], "
+    "fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, fadok.Miesiac, fadok.Rok, "
+    "fadok.Indoso, fadok.Wskzam, fadok.Indrch FROM fadok CROSS JOIN fapoz, swkon, swfpl ");
+const QString kWhereI = QStringLiteral(
+    "WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl And fadok.Indrsp = "
+    "fapoz.Indrsp And fadok.Numer = fapoz.Numer ");
+
+const QString kLineColumns = QStringLiteral(
+    "fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], "
+    "swkon.Nazwa As [swkon.Nazwa], fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], "
+    "fapoz.Nazwa As [fapoz.Nazwa], fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, "
+    "fapoz.cenabr, fapoz.Ilosc * fapoz.Cenabr As [WartBrutto], fapoz.WartVAT, fapoz.Ilosc * "
+    "fapoz.Cenanet As [WartNetto], fapoz.Indksp, fapoz.Symksp, fapoz.indwks");
+const QString kSelectJ = QStringLiteral("SELECT ") + kLineColumns
+    + QStringLiteral(" FROM fadok CROSS JOIN fapoz, swkon, swpro ");
+const QString kWhereJ = QStringLiteral(
+    "WHERE fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer And fadok.indkon = "
+    "swkon.indkon And fapoz.indpro = swpro.indpro ");
+
+// Lines of a marker of this program, lines without a marker ("(brak)"), and lines whose marker
+// has no row of this program (its code, an empty name): every line is in the report once.
+const QString kSelectK = QStringLiteral(
+    "SELECT fapoz.Rok, fapoz.Miesiac, Val(fapoz.Numer) AS [Lp], fapoz.inddok, fapoz.datawyst, "
+    "fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], swkon.Nazwa As [swkon.Nazwa], "
+    "fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], fapoz.Nazwa As [fapoz.Nazwa], "
+    "fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, fapoz.cenabr, fapoz.Ilosc * "
+    "fapoz.Cenabr As [WartBrutto], fapoz.WartVAT, fapoz.Ilosc * fapoz.Cenanet As [WartNetto], "
+    "fapoz.Indksp, fapoz.Symksp, iif(fapoz.indwks IS NULL OR fapoz.indwks = '', NULL, "
+    "fapoz.indwks) As [indwks], iif(fapoz.indwks IS NULL OR fapoz.indwks = '', '(brak)', "
+    "coalesce(swwks.Nazwa, '')) As [swwks.Nazwa] FROM fadok CROSS JOIN fapoz ON fapoz.indrsp = "
+    "fadok.indrsp And fapoz.numer = fadok.numer INNER JOIN swkon ON fadok.indkon = swkon.indkon "
+    "INNER JOIN swpro ON fapoz.indpro = swpro.indpro LEFT JOIN swwks ON fapoz.indwks = "
+    "swwks.indwks And swwks.Indprg = 'FA' ");
+
+// Documents of a month without a period row still count, under an empty period name.
+const QString kSelectL = QStringLiteral(
+    "SELECT fadok.Rok, fadok.Miesiac, dboko.Nazwa, sum(fadok.WartNetto) As [SumaNetto], "
+    "sum(fadok.WartVAT) As [SumaVAT], sum(fadok.WartBrutto) As [SumaBrutto] FROM fadok LEFT JOIN "
+    "dboko ON fadok.Miesiac = dboko.Miesiac And fadok.Rok = dboko.Rok ");
+
+const QString kSums = QStringLiteral(
+    ", sum(fapoz.WartNetto) As [SumaNetto], sum(fapoz.WartVAT) As [SumaVAT], sum(fapoz.WartBrutto) "
+    "As [SumaBrutto] ");
+
+const QString kSelectN = QStringLiteral(
+    "SELECT count(*) As [Liczba], fapoz.Symbol, fapoz.Nazwa, sum(fapoz.Ilosc) As [Ilosc], "
+    "fapoz.Indjed, avg(fapoz.Cenanet) As [Cenanet],  fapoz.Indvat, avg(fapoz.cenabr) As Cenabr, "
+    "sum(fapoz.Ilosc * fapoz.Cenanet) As [WartNetto], sum(fapoz.WartVAT) As [WartVAT], "
+    "sum(fapoz.Ilosc * fapoz.Cenabr) As [WartBrutto] FROM fadok CROSS JOIN fapoz, swpro, swgpr, "
+    "swkon ");
+const QString kSelectO = QStringLiteral(
+    "SELECT count(*) As [Liczba], swkon.Symbol, swkon.Nazwa, sum(fapoz.WartNetto) As "
+    "[WartNetto], sum(fapoz.WartVAT) As [WartVAT], sum(fapoz.WartBrutto) As [WartBrutto] FROM "
+    "fadok CROSS JOIN fapoz, swpro, swgpr, swkon ");
+const QString kWhereNO = QStringLiteral(
+    "WHERE fapoz.Indrsp = fadok.Indrsp And fapoz.Numer = fadok.Numer And fapoz.Indpro = "
+    "swpro.Indpro And swpro.Indgpr = swgpr.Indgpr And fadok.Indkon = swkon.Indkon ");
+
+const QString kDocOrderG = QStringLiteral("ORDER BY fadok.rok, fadok.miesiac, Val(fadok.numer)");
+const QString kDocOrderGDesc
+    = QStringLiteral("ORDER BY fadok.rok DESC, fadok.miesiac DESC, Val(fadok.numer) DESC");
+const QString kDocOrderJ
+    = QStringLiteral("ORDER BY fapoz.rok, fapoz.miesiac, Val(fapoz.numer), fapoz.pozycja ");
+const QString kDocOrderJDesc = QStringLiteral(
+    "ORDER BY fapoz.Rok DESC, fapoz.Miesiac DESC, Val(fapoz.Numer) DESC, fapoz.Pozycja DESC ");
+
+// The sort entries of the sales-by-contractor list name columns of that record source; another
+// record source orders by its own column of the same meaning. 0: none there (default order).
+int mappedColumn(const QString &templateName, int column)
+{
+    struct Map {
+        int from;
+        int toI;
+        int toJ;
+    };
+    static const Map maps[] = { { 2, 2, 1 }, { 4, 4, 2 }, { 8, 8, 6 }, { 9, 10, 18 },
+        { 10, 11, 17 }, { 11, 12, 16 }, { 12, 0, 0 }, { 13, 0, 0 }, { 17, 16, 0 } };
+    for (const Map &m : maps)
+        if (m.from == column)
+            return templateName == QLatin1String("rapSPKON3") ? m.toI : m.toJ;
+    return 0;
+}
+
+// The parameters' order as the family takes it: "by document number" is the document order.
+QString familyOrder(
+    Family f, const QString &templateName, const QString &order, const QString &defaultOrder)
+{
+    if (order.isEmpty())
+        return defaultOrder;
+    const bool lines = f == Family::J;
+    if (order == QLatin1String("ORDER BY 3 ASC"))
+        return lines ? kDocOrderJ : kDocOrderG;
+    if (order == QLatin1String("ORDER BY 3 DESC"))
+        return lines ? kDocOrderJDesc : kDocOrderGDesc;
+    if (f == Family::I || f == Family::J) {
+        static const QRegularExpression single(QStringLiteral("^ORDER BY (\\d+)( ASC| DESC)?$"));
+        const auto m = single.match(order);
+        if (!m.hasMatch())
+            return defaultOrder;
+        const int to = mappedColumn(templateName, m.captured(1).toInt());
+        return to ? QStringLiteral("ORDER BY %1%2").arg(to).arg(m.captured(2)) : defaultOrder;
+    }
+    return order;
+}
+
+// The select items named as the designs bind them: an unaliased "table.column" is named by its
+// column, or by "table.column" when another item of the list has that column name too (SQLite
+// would otherwise name a joined column by its whole text).
+QStringList namedColumns(const QStringList &items)
+{
+    static const QRegularExpression qualified(QStringLiteral("^\\s*(\\w+)\\.(\\w+)\\s*$"));
+    const auto bareName = [](const QString &item) {
+        const QString expr = vui::stripAlias(item).trimmed();
+        if (expr != item.trimmed()) { // aliased: the alias without its brackets
+            QString alias = item.mid(item.lastIndexOf(QLatin1Char(' ')) + 1).trimmed();
+            return alias.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        }
+        const auto m = qualified.match(expr);
+        return m.hasMatch() ? m.captured(2) : expr;
+    };
+    QHash<QString, int> counts;
+    for (const QString &item : items)
+        ++counts[bareName(item).toLower()];
+    QStringList named;
+    for (const QString &item : items) {
+        const auto m = qualified.match(item);
+        if (!m.hasMatch()) {
+            named << item;
+            continue;
+        }
+        const QString name = counts.value(m.captured(2).toLower()) > 1
+            ? m.captured(1) + QLatin1Char('.') + m.captured(2)
+            : m.captured(2);
+        named << item.trimmed() + QStringLiteral(" As [") + name + QLatin1Char(']');
+    }
+    return named;
+}
+
+// The same for the first select list of a query text "SELECT ... FROM ...".
+QString withNames(const QString &sql)
+{
+    const qsizetype from = sql.indexOf(QLatin1String(" FROM "));
+    if (!sql.startsWith(QLatin1String("SELECT ")) || from < 0)
+        return sql;
+    const QStringList items = vui::splitSelectList(sql.mid(7, from - 7));
+    return QStringLiteral("SELECT ") + namedColumns(items).join(QStringLiteral(", "))
+        + sql.mid(from);
+}
+
+vui::ListWindow *listWindow(const QString &name)
+{
+    return vui::windows().find<vui::ListWindow>(name);
+}
+
+} // namespace
+
+static RepSource build(
+    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description);
+
+RepSource RepRecordSource(
+    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
+{
+    RepSource src = build(dlg, t, headerLines, description);
+    src.sql = withNames(src.sql);
+    return src;
+}
+
+static RepSource build(
+    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
+{
+    RepSource src;
+    const Family f = familyOf(t, dlg.MasSzab);
+    if (f == Family::None)
+        return src;
+
+    const auto quiet = [](auto &&fn) {
+        try {
+            fn();
+        } catch (const std::exception &) {
+        }
+    };
+    quiet([&] {
+        if (f == Family::A) {
+            const QString kind = dlg.ParRap[2].toString();
+            RepHeaderLines(BaseDatabase, headerLines, QStringLiteral("dokument"), dlg.ParRap[6],
+                kind == QLatin1String("FWDT") || kind == QLatin1String("KFWDT"));
+        } else {
+            RepHeaderLines(BaseDatabase, headerLines, QString(), QVariant(), false);
+        }
+    });
+
+    const qint64 reg = keyOf(dlg.ParRap[0]).value_or(0);
+    const QString number = dlg.ParRap[1].toString();
+    const bool rowOnly = RepParamValue(1).toString() == QLatin1String("Z");
+
+    switch (f) {
+    case Family::A: {
+        src.sql = kSelectA + QStringLiteral(" WHERE fadok.indrsp = ? And fadok.numer = ? ");
+        src.params = { reg, number };
+        const RepParam *onlyDiff = RepParamAt(5);
+        const bool diff = onlyDiff
+            && (onlyDiff->Tekst == QLatin1String("Tak")
+                || (onlyDiff->Tekst.isEmpty()
+                    && onlyDiff->Wartosc.toString() == QLatin1String("Tak")));
+        if (dlg.ParRap[2].toString().startsWith(QLatin1String("KF")) && diff) {
+            // A correction's before- and after-line share a position: only the positions whose
+            // lines do not cancel out.
+            src.sql += QStringLiteral(
+                " And fapoz.Pozycja IN (SELECT fapoz.Pozycja FROM fapoz WHERE fapoz.indrsp = ? And "
+                "fapoz.numer = ? GROUP BY fapoz.Pozycja HAVING sum(fapoz.Ilosc*fapoz.Cenanet) <> 0 "
+                "Or sum(fapoz.Ilosc * fapoz.Cenabr) <> 0 )");
+            src.params << reg << number;
+        }
+        src.sql += QStringLiteral(" ORDER BY fapoz.Wskkor DESC, fapoz.Pozycja ");
+        return src;
+    }
+    case Family::B:
+        src.sql = kSelectB
+            + QStringLiteral(" And fapoz.wskkor = 0 And fadok.indrsp = ? And fadok.numer = ? ")
+            + QStringLiteral(" ORDER BY fapoz.Pozycja ");
+        src.params = { reg, number };
+        return src;
+    case Family::C:
+    case Family::D:
+    case Family::E:
+    case Family::F: {
+        vui::ListWindow *list = listWindow(listWindowOf(t));
+        if (!list || !list->DataSource())
+            return src;
+        vui::QuerySpec q = list->DataSource()->query();
+        QString filter;
+        quiet([&] { filter = list->FiltrOpis(); });
+        const QString keyField = t == QLatin1String("rapWIPRO1") ? QStringLiteral("swpro.indpro")
+                                                                 : QStringLiteral("swkon.indkon");
+        const bool pick = rowOnly && f != Family::C;
+        const std::optional<qint64> key = keyOf(dlg.ParRap[0]);
+        if (pick && !key)
+            return src; // no row under the cursor: nothing to print
+        if (f == Family::F) {
+            QString where = SqlWherePart(q);
+            src.params = q.params;
+            if (pick) {
+                where += (where.isEmpty() ? QStringLiteral("WHERE ") : QStringLiteral(" And "))
+                    + QStringLiteral("swkon.indkon = ? ");
+                src.params << *key;
+            }
+            src.sql = kSelectF + where + QLatin1Char(' ') + SqlOrderPart(q);
+            description = filter;
+            return src;
+        }
+        if (pick) {
+            q.where = q.where.trimmed().isEmpty() ? keyField + QStringLiteral(" = ?")
+                                                  : QStringLiteral("(") + q.where
+                    + QStringLiteral(") And ") + keyField + QStringLiteral(" = ?");
+            q.params << *key;
+        }
+        src.sql = q.sql();
+        src.params = q.params;
+        if (f != Family::E)
+            description = QLatin1Char(' ') + filter;
+        return src;
+    }
+    default:
+        break;
+    }
+
+    // The sales reports: fixed text plus the parameters' conditions and order.
+    RepParamQuery pq;
+    if (RepHasParams()) {
+        pq = RepParamSql(t);
+        if (pq.failed()) {
+            vui::msgBox(
+                RepParamErrorText(pq.failedLabel), vui::Buttons::Ok, vui::Icon::Exclamation);
+            src.refused = true;
+            return src;
+        }
+        description = pq.description;
+    }
+    const QString cond = pq.whereSql();
+    const QString andCond
+        = cond.isEmpty() ? QString() : QStringLiteral(" And ") + cond + QLatin1Char(' ');
+    src.params = pq.params();
+
+    switch (f) {
+    case Family::G:
+        src.sql = kSelectG + kWhereGH + andCond + familyOrder(f, t, pq.order, kDocOrderG);
+        break;
+    case Family::H:
+        src.sql = kSelectH + kWhereGH + andCond + familyOrder(f, t, pq.order, kDocOrderG);
+        break;
+    case Family::I:
+        src.sql = kSelectI + kWhereI + andCond + familyOrder(f, t, pq.order, kDocOrderG);
+        break;
+    case Family::J:
+        src.sql = kSelectJ + kWhereJ + andCond + familyOrder(f, t, pq.order, kDocOrderJ);
+        break;
+    case Family::K:
+        src.sql = kSelectK
+            + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))
+            + (pq.order.isEmpty() ? kDocOrderJ : pq.order);
+        break;
+    case Family::L:
+        src.sql = kSelectL
+            + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))
+            + QStringLiteral(
+                "GROUP BY fadok.Miesiac, fadok.Rok, dboko.Nazwa ORDER BY fadok.Rok, fadok.Miesiac");
+        break;
+    case Family::M: {
+        quint8 month = 0;
+        qint16 year = 0;
+        OkresSplit(RepParamValue(2), month, year);
+        const QString period
+            = andCond + QStringLiteral(" And fapoz.Miesiac = ? And fapoz.Rok = ? ");
+        QVariantList partParams = src.params;
+        partParams << int(month) << int(year);
+        src.sql
+            = QStringLiteral("SELECT ' Sprzedaż wg rejestrów' As [Rodzaj], CStr(fapoz.Indrsp) As "
+                             "[Rejestr], swrsp.nazwa As [Nazwa]")
+            + kSums + QStringLiteral("FROM fapoz, swrsp WHERE fapoz.Indrsp = swrsp.Indrsp") + period
+            + QStringLiteral("GROUP BY fapoz.Indrsp, swrsp.Nazwa ")
+            + QStringLiteral(
+                "UNION SELECT ' Sprzedaż wg wyróżników', fapoz.Indwks, coalesce(swwks.nazwa, '')")
+            + kSums
+            + QStringLiteral("FROM fapoz LEFT JOIN swwks ON fapoz.Indwks = swwks.Indwks And "
+                             "swwks.Indprg = 'FA' WHERE 1 = 1")
+            + period + QStringLiteral("GROUP BY fapoz.Indwks, swwks.Nazwa ")
+            + QStringLiteral("UNION SELECT 'Rejestr sprzedaży VAT', fapoz.Indvat, swvat.nazwa")
+            + kSums + QStringLiteral("FROM fapoz, swvat WHERE fapoz.Indvat = swvat.Indvat") + period
+            + QStringLiteral("GROUP BY fapoz.Indvat, swvat.Nazwa ORDER BY 1, 2, 3");
+        src.params = partParams + partParams + partParams;
+        break;
+    }
+    case Family::N:
+        src.sql = kSelectN + kWhereNO + andCond
+            + QStringLiteral("GROUP BY fapoz.Symbol, fapoz.Nazwa, fapoz.Indjed, fapoz.Indvat ")
+            + (pq.order.isEmpty()
+                    ? QStringLiteral("ORDER BY fapoz.Nazwa, fapoz.Indjed, fapoz.Indvat")
+                    : pq.order);
+        break;
+    case Family::O:
+        src.sql = kSelectO + kWhereNO + andCond
+            + QStringLiteral("GROUP BY swkon.Symbol, swkon.Nazwa ")
+            + (pq.order.isEmpty() ? QStringLiteral("ORDER BY swkon.Nazwa") : pq.order);
+        break;
+    default:
+        break;
+    }
+    return src;
+}
