@@ -4,10 +4,10 @@
 #include "forms_common/attachpaths.h"
 #include "forms_common/documentcopy.h"
 #include "forms_common/records.h"
+#include "platform/picture/picture.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/prompts.h"
 
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 
@@ -62,9 +62,7 @@ bool RysunekPokaz(QLabel *box, const QString &stored, const QString &folderDokum
         return true;
     PointerHourglass();
     const QString path = ZrodloResolve(stored, folderDokumenty);
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = vpicture::fromFile(path);
     if (image.isNull()) {
         PointerDefault();
         vui::msgBox(QStringLiteral("Błąd wczytywania pliku grafiki. Sprawdź czy plik: ") + path

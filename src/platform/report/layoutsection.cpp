@@ -2,13 +2,13 @@
 // the growth of "can grow" objects and the shift of what lies below them, and the items that
 // result, relative to the section's top-left corner.
 
+#include "platform/picture/picture.h"
 #include "platform/report/error.h"
 #include "platform/report/layout_p.h"
 #include "platform/report/values.h"
 #include "platform/text/rtf.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -328,9 +328,8 @@ QImage Engine::pictureFor(const ReportObject &o, int row)
         return *cached;
     if (!QFileInfo::exists(path))
         return o.picture;
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QImage img = reader.read();
+    // The logo reaches the engine as a ".tmp" file: the loader knows the kind from the bytes.
+    QImage img = vpicture::fromFile(path);
     if (img.isNull())
         return o.picture;
     // keep at most 300 dpi at the object's size: photographs would otherwise fill memory
@@ -635,6 +634,8 @@ Band Engine::formatSection(int si, int row, bool repeated)
                 it.color = o.font.color.rgba();
                 it.rect = QRect(o.left, top, o.width, int(std::ceil(fm.lineSpacing())));
                 it.baseline = top + int(std::lround(fm.ascent()));
+                it.objectLeft = o.left;
+                it.objectWidth = o.width;
                 push(std::move(it), s.deferred);
                 break;
             }
@@ -645,6 +646,8 @@ Band Engine::formatSection(int si, int row, bool repeated)
                 it.color = r.color;
                 it.rect = QRect(o.left + r.x, top + r.top, r.width, r.height);
                 it.baseline = top + r.baseline;
+                it.objectLeft = o.left;
+                it.objectWidth = o.width;
                 it.text = std::move(r.text);
                 it.part = part;
                 if (part == 0)

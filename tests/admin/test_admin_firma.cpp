@@ -1,0 +1,248 @@
+// The company data dialog: the one dbfir row (added to an empty table), the natural-person
+// switch, the logo stored as the file's bytes and a 0 byte and read back by LogoRead, removal,
+// a file that is no picture, a metafile logo, and the view-only rights.
+
+#include "admin/dlgbazafirma.h"
+#include "core/periods.h"
+#include "core/regstore.h"
+#include "paramsfixture.h"
+#include "platform/picture/picture.h"
+#include "platform/picture/samples.h"
+#include "platform/ui/kelcombo.h"
+#include "platform/ui/keldate.h"
+#include "platform/ui/windows.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using uitest::UiHarness;
+
+namespace {
+
+dlgBazaFirma *open()
+{
+    return vui::windows().load<dlgBazaFirma>(
+        QStringLiteral("dlgBazaFirma"), [] { return new dlgBazaFirma; });
+}
+
+void reopen(dlgBazaFirma *&w)
+{
+    vui::unloadWindow(w);
+    w = open();
+}
+
+// A BMP file of exactly the given size: a picture followed by filler bytes readers ignore.
+QByteArray bmpOfSize(int size)
+{
+    QImage image(8, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "bmp");
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
+}
+
+QString writeFile(UiHarness &h, const QString &name, const QByteArray &bytes)
+{
+    const QString path = h.scratch().file(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+qint64 rows(UiHarness &)
+{
+    return BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM dbfir")).toLongLong();
+}
+
+} // namespace
+
+class TestFirma : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyTableGetsOneRow();
+    void naturalPersonLoadsClean();
+    void greyedFieldsKeptAndSaved();
+    void logoBytesRoundTrip_data();
+    void logoBytesRoundTrip();
+    void logoRemovedAndBadFileKeepsLogo();
+    void metafileLogoShownAndPrinted();
+    void viewOnlyWritesNothing();
+};
+
+void TestFirma::emptyTableGetsOneRow()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    QVERIFY(c.ok);
+    QCOMPARE(rows(h), 0);
+    dlgBazaFirma *w = open();
+    QVERIFY(w->obFirma->isChecked());
+    QCOMPARE(w->tabDane->currentIndex(), 3);
+    QVERIFY(!w->cmdZastosuj->isEnabled());
+    w->pole(QStringLiteral("Telefon"))->setText(QStringLiteral("42 123 45 67"));
+    QVERIFY(w->cmdZastosuj->isEnabled());
+    QVERIFY(w->Zapisz());
+    QVERIFY(w->Zapisz()); // a second save edits the same row
+    QCOMPARE(rows(h), 1);
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT Telefon FROM dbfir")).toString(),
+        QStringLiteral("42 123 45 67"));
+    QVERIFY(BaseDatabase.scalar(QStringLiteral("SELECT NIP FROM dbfir")).isNull());
+}
+
+void TestFirma::naturalPersonLoadsClean()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    BaseDatabase.execute(
+        QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, nazwa, PESEL) VALUES (-1, ?, ?)"),
+        { QStringLiteral("Kowalski Jan"), QStringLiteral("80010112345") });
+    dlgBazaFirma *w = open();
+    QVERIFY(w->obOsoba->isChecked());
+    QCOMPARE(w->labNazwa->text(), QStringLiteral("Nazwisko, pierwsze imię"));
+    QCOMPARE(w->tabDane->tabText(1), QStringLiteral("Adres zamieszkania"));
+    QVERIFY(w->txtDataur->isEnabled());
+    QVERIFY(w->pole(QStringLiteral("PESEL"))->isEnabled());
+    QVERIFY(!w->cmdZastosuj->isEnabled());
+}
+
+void TestFirma::greyedFieldsKeptAndSaved()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    BaseDatabase.execute(
+        QStringLiteral("INSERT INTO dbfir (OsobaFizyczna, DokRodzaj, PESEL, Dataur) "
+                       "VALUES (-1, 'Paszport', '80010112345', '1980-01-01')"));
+    dlgBazaFirma *w = open();
+    w->obFirma->click();
+    QCOMPARE(w->labNazwa->text(), QStringLiteral("Pełna nazwa firmy"));
+    QCOMPARE(w->tabDane->tabText(1), QStringLiteral("Adres siedziby"));
+    QVERIFY(!w->pole(QStringLiteral("PESEL"))->isEnabled());
+    QVERIFY(!w->cmbDokRodzaj->isEnabled());
+    QVERIFY(w->cmdZastosuj->isEnabled());
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdZastosuj")));
+    dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM dbfir"));
+    QCOMPARE(rs.value(QStringLiteral("OsobaFizyczna")).toInt(), 0);
+    QCOMPARE(rs.value(QStringLiteral("PESEL")).toString(), QStringLiteral("80010112345"));
+    QCOMPARE(rs.value(QStringLiteral("DokRodzaj")).toString(), QStringLiteral("Paszport"));
+    QCOMPARE(rs.value(QStringLiteral("Dataur")).toDate(), QDate(1980, 1, 1));
+}
+
+void TestFirma::logoBytesRoundTrip_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("a whole block of 16384 bytes") << 16384;
+    QTest::newRow("100 bytes") << 100;
+}
+
+void TestFirma::logoBytesRoundTrip()
+{
+    QFETCH(int, size);
+    UiHarness h;
+    paramstest::Connected c(h);
+    RegPakietKeyCreate();
+    RegSettings().FolderRoboczy = h.scratch().path();
+    // 100 bytes hold no BMP of ours: a one-pixel GIF padded to the size stands in.
+    QByteArray bytes = size > 1000 ? bmpOfSize(size) : samples::gifPixel();
+    bytes.append(QByteArray(size - bytes.size(), '\0'));
+    QCOMPARE(bytes.size(), size);
+    const QString path = writeFile(h, QStringLiteral("logo.bmp"), bytes);
+    dlgBazaFirma *w = open();
+    h.prompts().answerFile(path);
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));
+    QVERIFY(!w->picLogo->pixmap().isNull());
+    QVERIFY(w->Zapisz());
+    QCOMPARE(
+        BaseDatabase.scalar(QStringLiteral("SELECT length(Logo) FROM dbfir")).toInt(), size + 1);
+    QString logo;
+    LogoRead(BaseDatabase, logo);
+    QFile back(logo);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), bytes);
+    // Stored once: a later save of the fields leaves the logo alone even when the file is gone.
+    QFile::remove(path);
+    w->pole(QStringLiteral("Faks"))->setText(QStringLiteral("1"));
+    QVERIFY(w->Zapisz());
+    QCOMPARE(
+        BaseDatabase.scalar(QStringLiteral("SELECT length(Logo) FROM dbfir")).toInt(), size + 1);
+}
+
+void TestFirma::logoRemovedAndBadFileKeepsLogo()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    RegSettings().FolderRoboczy = h.scratch().path();
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dbfir (nazwa, Logo) VALUES ('A', ?)"),
+        { firma::LogoPostac(samples::wmfRectangle()) });
+    dlgBazaFirma *w = open();
+    QVERIFY(!w->picLogo->pixmap().isNull());
+    // A file that is no picture: the message, and the stored logo stays.
+    const QString text = writeFile(h, QStringLiteral("logo.jpg"), "to nie jest obrazek");
+    h.prompts().answerFile(text);
+    h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd wczytywania grafiki."));
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));
+    QVERIFY(!w->picLogo->pixmap().isNull());
+    QVERIFY(w->Zapisz());
+    QVERIFY(!BaseDatabase.scalar(QStringLiteral("SELECT Logo FROM dbfir")).isNull());
+    // Cancelling the chooser changes nothing.
+    h.prompts().answerFile(std::nullopt);
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));
+    QVERIFY(!w->cmdZastosuj->isEnabled());
+    // Removal stores Null, and the next opening shows no logo.
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogoUsun")));
+    QVERIFY(w->picLogo->pixmap().isNull());
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdZastosuj")));
+    QVERIFY(BaseDatabase.scalar(QStringLiteral("SELECT Logo FROM dbfir")).isNull());
+    reopen(w);
+    QVERIFY(w->picLogo->pixmap().isNull());
+}
+
+void TestFirma::metafileLogoShownAndPrinted()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    RegSettings().FolderRoboczy = h.scratch().path();
+    const QString path = writeFile(h, QStringLiteral("LOGO.WMF"), samples::wmfRectangle());
+    dlgBazaFirma *w = open();
+    h.prompts().answerFile(path);
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdZapisz")));
+    QString logo;
+    LogoRead(BaseDatabase, logo);
+    QVERIFY(logo.endsWith(QStringLiteral(".tmp")));
+    // The print run reads the ".tmp" file through the same loader.
+    const QImage printed = vpicture::fromFile(logo);
+    QVERIFY(!printed.isNull());
+    QCOMPARE(printed.pixelColor(printed.width() / 2, printed.height() / 2), QColor(Qt::red));
+    w = open();
+    QVERIFY(!w->picLogo->pixmap().isNull());
+}
+
+void TestFirma::viewOnlyWritesNothing()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    h.setRights(QStringLiteral("P"));
+    dlgBazaFirma *w = open();
+    QVERIFY(!w->cmdZapisz->isEnabled());
+    QVERIFY(!w->cmdLogo->isEnabled());
+    QVERIFY(!w->cmdLogoUsun->isEnabled());
+    w->pole(QStringLiteral("NIP"))->setText(QStringLiteral("123"));
+    w->obOsoba->click();
+    QVERIFY(!w->cmdZastosuj->isEnabled());
+    h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
+    QVERIFY(!w->Zapisz());
+    QCOMPARE(rows(h), 0);
+}
+
+QTEST_MAIN(TestFirma)
+#include "test_admin_firma.moc"

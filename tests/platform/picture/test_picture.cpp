@@ -1,0 +1,102 @@
+// The picture loader: every kind known from its bytes (also under a wrong name), metafiles drawn
+// through libwmf, and what is no picture refused with a null image.
+
+#include "platform/picture/picture.h"
+#include "platform/picture/samples.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray written(const char *format)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+class TestPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kinds_data();
+    void kinds();
+    void metafileDrawn();
+    void fileUnderAnyName();
+};
+
+void TestPicture::kinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("loads");
+    using vpicture::Kind;
+    QTest::newRow("BMP") << written("bmp") << int(Kind::Bmp) << true;
+    QTest::newRow("PNG") << written("png") << int(Kind::Png) << true;
+    QTest::newRow("JPEG") << written("jpeg") << int(Kind::Jpeg) << true;
+    QTest::newRow("ICO") << written("ico") << int(Kind::Ico) << true;
+    QTest::newRow("GIF") << samples::gifPixel() << int(Kind::Gif) << true;
+    QTest::newRow("placeable WMF") << samples::wmfRectangle() << int(Kind::Wmf) << true;
+    QTest::newRow("bare WMF header (placeable header cut off)")
+        << samples::wmfRectangle().mid(22) << int(Kind::Wmf) << true;
+    QTest::newRow("text is no picture")
+        << QByteArray("Faktura VAT 1/12/26\r\n") << int(Kind::Unknown) << false;
+    QTest::newRow("empty") << QByteArray() << int(Kind::Unknown) << false;
+    QTest::newRow("BMP signature, damaged body")
+        << QByteArray("BM").append(QByteArray(60, '\x7f')) << int(Kind::Bmp) << false;
+    QTest::newRow("WMF signature, damaged body")
+        << QByteArray("\xd7\xcd\xc6\x9a", 4).append(QByteArray(40, '\x01')) << int(Kind::Wmf)
+        << false;
+}
+
+void TestPicture::kinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(bool, loads);
+    QCOMPARE(int(vpicture::kindOf(bytes)), kind);
+    QCOMPARE(!vpicture::fromData(bytes).isNull(), loads);
+}
+
+void TestPicture::metafileDrawn()
+{
+    // A 2:1 red rectangle comes out 2:1, large enough for a logo box, red in the middle.
+    const QImage image = vpicture::fromData(samples::wmfRectangle(0x000000FF));
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 512);
+    QVERIFY(qAbs(image.width() - 2 * image.height()) <= 4);
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    QCOMPARE(middle.red(), 255);
+    QCOMPARE(middle.green(), 0);
+    QCOMPARE(middle.blue(), 0);
+}
+
+void TestPicture::fileUnderAnyName()
+{
+    QTemporaryDir dir;
+    const QString tmp = dir.filePath(QStringLiteral("~logo.tmp"));
+    QFile f(tmp);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(samples::wmfRectangle());
+    f.close();
+    QVERIFY(!vpicture::fromFile(tmp).isNull());
+    const QString jpegAsGif = dir.filePath(QStringLiteral("LOGO.GIF"));
+    QFile g(jpegAsGif);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(written("jpeg"));
+    g.close();
+    QCOMPARE(vpicture::fromFile(jpegAsGif).size(), QSize(40, 20));
+    QVERIFY(vpicture::fromFile(dir.filePath(QStringLiteral("brak.bmp"))).isNull());
+    QVERIFY(vpicture::fromFile(QString()).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestPicture)
+#include "test_picture.moc"
