@@ -115,6 +115,7 @@ QHash<QString, qint64> exportTables(dao::Database &db, const QString &target, co
     db.execute(QStringLiteral("ATTACH DATABASE ? AS naprawa KEY ?"),
         { QDir::toNativeSeparators(target), key });
     try {
+        dao::tuneForWork(db.handle(), "naprawa");
         dao::Transaction t(db);
         for (const Object &o : std::as_const(objects)) {
             if (o.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
@@ -206,6 +207,9 @@ QString verifyRestoredCopy(const QString &staged, const QString &copyPath, const
             throw;
         db = dao::Database::open(staged, options);
     }
+    // The check looks every row up in each of its indexes: with the file's pages kept in memory
+    // each page is read (and decrypted) once.
+    dao::tuneForWork(db.handle());
     const QString check = dao::integrityCheck(db);
     if (check != QLatin1String("ok"))
         dao::raise(dao::err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
@@ -238,8 +242,7 @@ void keepVersion(
     OwnerOnlyFiles ownerOnly;
     WorkFile work { dao::siblingTempName(keptCopy, QStringLiteral("wersja")) };
     QFile::remove(work.path);
-    dao::backupInto(db, work.path, key);
-    dao::verifyCopy(db, work.path, key);
+    dao::copyHeldDatabase(db, work.path, key);
     dao::replaceFile(work.path, keptCopy);
     work.keep = true;
     linkOrCopy(keptCopy, fallback);
@@ -379,6 +382,8 @@ void repairDatabase(const QString &path, const QString &password, const QString 
     options.exclusive = true;
     dao::Database db = dao::Database::open(path, options);
     const QString key = db.encrypted() ? password : QString();
+    // The export reads every page; the indexes built anew sort in memory.
+    dao::tuneForWork(db.handle());
     WorkFile fresh { dao::siblingTempName(path, QStringLiteral("naprawa")) };
     QFile::remove(fresh.path);
     const QHash<QString, qint64> counts = exportTables(db, fresh.path, key);
@@ -388,13 +393,13 @@ void repairDatabase(const QString &path, const QString &password, const QString 
     // exported are.
     dao::verifyCopy(counts, fresh.path, key);
 
-    // The old file, damaged as it may be, is kept page for page (no check could pass it); the
-    // fallback the replacement may put back is a second name for it.
+    // The old file, damaged as it may be, is kept byte for byte, read back against the file (no
+    // check could pass it); the fallback the replacement may put back is a second name for it.
     WorkFile fallback { dao::siblingTempName(keptCopy, QStringLiteral("naprawa")) };
     {
         OwnerOnlyFiles ownerOnly;
         QFile::remove(keptCopy);
-        dao::backupInto(db, keptCopy, key);
+        dao::copyHeldFile(db, keptCopy, key);
         linkOrCopy(keptCopy, fallback.path);
     }
     std::exception_ptr failure;

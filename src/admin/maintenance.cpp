@@ -138,8 +138,9 @@ bool compact(const QString &path, const QString &password, const QString &name)
             // A plain file stays plain: the password given for a database without one is ignored.
             if (!original.encrypted())
                 key.clear();
-            dao::backupInto(original, before.path, key);
-            dao::verifyCopy(original, before.path, key);
+            // A byte copy read back against the file and checked once: its row counts are the
+            // database's, and serve as the yardstick of the staged file below.
+            const QHash<QString, qint64> counts = dao::copyHeldDatabase(original, before.path, key);
 
             step = Step::Compaction;
             dao::compactDatabase(before.path, key, after.path, key);
@@ -152,7 +153,7 @@ bool compact(const QString &path, const QString &password, const QString &name)
             step = Step::Placing;
             WorkFile staged { dao::stageBeside(after.path, path, QStringLiteral("defrag")) };
             runHook(DefragStage::Staged, staged.path);
-            dao::verifyCopy(original, staged.path, key);
+            dao::verifyCopy(counts, staged.path, key);
             switch (dao::replaceDatabase(original, staged.path, key, before.path, failure,
                 [&] { runHook(DefragStage::Placed, path); })) {
             case dao::ReplaceOutcome::Replaced:

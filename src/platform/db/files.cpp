@@ -56,6 +56,7 @@ void syncFolder(const QString &folder)
 // Sound, and holding exactly the expected numbers of rows; throws 3049 when not.
 void checkDatabase(Database &db, const QHash<QString, qint64> &expectedCounts)
 {
+    tuneForWork(db.handle());
     const QString check = integrityCheck(db);
     if (check != QLatin1String("ok"))
         raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
@@ -69,12 +70,108 @@ QHash<QString, qint64> rowCountsOf(const QString &path, const QString &password)
     options.password = password;
     options.readOnly = true;
     Database db = Database::open(path, options);
+    tuneForWork(db.handle());
     QHash<QString, qint64> counts = tableRowCounts(db);
     db.close();
     return counts;
 }
 
+QStringList lowerTableNames(Database &db)
+{
+    QStringList names;
+    for (const QString &name : db.tableNames())
+        names << name.toLower();
+    names.sort();
+    return names;
+}
+
+QStringList tableNamesOf(const QString &path, const QString &password)
+{
+    OpenOptions options;
+    options.password = password;
+    options.readOnly = true;
+    Database db = Database::open(path, options);
+    QStringList names = lowerTableNames(db);
+    db.close();
+    return names;
+}
+
+// The file handle of the main database of a connection: the pages as they lie on disk
+// (encrypted ones still encrypted), read without opening the file a second time.
+sqlite3_file *mainFileOf(Database &db)
+{
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK
+        || !file || !file->pMethods)
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(db.path()));
+    return file;
+}
+
+constexpr int kChunk = 1 << 20;
+
+// Copies the bytes of db's file into target (created or truncated) and reads the copy back
+// against the source. The caller holds a lock that keeps writers out (a read transaction or the
+// exclusive hold) and the file has no write-ahead log, so the file is the whole database.
+void copyBytes(Database &db, const QString &target)
+{
+    sqlite3_file *source = mainFileOf(db);
+    sqlite3_int64 size = 0;
+    if (source->pMethods->xFileSize(source, &size) != SQLITE_OK)
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(db.path()));
+    const QByteArray name = QFile::encodeName(target);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer { fd };
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    QByteArray readBack(kChunk, Qt::Uninitialized);
+    const auto fail = [&] { raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target)); };
+    const auto readSource = [&](sqlite3_int64 offset, int n) {
+        if (source->pMethods->xRead(source, buffer.data(), n, offset) != SQLITE_OK)
+            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(db.path()));
+    };
+    for (sqlite3_int64 offset = 0; offset < size; offset += kChunk) {
+        const int n = int(qMin<sqlite3_int64>(kChunk, size - offset));
+        readSource(offset, n);
+        if (::pwrite(fd, buffer.constData(), size_t(n), off_t(offset)) != n)
+            fail();
+    }
+    if (::fsync(fd) != 0)
+        fail();
+    // Read back: what the verification then opens is the source, byte for byte.
+    for (sqlite3_int64 offset = 0; offset < size; offset += kChunk) {
+        const int n = int(qMin<sqlite3_int64>(kChunk, size - offset));
+        readSource(offset, n);
+        if (::pread(fd, readBack.data(), size_t(n), off_t(offset)) != n
+            || std::memcmp(buffer.constData(), readBack.constData(), size_t(n)) != 0)
+            raise(err::CorruptFile, kSource, QStringLiteral("(kopia różni się od bazy)"));
+    }
+}
+
+bool hasWriteAheadLog(Database &db)
+{
+    return db.scalar(QStringLiteral("PRAGMA main.journal_mode"))
+               .toString()
+               .compare(QLatin1String("wal"), Qt::CaseInsensitive)
+        == 0;
+}
+
 } // namespace
+
+void tuneForWork(sqlite3 *db, const char *schema)
+{
+    // A whole pass over the file (the integrity check, the row counts, a copy) reads every page;
+    // with the file's pages kept in memory the next pass on the same connection reads none again,
+    // and an encrypted page is decrypted once instead of once per pass. The cache is a ceiling:
+    // memory is taken only for pages read. Sorting while indexes are built stays in memory.
+    const QByteArray s(schema);
+    sqlite3_exec(db, QByteArray("PRAGMA " + s + ".cache_size=-524288").constData(), nullptr,
+        nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+}
 
 FileKind probeFile(const QString &path)
 {
@@ -138,7 +235,63 @@ void verifyCopy(const QHash<QString, qint64> &expectedCounts, const QString &tar
 
 void verifyCopy(Database &source, const QString &target, const QString &targetPassword)
 {
+    tuneForWork(source.handle());
     verifyCopy(tableRowCounts(source), target, targetPassword);
+}
+
+QHash<QString, qint64> verifiedCounts(const QString &target, const QString &password)
+{
+    OpenOptions options;
+    options.password = password;
+    options.readOnly = true;
+    Database copy = Database::open(target, options);
+    tuneForWork(copy.handle());
+    const QString check = integrityCheck(copy);
+    if (check != QLatin1String("ok"))
+        raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
+    // Read from the pages the check has just brought into the cache.
+    QHash<QString, qint64> counts = tableRowCounts(copy);
+    copy.close();
+    return counts;
+}
+
+void copyHeldFile(Database &db, const QString &target, const QString &key)
+{
+    if (hasWriteAheadLog(db)) {
+        backupInto(db, target, key);
+        return;
+    }
+    const bool autocommit = sqlite3_get_autocommit(db.handle()) != 0;
+    if (autocommit)
+        db.beginTrans(TransMode::Read);
+    try {
+        // Takes the shared lock (already held under the exclusive hold).
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        copyBytes(db, target);
+        if (autocommit)
+            db.commitTrans();
+    } catch (...) {
+        if (autocommit)
+            db.rollback();
+        throw;
+    }
+}
+
+QHash<QString, qint64> copyHeldDatabase(Database &db, const QString &target, const QString &key)
+{
+    // A byte copy moves encrypted pages as they are: no page is decrypted and encrypted again,
+    // and the copy is read back against the file, so one check of the copy (sound, and its row
+    // counts, which are the database's) verifies it. A file with a write-ahead log is not whole
+    // on its own: it goes through the online backup and the comparison of row counts.
+    if (hasWriteAheadLog(db)) {
+        backupInto(db, target, key);
+        tuneForWork(db.handle());
+        const QHash<QString, qint64> counts = tableRowCounts(db);
+        verifyCopy(counts, target, key);
+        return counts;
+    }
+    copyHeldFile(db, target, key);
+    return verifiedCounts(target, key);
 }
 
 void compactDatabase(Database &db, const QString &target, const QString &targetPassword)
@@ -146,10 +299,14 @@ void compactDatabase(Database &db, const QString &target, const QString &targetP
     if (QFileInfo::exists(target))
         raise(err::CannotOpen, kSource, QStringLiteral("(plik %1 już istnieje)").arg(target));
     TempFile work { target };
+    // The export reads every page of the source into its cache: the row counts of the
+    // verification below then read none again.
+    tuneForWork(db.handle());
     // The key travels as a bound value, never inside the SQL text.
     db.execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
         { QDir::toNativeSeparators(target), targetPassword });
     try {
+        tuneForWork(db.handle(), "compacted");
         db.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
         // The export leaves the schema cookie behind; user_version is copied by hand.
         const qint64 version = db.scalar(QStringLiteral("PRAGMA main.user_version")).toLongLong();
@@ -226,36 +383,37 @@ void copyDatabase(const QString &source, const QString &password, const QString 
     options.password = password;
     options.readOnly = true;
     Database db = Database::open(source, options);
+    const QString key = db.encrypted() ? password : QString();
     TempFile work { siblingTempName(target, QStringLiteral("kopia")) };
     QFile::remove(work.path);
+    // The bytes are copied through the source's own file handle (a second handle, once closed,
+    // would drop the locks this process holds on the file) inside a read transaction, so no
+    // writer commits half-way through; the copy is read back against the file before the
+    // transaction ends. The lock is then given up, and the copy checked on its own: being the
+    // file byte for byte, its tables and row counts are the source's.
+    bool copied = false;
     QHash<QString, qint64> counts;
-    // The online backup copies the pages under the source's own locks (a byte copy through another
-    // file handle would drop them); the read transaction keeps writers out until the row counts
-    // of the copied state are taken.
     db.beginTrans(TransMode::Read);
     try {
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        OpenOptions copyOptions;
-        copyOptions.create = true;
-        copyOptions.password = db.encrypted() ? password : QString();
-        Database copy = Database::open(work.path, copyOptions);
-        sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", db.handle(), "main");
-        if (!backup)
-            raiseSqlite(copy.handle(), sqlite3_errcode(copy.handle()), kSource, "backup");
-        const int rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
-        if (rc != SQLITE_DONE)
-            raiseSqlite(copy.handle(), rc, kSource, "backup");
-        copy.close();
-        counts = tableRowCounts(db);
+        if (hasWriteAheadLog(db)) {
+            backupInto(db, work.path, key);
+            tuneForWork(db.handle());
+            counts = tableRowCounts(db);
+        } else {
+            copyBytes(db, work.path);
+            copied = true;
+        }
         db.commitTrans();
     } catch (...) {
         db.rollback();
         throw;
     }
-    const bool encrypted = db.encrypted();
     db.close();
-    verifyCopy(counts, work.path, encrypted ? password : QString());
+    if (copied)
+        verifiedCounts(work.path, key);
+    else
+        verifyCopy(counts, work.path, key);
     replaceFile(work.path, target);
     work.keep = true;
 }
@@ -282,8 +440,7 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
     TempFile work { siblingTempName(path, QStringLiteral("haslo")) };
     QFile::remove(fallback.path);
     QFile::remove(work.path);
-    backupInto(db, fallback.path, oldKey);
-    verifyCopy(db, fallback.path, oldKey);
+    copyHeldDatabase(db, fallback.path, oldKey);
     compactDatabase(db, work.path, newPassword);
     std::exception_ptr failure;
     const ReplaceOutcome outcome
@@ -323,8 +480,12 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     const QString target = impl->filePath;
     const QString oldPassword = impl->options.password;
     const QString oldKey = impl->encrypted ? oldPassword : QString();
-    const QHash<QString, qint64> expected = rowCountsOf(staged, password);
-    const QHash<QString, qint64> fallbackCounts = rowCountsOf(fallback, oldKey);
+    // The staged file was verified by the caller before it came here (sound, with the rows it
+    // must have), and the rename neither changes nor moves its bytes: after the rename it is only
+    // opened again, with its key, and must show the tables it had. A second full pass over the
+    // same bytes found nothing the first did not. Counting the fallback copy (verified when it
+    // was made) is only needed when it has to be put back.
+    const QStringList expectedTables = tableNamesOf(staged, password);
 
     replaceFile(staged, target);
     // The connection still reads the old file; the presence stays until db is closed.
@@ -334,7 +495,8 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     impl->options.password = password;
     try {
         impl->connect();
-        checkDatabase(db, expected);
+        if (lowerTableNames(db) != expectedTables)
+            raise(err::CorruptFile, kSource, QStringLiteral("(tabele bazy różnią się)"));
         QFile::remove(fallback);
         return ReplaceOutcome::Replaced;
     } catch (...) {
@@ -345,6 +507,7 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     impl->options.password = oldPassword;
     TempFile restoring;
     try {
+        const QHash<QString, qint64> fallbackCounts = rowCountsOf(fallback, oldKey);
         restoring.path = stageBeside(fallback, target, QStringLiteral("przywrocenie"));
         verifyCopy(fallbackCounts, restoring.path, oldKey);
         replaceFile(restoring.path, target);

@@ -39,6 +39,23 @@ void compactDatabase(const QString &source, const QString &sourcePassword, const
 // The same through a connection already open (one held exclusively stays so).
 void compactDatabase(Database &source, const QString &target, const QString &targetPassword);
 
+// Settings of a connection that works on a whole file (copy, check, export), never of the
+// program's own: a page cache large enough for the file and sorting in memory. schema names an
+// attached database.
+void tuneForWork(sqlite3 *db, const char *schema = "main");
+
+// Opens target (keyed with password, "" for a plain file) and checks that it is sound; answers
+// its row counts, keyed as tableRowCounts keys them. Throws 3049 when it is not sound.
+QHash<QString, qint64> verifiedCounts(const QString &target, const QString &password);
+
+// Copies the file of db, which holds the file's lock (its read transaction or the exclusive
+// hold, taken here for the copy when db is outside a transaction), into target (created or
+// overwritten) and verifies the copy: the same bytes as the file, sound. Answers the row counts
+// of the copy, which are the database's. key: the file's password, "" when plain.
+QHash<QString, qint64> copyHeldDatabase(Database &db, const QString &target, const QString &key);
+// The same copy, read back against the file but not checked: a damaged file is kept as it is.
+void copyHeldFile(Database &db, const QString &target, const QString &key);
+
 // Copies the pages of an open database into target (created or overwritten), keyed with
 // password, through the database's own connection and under its locks.
 void backupInto(Database &source, const QString &target, const QString &password);
@@ -47,9 +64,9 @@ void backupInto(Database &source, const QString &target, const QString &password
 // this process with tag, with target's permissions; answers the copy's path.
 QString stageBeside(const QString &file, const QString &target, const QString &tag);
 
-// Copies a database that may be in use with the online backup inside a read transaction, so no
-// writer can commit half-way through. The copy is verified and then renamed onto target (an
-// existing target is replaced).
+// Copies a database that may be in use, byte for byte inside a read transaction, so no writer
+// can commit half-way through (the online backup when the file has a write-ahead log). The copy is
+// verified and then renamed onto target (an existing target is replaced).
 void copyDatabase(const QString &source, const QString &password, const QString &target);
 
 // Changes, adds or removes the password of a database nobody else has open: held exclusively
@@ -71,14 +88,15 @@ enum class ReplaceOutcome {
 
 // Puts staged (a verified database in the same folder, keyed with password) in place of the
 // file db has open exclusively, with replaceFile. db is then opened again on the new file,
-// under the same exclusive presence, and checked: sound, with the row counts staged had. When
-// the check fails, the fallback copy (a verified copy of the old file, anywhere) is put back the
-// same way and checked. The presence is never given up meanwhile, so no station opens a file
-// on its way out. Throws, with the file in place untouched, when it fails before the rename;
-// otherwise answers the outcome, with in failure why the new file failed (Restored) or why the
-// fallback copy could not be put back (Lost). Afterwards db is open on the file in place, or
-// closed but still held when Lost. afterRename runs right after the new file's rename (for
-// tests). Compaction, the password change, restore and repair all replace a file through it.
+// under the same exclusive presence, and checked: it opens with password and holds the tables
+// staged had (staged itself must have been verified: sound, with its rows). When the check fails,
+// the fallback copy (a verified copy of the old file, anywhere) is put back the same way and
+// checked. The presence is never given up meanwhile, so no station opens a file on its way out.
+// Throws, with the file in place untouched, when it fails before the rename; otherwise answers the
+// outcome, with in failure why the new file failed (Restored) or why the fallback copy could not be
+// put back (Lost). Afterwards db is open on the file in place, or closed but still held when Lost.
+// afterRename runs right after the new file's rename (for tests). Compaction, the password change,
+// restore and repair all replace a file through it.
 ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QString &password,
     const QString &fallback, std::exception_ptr &failure,
     const std::function<void()> &afterRename = {});

@@ -37,6 +37,7 @@ private slots:
     void compactKeepsEveryRowAndShrinks();
     void compactRefusesExistingTarget();
     void copyOfOpenDatabaseKeepsEveryRow();
+    void copyTakesRowsStillInWriteAheadLog();
     void passwordAddChangeRemove();
     void failedPasswordChangeLeavesFileAlone();
 };
@@ -100,6 +101,22 @@ void TestDbFiles::copyOfOpenDatabaseKeepsEveryRow()
                  .entryList(QStringList { QStringLiteral("*.tmp") }, QDir::Hidden | QDir::Files)
                  .size(),
         0);
+}
+
+void TestDbFiles::copyTakesRowsStillInWriteAheadLog()
+{
+    // The file alone is not the database while committed rows wait in the log: a byte copy of
+    // it would lose them.
+    testsupport::ScratchDir dir;
+    const QString src = dir.file(QStringLiteral("wal.db"));
+    dao::Database station = create(src, QStringLiteral("pw"));
+    QCOMPARE(station.scalar(QStringLiteral("PRAGMA journal_mode=WAL")).toString(),
+        QStringLiteral("wal"));
+    fill(station, 300);
+    QVERIFY(QFileInfo(src + QStringLiteral("-wal")).size() > 0);
+    const QString dst = dir.file(QStringLiteral("Kopia wal.db"));
+    dao::copyDatabase(src, QStringLiteral("pw"), dst);
+    QCOMPARE(rows(dst, QStringLiteral("pw")), 300);
 }
 
 void TestDbFiles::passwordAddChangeRemove()
