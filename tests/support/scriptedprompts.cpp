@@ -2,6 +2,7 @@
 
 #include "core/connection.h"
 
+#include <QPrinter>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -110,6 +111,16 @@ ScriptedPrompts &ScriptedPrompts::answerPrinter(bool accepted)
     return *this;
 }
 
+ScriptedPrompts &ScriptedPrompts::answerPrint(const PrintAnswer &answer)
+{
+    Step s;
+    s.kind = vui::PromptKind::Printer;
+    s.accepted = answer.accepted;
+    s.print = answer;
+    m_script << s;
+    return *this;
+}
+
 ScriptedPrompts &ScriptedPrompts::answerColor(std::optional<QColor> color)
 {
     Step s;
@@ -142,6 +153,7 @@ void ScriptedPrompts::clear()
 {
     m_script.clear();
     m_asked.clear();
+    m_printRequests.clear();
     m_unexpected = 0;
     m_inTransaction.clear();
 }
@@ -224,6 +236,27 @@ bool ScriptedPrompts::printer(QPrinter &, QWidget *)
     const PromptRecord r = record(vui::PromptKind::Printer, QString(), QString());
     const std::optional<Step> s = take(vui::PromptKind::Printer, r);
     return s && s->accepted;
+}
+
+bool ScriptedPrompts::printRun(QPrinter &printer, const vui::PrintRequest &request, QWidget *)
+{
+    m_printRequests << request;
+    const PromptRecord r = record(vui::PromptKind::Printer, QString(), QString());
+    const std::optional<Step> s = take(vui::PromptKind::Printer, r);
+    if (!s || !s->accepted)
+        return false;
+    const PrintAnswer a = s->print.value_or(PrintAnswer());
+    printer.setCopyCount(a.copies);
+    printer.setCollateCopies(a.collate);
+    const int from = a.fromPage > 0 ? a.fromPage : request.fromPage;
+    const int to = a.fromPage > 0 ? a.toPage : request.toPage;
+    printer.setFromTo(0, 0);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, qMax(from, to));
+    }
+    return true;
 }
 
 std::optional<QColor> ScriptedPrompts::color(const vui::ColorRequest &request, QWidget *)

@@ -31,6 +31,15 @@ struct PromptRecord {
     vui::Answer defaultButton = vui::Answer::NoAnswer; // the button Enter presses
 };
 
+// The answer to a run's print dialog. fromPage 0 leaves the range as the dialog preselected it.
+struct PrintAnswer {
+    bool accepted = true;
+    int copies = 1;
+    bool collate = false;
+    int fromPage = 0;
+    int toPage = 0;
+};
+
 class ScriptedPrompts : public vui::Prompts {
 public:
     // Installs itself as the program's prompts; the destructor restores the previous ones.
@@ -46,6 +55,9 @@ public:
     ScriptedPrompts &answerFile(std::optional<QString> path);
     ScriptedPrompts &answerFolder(std::optional<QString> path);
     ScriptedPrompts &answerPrinter(bool accepted);
+    ScriptedPrompts &answerPrint(const PrintAnswer &answer);
+    // The requests of the run print dialogs asked so far.
+    const QList<vui::PrintRequest> &printRequests() const { return m_printRequests; }
     ScriptedPrompts &answerColor(std::optional<QColor> color);
 
     const QList<PromptRecord> &asked() const { return m_asked; }
@@ -70,6 +82,7 @@ public:
     std::optional<QString> file(const vui::FileRequest &request, QWidget *owner) override;
     std::optional<QString> folder(const vui::FolderRequest &request, QWidget *owner) override;
     bool printer(QPrinter &printer, QWidget *owner) override;
+    bool printRun(QPrinter &printer, const vui::PrintRequest &request, QWidget *owner) override;
     std::optional<QColor> color(const vui::ColorRequest &request, QWidget *owner) override;
 
 private:
@@ -79,6 +92,7 @@ private:
         std::optional<QString> text;
         std::optional<QColor> color;
         bool accepted = false;
+        std::optional<PrintAnswer> print;
         QString expectText;
     };
     // The next step when it is of this kind; nullopt (after failing the test) otherwise.
@@ -86,6 +100,7 @@ private:
 
     QList<Step> m_script;
     QList<PromptRecord> m_asked;
+    QList<vui::PrintRequest> m_printRequests;
     int m_unexpected = 0;
     QStringList m_inTransaction;
     dao::Database m_watched;

@@ -41,14 +41,14 @@ bool composerAvailable()
 }
 
 Message fill(const QString &subject, const QString &recipient, const QString &body,
-    const QString &attachments)
+    const QStringList &attachments)
 {
     Message m;
     if (!recipient.trimmed().isEmpty())
         m.to << recipient;
     m.subject = subject;
     m.body = body;
-    for (const QString &file : OutlookAttachments(attachments)) {
+    for (const QString &file : attachments) {
         if (!QFileInfo(file).isFile())
             throw MailError(MailError::FileNotFound,
                 QStringLiteral("Nie odnaleziono pliku załącznika: %1").arg(file));
@@ -106,6 +106,18 @@ QString outlookUnavailableText()
 void SendOutlookMail(const QString &subject, const QString &recipient, const QString &body,
     const QString &attachments)
 {
+    SendOutlookMail(subject, recipient, body, OutlookAttachments(attachments));
+}
+
+void SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
+    const QString &attachments)
+{
+    SendOutlook2010Mail(subject, recipient, body, OutlookAttachments(attachments));
+}
+
+void SendOutlookMail(const QString &subject, const QString &recipient, const QString &body,
+    const QStringList &attachments)
+{
     installTranslator();
     if (!composerAvailable()) {
         vui::msgBox(outlookUnavailableText(), vui::Buttons::Ok, vui::Icon::Critical,
@@ -120,7 +132,7 @@ void SendOutlookMail(const QString &subject, const QString &recipient, const QSt
 }
 
 void SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
-    const QString &attachments)
+    const QStringList &attachments)
 {
     installTranslator();
     const QString to

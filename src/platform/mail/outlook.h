@@ -53,4 +53,11 @@ void SendOutlookMail(const QString &subject, const QString &recipient, const QSt
 void SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
     const QString &attachments);
 
+// The same with the files given one by one: a path holding ";" stays one file (the text form
+// would split it).
+void SendOutlookMail(const QString &subject, const QString &recipient, const QString &body,
+    const QStringList &attachments);
+void SendOutlook2010Mail(const QString &subject, const QString &recipient, const QString &body,
+    const QStringList &attachments);
+
 } // namespace vmail

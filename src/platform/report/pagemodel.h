@@ -32,6 +32,10 @@ struct PageItem {
     // Box and Image: the area.
     QRect rect;
     int baseline = 0; // Text
+    // Text: the left edge and width of the object the run belongs to (a right-aligned number's
+    // run moves with its width; the exporters' columns stand where the objects stand)
+    int objectLeft = 0;
+    int objectWidth = 0;
     QRgb color = 0xFF000000; // text or line colour
     QRgb fill = 0; // Box: fill colour; alpha 0 means none
     QString text;

@@ -29,35 +29,55 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9, // F8
 };
 
+// Code page 852 (MS-DOS Latin 2), bytes 0x80..0xFF: Polish letters and the box-drawing set.
+constexpr std::array<char16_t, 128> kHigh852 = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7, // 80
+    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106, // 88
+    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A, // 90
+    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D, // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E, // A0
+    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB, // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A, // B0
+    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510, // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103, // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, // C8
+    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE, // D0
+    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580, // D8
+    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161, // E0
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4, // E8
+    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8, // F0
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0, // F8
+};
+
 struct Reverse {
     char16_t unicode;
     char byte;
 };
 
-// kHigh inverted and sorted by code point, for a binary search.
-std::array<Reverse, 128> buildReverse()
+using Table = std::array<char16_t, 128>;
+using ReverseTable = std::array<Reverse, 128>;
+
+// A table inverted and sorted by code point, for a binary search.
+ReverseTable buildReverse(const Table &high)
 {
-    std::array<Reverse, 128> r {};
+    ReverseTable r {};
     for (int i = 0; i < 128; ++i)
-        r[i] = { kHigh[i], static_cast<char>(0x80 + i) };
+        r[i] = { high[i], static_cast<char>(0x80 + i) };
     std::sort(r.begin(), r.end(),
         [](const Reverse &a, const Reverse &b) { return a.unicode < b.unicode; });
     return r;
 }
 
-char encodeOne(char16_t c)
+char encodeOne(const ReverseTable &reverse, char16_t c)
 {
     if (c < 0x80)
         return static_cast<char>(c);
-    static const std::array<Reverse, 128> reverse = buildReverse();
     const auto it = std::lower_bound(reverse.begin(), reverse.end(), c,
         [](const Reverse &r, char16_t u) { return r.unicode < u; });
     return (it != reverse.end() && it->unicode == c) ? it->byte : '?';
 }
 
-} // namespace
-
-QByteArray toCp1250(const QString &text)
+QByteArray encode(const ReverseTable &reverse, const QString &text)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -69,20 +89,44 @@ QByteArray toCp1250(const QString &text)
             ++i;
             continue;
         }
-        out.append(encodeOne(c.unicode()));
+        out.append(encodeOne(reverse, c.unicode()));
     }
     return out;
 }
 
-QString fromCp1250(const QByteArray &bytes)
+QString decode(const Table &high, const QByteArray &bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     QChar *dst = out.data();
     for (const char ch : bytes) {
         const auto b = static_cast<unsigned char>(ch);
-        *dst++ = QChar(b < 0x80 ? char16_t(b) : kHigh[b - 0x80]);
+        *dst++ = QChar(b < 0x80 ? char16_t(b) : high[b - 0x80]);
     }
     return out;
+}
+
+} // namespace
+
+QByteArray toCp1250(const QString &text)
+{
+    static const ReverseTable reverse = buildReverse(kHigh);
+    return encode(reverse, text);
+}
+
+QString fromCp1250(const QByteArray &bytes)
+{
+    return decode(kHigh, bytes);
+}
+
+QByteArray toCp852(const QString &text)
+{
+    static const ReverseTable reverse = buildReverse(kHigh852);
+    return encode(reverse, text);
+}
+
+QString fromCp852(const QByteArray &bytes)
+{
+    return decode(kHigh852, bytes);
 }
 
 bool isValidUtf8(const QByteArray &bytes)

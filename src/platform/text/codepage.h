@@ -1,8 +1,8 @@
 #pragma once
-// Windows-1250 (the Polish ANSI code page) in both directions, and the reading and writing of
-// the text files that the program calls "ANSI": read as UTF-8 when the bytes are valid UTF-8,
-// else as Windows-1250; always written as UTF-8. Qt 6 has no Windows-1250 codec, hence the own
-// table.
+// Windows-1250 (the Polish ANSI code page) and code page 852 (MS-DOS) in both directions, and the
+// reading and writing of the text files that the program calls "ANSI": read as UTF-8 when the bytes
+// are valid UTF-8, else as Windows-1250; always written as UTF-8. Qt 6 has no Windows-1250 codec,
+// hence the own table.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +14,11 @@ namespace vtext {
 // control characters of the same value both ways, so every byte string survives a round trip.
 QByteArray toCp1250(const QString &text);
 QString fromCp1250(const QByteArray &bytes);
+
+// Code page 852, the Polish code page of MS-DOS text files, with the same rules: characters
+// without a byte become '?'; every byte decodes.
+QByteArray toCp852(const QString &text);
+QString fromCp852(const QByteArray &bytes);
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(const QByteArray &bytes);

@@ -48,6 +48,10 @@ QString rtfToPlainText(QStringView rtf, const RtfLimits &limits = RtfLimits());
 // other non-ASCII character as \uN with a '?' fallback.
 QString writeRtf(const QTextDocument &document);
 
+// Text escaped for RTF as writeRtf escapes it: \, { and } escaped, tab and line ends as control
+// words, Windows-1250 characters as \'xx, others as \uN?.
+QString rtfEscape(const QString &text);
+
 // RTF file bytes as text: UTF-8 when valid, else Windows-1250 (RTF proper is 7-bit; stray 8-bit
 // bytes are taken as the Polish code page).
 QString decodeRtfBytes(const QByteArray &bytes);

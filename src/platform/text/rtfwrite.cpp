@@ -193,38 +193,7 @@ private:
         out += QStringLiteral("\\par");
     }
 
-    static QString escape(const QString &text)
-    {
-        QString out;
-        out.reserve(text.size());
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if (u == '\\' || u == '{' || u == '}') {
-                out += u'\\';
-                out += c;
-            } else if (u == '\t') {
-                out += QStringLiteral("\\tab ");
-            } else if (u == QChar::LineSeparator || u == '\n') {
-                out += QStringLiteral("\\line ");
-            } else if (u == QChar::ParagraphSeparator) {
-                out += QStringLiteral("\\par ");
-            } else if (u == 0x00A0) {
-                out += QStringLiteral("\\~");
-            } else if (u >= 0x20 && u < 0x7F) {
-                out += c;
-            } else if (u < 0x20 || u == 0xFFFC) {
-                // control characters and object replacement marks carry no text
-            } else {
-                const QByteArray b = toCp1250(QString(c));
-                if (b.size() == 1 && b.at(0) != '?') {
-                    out += QStringLiteral("\\'%1").arg(uchar(b.at(0)), 2, 16, QLatin1Char('0'));
-                } else {
-                    out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
-                }
-            }
-        }
-        return out;
-    }
+    static QString escape(const QString &text) { return rtfEscape(text); }
 
     const QTextDocument &m_doc;
     QString m_defaultFamily;
@@ -236,6 +205,39 @@ private:
 };
 
 } // namespace
+
+QString rtfEscape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out += u'\\';
+            out += c;
+        } else if (u == '\t') {
+            out += QStringLiteral("\\tab ");
+        } else if (u == QChar::LineSeparator || u == '\n') {
+            out += QStringLiteral("\\line ");
+        } else if (u == QChar::ParagraphSeparator) {
+            out += QStringLiteral("\\par ");
+        } else if (u == 0x00A0) {
+            out += QStringLiteral("\\~");
+        } else if (u >= 0x20 && u < 0x7F) {
+            out += c;
+        } else if (u < 0x20 || u == 0xFFFC) {
+            // control characters and object replacement marks carry no text
+        } else {
+            const QByteArray b = toCp1250(QString(c));
+            if (b.size() == 1 && b.at(0) != '?') {
+                out += QStringLiteral("\\'%1").arg(uchar(b.at(0)), 2, 16, QLatin1Char('0'));
+            } else {
+                out += QStringLiteral("\\u%1?").arg(int(qint16(u)));
+            }
+        }
+    }
+    return out;
+}
 
 QString writeRtf(const QTextDocument &document)
 {

@@ -54,6 +54,16 @@ struct FolderRequest {
     QString initialDir;
 };
 
+// The print dialog of a print run: the pages it offers and the range chosen as it opens. The
+// user's answer comes back in the printer: copies, collation and, when the range choice is on
+// (QPrinter::PageRange), the pages from and to.
+struct PrintRequest {
+    int minPage = 1;
+    int maxPage = 9999;
+    int fromPage = 0; // the preselected range; 0: every page chosen
+    int toPage = 0;
+};
+
 struct ColorRequest {
     QString title;
     QColor initial;
@@ -73,6 +83,9 @@ public:
     virtual std::optional<QString> folder(const FolderRequest &request, QWidget *owner) = 0;
     // Lets the user choose and set up a printer; false when cancelled.
     virtual bool printer(QPrinter &printer, QWidget *owner) = 0;
+    // The print dialog of a run (printer, copies, collation, range); false when cancelled. By
+    // default the printer set-up above with the request's preselection.
+    virtual bool printRun(QPrinter &printer, const PrintRequest &request, QWidget *owner);
     virtual std::optional<QColor> color(const ColorRequest &request, QWidget *owner) = 0;
 };
 

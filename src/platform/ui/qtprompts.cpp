@@ -162,6 +162,37 @@ bool QtPrompts::printer(QPrinter &printer, QWidget *owner)
     return dialog.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+void preselect(QPrinter &printer, const PrintRequest &request)
+{
+    printer.setFromTo(0, 0);
+    printer.setPrintRange(QPrinter::AllPages);
+    if (request.fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(request.fromPage, qMax(request.fromPage, request.toPage));
+    }
+}
+
+} // namespace
+
+bool Prompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget *owner)
+{
+    preselect(printer, request);
+    return this->printer(printer, owner);
+}
+
+bool QtPrompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget *owner)
+{
+    preselect(printer, request);
+    QPrintDialog dialog(&printer, ownerOr(owner));
+    dialog.setWindowTitle(QStringLiteral("Drukowanie"));
+    dialog.setMinMax(request.minPage, request.maxPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    return dialog.exec() == QDialog::Accepted;
+}
+
 std::optional<QColor> QtPrompts::color(const ColorRequest &request, QWidget *owner)
 {
     const QColor c = QColorDialog::getColor(request.initial, ownerOr(owner),

@@ -16,6 +16,7 @@ public:
     std::optional<QString> file(const FileRequest &request, QWidget *owner) override;
     std::optional<QString> folder(const FolderRequest &request, QWidget *owner) override;
     bool printer(QPrinter &printer, QWidget *owner) override;
+    bool printRun(QPrinter &printer, const PrintRequest &request, QWidget *owner) override;
     std::optional<QColor> color(const ColorRequest &request, QWidget *owner) override;
 
     // The message box as it will be shown (text, title, icon, Polish buttons with their answers

@@ -2,6 +2,7 @@
 // xdg-email, and both routes run against the fake desktop programs.
 
 #include "platform/mail/mail.h"
+#include "platform/mail/outlook.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ private slots:
     void mailtoLink();
     void xdgEmailArguments();
     void routesRunTheDesktopPrograms();
+    void outlookAttachmentList();
 };
 
 void TestMail::percentEncoding_data()
@@ -107,6 +109,30 @@ void TestMail::routesRunTheDesktopPrograms()
     QCOMPARE(calls.at(1).program, QStringLiteral("xdg-open"));
     QCOMPARE(calls.at(1).arguments,
         QStringList { "mailto:biuro@firma.pl?subject=Zapytanie%20%26%20oferta" });
+}
+
+// The list form hands every path over whole; the text form splits at ";" (the text after the
+// last ";" is not attached).
+void TestMail::outlookAttachmentList()
+{
+    testsupport::ScratchDir dir;
+    testsupport::FakeBin bin(dir.path());
+    const QString odd = dir.file(QStringLiteral("raport;2024.pdf"));
+    QFile f(odd);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    vmail::SendOutlookMail(QStringLiteral("Raport"), QStringLiteral("a@b.pl"),
+        QStringLiteral("Poczta z załącznikiem"), QStringList { odd });
+    QVERIFY(bin.waitForCalls(1));
+    vmail::SendOutlook2010Mail(QStringLiteral("Raport"), QString(), QString(), QStringList { odd });
+    QVERIFY(bin.waitForCalls(2));
+    const auto calls = bin.calls();
+    for (const auto &call : calls) {
+        QCOMPARE(call.arguments.count(QStringLiteral("--attach")), 1);
+        QCOMPARE(call.arguments.at(call.arguments.indexOf(QStringLiteral("--attach")) + 1), odd);
+    }
+    QCOMPARE(calls.at(1).arguments.last(), vmail::outlookPlaceholderRecipient());
+    QCOMPARE(vmail::OutlookAttachments(odd), QStringList { dir.file(QStringLiteral("raport")) });
 }
 
 QTEST_MAIN(TestMail)

@@ -19,6 +19,7 @@ private slots:
     void decodeAnsi_data();
     void decodeAnsi();
     void files();
+    void cp852();
 };
 
 void TestCodepage::everyByteRoundTrips()
@@ -139,6 +140,22 @@ void TestCodepage::files()
     QCOMPARE(readAnsiFile(legacy, &ok), text);
 
     QVERIFY(!writeTextFileUtf8(dir.file(QStringLiteral("no/such/folder/x.txt")), text));
+}
+
+void TestCodepage::cp852()
+{
+    // The MS-DOS page: the Polish letters at their own bytes, every byte decoded and back.
+    const QString polish = QStringLiteral("ĄĆĘŁŃÓŚŹŻąćęłńóśźż");
+    QCOMPARE(toCp852(polish),
+        QByteArray("\xA4\x8F\xA8\x9D\xE3\xE0\x97\x8D\xBD\xA5\x86\xA9\x88\xE4\xA2\x98\xAB\xBE"));
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = fromCp852(all);
+    QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
+    QCOMPARE(toCp852(text), all);
+    QCOMPARE(fromCp852("\xC4\xDB"), QStringLiteral("─█"));
+    QCOMPARE(toCp852(QStringLiteral("€x")), QByteArray("?x"));
 }
 
 QTEST_GUILESS_MAIN(TestCodepage)

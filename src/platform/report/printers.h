@@ -1,0 +1,67 @@
+#pragma once
+// The printers a print dialog lists and the device a print job goes to. Production asks the
+// printer system (QPrinterInfo, report::print); tests install a file printer whose every job
+// becomes a numbered PDF, so a whole batch can be read back page by page.
+
+#include "platform/report/output.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+class PrinterSeam {
+public:
+    virtual ~PrinterSeam() = default;
+    // The installed printers by device name, in the printer system's order.
+    virtual QStringList printerNames() const = 0;
+    // The printer system's default (empty: none).
+    virtual QString defaultPrinterName() const = 0;
+    // One job without a dialog, as report::print. Throws Error NoPrinter or OutputFailed.
+    virtual void print(const PageModel &model, const PrintOptions &options) = 0;
+};
+
+// The seam in use; the printer system until another is installed.
+PrinterSeam &printers();
+// Installs seam (the caller keeps it alive) and answers the previous one; nullptr restores the
+// printer system.
+PrinterSeam *setPrinters(PrinterSeam *seam);
+
+// The printer the next job goes to: the program's printer, else the system's default.
+QString currentPrinterName();
+// A job through the seam.
+void printJob(const PageModel &model, const PrintOptions &options);
+
+// Printers whose jobs are PDF files in one folder: "<folder>/job-0001.pdf", numbered from 1 in
+// the order of the jobs. Copies and the page range are made as report::print makes them for a
+// file, so the file holds every sheet the job would have printed.
+class FilePrinter : public PrinterSeam {
+public:
+    struct Job {
+        QString printer;
+        QString file;
+        int copies = 1;
+        bool collate = false;
+        int fromPage = 0;
+        int toPage = 0;
+        int sheets = 0; // pages in the file
+    };
+
+    explicit FilePrinter(
+        const QString &folder, const QStringList &names = { QStringLiteral("Drukarka plikowa") });
+
+    QStringList printerNames() const override { return m_names; }
+    QString defaultPrinterName() const override { return m_names.value(0); }
+    void print(const PageModel &model, const PrintOptions &options) override;
+
+    const QList<Job> &jobs() const { return m_jobs; }
+    int sheets() const;
+
+private:
+    QString m_folder;
+    QStringList m_names;
+    QList<Job> m_jobs;
+};
+
+} // namespace report

@@ -1,0 +1,173 @@
+#include "report_ui/printrun.h"
+
+#include "core/regstore.h"
+#include "platform/mail/mail.h"
+#include "platform/mail/outlook.h"
+#include "platform/text/vb.h"
+#include "reports/fields.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+RepSetFieldsHook &fieldsHook()
+{
+    static RepSetFieldsHook hook;
+    return hook;
+}
+
+QString mailBaseFolder;
+
+} // namespace
+
+void RepSetFieldsInstall(RepSetFieldsHook hook)
+{
+    fieldsHook() = std::move(hook);
+}
+
+bool RepSetFields(vui::ReportPrintDialog &dlg, report::Report &rep, const QString &szablon,
+    const QString &opcja, bool &powtorz)
+{
+    return fieldsHook() ? fieldsHook()(dlg, rep, szablon, opcja, powtorz)
+                        : RepFieldsFill(dlg, rep, szablon, opcja, powtorz);
+}
+
+int RepDocumentRuns(const std::function<bool(bool &powtorz)> &run)
+{
+    bool powtorz = false;
+    int runs = 0;
+    do {
+        run(powtorz);
+        ++runs;
+    } while (powtorz && runs < 3);
+    return runs;
+}
+
+void RepBatchRuns(
+    int n, const std::function<bool(int)> &select, const std::function<bool(bool &)> &run)
+{
+    for (int i = 1; i <= n; ++i)
+        if (select(i))
+            RepDocumentRuns(run);
+}
+
+report::ExportOptions RepEngineExportOptions(const report::ExportOptions &options)
+{
+    report::ExportOptions o = options;
+    const int f = o.FormatType;
+    const bool html
+        = f == report::fmt::Html32 || f == report::fmt::Html32Extended || f == report::fmt::Dhtml;
+    if (!html) {
+        o.HTMLFileName.clear();
+        o.HTMLHasPageNavigator = false;
+    }
+    if (f != report::fmt::Html32 && f != report::fmt::Html32Extended)
+        o.HTMLEnableSeparatedPages = false;
+    return o;
+}
+
+std::optional<int> RepPageTarget(const QString &text)
+{
+    const double v = vtext::val(text);
+    if (!(v > 0))
+        return std::nullopt;
+    const double r = vtext::roundHalfEven(v, 0);
+    if (!(r < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    // 0.5 rounds to 0, which is no page
+    if (r < 1)
+        return std::nullopt;
+    return int(r);
+}
+
+std::optional<int> RepZoomTarget(const QString &text)
+{
+    const double v = vtext::val(text);
+    if (!(v > 0))
+        return std::nullopt;
+    if (!(v < double(std::numeric_limits<int>::max())))
+        return std::numeric_limits<int>::max();
+    const int z = int(std::trunc(v));
+    if (z < 1)
+        return std::nullopt;
+    return z;
+}
+
+int RepViewerHeight(int innerHeight, int stripHeight)
+{
+    return qMax(0, innerHeight - stripHeight);
+}
+
+QString RepMailPdfName(bool documentSet)
+{
+    return documentSet ? QStringLiteral("Dokument.pdf") : QStringLiteral("Raport.pdf");
+}
+
+QString RepMailBaseFolder()
+{
+    QString &setting = RegSettings().FolderRoboczy;
+    if (!setting.isEmpty())
+        return setting;
+    if (mailBaseFolder.isEmpty()) {
+        const QString temp = qEnvironmentVariable("TEMP");
+        mailBaseFolder = temp.isEmpty() ? QDir::tempPath() : temp;
+    }
+    return mailBaseFolder;
+}
+
+QString RepMailFolder()
+{
+    const QString base = RepMailBaseFolder();
+    const uid_t uid = getuid();
+    const QString folder = QDir(base).filePath(QStringLiteral("velonis-poczta-%1").arg(uid));
+    const QByteArray path = QFile::encodeName(folder);
+    auto refuse = [&](const char *why) -> QString {
+        throw std::runtime_error(QStringLiteral("Nie można zapisać pliku PDF w folderze %1: %2")
+                                     .arg(folder, QString::fromUtf8(why))
+                                     .toStdString());
+    };
+    struct stat st { };
+    if (lstat(path.constData(), &st) != 0) {
+        if (mkdir(path.constData(), 0700) != 0)
+            return refuse("nie można utworzyć folderu.");
+        if (lstat(path.constData(), &st) != 0)
+            return refuse("nie można utworzyć folderu.");
+    }
+    if (S_ISLNK(st.st_mode))
+        return refuse("w jego miejscu jest dowiązanie.");
+    if (!S_ISDIR(st.st_mode))
+        return refuse("w jego miejscu jest plik.");
+    if (st.st_uid != uid)
+        return refuse("folder należy do innego użytkownika.");
+    if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
+        return refuse("nie można ograniczyć praw dostępu.");
+    return folder;
+}
+
+void RepMailPdf(const QString &road, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString body = QStringLiteral("Poczta z załącznikiem");
+    if (road == QLatin1String("2")) {
+        vmail::SendOutlookMail(name, QString(), body, QStringList { path });
+        return;
+    }
+    if (road == QLatin1String("3")) {
+        vmail::SendOutlook2010Mail(name, QString(), body, QStringList { path });
+        return;
+    }
+    // a mailto link cannot carry the file: every other road composes the message
+    vmail::Message m;
+    m.subject = name;
+    m.attachments << path;
+    QString reason;
+    if (!vmail::compose(m, &reason) && road != QLatin1String("1"))
+        throw std::runtime_error(reason.toStdString());
+}

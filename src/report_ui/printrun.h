@@ -1,0 +1,65 @@
+#pragma once
+// The rules of a print run without its windows: the filler of a print-out's fields (it may stop
+// a run), a document's copy runs and a batch, the export options as the engine takes them, the
+// preview's page box and zoom box, and the folder and mail of the PDF sent from the print dialog.
+
+#include "platform/report/export.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace report {
+class Report;
+}
+namespace vui {
+class ReportPrintDialog;
+}
+
+// Fills a loaded report's texts and fields for the template and the mode ("Drukuj", "Podglad",
+// "Export"); sets powtorz when the document wants one more run (its copy marks). Answers whether
+// the run may go on (false: a value the print-out needs is missing; the filler told the user).
+using RepSetFieldsHook = std::function<bool(vui::ReportPrintDialog &dlg, report::Report &rep,
+    const QString &szablon, const QString &opcja, bool &powtorz)>;
+// Installs another filler (tests); an empty hook restores the print-outs' own (RepFieldsFill).
+void RepSetFieldsInstall(RepSetFieldsHook hook);
+bool RepSetFields(vui::ReportPrintDialog &dlg, report::Report &rep, const QString &szablon,
+    const QString &opcja, bool &powtorz);
+
+// A document's runs: run(powtorz) with the flag first false, again while the run left it set, at
+// most three runs. Answers the number of runs made.
+int RepDocumentRuns(const std::function<bool(bool &powtorz)> &run);
+// A batch of n documents: select(i) points the dialog at document i (false: skip it), then the
+// document's runs. A failed run stops neither the document's next run nor the batch.
+void RepBatchRuns(
+    int n, const std::function<bool(int)> &select, const std::function<bool(bool &)> &run);
+
+// The options the engine gets from the export record: every field as it stands, except the HTML
+// ones outside the HTML formats (the separated pages only for 24 and 25).
+report::ExportOptions RepEngineExportOptions(const report::ExportOptions &options);
+
+// The page a page-box text asks for: its leading number rounded to the nearest whole number,
+// halves to the even one; nothing when the number is not above 0. A number beyond the int range
+// asks for the largest page number there is (the viewer clamps it to the last page).
+std::optional<int> RepPageTarget(const QString &text);
+// The zoom a zoom-box text asks for: its leading number's integer part; nothing when the number
+// is not above 0.
+std::optional<int> RepZoomTarget(const QString &text);
+// The viewer's height below the tool strip: never below 0.
+int RepViewerHeight(int innerHeight, int stripHeight);
+
+// "Dokument.pdf" for the document set, else "Raport.pdf".
+QString RepMailPdfName(bool documentSet);
+// The working folder of the PDF: the setting FolderRoboczy, else TEMP, else the system's
+// temporary folder; an empty setting keeps the folder found for the rest of the run.
+QString RepMailBaseFolder();
+// The user's own folder for mailed PDFs inside the working folder, made with owner-only rights.
+// Throws std::runtime_error (a Polish text) when the path is a link, not a folder, or someone
+// else's.
+QString RepMailFolder();
+// Hands the PDF to the mail road of the setting "Bez MAPI": a composed message with the file
+// attached, the file name as subject, no recipient ("2", "3": the Outlook senders with the body
+// "Poczta z załącznikiem"). A road "1" whose mail program does not start ends silently; other
+// failures throw.
+void RepMailPdf(const QString &road, const QString &path);

@@ -1,0 +1,459 @@
+// The export writers: one two-page sample report with Polish letters and group sums written in
+// every format and read back by the programs that open such files (LibreOffice headless,
+// pdftotext), the formats' own rules on small reports, and the staging of the files (an old file
+// stays whole and no temporary file is left when a write fails).
+
+#include "platform/report/export.h"
+#include "platform/report/report.h"
+#include "platform/text/codepage.h"
+#include "reportfixture.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cerrno>
+#include <unistd.h>
+
+using namespace report;
+using namespace reportfixture;
+using vtext::Currency;
+
+namespace {
+
+const LayoutOptions kOptions { QDateTime(QDate(2024, 3, 7), QTime(12, 0)), 1000 };
+
+const QStringList kFirms = { QStringLiteral("Zakład Usług \"Łódź\" & Syn"),
+    QStringLiteral("Przedsiębiorstwo Żółw"), QStringLiteral("Ćma <Spółka>") };
+
+// Three contractors of 30 documents each: two pages; document i of firm f is worth
+// (f + 1) * 10.25 + i * 0.01.
+std::shared_ptr<PageModel> sample(int perFirm = 30)
+{
+    Report r = Report::fromResource(QStringLiteral("testgroups"));
+    DataTable t({ { QStringLiteral("Nazkon"), dao::FieldType::Text },
+        { QStringLiteral("Numer"), dao::FieldType::Text },
+        { QStringLiteral("WartNetto"), dao::FieldType::Currency } });
+    for (int f = 0; f < kFirms.size(); ++f)
+        for (int i = 1; i <= perFirm; ++i)
+            t.addRow({ kFirms.at(f), QStringLiteral("FV %1/%2").arg(i).arg(f + 1),
+                QVariant::fromValue(Currency::fromRaw((f + 1) * 102500LL + i * 100LL)) });
+    r.setData(t);
+    return r.layout(kOptions);
+}
+
+// The group sum of firm f (0-based) in the sample, as the report prints it.
+QString groupSum(int f, int perFirm = 30)
+{
+    qint64 raw = 0;
+    for (int i = 1; i <= perFirm; ++i)
+        raw += (f + 1) * 102500LL + i * 100LL;
+    return nb(Currency::fromRaw(raw).toString(2));
+}
+
+// Digits and letters only: amounts compare whatever grouping and decimal mark a reader used.
+QString bare(QString s)
+{
+    static const QRegularExpression re(QStringLiteral("[\\s\\x{00A0}\\x{202F},.]"));
+    return s.remove(re);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+ExportOptions optionsFor(int code, const QString &path)
+{
+    ExportOptions o;
+    o.FormatType = qint16(code);
+    o.DestinationType = 1;
+    o.DiskFileName = path;
+    o.CharFieldDelimiter = QStringLiteral(",");
+    o.CharStringDelimiter = QStringLiteral("\"");
+    o.ExcelConstantColumnWidth = 10;
+    o.ExcelUseTabularFormat = true;
+    o.ExcelTabHasColumnHeadings = true;
+    o.ExcelUseWorksheetFunctions = true;
+    o.PDFExportAllPages = true;
+    o.RTFExportAllPages = true;
+    return o;
+}
+
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestExport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void everyFormatReadBack();
+    void delimitedRules_data();
+    void delimitedRules();
+    void difTuples();
+    void dosTextCodePage();
+    void htmlPagesAndNavigator();
+    void rtfPageRange();
+    void pdfPageRange();
+    void excelSheetsAndWidths();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+
+private:
+    bool m_office = false;
+    bool m_poppler = false;
+};
+
+void TestExport::initTestCase()
+{
+    m_office = !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
+    m_poppler = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// One LibreOffice call per input filter, each into UTF-8 text; the sample's texts and amounts
+// must come back from every format.
+void TestExport::everyFormatReadBack()
+{
+    if (!m_office)
+        QSKIP("LibreOffice (soffice) is not installed");
+    testsupport::ScratchDir dir;
+    const auto model = sample();
+    QCOMPARE(model->pageCount(), 2);
+    struct Format {
+        int code;
+        QString file;
+        QString inFilter; // empty: detected by LibreOffice
+        QString outFilter;
+    };
+    const QString calc = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
+    const QString writer = QStringLiteral("txt:Text (encoded):UTF8");
+    const QList<Format> formats = {
+        { fmt::Csv, QStringLiteral("a.csv"),
+            QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1"), calc },
+        { fmt::CharSeparated, QStringLiteral("b.txt"),
+            QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1"), calc },
+        { fmt::Tsv, QStringLiteral("c.tsv"),
+            QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1"), calc },
+        { fmt::TabSeparatedText, QStringLiteral("d.ttx"),
+            QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1"), calc },
+        { fmt::Dif, QStringLiteral("e.dif"), QStringLiteral("DIF:76"), calc },
+        { fmt::Excel50, QStringLiteral("f.xls"), QString(), calc },
+        { fmt::Excel70, QStringLiteral("g.xls"), QString(), calc },
+        { fmt::Excel80, QStringLiteral("h.xls"), QString(), calc },
+        { fmt::Html32, QStringLiteral("i.html"), QStringLiteral("HTML (StarWriter)"), writer },
+        { fmt::Html32Extended, QStringLiteral("j.html"), QStringLiteral("HTML (StarWriter)"),
+            writer },
+        { fmt::Dhtml, QStringLiteral("k.html"), QStringLiteral("HTML (StarWriter)"), writer },
+        { fmt::DosText, QStringLiteral("l.txt"), QStringLiteral("Text (encoded):IBM_852,CRLF,,,"),
+            writer },
+        { fmt::Word, QStringLiteral("m.doc"), QString(), writer },
+        { fmt::Rtf, QStringLiteral("n.rtf"), QString(), writer },
+    };
+    QMap<QString, QStringList> byFilter; // "in|out" -> files
+    for (const Format &f : formats) {
+        const QStringList written = exportReport(*model, optionsFor(f.code, dir.file(f.file)));
+        QCOMPARE(written, QStringList { dir.file(f.file) });
+        byFilter[f.inFilter + u'|' + f.outFilter] << dir.file(f.file);
+    }
+    const QString out = dir.file(QStringLiteral("out"));
+    const QString profile
+        = QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("profile"));
+    const auto convert = [&](const QString &in, const QString &to, const QStringList &files) {
+        QStringList args { profile, QStringLiteral("--headless"), QStringLiteral("--norestore") };
+        if (!in.isEmpty())
+            args << QStringLiteral("--infilter=") + in;
+        args << QStringLiteral("--convert-to") << to << QStringLiteral("--outdir") << out << files;
+        QProcess p;
+        p.start(QStringLiteral("soffice"), args);
+        QVERIFY2(p.waitForFinished(240000), "soffice did not finish");
+    };
+    for (auto it = byFilter.cbegin(); it != byFilter.cend(); ++it) {
+        const QStringList parts = it.key().split(u'|');
+        convert(parts.at(0), parts.at(1), it.value());
+    }
+    const QString amount = groupSum(1);
+    for (const Format &f : formats) {
+        const QString base = QFileInfo(f.file).completeBaseName();
+        const QString ext = f.outFilter.startsWith(QLatin1String("csv")) ? QStringLiteral("csv")
+                                                                         : QStringLiteral("txt");
+        QString text = QString::fromUtf8(readAll(out + u'/' + base + u'.' + ext));
+        text.replace(QStringLiteral("\"\""), QStringLiteral("\"")); // a CSV cell's quotes
+        const QByteArray label = QByteArray::number(f.code) + ' ' + f.file.toUtf8();
+        QVERIFY2(text.contains(kFirms.at(0)), label + ": " + text.left(300).toUtf8());
+        QVERIFY2(text.contains(kFirms.at(2)), label);
+        QVERIFY2(text.contains(QStringLiteral("FV 30/3")), label);
+        QVERIFY2(bare(text).contains(bare(amount)), label + " lacks " + amount.toUtf8());
+    }
+    // the Excel workbook keeps its subtotals as formulas
+    convert(QString(), QStringLiteral("fods"), { dir.file(QStringLiteral("h.xls")) });
+    const QString flat = QString::fromUtf8(readAll(out + QStringLiteral("/h.fods")));
+    QVERIFY2(flat.contains(QStringLiteral("of:=SUM([.")), qPrintable(flat.left(200)));
+    QCOMPARE(flat.count(QStringLiteral("of:=SUM(")), 3);
+
+    if (m_poppler) {
+        const QString pdf = dir.file(QStringLiteral("o.pdf"));
+        exportReport(*model, optionsFor(fmt::Pdf, pdf));
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"),
+            { QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-") });
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY(text.contains(kFirms.at(1)));
+        QVERIFY(nb(text).contains(amount));
+    }
+}
+
+void TestExport::delimitedRules_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("quote");
+    QTest::addColumn<bool>("asReport");
+    QTest::addColumn<QString>("headerLine");
+    QTest::addColumn<QString>("detailLine");
+
+    // the first firm's header (its name; its sum of two documents) and first document (Lp,
+    // number, value, running sum)
+    QTest::newRow("CSV: quotes doubled, plain numbers")
+        << int(fmt::Csv) << ","
+        << "\"" << false << "\"Zakład Usług \"\"Łódź\"\" & Syn\",,,20.53"
+        << "1,\"FV 1/1\",10.26,10.26";
+    QTest::newRow("CSV: numbers as in the report")
+        << int(fmt::Csv) << ";"
+        << "'" << true << "'Zakład Usług \"Łódź\" & Syn';;;'20,53'"
+        << "'1';'FV 1/1';'10,26';'10,26'";
+    QTest::newRow("TSV: a tab whatever the option")
+        << int(fmt::Tsv) << ";"
+        << "\"" << false << "\"Zakład Usług \"\"Łódź\"\" & Syn\"\t\t\t20.53"
+        << "1\t\"FV 1/1\"\t10.26\t10.26";
+    QTest::newRow("character separated: texts as printed")
+        << int(fmt::CharSeparated) << "|"
+        << "\"" << false << "\"Zakład Usług \"\"Łódź\"\" & Syn\"|||\"20,53\""
+        << "\"1\"|\"FV 1/1\"|\"10,26\"|\"10,26\"";
+    QTest::newRow("TTX: tabs, no delimiters")
+        << int(fmt::TabSeparatedText) << ","
+        << "\"" << false << "Zakład Usług \"Łódź\" & Syn\t\t\t20,53"
+        << "1\tFV 1/1\t10,26\t10,26";
+}
+
+void TestExport::delimitedRules()
+{
+    QFETCH(int, code);
+    QFETCH(QString, field);
+    QFETCH(QString, quote);
+    QFETCH(bool, asReport);
+    QFETCH(QString, headerLine);
+    QFETCH(QString, detailLine);
+    ExportOptions o = optionsFor(code, QString());
+    o.CharFieldDelimiter = field;
+    o.CharStringDelimiter = quote;
+    o.NumberFormatAsReport = asReport;
+    const QByteArray bytes = delimitedText(*sample(2), o);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = nb(QString::fromUtf8(bytes.mid(3))).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.at(0), headerLine);
+    QCOMPARE(lines.at(1), detailLine);
+}
+
+void TestExport::difTuples()
+{
+    ExportOptions o = optionsFor(fmt::Dif, QString());
+    const QString dif = QString::fromUtf8(difText(*sample(1), o));
+    QVERIFY(!dif.startsWith(QChar(0xFEFF)));
+    QVERIFY(dif.startsWith(QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n")));
+    // 3 firms: header, one document, footer each
+    QVERIFY(dif.contains(QStringLiteral("TUPLES\r\n0,9\r\n")));
+    QVERIFY(dif.contains(QStringLiteral("1,0\r\n\"Zakład Usług \"\"Łódź\"\" & Syn\"\r\n")));
+    QVERIFY(dif.contains(QStringLiteral("0,10.26\r\nV\r\n")));
+    QVERIFY(dif.endsWith(QStringLiteral("-1,0\r\nEOD\r\n")));
+    o.NumberFormatAsReport = true;
+    QVERIFY(
+        nb(QString::fromUtf8(difText(*sample(1), o))).contains(QStringLiteral("1,0\r\n\"10,26\"")));
+}
+
+void TestExport::dosTextCodePage()
+{
+    const auto model = sample();
+    const QByteArray bytes = dosText(*model);
+    QCOMPARE(bytes.count('\f'), 1);
+    QVERIFY(bytes.contains(vtext::toCp852(QStringLiteral("\r\nPrzedsiębiorstwo Żółw "))));
+    QVERIFY(!bytes.contains(QByteArray("\n").prepend('x')));
+    QCOMPARE(vtext::fromCp852(bytes).split(u'\f').first().replace(
+                 QStringLiteral("\r\n"), QStringLiteral("\n")),
+        nb(model->pageText(0)) + u'\n');
+}
+
+void TestExport::htmlPagesAndNavigator()
+{
+    testsupport::ScratchDir dir;
+    const auto model = sample();
+    ExportOptions o = optionsFor(fmt::Html32Extended, dir.file(QStringLiteral("x.html")));
+    o.HTMLFileName = dir.file(QStringLiteral("raport.html"));
+    o.HTMLEnableSeparatedPages = true;
+    o.HTMLHasPageNavigator = true;
+    const QStringList written = exportReport(*model, o);
+    QCOMPARE(written,
+        QStringList({ dir.file(QStringLiteral("raport.html")),
+            dir.file(QStringLiteral("raport-2.html")) }));
+    QCOMPARE(folderEntries(dir.path()),
+        QStringList({ QStringLiteral("raport-2.html"), QStringLiteral("raport.html") }));
+    const QString first = QString::fromUtf8(readAll(written.at(0)));
+    const QString second = QString::fromUtf8(readAll(written.at(1)));
+    QVERIFY(first.contains(QStringLiteral("Zakład Usług &quot;Łódź&quot; &amp; Syn")));
+    QVERIFY(first.contains(QStringLiteral("&lt;Spółka&gt;"))
+        || second.contains(QStringLiteral("&lt;Spółka&gt;")));
+    QVERIFY(!first.contains(QStringLiteral("<Spółka>")));
+    QVERIFY(first.contains(QStringLiteral("<b>")));
+    QVERIFY(first.contains(QStringLiteral("<a href=\"raport-2.html\">Następna</a>")));
+    QVERIFY(second.contains(QStringLiteral("<a href=\"raport.html\">Pierwsza</a>")));
+    QVERIFY(second.contains(QStringLiteral("<a href=\"raport-2.html\">Ostatnia</a>")));
+
+    // one file: the navigator links the pages inside it; DHTML places every run
+    o.FormatType = fmt::Dhtml;
+    o.HTMLEnableSeparatedPages = false;
+    o.HTMLFileName = dir.file(QStringLiteral("jeden.html"));
+    QCOMPARE(exportReport(*model, o).size(), 1);
+    const QString one = QString::fromUtf8(readAll(o.HTMLFileName));
+    QVERIFY(one.contains(QStringLiteral("<a href=\"#strona2\">Następna</a>")));
+    QVERIFY(one.contains(QStringLiteral("position:absolute")));
+}
+
+void TestExport::rtfPageRange()
+{
+    const auto model = sample();
+    const QString all = QString::fromLatin1(rtfDocument(*model, 0, 0));
+    QVERIFY(all.startsWith(QStringLiteral("{\\rtf1\\ansi\\ansicpg1250")));
+    QCOMPARE(all.count(QStringLiteral("\\pagebb")), 1);
+    QVERIFY(all.contains(QStringLiteral("Zak\\'b3ad Us\\'b3ug \"\\'a3\\'f3d\\'9f\" & Syn")));
+    QVERIFY(all.contains(QStringLiteral("\\tx")));
+    QVERIFY(all.contains(QStringLiteral("\\b ")));
+    const QString second = QString::fromLatin1(rtfDocument(*model, 2, 2));
+    QCOMPARE(second.count(QStringLiteral("\\pagebb")), 0);
+    QVERIFY(!second.contains(QStringLiteral("FV 1/1}")));
+    QVERIFY(second.contains(QStringLiteral("FV 30/3")));
+}
+
+void TestExport::pdfPageRange()
+{
+    if (!m_poppler)
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    testsupport::ScratchDir dir;
+    Report r = Report::fromResource(QStringLiteral("testlist"));
+    DataTable t({ { QStringLiteral("Nazwa"), dao::FieldType::Text },
+        { QStringLiteral("Kwota"), dao::FieldType::Currency } });
+    for (int i = 1; i <= 250; ++i)
+        t.addRow({ QStringLiteral("Pozycja %1").arg(i), money("1,00") });
+    r.setData(t);
+    const auto model = r.layout(kOptions);
+    QVERIFY(model->pageCount() >= 3);
+    ExportOptions o = optionsFor(fmt::Pdf, dir.file(QStringLiteral("r.pdf")));
+    o.PDFExportAllPages = false;
+    o.PDFFirstPageNumber = 2;
+    o.PDFLastPageNumber = 3;
+    exportReport(*model, o);
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), { o.DiskFileName });
+    QVERIFY(p.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
+                .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    QCOMPARE(folderEntries(dir.path()), QStringList { QStringLiteral("r.pdf") });
+}
+
+// Rows past 65,536 go on to a second sheet; a constant width is capped at 255 characters.
+void TestExport::excelSheetsAndWidths()
+{
+    PageModel m;
+    m.fonts.push_back(QFont());
+    Page page;
+    for (int i = 0; i < 65540; ++i) {
+        PageItem it;
+        it.sectionKind = SectionKind::Details;
+        it.section = QStringLiteral("Section3");
+        it.object = QStringLiteral("txtNazwa");
+        it.record = i + 1;
+        it.font = 0;
+        it.rect = QRect(100, 100, 2000, 200);
+        it.text = QStringLiteral("W%1").arg(i + 1);
+        page.items.push_back(it);
+    }
+    m.pages.push_back(std::move(page));
+    ExportOptions o = optionsFor(fmt::Excel80, QString());
+    o.ExcelTabHasColumnHeadings = false;
+    o.ExcelUseConstantColumnWidth = true;
+    o.ExcelConstantColumnWidth = 300;
+    const QByteArray book = xlsWorkbook(m, o);
+    const auto utf16 = [](const QString &s) {
+        return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    };
+    QVERIFY(book.contains(utf16(QStringLiteral("Arkusz1"))));
+    QVERIFY(book.contains(utf16(QStringLiteral("Arkusz2"))));
+    QVERIFY(!book.contains(utf16(QStringLiteral("Arkusz3"))));
+    QVERIFY(book.contains(utf16(QStringLiteral("W65540"))));
+    // COLINFO of column 0: 255 characters
+    QVERIFY(book.contains(QByteArray::fromHex("7d000c00000000000"
+                                              "0ff")));
+}
+
+void TestExport::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("failAt"); // the staged file that fails, from 1
+    QTest::newRow("CSV, disk full") << int(fmt::Csv) << 1;
+    QTest::newRow("XLS, disk full") << int(fmt::Excel80) << 1;
+    QTest::newRow("HTML pages, the second file fails") << int(fmt::Html32) << 2;
+}
+
+void TestExport::failedWriteKeepsOldFile()
+{
+    QFETCH(int, code);
+    QFETCH(int, failAt);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("raport.dat"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("stara zawartość");
+    }
+    int calls = 0;
+    setExportWriteFault([&](const QString &) { return ++calls == failAt ? ENOSPC : 0; });
+    ExportOptions o = optionsFor(code, path);
+    o.HTMLEnableSeparatedPages = true;
+    try {
+        exportReport(*sample(), o);
+        setExportWriteFault({});
+        QFAIL("no error");
+    } catch (const Error &e) {
+        setExportWriteFault({});
+        QCOMPARE(e.number(), err::OutputFailed);
+        QVERIFY2(e.description().contains(QStringLiteral("raport")), qPrintable(e.description()));
+        QVERIFY(e.description().endsWith(QStringLiteral("Brak miejsca na dysku.")));
+    }
+    QCOMPARE(readAll(path), QByteArray("stara zawartość"));
+    QCOMPARE(folderEntries(dir.path()), QStringList { QStringLiteral("raport.dat") });
+
+    // an unwritable folder names the file and changes nothing
+    if (::geteuid() == 0)
+        return; // the superuser writes anyway
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+    try {
+        exportReport(*sample(1), optionsFor(code, path));
+        QFAIL("no error");
+    } catch (const Error &e) {
+        QVERIFY(e.description().startsWith(QStringLiteral("Nie można zapisać pliku: ") + path));
+    }
+    QVERIFY(
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(readAll(path), QByteArray("stara zawartość"));
+}
+
+QTEST_MAIN(TestExport)
+#include "test_export.moc"

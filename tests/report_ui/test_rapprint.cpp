@@ -1,0 +1,720 @@
+// The print dialog, its print run, the PDF mail and the preview, offscreen on sample data: every
+// print goes to a file printer whose jobs are PDF files read back with pdftotext.
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "core/user.h"
+#include "core/usersfixture.h"
+#include "main_window/windowcatalog.h"
+#include "main_window/workingstate.h"
+#include "platform/errors/errors.h"
+#include "platform/mail/outlook.h"
+#include "platform/report/printers.h"
+#include "platform/ui/kellist.h"
+#include "platform/ui/kelparam.h"
+#include "platform/ui/kelupdown.h"
+#include "platform/ui/windows.h"
+#include "report_ui/printrun.h"
+#include "report_ui/rapprint.h"
+#include "report_ui/rapview.h"
+#include "reports/fields.h"
+#include "reports/identifiers.h"
+#include "reports/reportcall.h"
+#include "support/uiharness.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QtTest>
+
+#include <climits>
+#include <sys/stat.h>
+
+using uitest::UiHarness;
+
+class TestRapPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pageAndZoomBoxes();
+    void callers_data();
+    void callers();
+    void rememberSettings();
+    void printers();
+    void identifiers();
+    void batch_data();
+    void batch();
+    void fieldsRefuse();
+    void messages();
+    void mailRoads_data();
+    void mailRoads();
+    void mailFolder();
+    void previewWindow();
+    void previewPrint();
+    void cupsQueue();
+};
+
+namespace {
+
+QString pdfText(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+uitest::HarnessOptions sampleOptions()
+{
+    uitest::HarnessOptions o;
+    o.sample = true;
+    o.sampleDocuments = 12;
+    return o;
+}
+
+struct World {
+    UiHarness h { sampleOptions() };
+    report::FilePrinter printer;
+    report::PrinterSeam *previous = nullptr;
+    QString savedRoad;
+    QString savedFolder;
+
+    explicit World(const QStringList &printers
+        = { QStringLiteral("Drukarka plikowa"), QStringLiteral("Druga") })
+        : printer(
+            QDir(QDir::tempPath())
+                .filePath(
+                    QStringLiteral("velonis-druk-%1").arg(QCoreApplication::applicationPid())),
+            printers)
+    {
+        QDir(printerFolder()).removeRecursively();
+        QDir().mkpath(printerFolder());
+        previous = report::setPrinters(&printer);
+        report::setProgramPrinterName(QString());
+        usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("AD"));
+        UserCode = QStringLiteral("AD");
+        UserRights = QStringLiteral("EDW");
+        SpRejestrBiezacy.Indrsp = 1;
+        WindowCatalogAdd(QStringLiteral("rapPrint"), [] { return new rapPrint; });
+        savedRoad = RegSettings().OpcjaBezMAPI;
+        savedFolder = RegSettings().FolderRoboczy;
+        RegSettings().FolderRoboczy = QDir(h.scratch().path()).filePath(QStringLiteral("robocze"));
+        QDir().mkpath(RegSettings().FolderRoboczy);
+        h.fakeBin(); // no real mail program ever starts
+    }
+    ~World()
+    {
+        for (QWidget *w : vui::windows().windows())
+            if (w->objectName() == QLatin1String("rapPrint"))
+                delete w;
+        WindowCatalogClear();
+        report::setPrinters(previous);
+        report::setProgramPrinterName(QString());
+        RegSettings().OpcjaBezMAPI = savedRoad;
+        RegSettings().FolderRoboczy = savedFolder;
+        QDir(printerFolder()).removeRecursively();
+        BaseDisconnect();
+        BaseList.clear();
+    }
+    QString printerFolder() const
+    {
+        return QDir(QDir::tempPath())
+            .filePath(QStringLiteral("velonis-druk-%1").arg(QCoreApplication::applicationPid()));
+    }
+
+    rapPrint *open(const QString &doc, const QString &rep, const QString &caption,
+        const QVariantList &args = {})
+    {
+        return dynamic_cast<rapPrint *>(ReportPrint(h.host().window(), doc, rep, caption, args));
+    }
+    // The numbers of register 1's invoices in the register's order.
+    QStringList invoices(int n)
+    {
+        QStringList out;
+        dao::Recordset r = h.db().openRecordset(QStringLiteral(
+            "SELECT Numer FROM fadok WHERE Indrsp = 1 And Inddok = 'FVAT' ORDER BY Rok, Miesiac, "
+            "CAST(Numer AS INTEGER)"));
+        for (; !r.eof() && out.size() < n; r.moveNext())
+            out << r.value(QStringLiteral("Numer")).toString();
+        return out;
+    }
+    QVariantList documentArgs(const QString &number)
+    {
+        dao::Recordset r = h.db().openRecordset(
+            QStringLiteral("SELECT fadok.Indrsp, fadok.Numer, fadok.Inddok, swrsp.PodstawaVAT, "
+                           "swrsp.SposobVAT, swrsp.MiesiacVAT, fadok.Indrch, fadok.Indkon FROM "
+                           "fadok, swrsp WHERE fadok.Indrsp = swrsp.Indrsp And fadok.Indrsp = 1 "
+                           "And fadok.Numer = ?"),
+            { number });
+        QVariantList a;
+        for (int i = 0; i < 8; ++i)
+            a << r.value(i);
+        return a;
+    }
+    rapPrint *openDocument(const QString &number)
+    {
+        return open(QStringLiteral("DOKNP"), QString(),
+            QStringLiteral("Drukuj - Dokument sprzedaży"), documentArgs(number));
+    }
+    QString jobsText() const
+    {
+        QString all;
+        for (const auto &j : printer.jobs())
+            all += pdfText(j.file);
+        return all;
+    }
+};
+
+int rowOf(const QString &label)
+{
+    for (size_t i = 1; i < RepParams().size(); ++i)
+        if (RepParams()[i].Nazwa == label)
+            return int(i);
+    return -1;
+}
+
+void setParam(rapPrint *dlg, const QString &label, const QVariant &value)
+{
+    const int row = rowOf(label);
+    QVERIFY2(row > 0, qPrintable(label));
+    dlg->parParam()->setValueAt(row, value);
+}
+
+bool gone(const QPointer<rapPrint> &dlg)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !dlg || !dlg->isVisible();
+}
+
+// The marks of the runs in order, read from the PDF of each job.
+QStringList marks(const report::FilePrinter &p)
+{
+    QStringList m;
+    for (const auto &j : p.jobs()) {
+        const QString t = pdfText(j.file);
+        m << (t.contains(QStringLiteral("ORYGINAŁ")) ? QStringLiteral("O") : QString())
+                + (t.contains(QStringLiteral("KOPIA")) ? QStringLiteral("K") : QString());
+    }
+    return m;
+}
+
+} // namespace
+
+void TestRapPrint::pageAndZoomBoxes()
+{
+    struct Case {
+        const char *text;
+        std::optional<int> page;
+        std::optional<int> zoom;
+    };
+    const Case cases[] = {
+        { "2.5", 2, 2 },
+        { "3.5", 4, 3 },
+        { "120", 120, 120 },
+        { "abc", std::nullopt, std::nullopt },
+        { "0", std::nullopt, std::nullopt },
+        { "-3", std::nullopt, std::nullopt },
+        { "0.5", std::nullopt, std::nullopt },
+        { "1e12", INT_MAX, INT_MAX },
+    };
+    for (const Case &c : cases) {
+        QCOMPARE(RepPageTarget(QString::fromLatin1(c.text)), c.page);
+        QCOMPARE(RepZoomTarget(QString::fromLatin1(c.text)), c.zoom);
+    }
+    QCOMPARE(RepViewerHeight(300, 40), 260);
+    QCOMPARE(RepViewerHeight(30, 40), 0);
+
+    // the engine gets the HTML options only for the HTML formats
+    report::ExportOptions o;
+    o.HTMLFileName = QStringLiteral("a.htm");
+    o.HTMLEnableSeparatedPages = o.HTMLHasPageNavigator = true;
+    o.FormatType = 32;
+    report::ExportOptions e = RepEngineExportOptions(o);
+    QVERIFY(e.HTMLHasPageNavigator && !e.HTMLEnableSeparatedPages && !e.HTMLFileName.isEmpty());
+    o.FormatType = 31;
+    e = RepEngineExportOptions(o);
+    QVERIFY(!e.HTMLHasPageNavigator && e.HTMLFileName.isEmpty());
+}
+
+void TestRapPrint::callers_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("doc");
+    QTest::addColumn<QString>("rep");
+    QTest::addColumn<QString>("opcja");
+    QTest::addColumn<QString>("buttons"); // per button: h hidden, d disabled, p pressed, - shown
+    QTest::addColumn<QString>("first"); // the first template of the list shown
+
+    QTest::newRow("report") << "Raport - Sprzedaż wg dokumentów"
+                            << ""
+                            << "SPDOK"
+                            << ""
+                            << "d p h"
+                            << "rapFADOK1";
+    QTest::newRow("list print remembered on its list set")
+        << "Wydruk - Kartoteka dokumentów sprzedaży"
+        << "DOKNP"
+        << "FADOK"
+        << "Kartoteka"
+        << "- h p"
+        << "rapFADOK1";
+    QTest::newRow("document without report set") << "Drukuj - Dokument sprzedaży"
+                                                 << "DOKNP"
+                                                 << ""
+                                                 << ""
+                                                 << "p h d"
+                                                 << "rapDOKNP1";
+}
+
+void TestRapPrint::callers()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, doc);
+    QFETCH(QString, rep);
+    QFETCH(QString, opcja);
+    QFETCH(QString, buttons);
+    QFETCH(QString, first);
+    World w;
+    RepReportKeySave(caption, QStringLiteral("Opcja"), opcja);
+    rapPrint *dlg = w.open(doc, rep, caption, w.documentArgs(w.invoices(1).value(0)));
+    QVERIFY(dlg);
+    QCOMPARE(dlg->windowTitle(), caption);
+    QStringList got;
+    for (int i = 1; i <= 3; ++i) {
+        QAbstractButton *b = dlg->toolRap(i);
+        QString s;
+        if (b->isHidden())
+            s = QStringLiteral("h");
+        else {
+            if (!b->isEnabled())
+                s += QLatin1Char('d');
+            if (b->isChecked())
+                s += QLatin1Char('p');
+            if (s.isEmpty())
+                s = QStringLiteral("-");
+        }
+        got << s;
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), buttons);
+    QCOMPARE(dlg->lstSzablon()->entry(0).value.toString(), first);
+    QVERIFY(dlg->cmdDrukuj->isEnabled() && dlg->cmdPodglad->isEnabled());
+    // the main window is disabled while the dialog is open, and enabled again after it
+    QWidget *central = w.h.host().centralWidget();
+    QVERIFY(!central->isEnabled());
+    QPointer<rapPrint> p(dlg);
+    QTest::mouseClick(dlg->cmdAnuluj, Qt::LeftButton);
+    QVERIFY(gone(p));
+    QVERIFY(central->isEnabled());
+}
+
+void TestRapPrint::rememberSettings()
+{
+    World w;
+    const QString caption = QStringLiteral("Wydruk - Kartoteka dokumentów sprzedaży");
+    rapPrint *dlg = w.open(QStringLiteral("DOKNP"), QStringLiteral("FADOK"), caption,
+        w.documentArgs(w.invoices(1).value(0)));
+    QVERIFY(dlg);
+    dlg->toolRap(3)->click();
+    QCOMPARE(dlg->MasSzab, QStringLiteral("FADOK"));
+    dlg->lstSzablon()->setListIndex(1);
+    const QString chosen = dlg->lstSzablon()->Value().toString();
+
+    w.h.prompts().answer(vui::Answer::No);
+    dlg->mnuUstawPamietaj->trigger();
+    const uitest::PromptRecord q = w.h.prompts().asked().last();
+    QVERIFY(q.text.startsWith(QStringLiteral("Wybrany szablon oraz ustawione parametry")));
+    QCOMPARE(q.icon, vui::Icon::Question);
+    QCOMPARE(q.defaultButton, vui::Answer::No);
+    QCOMPARE(RegReportKeyRead(caption, QStringLiteral("Szablon")), QString());
+
+    w.h.prompts().answer(vui::Answer::Yes);
+    dlg->mnuUstawPamietaj->trigger();
+    QCOMPARE(RegReportKeyRead(caption, QStringLiteral("Szablon")), chosen);
+    QCOMPARE(RegReportKeyRead(caption, QStringLiteral("Opcja")), QStringLiteral("Kartoteka"));
+    dlg->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dlg = w.open(QStringLiteral("DOKNP"), QStringLiteral("FADOK"), caption,
+        w.documentArgs(w.invoices(1).value(0)));
+    QVERIFY(dlg->toolRap(3)->isChecked());
+    QCOMPARE(dlg->lstSzablon()->Value().toString(), chosen);
+    // back on the document set: "Opcja" empty and a remembered parameter
+    dlg->toolRap(1)->click();
+    setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("ory+kop"));
+    w.h.prompts().answer(vui::Answer::Yes);
+    dlg->mnuUstawPamietaj->trigger();
+    QCOMPARE(RegReportKeyRead(caption, QStringLiteral("Opcja")), QString());
+    QCOMPARE(
+        RegReportKeyRead(caption, QStringLiteral("Oryginał, Kopia")), QStringLiteral("ory+kop"));
+}
+
+void TestRapPrint::printers()
+{
+    {
+        World w;
+        report::setProgramPrinterName(QStringLiteral("Drukarka plikowa"));
+        rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
+        QCOMPARE(dlg->cmbPrinter->count(), 2);
+        QCOMPARE(dlg->cmbPrinter->currentText(), QStringLiteral("Drukarka plikowa"));
+        dlg->cmbPrinter->setCurrentIndex(1);
+        QCOMPARE(report::programPrinterName(), QStringLiteral("Druga"));
+        // the margins editor left another printer current: the list shows it
+        WindowCatalogAdd(QStringLiteral("rapParMargin"), [] { return new QDialog; });
+        w.h.onModal(QStringLiteral("rapParMargin"),
+            [](QDialog &) { report::setProgramPrinterName(QStringLiteral("Drukarka plikowa")); });
+        dlg->mnuUstawMarg->trigger();
+        QCOMPARE(dlg->cmbPrinter->currentText(), QStringLiteral("Drukarka plikowa"));
+        dlg->cmbPrinter->setCurrentIndex(1);
+        dlg->reject();
+        QCOMPARE(report::programPrinterName(), QStringLiteral("Drukarka plikowa"));
+    }
+    {
+        World w(QStringList {});
+        rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
+        QCOMPARE(dlg->cmbPrinter->count(), 0);
+        QVERIFY(!dlg->cmdDrukuj->isEnabled() && !dlg->cmdPodglad->isEnabled()
+            && !dlg->cmdExport->isEnabled());
+        QVERIFY(dlg->cmdWyslij->isEnabled());
+        QVERIFY(dlg->lstSzablon()->entryCount() > 0);
+    }
+}
+
+void TestRapPrint::identifiers()
+{
+    World w;
+    rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
+    RepTemplateAdd(
+        *dlg, QStringLiteral("rapDOKNP1"), QStringLiteral("A4"), QStringLiteral("Faktura A4 (A4)"));
+    dlg->lstSzablon()->setListIndex(1);
+    QStringList titles;
+    w.h.onModal(QStringLiteral("rapIdent"), [&](QDialog &d) {
+        auto &ident = static_cast<rapIdent &>(d);
+        for (int r = 1; r < ident.gridIdent->rows(); ++r)
+            titles << ident.gridIdent->rowDef(r).label;
+    });
+    dlg->mnuUstawIdent->trigger();
+    // the title loses the tab and every occurrence of its paper text
+    QCOMPARE(titles.last(), QStringLiteral("Faktura  ()"));
+    QCOMPARE(titles.size(), dlg->lstSzablon()->entryCount());
+    QCOMPARE(dlg->lstSzablon()->listIndex(), 1);
+}
+
+void TestRapPrint::batch_data()
+{
+    QTest::addColumn<QString>("copyMark");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("documents");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString O = QStringLiteral("O"), K = QStringLiteral("K");
+    QTest::newRow("three invoices, original and two copies, two of each")
+        << "ory+2kop" << 2 << 3 << QStringList { O, K, K, O, K, K, O, K, K };
+    QTest::newRow("original and copy") << "ory+kop" << 1 << 1 << QStringList { O, K };
+    QTest::newRow("three copies, no mark") << "brak" << 3 << 1 << QStringList { QString() };
+}
+
+void TestRapPrint::batch()
+{
+    QFETCH(QString, copyMark);
+    QFETCH(int, copies);
+    QFETCH(int, documents);
+    QFETCH(QStringList, expected);
+    World w;
+    const QStringList numbers = w.invoices(documents);
+    QCOMPARE(numbers.size(), documents);
+    QPointer<rapPrint> dlg = w.openDocument(numbers.first());
+    setParam(dlg, QStringLiteral("Od numeru"), numbers.first());
+    setParam(dlg, QStringLiteral("Do numeru"), numbers.last());
+    setParam(dlg, QStringLiteral("Oryginał, Kopia"), copyMark);
+    dlg->upLiczbaKopi->setValue(copies);
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(gone(dlg));
+
+    QCOMPARE(marks(w.printer), expected);
+    int sheets = 0;
+    for (const auto &j : w.printer.jobs()) {
+        QCOMPARE(j.copies, copies);
+        QVERIFY(!j.collate);
+        QCOMPARE(j.fromPage, 0);
+        sheets += j.sheets;
+    }
+    QCOMPARE(sheets, expected.size() * copies); // one-page invoices
+    // each document's runs carry its own number
+    const QString text = w.jobsText();
+    for (const QString &n : numbers)
+        QVERIFY2(text.contains(n), qPrintable(n));
+}
+
+void TestRapPrint::fieldsRefuse()
+{
+    World w;
+    const QStringList numbers = w.invoices(3);
+    // the filler refuses the second document (as for a VAT rate missing from the dictionary)
+    RepSetFieldsInstall([&](vui::ReportPrintDialog &dlg, report::Report &rep, const QString &t,
+                            const QString &opcja, bool &powtorz) {
+        return dlg.ParRap[1].toString() != numbers[1] && RepFieldsFill(dlg, rep, t, opcja, powtorz);
+    });
+    QPointer<rapPrint> dlg = w.openDocument(numbers.first());
+    setParam(dlg, QStringLiteral("Od numeru"), numbers.first());
+    setParam(dlg, QStringLiteral("Do numeru"), numbers.last());
+    setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("ory+kop"));
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    RepSetFieldsInstall(nullptr);
+    QVERIFY(gone(dlg));
+    const QString text = w.jobsText();
+    QVERIFY(!text.contains(numbers[1]));
+    QVERIFY(text.contains(numbers[0]) && text.contains(numbers[2]));
+    QCOMPARE(w.printer.jobs().size(), 4);
+}
+
+void TestRapPrint::messages()
+{
+    World w;
+    const QStringList numbers = w.invoices(1);
+    // a number the register does not hold: one run without data, and the dialog still closes
+    QPointer<rapPrint> dlg = w.openDocument(numbers.first());
+    setParam(dlg, QStringLiteral("Od numeru"), QStringLiteral("brak/1"));
+    setParam(dlg, QStringLiteral("Do numeru"), QStringLiteral("brak/1"));
+    dlg->ParRap[1] = QStringLiteral("brak/1");
+    w.h.prompts().answer(
+        vui::Answer::Ok, QStringLiteral("Brak danych  - nie można utworzyć raportu."));
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    const uitest::PromptRecord none = w.h.prompts().asked().last();
+    QCOMPARE(none.title, QStringLiteral("Błąd tworzenia raportu"));
+    QCOMPARE(none.icon, vui::Icon::Information);
+    QVERIFY(gone(dlg));
+    QVERIFY(w.printer.jobs().isEmpty());
+
+    // "&Wyślij" with an empty list: the SQL message naming no template, nothing mailed
+    dlg = w.openDocument(numbers.first());
+    RepTemplateClear(*dlg);
+    w.h.fakeBin().clear();
+    w.h.prompts().answer(vui::Answer::Ok);
+    QTest::mouseClick(dlg->cmdWyslij, Qt::LeftButton);
+    const uitest::PromptRecord sql = w.h.prompts().asked().last();
+    QCOMPARE(sql.text, QStringLiteral("Nieokreślona komenda SQL raportu dla szablonu: "));
+    QCOMPARE(sql.icon, vui::Icon::Information);
+    QCOMPARE(sql.title, vui::programTitle());
+    QCOMPARE(dlg->barDruk->value(), 0);
+    QVERIFY(!w.h.fakeBin().waitForCalls(1, 300));
+    QVERIFY(dlg->isVisible());
+}
+
+void TestRapPrint::mailRoads_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("recipient");
+    QTest::newRow("0: composed") << "0" << QString() << QString();
+    QTest::newRow("1: composed, not a link") << "1" << QString() << QString();
+    QTest::newRow("2: Outlook") << "2" << QStringLiteral("Poczta z załącznikiem") << QString();
+    // the 2010 sender puts its placeholder where no address was given
+    QTest::newRow("3: Outlook 2010")
+        << "3" << QStringLiteral("Poczta z załącznikiem") << vmail::outlookPlaceholderRecipient();
+}
+
+void TestRapPrint::mailRoads()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, body);
+    QFETCH(QString, recipient);
+    World w;
+    RegSettings().OpcjaBezMAPI = road;
+    rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
+    w.h.fakeBin().clear();
+    dlg->WyslijPDF();
+    QVERIFY(w.h.fakeBin().waitForCalls(1));
+    const auto call = w.h.fakeBin().calls().first();
+    QCOMPARE(call.program, QStringLiteral("xdg-email"));
+    const QStringList &a = call.arguments;
+    QCOMPARE(a.value(a.indexOf(QStringLiteral("--subject")) + 1), QStringLiteral("Dokument.pdf"));
+    QCOMPARE(a.contains(QStringLiteral("--body")), !body.isEmpty());
+    if (!body.isEmpty())
+        QCOMPARE(a.value(a.indexOf(QStringLiteral("--body")) + 1), body);
+    const QString file = a.value(a.indexOf(QStringLiteral("--attach")) + 1);
+    QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("Dokument.pdf"));
+    QVERIFY(file.startsWith(RegSettings().FolderRoboczy + QLatin1Char('/')));
+    QVERIFY(QFileInfo(file).isFile());
+    // no recipient: nothing after the attachment but the sender's placeholder
+    QCOMPARE(a.last(), recipient.isEmpty() ? file : recipient);
+    QVERIFY(dlg->isVisible());
+}
+
+void TestRapPrint::mailFolder()
+{
+    World w;
+    const QString number = w.invoices(1).value(0);
+    rapPrint *dlg = w.openDocument(number);
+    const QString folder = RepMailFolder();
+    struct stat st { };
+    QCOMPARE(lstat(QFile::encodeName(folder).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0700);
+
+    // a link planted where the PDF goes is replaced, never followed
+    const QString victim = QDir(w.h.scratch().path()).filePath(QStringLiteral("cudzy.txt"));
+    QFile f(victim);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("nie ruszać");
+    f.close();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("Dokument.pdf"));
+    QVERIFY(QFile::link(victim, pdf));
+    // a value edited in the grid after the last run reaches the PDF
+    setParam(dlg, QStringLiteral("Duplikat"), QStringLiteral("Tak"));
+    dlg->WyslijPDF();
+    QVERIFY(!QFileInfo(pdf).isSymLink());
+    QVERIFY(pdfText(pdf).contains(QStringLiteral("DUPLIKAT DOKUMENTU")));
+    QFile back(victim);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), QByteArray("nie ruszać"));
+
+    // a link in place of the folder is refused with the mail's error
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QFile::link(w.h.scratch().path(), folder));
+    verrors::Recorder errors;
+    w.h.fakeBin().clear();
+    dlg->WyslijPDF();
+    QCOMPARE(errors.procedures(), QStringList { QStringLiteral("WyslijPDF") });
+    QVERIFY(errors.reports().first().description.contains(QStringLiteral("dowiązanie")));
+    QVERIFY(!w.h.fakeBin().waitForCalls(1, 300));
+    QFile::remove(folder);
+}
+
+void TestRapPrint::previewWindow()
+{
+    UiHarness h;
+    auto model = std::make_shared<report::PageModel>();
+    model->pages.resize(5);
+    rapView view;
+    view.setModel(model);
+    view.show();
+    auto enter = [](QLineEdit *e, const QString &text) {
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    struct Step {
+        const char *text;
+        int page;
+    };
+    for (const Step s : { Step { "2.5", 2 }, Step { "3.5", 4 }, Step { "abc", 4 }, Step { "0", 4 },
+             Step { "1e12", 5 } }) {
+        enter(view.txtStrona, QString::fromLatin1(s.text));
+        QCOMPARE(view.CRView->currentPage(), s.page);
+    }
+    QCOMPARE(view.txtStrona->text(), QStringLiteral("5"));
+
+    QAction *page = view.butRight->findChild<QAction *>(QStringLiteral("Page"));
+    QAction *width = view.butRight->findChild<QAction *>(QStringLiteral("Width"));
+    QVERIFY(page && width);
+    page->trigger();
+    QVERIFY(page->isChecked());
+    QVERIFY(view.cmbZoom->currentText().isEmpty());
+    QCOMPARE(view.CRView->zoomMode(), report::PreviewWidget::ZoomMode::WholePage);
+    enter(view.cmbZoom->lineEdit(), QStringLiteral("120"));
+    QCOMPARE(view.CRView->zoom(), 120);
+    QVERIFY(!page->isChecked() && !width->isChecked());
+    width->trigger();
+    QVERIFY(view.cmbZoom->currentText().isEmpty());
+
+    view.resize(400, 10);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.CRView->height(), 0);
+    QCOMPARE(view.CRView->y(), view.coolMenu->height());
+}
+
+void TestRapPrint::previewPrint()
+{
+    World w;
+    const QStringList numbers = w.invoices(2);
+    QPointer<rapPrint> dlg = w.openDocument(numbers.first());
+    setParam(dlg, QStringLiteral("Od numeru"), numbers.first());
+    setParam(dlg, QStringLiteral("Do numeru"), numbers.last());
+    setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("ory+kop"));
+    int pages = 0;
+    w.h.prompts().answerPrint(uitest::PrintAnswer());
+    w.h.onModal(QStringLiteral("rapView"), [&](QDialog &d) {
+        auto &view = static_cast<rapView &>(d);
+        pages = view.CRView->pageCount();
+        view.Komenda(QStringLiteral("Print"));
+        QVERIFY(view.isVisible());
+        view.reject();
+    });
+    QTest::mouseClick(dlg->cmdPodglad, Qt::LeftButton);
+    QVERIFY(dlg && dlg->isVisible());
+    QVERIFY(dlg->cmdDrukuj->isEnabled());
+    QCOMPARE(w.h.prompts().printRequests().size(), 1);
+    const vui::PrintRequest r = w.h.prompts().printRequests().first();
+    QCOMPARE(r.minPage, 1);
+    QCOMPARE(r.maxPage, pages);
+    QCOMPARE(r.fromPage, 0);
+    // the batch's first document, one run, every page
+    QCOMPARE(marks(w.printer), QStringList { QStringLiteral("O") });
+    QCOMPARE(w.printer.jobs().first().sheets, pages);
+    QVERIFY(pdfText(w.printer.jobs().first().file).contains(numbers.first()));
+}
+
+void TestRapPrint::cupsQueue()
+{
+    const QString queue = qEnvironmentVariable("VELONIS_CUPS_QUEUE");
+    const QString out = qEnvironmentVariable("VELONIS_CUPS_OUT");
+    if (queue.isEmpty() || out.isEmpty())
+        QSKIP("no CUPS-PDF queue (VELONIS_CUPS_QUEUE, VELONIS_CUPS_OUT)");
+    World w;
+    const QString number = w.invoices(1).value(0);
+    // enough lines for a second page
+    w.h.db().execute(QStringLiteral("CREATE TEMP TABLE linia AS SELECT * FROM fapoz WHERE Indrsp "
+                                    "= 1 And Numer = ? LIMIT 1"),
+        { number });
+    for (int i = 0; i < 60; ++i)
+        w.h.db().execute(QStringLiteral("INSERT INTO fapoz SELECT * FROM linia"));
+    // the file printer tells the page count the queue must give
+    rapPrint *dlg = w.openDocument(number);
+    bool powtorz = false;
+    QVERIFY(dlg->RepPrint(QStringLiteral("Drukuj"), dlg->lstSzablon()->Value().toString(), powtorz,
+        false, 1, false, 0, 0));
+    QCOMPARE(w.printer.jobs().size(), 1);
+    QCOMPARE(w.printer.jobs().first().sheets, 2);
+
+    report::setPrinters(w.previous);
+    report::setProgramPrinterName(queue);
+    QDir folder(out);
+    const QStringList before = folder.entryList({ QStringLiteral("*.pdf") }, QDir::Files);
+    dlg->upLiczbaKopi->setValue(2);
+    QVERIFY(dlg->RepPrint(QStringLiteral("Drukuj"), dlg->lstSzablon()->Value().toString(), powtorz,
+        false, 0, false, 0, 0));
+    QString arrived;
+    QDeadlineTimer deadline(60000);
+    while (arrived.isEmpty() && !deadline.hasExpired()) {
+        for (const QString &f : folder.entryList({ QStringLiteral("*.pdf") }, QDir::Files))
+            if (!before.contains(f))
+                arrived = folder.filePath(f);
+        if (arrived.isEmpty())
+            QTest::qWait(250);
+    }
+    QVERIFY2(!arrived.isEmpty(), "no PDF from the CUPS-PDF queue");
+    QString pages;
+    for (int attempt = 0; attempt < 40 && pages.isEmpty(); ++attempt) {
+        QProcess p;
+        p.start(QStringLiteral("pdfinfo"), { arrived });
+        p.waitForFinished(10000);
+        const QString info = QString::fromUtf8(p.readAllStandardOutput());
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        if (m.hasMatch())
+            pages = m.captured(1);
+        else
+            QTest::qWait(250);
+    }
+    QCOMPARE(pages, QStringLiteral("4"));
+    report::setPrinters(&w.printer);
+    QFile::remove(arrived);
+}
+
+QTEST_MAIN(TestRapPrint)
+#include "test_rapprint.moc"
