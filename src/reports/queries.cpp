@@ -42,11 +42,12 @@ template <typename F> void quiet(F &&f)
 
 QString RepVatMissingText(const QStringList &rates)
 {
-    return (rates.size() == 1 ? QStringLiteral("Stawka VAT ") + rates.first()
-                       + QStringLiteral(" nie istnieje w słowniku stawek VAT.")
-                              : QStringLiteral("Stawki VAT ") + rates.join(QStringLiteral(", "))
-                       + QStringLiteral(" nie istnieją w słowniku stawek VAT."))
-        + QStringLiteral(" Wydruk dokumentu przerwano.");
+    return (rates.size() == 1
+                   ? QStringLiteral("Stawka VAT ") + rates.first()
+                       + QStringLiteral(" pozycji dokumentu nie występuje w słowniku stawek VAT.")
+                   : QStringLiteral("Stawki VAT ") + rates.join(QStringLiteral(", "))
+                       + QStringLiteral(" pozycji dokumentu nie występują w słowniku stawek VAT."))
+        + QStringLiteral(" Uzupełnij słownik i spróbuj ponownie.");
 }
 
 RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, const QString &basis,

@@ -32,7 +32,8 @@ struct RepVatTable {
     bool ok = true; // false after a failure or with missing rates (the print-out stops)
 };
 
-// "Stawka VAT X nie istnieje w słowniku stawek VAT. Wydruk dokumentu przerwano."
+// "Stawka VAT X pozycji dokumentu nie występuje w słowniku stawek VAT. Uzupełnij słownik i
+// spróbuj ponownie." (several keys: "Stawki VAT X, Y ... nie występują ...")
 QString RepVatMissingText(const QStringList &rates);
 
 // Reads the table; a failure is reported (ErrorReport with an empty name), missing rates are

@@ -569,8 +569,8 @@ void TestReportsSources::smallQueries()
     QVERIFY(!t.ok);
     QCOMPARE(t.missingRates, QStringList { QStringLiteral("X7") });
     QCOMPARE(RepVatMissingText({ QStringLiteral("X7") }),
-        QStringLiteral(
-            "Stawka VAT X7 nie istnieje w słowniku stawek VAT. Wydruk dokumentu przerwano."));
+        QStringLiteral("Stawka VAT X7 pozycji dokumentu nie występuje w słowniku stawek VAT. "
+                       "Uzupełnij słownik i spróbuj ponownie."));
 
     w.exec(QStringLiteral("UPDATE fadok SET TerDni = 14, TerPlat = '24.09.2024' WHERE Numer = "
                           "'9/2024' And Indrsp = 1"));

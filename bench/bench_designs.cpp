@@ -1,0 +1,270 @@
+// The print-outs over the sample database of 100,000 documents (`dravik --sample --documents
+// 100000`): the sales register report "Raport - Sprzedaż wg dokumentów" on rapFADOK4 for one
+// complete month of "Sprzedaż krajowa", record source to PDF file (pages per second, peak resident
+// memory), and one sales document to PDF with its queries.
+//
+// With "--pngs <folder>" it writes instead the first page of every design, from a small sample
+// database, as <template>.png (scripts/report-pngs.sh).
+
+#include "../tests/reports/smalldialog.h"
+#include "core/connection.h"
+#include "dravik/sample.h"
+#include "dravik/structure.h"
+#include "main_window/workingstate.h"
+#include "platform/report/output.h"
+#include "platform/report/report.h"
+#include "platform/ui/prompts.h"
+#include "reports/catalogue.h"
+#include "reports/designs.h"
+#include "reports/fields.h"
+#include "reports/sources.h"
+#include "reports/style.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+struct Data {
+    QTemporaryDir dir;
+    std::unique_ptr<SmallPrintDialog> dlg;
+    qint32 reg = 0;
+    int year = 0;
+    int month = 0;
+    QString number; // a document of the register with lines
+    QString kind;
+    explicit Data(int documents)
+    {
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
+        const QString path = dir.filePath(QStringLiteral("wydruki.db"));
+        dravik::createOrUpgrade(path);
+        {
+            dao::Database db = dao::Database::open(path);
+            dravik::SampleOptions options;
+            options.documents = documents;
+            dravik::generateSample(db, options);
+        }
+        BaseConnect(path, QString(), false, false);
+        dlg = std::make_unique<SmallPrintDialog>(BaseDatabase);
+        reg = BaseDatabase
+                  .scalar(
+                      QStringLiteral("SELECT Indrsp FROM swrsp WHERE Nazwa = 'Sprzedaż krajowa'"))
+                  .toInt();
+        dao::Recordset m = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT Rok, Miesiac, count(*) FROM fadok WHERE Indrsp = ? "
+                           "GROUP BY Rok, Miesiac ORDER BY 3 DESC LIMIT 1"),
+            { reg });
+        year = m.value(0).toInt();
+        month = m.value(1).toInt();
+        dao::Recordset d = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT fadok.Numer, fadok.Inddok FROM fadok JOIN fapoz ON "
+                           "fapoz.Indrsp = fadok.Indrsp And fapoz.Numer = fadok.Numer WHERE "
+                           "fadok.Indrsp = ? And fadok.Inddok = 'FVAT' GROUP BY fadok.Numer "
+                           "HAVING count(*) >= 3 LIMIT 1"),
+            { reg });
+        number = d.value(0).toString();
+        kind = d.value(1).toString();
+        SpRejestrBiezacy.Indrsp = reg;
+        SpRejestrBiezacy.Nazwa = QStringLiteral("Sprzedaż krajowa");
+    }
+
+    // The report set of a mask with parameter values by label (text as the grid shows it).
+    void reportSet(const QString &mask, const QList<std::pair<QString, QVariant>> &values)
+    {
+        RepTemplateClear(*dlg);
+        dlg->MasSzab = mask;
+        RepTemplateList(*dlg);
+        for (auto &p : RepParams())
+            for (const auto &[label, value] : values)
+                if (p.Nazwa == label) {
+                    p.Wartosc = value;
+                    p.Tekst = value.toString();
+                }
+    }
+    void documentSet(const QString &number, const QString &kind)
+    {
+        reportSet(QStringLiteral("FADOK"), {});
+        dlg->MasSzab = QStringLiteral("FADOK");
+        dlg->ParRap[0] = reg;
+        dlg->ParRap[1] = number;
+        dlg->ParRap[2] = kind;
+        dlg->ParRap[3] = QStringLiteral("NETTO");
+        dlg->ParRap[4] = QStringLiteral("POZYCJA");
+        dlg->ParRap[5] = false;
+        dlg->ParRap[6] = QVariant();
+    }
+
+    // One print run: record source (or the given query), design, style, fields, pages.
+    std::shared_ptr<report::PageModel> run(const QString &templ, const QString &sql = QString())
+    {
+        QStringList lines;
+        QString filter;
+        RepSource src;
+        if (sql.isEmpty())
+            src = RepRecordSource(*dlg, templ, lines, filter);
+        else
+            src.sql = sql;
+        auto r = RepObject(templ);
+        if (!src.sql.isEmpty())
+            r->setData(BaseDatabase.openRecordset(src.sql, src.params));
+        if (lines.isEmpty())
+            RepHeaderLines(BaseDatabase, lines, QString(), QVariant(), false);
+        StylRaportu style;
+        RepStyleRead(style);
+        const bool landscape = r->page().orientation == report::Orientation::Landscape;
+        RepSetStyle(*r, style, lines, filter, r->title(),
+            landscape ? QStringLiteral("A4<->") : QStringLiteral("A4"), QVariant(), true);
+        bool powtorz = false;
+        if (!RepFieldsFill(*dlg, *r, templ, QStringLiteral("Podglad"), powtorz))
+            return nullptr;
+        return r->layout();
+    }
+};
+
+long peakRssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+Data *big = nullptr;
+
+void registerReport(benchmark::State &state)
+{
+    Data &d = *big;
+    const QDate from(d.year, d.month, 1);
+    const QDate to = from.addMonths(1).addDays(-1);
+    const QString pdf = d.dir.filePath(QStringLiteral("rejestr.pdf"));
+    long pages = 0;
+    // The peak counts from here: making the sample database is not the report's memory.
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    reset.close();
+    for (auto _ : state) {
+        d.reportSet(QStringLiteral("SPDOK"),
+            { { QStringLiteral("Rejestr"), d.reg },
+                { QStringLiteral("Od daty"), from.toString(QStringLiteral("dd.MM.yyyy")) },
+                { QStringLiteral("Do daty"), to.toString(QStringLiteral("dd.MM.yyyy")) } });
+        auto model = d.run(QStringLiteral("rapFADOK4"));
+        report::writePdf(*model, pdf);
+        pages += model->pageCount();
+    }
+    state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+    state.counters["pagesPerRun"] = double(pages) / double(state.iterations());
+    state.counters["peakRssMB"] = double(peakRssKb()) / 1024.0;
+}
+
+void salesDocument(benchmark::State &state)
+{
+    Data &d = *big;
+    const QString pdf = d.dir.filePath(QStringLiteral("dokument.pdf"));
+    d.documentSet(d.number, d.kind);
+    d.run(QStringLiteral("rapDOKNP1")); // a first run
+    for (auto _ : state) {
+        d.documentSet(d.number, d.kind);
+        report::writePdf(*d.run(QStringLiteral("rapDOKNP1")), pdf);
+    }
+}
+
+BENCHMARK(registerReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(salesDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One page of every template, from a small sample database.
+int writePngs(const QString &folder)
+{
+    Data d(400);
+    QDir().mkpath(folder);
+    const auto save = [&](const QString &templ, const std::shared_ptr<report::PageModel> &m) {
+        if (!m || m->pageCount() == 0) {
+            std::fprintf(stderr, "%s: nothing printed\n", qPrintable(templ));
+            return;
+        }
+        report::renderPage(*m, 0, 110).save(QDir(folder).filePath(templ + QStringLiteral(".png")));
+        std::printf("%s\n", qPrintable(templ));
+    };
+    const auto guarded = [&](const QString &templ, auto &&f) {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(templ), e.what());
+        }
+    };
+    for (const char *t : { "rapDOKNP1", "rapDOKNP2", "rapDOKBP1", "rapDOKNS1", "rapDOKBS1",
+             "rapDOKWD1", "rapDOKWD2", "rapDOKWZ1" })
+        guarded(QString::fromLatin1(t), [&] {
+            const QString templ = QString::fromLatin1(t);
+            d.documentSet(d.number, d.kind);
+            save(templ, d.run(templ));
+        });
+    const QString month = QStringLiteral("%1.%2").arg(d.month).arg(d.year);
+    const QList<std::pair<const char *, QStringList>> reports {
+        { "SPDOK", { "rapFADOK1", "rapFADOK2", "rapFADOK3", "rapFADOK4" } },
+        { "SPKON", { "rapSPKON1", "rapSPKON2", "rapSPKON3" } }, { "SPPRO", { "rapSPPRO1" } },
+        { "SPWYR", { "rapSPWYR1" } }, { "SPNAR", { "rapSPNAR1", "rapSPNAR2" } },
+        { "SPNOT", { "rapSPNOT1" } }, { "GRPRO", { "rapGRPRO1", "rapGRKON1" } }
+    };
+    for (const auto &[mask, templates] : reports)
+        for (const QString &templ : templates)
+            guarded(templ, [&] {
+                d.reportSet(QString::fromLatin1(mask),
+                    { { QStringLiteral("Rejestr"), d.reg }, { QStringLiteral("Miesiąc"), month } });
+                save(templ, d.run(templ));
+            });
+    const QString lines = QStringLiteral(
+        "SELECT fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.Symbol AS "
+        "\"swkon.Symbol\", fapoz.Symbol AS \"fapoz.Symbol\", fapoz.Nazwa, fapoz.Ilosc, "
+        "fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, fapoz.WartNetto, fapoz.WartBrutto FROM fapoz "
+        "JOIN fadok ON fadok.Indrsp = fapoz.Indrsp And fadok.Numer = fapoz.Numer JOIN swkon ON "
+        "swkon.Indkon = fadok.Indkon LIMIT 80");
+    const QList<std::pair<const char *, QString>> lists { { "rapFAPOZ1", lines },
+        { "rapFAPOZ2", lines }, { "rapSWKON1", "SELECT * FROM swkon LIMIT 80" },
+        { "rapSWKON2", "SELECT * FROM swkon LIMIT 80" },
+        { "rapSWKON3", "SELECT * FROM swkon LIMIT 80" },
+        { "rapSWKON4", "SELECT * FROM swkon LIMIT 80" },
+        { "rapSWPRO1", "SELECT * FROM swpro LIMIT 80" },
+        { "rapSWPRO2", "SELECT * FROM swpro LIMIT 80" },
+        { "rapSWPRO3", "SELECT * FROM swpro LIMIT 20" },
+        { "rapSWKLA1", "SELECT * FROM swksp LIMIT 80" },
+        { "rapWIPRO1", "SELECT * FROM swpro LIMIT 8" },
+        { "rapWIKON1", "SELECT * FROM swkon LIMIT 8" },
+        { "rapWIKON2", "SELECT * FROM swkon LIMIT 8" },
+        { "rapKOKON1", "SELECT * FROM swkon LIMIT 2" } };
+    for (const auto &[t, sql] : lists)
+        guarded(QString::fromLatin1(t), [&] {
+            const QString templ = QString::fromLatin1(t);
+            d.reportSet(QStringLiteral("FADOK"),
+                { { QStringLiteral("Format koperty"), QStringLiteral("DL") } });
+            save(templ, d.run(templ, sql));
+        });
+    BaseDisconnect();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--pngs") == 0)
+        return writePngs(QString::fromLocal8Bit(argv[2]));
+    std::fprintf(stderr, "Preparing 100000 documents...\n");
+    big = new Data(100000);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete big;
+    BaseDisconnect();
+    return 0;
+}

@@ -1,0 +1,581 @@
+// The report designs and the fields the print-out code fills, driven as the print run drives them:
+// record source -> design -> style -> fields -> PDF, read back with pdftotext. Every amount the
+// tests expect is worked out by hand in the comments next to the fixture, never by the program.
+
+#include "core/connection.h"
+#include "core/regstore.h"
+#include "main_window/workingstate.h"
+#include "platform/report/output.h"
+#include "platform/report/report.h"
+#include "reports/designs.h"
+#include "reports/fields.h"
+#include "reports/params.h"
+#include "reports/sources.h"
+#include "reports/style.h"
+#include "smalldialog.h"
+#include "support/uiharness.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using uitest::UiHarness;
+
+class TestReportsDesigns : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTemplatePrints();
+    void invoiceWithSixRates();
+    void variants_data();
+    void variants();
+    void copyMarks_data();
+    void copyMarks();
+    void documentStops_data();
+    void documentStops();
+    void statements();
+    void accountingNote();
+    void envelope_data();
+    void envelope();
+    void businessCards();
+    void productPictures();
+};
+
+namespace {
+
+const QStringList kTemplates { "rapDOKNP1", "rapDOKNP2", "rapDOKBP1", "rapDOKBP2", "rapDOKNS1",
+    "rapDOKNS2", "rapDOKBS1", "rapDOKBS2", "rapDOKWD1", "rapDOKWD2", "rapDOKWZ1", "rapFADOK1",
+    "rapFADOK2", "rapFADOK3", "rapFADOK4", "rapFAPOZ1", "rapFAPOZ2", "rapSWKON1", "rapSWKON2",
+    "rapSWKON3", "rapSWKON4", "rapSWPRO1", "rapSWPRO2", "rapSWPRO3", "rapSWKLA1", "rapWIPRO1",
+    "rapWIKON1", "rapWIKON2", "rapKOKON1", "rapSPKON1", "rapSPKON2", "rapSPKON3", "rapSPPRO1",
+    "rapSPWYR1", "rapSPNAR1", "rapSPNAR2", "rapSPNOT1", "rapGRPRO1", "rapGRKON1" };
+
+// pdftotext's text with no-break spaces and runs of blanks folded into one blank.
+QString pdfText(const report::Report &r)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    report::writePdf(*r.layout(), pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), pdf, QStringLiteral("-") });
+    p.waitForFinished(30000);
+    QString t = QString::fromUtf8(p.readAllStandardOutput());
+    t.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
+    t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+    return t;
+}
+
+void setParams(const QList<std::pair<QString, QVariant>> &values)
+{
+    RepParams().assign(1, RepParam());
+    for (const auto &[text, value] : values) {
+        RepParam p;
+        p.Tekst = text;
+        p.Wartosc = value;
+        RepParams().push_back(p);
+    }
+}
+
+struct World {
+    UiHarness h;
+    std::unique_ptr<SmallPrintDialog> dlg;
+    World()
+    {
+        BaseDatabase = h.db();
+        SpRejestrBiezacy = SpRejestr();
+        SpRejestrBiezacy.Indrsp = 1;
+        SpRejestrBiezacy.Nazwa = QStringLiteral("Krajowa");
+        dlg = std::make_unique<SmallPrintDialog>(BaseDatabase);
+        RepFieldsClockSet([] { return QDate(2025, 3, 7); });
+        fill();
+    }
+    ~World()
+    {
+        RepFieldsClockSet({});
+        dlg.reset();
+        BaseDatabase = dao::Database();
+    }
+    void exec(const QString &sql, const QVariantList &p = {}) { h.db().execute(sql, p); }
+
+    void fill()
+    {
+        exec(QStringLiteral("INSERT INTO dbfir (Naglowek1, Naglowek2, Naglowek3, NIP) VALUES "
+                            "('Firma Testowa', 'ul. Polna 1', '00-001 Warszawa', '1234563218')"));
+        exec(QStringLiteral("INSERT INTO swrsp (Indrsp, nazwa, PodstawaVAT, SposobVAT, Stopka) "
+                            "VALUES (1, 'Krajowa', 'NETTO', 'POZYCJA', 'Dziękujemy za zakupy')"));
+        exec(QStringLiteral("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu) VALUES "
+                            "(1, 'Przelew', 0), (2, 'Gotówka', -1)"));
+        exec(QStringLiteral("INSERT INTO swkon (Indkon, symbol, nazwa, Aktywny) VALUES "
+                            "(1, 'KOW', 'Kowal sp. z o.o.', -1)"));
+        exec(QStringLiteral("INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES ('23', '23%', 23), "
+                            "('8', '8%', 8), ('5', '5%', 5), ('0', '0%', 0), ('zw', 'zw.', 0), "
+                            "('np', 'np.', 0)"));
+        exec(QStringLiteral("INSERT INTO swsds (Indsds, nazwa, Tresc) VALUES (1, 'S', 'Stopka')"));
+    }
+    void doc(const QString &number, const QString &kind, const QString &net, const QString &vat,
+        const QString &gross, const QString &currency = QString(), double kurs = 0)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Datasprz, Miesiac, Rok, "
+                 "Indkon, Nazkon, Adrkon, Idekon, Indfpl, WartNetto, WartVAT, WartBrutto, "
+                 "Indwal, Kurs, Indsds, Indoso) VALUES (1, ?, ?, '2024-09-10', '2024-09-09', 9, "
+                 "2024, 1, 'Kowal sp. z o.o.', 'ul. Leśna 2, 00-950 Kraków', 'NIP: 526-000-12-46', "
+                 "1, ?, "
+                 "?, ?, ?, ?, 1, 'AD')"),
+            { number, kind, net.toDouble(), vat.toDouble(), gross.toDouble(),
+                currency.isEmpty() ? QVariant() : QVariant(currency),
+                kurs ? QVariant(kurs) : QVariant() });
+    }
+    void line(const QString &number, int pos, const QString &name, const QString &rate, double qty,
+        double price, double net, double vat, double priceWal = 0, bool before = false)
+    {
+        exec(QStringLiteral(
+                 "INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, Pozycja, "
+                 "WskKor, Symbol, Nazwa, Ilosc, Indjed, Cenanet, Cenabr, Cenawal, Indvat, "
+                 "WartNetto, WartVAT, WartBrutto) SELECT 1, ?, Inddok, Datawyst, 9, 2024, ?, ?, "
+                 "'S' || ?, ?, ?, 'szt', ?, ?, ?, ?, ?, ?, ? FROM fadok WHERE Numer = ?"),
+            { number, pos, before ? -1 : 0, pos, name, qty, price, price, priceWal, rate, net, vat,
+                net + vat, number });
+    }
+
+    // The chain of one print run for a document of the fixture.
+    std::unique_ptr<report::Report> run(const QString &templ, const QString &number,
+        const QString &kind, bool *goesOn = nullptr, bool *powtorz = nullptr,
+        const QString &copies = QStringLiteral("brak"),
+        const QString &duplicate = QStringLiteral("Nie"))
+    {
+        dlg->MasSzab = QStringLiteral("FADOK");
+        dlg->ParRap[0] = 1;
+        dlg->ParRap[1] = number;
+        dlg->ParRap[2] = kind;
+        dlg->ParRap[3] = QStringLiteral("NETTO");
+        dlg->ParRap[4] = QStringLiteral("POZYCJA");
+        dlg->ParRap[5] = false;
+        dlg->ParRap[6] = QVariant();
+        setParams({ { QStringLiteral("Nie"), QStringLiteral("N") }, { QString(), QVariant() },
+            { copies, copies }, { duplicate, duplicate },
+            { QStringLiteral("Nie"), QStringLiteral("N") } });
+        QStringList lines;
+        QString filter;
+        const RepSource src = RepRecordSource(*dlg, templ, lines, filter);
+        auto r = RepObject(templ);
+        r->setData(BaseDatabase.openRecordset(src.sql, src.params));
+        StylRaportu style;
+        RepSetStyle(*r, style, lines, filter, QString(), QStringLiteral("A4"), QVariant(), true);
+        bool p = powtorz ? *powtorz : false;
+        const bool ok = RepFieldsFill(*dlg, *r, templ, QStringLiteral("Drukuj"), p);
+        if (goesOn)
+            *goesOn = ok;
+        if (powtorz)
+            *powtorz = p;
+        return r;
+    }
+
+    // The six-rate invoice, worked by hand (lines' VAT rounded half away from zero):
+    //   23%: 2 x 500.00 = 1000.00, VAT 230.00, gross 1230.00
+    //    8%: 200.00, VAT 16.00, gross 216.00
+    //    5%: 10.10, VAT 0.505 -> 0.51, gross 10.61
+    //    0%: 50.00; zw: 30.00; np: 20.00 (no VAT)
+    //   total gross 1230.00 + 216.00 + 10.61 + 50.00 + 30.00 + 20.00 = 1556.61
+    void sixRates()
+    {
+        doc(QStringLiteral("1/09/2024"), QStringLiteral("FVAT"), "1310.10", "246.51", "1556.61");
+        const QString n = QStringLiteral("1/09/2024");
+        line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), 2, 500, 1000, 230);
+        line(n, 2, QStringLiteral("Chleb"), QStringLiteral("8"), 1, 200, 200, 16);
+        line(n, 3, QStringLiteral("Książka"), QStringLiteral("5"), 1, 10.10, 10.10, 0.51);
+        line(n, 4, QStringLiteral("Eksport"), QStringLiteral("0"), 1, 50, 50, 0);
+        line(n, 5, QStringLiteral("Szkolenie"), QStringLiteral("zw"), 1, 30, 30, 0);
+        line(n, 6, QStringLiteral("Usługa poza krajem"), QStringLiteral("np"), 1, 20, 20, 0);
+    }
+};
+
+} // namespace
+
+void TestReportsDesigns::everyTemplatePrints()
+{
+    // Every design loads (a typing error in a design fails here, not at a customer's print),
+    // carries the objects the style addresses, and lays out into a PDF even without rows.
+    World w;
+    for (const QString &t : kTemplates) {
+        auto r = RepObject(t);
+        QVERIFY2(r, qPrintable(t));
+        const bool document = t.startsWith(QLatin1String("rapDOK"));
+        QStringList names { "picLogo", "nagRap1", "nagRap2", "nagRap3", "rapPakiet", "rapIdent",
+            "rapFiltr", "boxNaglowek", "Section2" };
+        if (document)
+            names << "nagRap6"
+                  << "tytDoDokumentu";
+        if (document && t != QLatin1String("rapDOKWZ1"))
+            names << "rapOryginal"
+                  << "rapKopia"
+                  << "tytDuplikat";
+        if (!document && t != QLatin1String("rapKOKON1") && t != QLatin1String("rapWIKON1")
+            && t != QLatin1String("rapWIKON2") && t != QLatin1String("rapWIPRO1"))
+            names << "ptyRejestr";
+        for (const QString &n : names)
+            QVERIFY2(r->hasObject(n) || r->hasSection(n), qPrintable(t + QLatin1Char(' ') + n));
+        if (document && t != QLatin1String("rapDOKWZ1"))
+            for (int n = 1; n <= RepVatTableRows; ++n)
+                QVERIFY2(r->hasObject(QStringLiteral("numNetto%1").arg(n)), qPrintable(t));
+        QVERIFY(r->layout()->pageCount() >= 1);
+    }
+    // A fresh copy per run: what one run changed is gone in the next.
+    auto a = RepObject(QStringLiteral("rapDOKNP1"));
+    a->setText(QStringLiteral("tytDokument"), QStringLiteral("zmienione"));
+    a->setSuppressed(QStringLiteral("Section9"), true);
+    auto b = RepObject(QStringLiteral("rapDOKNP2"));
+    QCOMPARE(b->text(QStringLiteral("tytDokument")), QStringLiteral("Faktura VAT"));
+    QVERIFY(!b->isSuppressed(QStringLiteral("Section9")));
+}
+
+void TestReportsDesigns::invoiceWithSixRates()
+{
+    World w;
+    w.sixRates();
+    bool ok = false;
+    auto r = w.run(QStringLiteral("rapDOKNP1"), QStringLiteral("1/09/2024"), QStringLiteral("FVAT"),
+        &ok, nullptr, QStringLiteral("brak"), QStringLiteral("Tak"));
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    for (const char *s :
+        { "1 000,00 23 230,00 1 230,00", "200,00 8 16,00 216,00", "10,10 5 0,51 10,61",
+            "50,00 0 0,00 50,00", "30,00 zw 0,00 30,00", "20,00 np 0,00 20,00", "1 310,10",
+            "246,51", "1 556,61", "Słownie: jeden tysiąc pięćset pięćdziesiąt sześć 61/100",
+            "DUPLIKAT DOKUMENTU - data wystawienia: 07.03.2025", "Dziękujemy za zakupy",
+            "Kowal sp. z o.o.", "NIP: 526-000-12-46", "1/09/2024", "Firma Testowa" })
+        QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
+    // A document in złoty: no VAT in PLN column, no exchange rate; rows 7 to 10 are hidden.
+    QVERIFY(!t.contains(QStringLiteral("VAT w PLN")));
+    QVERIFY(!t.contains(QStringLiteral("Kurs waluty")));
+    QVERIFY(r->isSuppressed(QStringLiteral("Section20")));
+    QVERIFY(!r->isSuppressed(QStringLiteral("Section19")));
+    QCOMPARE(r->object(QStringLiteral("uwaStopka")).width, 4920);
+}
+
+void TestReportsDesigns::variants_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("absent");
+
+    QTest::newRow("bilingual") << "rapDOKNP2"
+                               << QStringList { " / Invoice", "Nr / Number", "Nabywca / Buyer",
+                                      "Quantity", "Unit", "Wystawił(a) / Issued by" }
+                               << QStringList { "(transfer)" };
+    QTest::newRow("polish only") << "rapDOKNP1" << QStringList { "Przelew" }
+                                 << QStringList { " / Invoice", "Quantity", "(transfer)" };
+    // EUR invoice at 4.3215: 2 x 100.00 + 1 x 50.50 = 250.50 EUR; in złoty 864.30 + 218.24
+    // (50.50 x 4.3215 = 218.23575) = 1082.54; rate 0, so no VAT and no PLN column.
+    QTest::newRow("WDT in EUR") << "rapDOKWD1"
+                                << QStringList { "250,50",
+                                       "Słownie (in words): dwieście pięćdziesiąt 50/100 EUR",
+                                       "Przelew (transfer)", "1 082,54" }
+                                << QStringList { "VAT w PLN" };
+    QTest::newRow("WDT in PLN") << "rapDOKWD2"
+                                << QStringList { "Słownie: jeden tysiąc osiemdziesiąt dwa 54/100",
+                                       "Przelew (transfer)" }
+                                << QStringList { "(in words)" };
+}
+
+void TestReportsDesigns::variants()
+{
+    QFETCH(QString, templ);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, absent);
+    World w;
+    w.doc(QStringLiteral("W/1"), QStringLiteral("FWDT"), "1082.54", "0", "1082.54", "EUR", 4.3215);
+    w.exec(QStringLiteral("UPDATE fadok SET TerDni = 0 WHERE Numer = 'W/1'"));
+    w.line(QStringLiteral("W/1"), 1, QStringLiteral("Maszyna"), QStringLiteral("0"), 2, 432.15,
+        864.30, 0, 100);
+    w.line(QStringLiteral("W/1"), 2, QStringLiteral("Część"), QStringLiteral("0"), 1, 218.24,
+        218.24, 0, 50.50);
+    bool ok = false;
+    auto r = w.run(templ, QStringLiteral("W/1"), QStringLiteral("FWDT"), &ok);
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    for (const QString &s : expected)
+        QVERIFY2(t.contains(s), qPrintable(s + "\n" + t));
+    for (const QString &s : absent)
+        QVERIFY2(!t.contains(s), qPrintable(s));
+}
+
+void TestReportsDesigns::copyMarks_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("runs"); // marks shown per run, in run order
+
+    QTest::newRow("brak") << "brak" << QStringList { "" };
+    QTest::newRow("ory") << "ory" << QStringList { "O" };
+    QTest::newRow("kop") << "kop" << QStringList { "K" };
+    QTest::newRow("orykop") << "orykop" << QStringList { "OK" };
+    QTest::newRow("ory+kop") << "ory+kop" << QStringList { "O", "K" };
+    QTest::newRow("ory+2kop") << "ory+2kop" << QStringList { "O", "K", "K" };
+}
+
+void TestReportsDesigns::copyMarks()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, runs);
+    World w;
+    w.sixRates();
+    // As the print dialog runs a document: again while the flag stays set, three runs at most.
+    QStringList got;
+    bool powtorz = false;
+    do {
+        auto r = w.run(QStringLiteral("rapDOKBS1"), QStringLiteral("1/09/2024"),
+            QStringLiteral("FVAT"), nullptr, &powtorz, value);
+        const QString t = pdfText(*r);
+        got << QString(t.contains(QStringLiteral("ORYGINAŁ")) ? "O" : "")
+                + QString(t.contains(QStringLiteral("KOPIA")) ? "K" : "");
+    } while (powtorz && got.size() < 3);
+    QCOMPARE(got, runs);
+}
+
+void TestReportsDesigns::documentStops_data()
+{
+    QTest::addColumn<int>("rates");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("rate missing from the dictionary")
+        << 1
+        << "Stawka VAT X9 pozycji dokumentu nie występuje w słowniku stawek VAT. Uzupełnij "
+           "słownik i spróbuj ponownie.";
+    QTest::newRow("more rates than rows") << 11
+                                          << "Dokument zawiera więcej stawek VAT niż mieści tabela "
+                                             "wydruku. Wydruk dokumentu został przerwany.";
+}
+
+void TestReportsDesigns::documentStops()
+{
+    QFETCH(int, rates);
+    QFETCH(QString, message);
+    World w;
+    w.doc(QStringLiteral("X/1"), QStringLiteral("FVAT"), "10", "0", "10");
+    if (rates == 1) {
+        w.line(QStringLiteral("X/1"), 1, QStringLiteral("A"), QStringLiteral("X9"), 1, 10, 10, 0);
+    } else {
+        for (int i = 1; i <= rates; ++i) {
+            w.exec(QStringLiteral("INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES (?, ?, ?)"),
+                { QStringLiteral("r%1").arg(i), QStringLiteral("r%1").arg(i), i + 30 });
+            w.line(QStringLiteral("X/1"), i, QStringLiteral("A"), QStringLiteral("r%1").arg(i), 1,
+                1, 1, 0);
+        }
+    }
+    w.h.prompts().answer(vui::Answer::Ok, message);
+    bool ok = true;
+    w.run(QStringLiteral("rapDOKNP1"), QStringLiteral("X/1"), QStringLiteral("FVAT"), &ok);
+    QVERIFY(!ok); // the print dialog writes no page
+    QCOMPARE(w.h.prompts().pending(), 0);
+}
+
+void TestReportsDesigns::statements()
+{
+    // Two months of sums: 100.00 + 23.00 = 123.00, then 50.00 + 4.00 = 54.00; running total
+    // 123.00, 177.00.
+    World w;
+    report::DataTable data(
+        { { "Rok", dao::FieldType::Integer }, { "Miesiac", dao::FieldType::Byte },
+            { "Nazwa", dao::FieldType::Text }, { "SumaNetto", dao::FieldType::Currency },
+            { "SumaVAT", dao::FieldType::Currency }, { "SumaBrutto", dao::FieldType::Currency } });
+    data.addRow({ 2024, 9, QStringLiteral("Wrzesień"), 100.0, 23.0, 123.0 });
+    data.addRow({ 2024, 10, QStringLiteral("Październik"), 50.0, 4.0, 54.0 });
+    auto r = RepObject(QStringLiteral("rapSPNAR2"));
+    r->setData(data);
+    setParams({ { QStringLiteral("... (wszystkie)"), QVariant() } });
+    bool p = false;
+    QVERIFY(RepFieldsFill(*w.dlg, *r, QStringLiteral("rapSPNAR2"), QStringLiteral("Podglad"), p));
+    const QString t = pdfText(*r);
+    for (const char *s : { "Rejestr: ... (wszystkie)", "Wrzesień 100,00 23,00 123,00 123,00",
+             "Październik 50,00 4,00 54,00 177,00", "Razem 150,00 27,00 177,00" })
+        QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
+
+    // Grouped by contractor with group sums, and the report title from parameter 2.
+    report::DataTable docs({ { "Indkon", dao::FieldType::Long }, { "Symbol", dao::FieldType::Text },
+        { "Nazkon", dao::FieldType::Text }, { "Inddok", dao::FieldType::Text },
+        { "Numer", dao::FieldType::Text }, { "WartNetto", dao::FieldType::Currency },
+        { "WartVAT", dao::FieldType::Currency }, { "WartBrutto", dao::FieldType::Currency } });
+    docs.addRow({ 1, "KOW", "Kowal", "FVAT", "1/2024", 10.0, 2.3, 12.3 });
+    docs.addRow({ 1, "KOW", "Kowal", "FVAT", "2/2024", 20.0, 4.6, 24.6 });
+    docs.addRow({ 2, "NOW", "Nowak", "FVAT", "3/2024", 5.0, 0.4, 5.4 });
+    auto k = RepObject(QStringLiteral("rapSPKON1"));
+    k->setData(docs);
+    setParams({ { QStringLiteral("Krajowa"), 1 },
+        { QStringLiteral("Moje zestawienie"), QStringLiteral("Moje zestawienie") } });
+    QVERIFY(RepFieldsFill(*w.dlg, *k, QStringLiteral("rapSPKON1"), QStringLiteral("Podglad"), p));
+    const QString kt = pdfText(*k);
+    for (const char *s : { "Moje zestawienie", "Rejestr: Krajowa", "KOW Kowal",
+             "Razem 30,00 6,90 36,90", "Razem 5,00 0,40 5,40", "Razem 35,00 7,30 42,30" })
+        QVERIFY2(kt.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + kt));
+
+    // The document list of a register with month-only sale dates.
+    SpRejestrBiezacy.MiesiacVAT = true;
+    report::DataTable list({ { "Inddok", dao::FieldType::Text }, { "Numer", dao::FieldType::Text },
+        { "Datasprz", dao::FieldType::Date }, { "WartBrutto", dao::FieldType::Currency } });
+    list.addRow({ "FVAT", "1/2024", QDate(2024, 9, 9), 12.3 });
+    auto f = RepObject(QStringLiteral("rapFADOK1"));
+    f->setData(list);
+    w.dlg->MasSzab = QStringLiteral("FADOK");
+    QVERIFY(RepFieldsFill(*w.dlg, *f, QStringLiteral("rapFADOK1"), QStringLiteral("Podglad"), p));
+    const QString ft = pdfText(*f);
+    QVERIFY2(ft.contains(QStringLiteral("Miesiąc sprz.")) && ft.contains(QStringLiteral("09.2024"))
+            && ft.contains(QStringLiteral("Rejestr: Krajowa"))
+            && !ft.contains(QStringLiteral("09.09.2024")),
+        qPrintable(ft));
+}
+
+void TestReportsDesigns::accountingNote()
+{
+    // September 2024 of register 1: goods 1234.50 net + 283.94 VAT = 1518.44; services
+    // 1234567.89 + 0.11 = 1234568.00; together 1235802.39, 284.05, 1236086.44.
+    World w;
+    w.exec(QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa, Rodzaj) VALUES (1, 'T', 'Towary'), "
+                          "(2, 'U', 'Usługi')"));
+    w.exec(QStringLiteral("INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr) VALUES "
+                          "(1, 'T', 'Towar', 1), (2, 'U', 'Usługa', 2)"));
+    w.doc(QStringLiteral("N/1"), QStringLiteral("FVAT"), "1235802.39", "284.05", "1236086.44");
+    w.line(QStringLiteral("N/1"), 1, QStringLiteral("Towar"), QStringLiteral("23"), 1, 1234.5,
+        1234.5, 283.94);
+    w.line(QStringLiteral("N/1"), 2, QStringLiteral("Usługa"), QStringLiteral("23"), 1, 1234567.89,
+        1234567.89, 0.11);
+    w.exec(QStringLiteral("UPDATE fapoz SET Indpro = Pozycja"));
+    setParams({ { QStringLiteral("Krajowa"), 1 },
+        { QStringLiteral("09.2024"), QStringLiteral("9.2024") } });
+    auto r = RepObject(QStringLiteral("rapSPNOT1"));
+    bool p = false;
+    QVERIFY(RepFieldsFill(*w.dlg, *r, QStringLiteral("rapSPNOT1"), QStringLiteral("Podglad"), p));
+    const QStringList expected { "1 234,50", "283,94", "1 518,44", "1234 567,89", "0,11",
+        "1234 568,00", "1235 802,39", "284,05", "1236 086,44" };
+    const QStringList objects { "numNettow", "numVATtow", "numBrutow", "numNetusl", "numVATusl",
+        "numBruusl", "sumNetto0", "sumVAT0", "sumBrutto0" };
+    for (int i = 0; i < objects.size(); ++i)
+        QCOMPARE(r->text(objects[i]), expected[i]);
+    const QString t = pdfText(*r);
+    QVERIFY2(t.contains(QStringLiteral("za miesiąc: 09.2024"))
+            && t.contains(QStringLiteral("Rejestr: Krajowa"))
+            && t.contains(QStringLiteral("1236 086,44")),
+        qPrintable(t));
+}
+
+void TestReportsDesigns::envelope_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("feed");
+    QTest::addColumn<QString>("direction");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<int>("adrTop");
+    QTest::addColumn<int>("adrLeft");
+    QTest::addColumn<int>("senderLeft"); // nagRap1; -1: hidden
+
+    // A = 209 mm = 11848.8 twips (margins 0). DL: H = 6235 (4.33 in), W = 12470 (8.66 in).
+    // Fed "C": dy = (11848.8 - 6235) / 2 = 2806.9 -> 2807 twips, 49.5 mm; top = 6235 / 2 + dy.
+    // Left = 12470 / 3 = 4156; "K": + (16838 - 12470) = 4368. Sender "N": 1800 - 1400 (logo).
+    QTest::newRow("DL centred, names") << "DL"
+                                       << "C"
+                                       << "P"
+                                       << "N" << 3117 + 2807 << 4156 << 400;
+    QTest::newRow("DL left, from the end, logo") << "DL"
+                                                 << "L"
+                                                 << "K"
+                                                 << "L" << 3117 << 4156 + 4368 << 1800 + 4368;
+    // A4: H = A, so a centred feed moves nothing; "B" hides the sender.
+    QTest::newRow("A4 centred, none") << "A4"
+                                      << "C"
+                                      << "P"
+                                      << "B" << 11849 / 2 << 16838 / 3 << -1;
+}
+
+void TestReportsDesigns::envelope()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, feed);
+    QFETCH(QString, direction);
+    QFETCH(QString, sender);
+    QFETCH(int, adrTop);
+    QFETCH(int, adrLeft);
+    QFETCH(int, senderLeft);
+    World w;
+    setParams({ { QString(), QVariant() }, { format, format }, { feed, feed },
+        { direction, direction }, { sender, sender }, { QStringLiteral("0"), 0 } });
+    auto r = RepObject(QStringLiteral("rapKOKON1"));
+    bool p = false;
+    QVERIFY(RepFieldsFill(*w.dlg, *r, QStringLiteral("rapKOKON1"), QStringLiteral("Drukuj"), p));
+    QCOMPARE(r->object(QStringLiteral("adrAdres")).top, adrTop);
+    QCOMPARE(r->object(QStringLiteral("adrAdres")).left, adrLeft);
+    QVERIFY(r->isSuppressed(QStringLiteral("Box1"))); // the outline shows in the preview only
+    if (senderLeft < 0)
+        QVERIFY(r->isSuppressed(QStringLiteral("nagRap1")));
+    else
+        QCOMPARE(r->object(QStringLiteral("nagRap1")).left, senderLeft);
+
+    // The address prints where the geometry puts it (twips from the paper's corner).
+    report::DataTable data({ { "swkon.Nazwa", dao::FieldType::Text },
+        { "Ulica", dao::FieldType::Text }, { "NrDomu", dao::FieldType::Text },
+        { "Kod", dao::FieldType::Text }, { "Miejscowosc", dao::FieldType::Text } });
+    data.addRow({ "Kowal", "Leśna", "2", "00-950", "Kraków" });
+    r->setData(data);
+    const auto pages = r->layout();
+    QCOMPARE(pages->pageCount(), 1);
+    bool found = false;
+    for (const auto &item : pages->pages[0].items)
+        if (item.object.compare(QLatin1String("adrAdres"), Qt::CaseInsensitive) == 0
+            && item.text == QLatin1String("Kowal")) {
+            QVERIFY(qAbs(item.rect.top() - adrTop) < 20);
+            found = true;
+        }
+    QVERIFY(found);
+}
+
+void TestReportsDesigns::businessCards()
+{
+    World w;
+    report::DataTable data({ { "swkon.Nazwa", dao::FieldType::Text },
+        { "swkon.Telefon", dao::FieldType::Text }, { "Bank", dao::FieldType::Text } });
+    data.addRow({ "Kowal", "22 111 22 33", "Bank Polski" });
+    for (const QString &t : { QStringLiteral("rapWIKON1"), QStringLiteral("rapWIKON2") }) {
+        auto r = RepObject(t);
+        r->setData(data);
+        bool p = false;
+        QVERIFY(RepFieldsFill(*w.dlg, *r, t, QStringLiteral("Podglad"), p));
+        const QString text = pdfText(*r);
+        const bool full = t.endsWith(QLatin1Char('2'));
+        QVERIFY2(text.contains(QStringLiteral("Kowal")), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("tel. 22 111 22 33")), full);
+        QCOMPARE(text.contains(QStringLiteral("Bank Polski")), full);
+    }
+}
+
+void TestReportsDesigns::productPictures()
+{
+    // 102 products, each with a picture under "<Dokumenty>": the first hundred print theirs, the
+    // 101st raises the message once and from there on no picture prints.
+    World w;
+    QTemporaryDir docs;
+    RegSettings().FolderDokumenty = docs.path();
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QVERIFY(img.save(docs.filePath(QStringLiteral("p.png"))));
+    report::DataTable data(
+        { { "Symbol", dao::FieldType::Text }, { "Rysunek", dao::FieldType::Text } });
+    for (int i = 1; i <= 102; ++i)
+        data.addRow({ QStringLiteral("P%1").arg(i), QStringLiteral("<Dokumenty>/p.png") });
+    auto r = RepObject(QStringLiteral("rapSWPRO3"));
+    r->setData(data);
+    bool p = false;
+    QVERIFY(RepFieldsFill(*w.dlg, *r, QStringLiteral("rapSWPRO3"), QStringLiteral("Podglad"), p));
+    w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Przekroczony zakres pozycji raportu."));
+    QSet<int> withPicture;
+    const auto pages = r->layout();
+    for (const auto &page : pages->pages)
+        for (const auto &item : page.items)
+            if (item.object.compare(QLatin1String("picRys"), Qt::CaseInsensitive) == 0
+                && !item.image.isNull())
+                withPicture << item.record;
+    QCOMPARE(withPicture.size(), 100);
+    QVERIFY(!withPicture.contains(101) && !withPicture.contains(102));
+    QCOMPARE(w.h.prompts().pending(), 0);
+    RegSettings().FolderDokumenty.clear();
+}
+
+QTEST_MAIN(TestReportsDesigns)
+#include "test_reports_designs.moc"
