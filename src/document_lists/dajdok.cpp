@@ -4,9 +4,11 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/trap.h"
+#include "document_lists/listparts.h"
 #include "forms_common/coolbar.h"
 #include "forms_common/filters.h"
 #include "forms_common/layouts.h"
+#include "forms_common/listscaffold.h"
 #include "forms_common/sortorder.h"
 #include "main_window/contextmenu.h"
 #include "master_data/karlist.h"
@@ -19,12 +21,9 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -321,24 +320,6 @@ vui::QuerySpec DajDokLinesQuery(
 
 // ---- the window ----------------------------------------------------------------------------
 
-namespace {
-
-QWidget *band(const QString &name, const QString &label, QWidget *control, int rightMargin = 0)
-{
-    auto *box = new QWidget;
-    box->setObjectName(name);
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(2, 1, 2 + vui::twipsToPixels(double(rightMargin)), 1);
-    l->setSpacing(1);
-    auto *lbl = new QLabel(label, box);
-    lbl->setBuddy(control);
-    l->addWidget(lbl);
-    l->addWidget(control);
-    return box;
-}
-
-} // namespace
-
 DajDok::DajDok(DajDokRodzaj rodzaj, QWidget *parent)
     : QWidget(parent,
         Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -385,7 +366,7 @@ void DajDok::build()
         m_rejestr->setSlownik(QStringLiteral("SWRMG"));
     }
     m_bar->addBand(
-        band(QStringLiteral("pboxRejestr"),
+        FiltrBand(QStringLiteral("pboxRejestr"),
             m_rodzaj == DajDokRodzaj::MG ? QStringLiteral("&Magazyn") : QStringLiteral("&Rejestr"),
             m_rejestr, 60),
         1500, 2500);
@@ -398,7 +379,7 @@ void DajDok::build()
     m_dokum->setObjectName(QStringLiteral("cmbDokum"));
     m_dokum->setEmptyText(QStringLiteral(" "));
     m_bar->addBand(
-        band(QStringLiteral("pboxDokum"), QStringLiteral("&Dokument"), m_dokum), 800, 1100);
+        FiltrBand(QStringLiteral("pboxDokum"), QStringLiteral("&Dokument"), m_dokum), 800, 1100);
     connect(m_dokum, &vui::KelCombo::valueChanged, this, [this] {
         if (m_loading)
             return;
@@ -408,18 +389,20 @@ void DajDok::build()
 
     m_nazwa = new QLineEdit;
     m_nazwa->setObjectName(QStringLiteral("txtNazwa"));
-    m_bar->addBand(band(QStringLiteral("pboxNazwa"), QStringLiteral("Na&zwa kontrahenta"), m_nazwa),
-        1500, 2500);
+    m_bar->addBand(
+        FiltrBand(QStringLiteral("pboxNazwa"), QStringLiteral("Na&zwa kontrahenta"), m_nazwa), 1500,
+        2500);
     m_numer = new QLineEdit;
     m_numer->setObjectName(QStringLiteral("txtNumer"));
-    m_bar->addBand(
-        band(QStringLiteral("pboxNumer"), QStringLiteral("Nu&mer dokum."), m_numer), 1000, 1500);
+    m_bar->addBand(FiltrBand(QStringLiteral("pboxNumer"), QStringLiteral("Nu&mer dokum."), m_numer),
+        1000, 1500);
 
     if (m_rodzaj == DajDokRodzaj::MG) {
         m_txtData = new vui::KelDate;
         m_txtData->setObjectName(QStringLiteral("txtData"));
-        m_bar->addBand(band(QStringLiteral("pboxData"), QStringLiteral("Da&ta wystaw."), m_txtData),
-            1000, 1300);
+        m_bar->addBand(
+            FiltrBand(QStringLiteral("pboxData"), QStringLiteral("Da&ta wystaw."), m_txtData), 1000,
+            1300);
         // Only a whole date counts as a change: a date typed partly adds no condition.
         connect(m_txtData, &vui::KelDate::valueChanged, this, [this] {
             if (m_loading)
@@ -435,8 +418,8 @@ void DajDok::build()
             m_status->setSql(QStringLiteral("SELECT indstr, nazwa FROM swstr  ORDER BY nazwa"));
             m_status->setSlownik(QStringLiteral("SWSTR"));
         }
-        m_bar->addBand(
-            band(QStringLiteral("pboxStatus"), QStringLiteral("&Status"), m_status), 1200, 1800);
+        m_bar->addBand(FiltrBand(QStringLiteral("pboxStatus"), QStringLiteral("&Status"), m_status),
+            1200, 1800);
         connect(m_status, &vui::KelCombo::valueChanged, this, [this] {
             if (!m_loading)
                 KarRefresh(false);
@@ -457,22 +440,11 @@ void DajDok::build()
     connect(m_cmdWpisz, &QPushButton::clicked, this, [this] { Wpisz(QStringLiteral("dokument")); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { cmdZamknij_Click(); });
 
-    m_data = new vui::QueryListModel(this);
-    m_data->setObjectName(d.data);
-    m_data->setColumns(columns(d.captions, d.formats));
-    m_grid = new vui::DataGrid;
-    m_grid->setObjectName(d.grid);
-    m_grid->setDataSource(m_data);
-    m_lineData = new vui::QueryListModel(this);
-    m_lineData->setObjectName(d.lineData);
-    m_lineData->setColumns(columns(d.lineCaptions, d.lineFormats));
-    m_lineGrid = new vui::DataGrid;
-    m_lineGrid->setObjectName(d.lineGrid);
-    m_lineGrid->setDataSource(m_lineData);
+    m_grid = ListaGrid(this, d.grid, d.data, columns(d.captions, d.formats), m_data);
+    m_lineGrid = ListaGrid(
+        this, d.lineGrid, d.lineData, columns(d.lineCaptions, d.lineFormats), m_lineData);
 
-    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
-        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this, [this] { PozRefresh(); });
     connect(m_grid, &vui::DataGrid::dblClick, this, [this] { Wpisz(QStringLiteral("dokument")); });
     connect(
@@ -485,19 +457,9 @@ void DajDok::build()
         });
 
     // The vertical bar of the two grids: the documents take 0.6 of the height.
-    m_cool = new QSplitter(Qt::Vertical, this);
-    m_cool->setObjectName(QStringLiteral("CoolOkno"));
-    m_cool->setChildrenCollapsible(false);
-    m_cool->addWidget(m_grid);
-    m_cool->addWidget(m_lineGrid);
-    m_cool->setStretchFactor(0, 6);
-    m_cool->setStretchFactor(1, 4);
+    m_cool = GridyDokumentu(this, m_grid, m_lineGrid, 6, 4);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_cool, 1);
+    ListLayout(this, m_bar, m_cool);
 }
 
 void DajDok::place()
@@ -793,21 +755,13 @@ void DajDok::cmdWybierz_Click()
 
 void DajDok::headClick(int column, bool ctrl)
 {
-    try {
-        QString changed = KarOrder;
-        if (GridSortOrder(changed, column, m_grid->selStartCol(), m_grid->selEndCol(), 3,
-                DajDokNumberOrder(m_rodzaj), ctrl)) {
-            KarOrder = changed;
-            KarRefresh(true);
-        }
-    } catch (const std::exception &) {
-    }
+    if (KarHeadOrder(KarOrder, m_grid, column, ctrl, 3, DajDokNumberOrder(m_rodzaj)))
+        KarRefresh(true);
 }
 
 bool DajDok::openerPresent() const
 {
-    const QWidget *opener = oknoParent();
-    return opener && opener->isVisible();
+    return PickerOpenerPresent(oknoParent());
 }
 
 void DajDok::Wpisz(const QString &opcja)
@@ -819,7 +773,7 @@ void DajDok::Wpisz(const QString &opcja)
     if (!openerPresent()) {
         // The opener has gone: nothing is handed anywhere and the picker hides.
         hide();
-        unloadFind();
+        PickerUnloadFind();
         return;
     }
     QVariant r;
@@ -880,7 +834,7 @@ void DajDok::Wpisz(const QString &opcja)
         hide();
         QApplication::processEvents();
     }
-    unloadFind();
+    PickerUnloadFind();
 }
 
 void DajDok::cmdZamknij_Click()
@@ -888,60 +842,18 @@ void DajDok::cmdZamknij_Click()
     vui::unloadWindow(this);
 }
 
-void DajDok::unloadFind()
-{
-    if (QWidget *find = vui::windows().find(QStringLiteral("dlgZnajdz")))
-        vui::unloadWindow(find);
-}
-
 void DajDok::closeEvent(QCloseEvent *event)
 {
-    unloadFind();
-    if (openerPresent()) {
-        QWidget *opener = oknoParent();
-        opener->activateWindow();
-        opener->setFocus();
-    }
-    vui::windows().remove(this);
-    event->accept();
+    PickerClose(this, oknoParent(), event);
     QWidget::closeEvent(event);
 }
 
 bool DajDok::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return QWidget::eventFilter(watched, event);
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != this)
-        return QWidget::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers mods
-        = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && mods == Qt::ControlModifier) {
-        Wpisz(QStringLiteral("dokument"));
+    if (PickerKeyPreview(this, watched, event,
+            { [this] { Wpisz(QStringLiteral("dokument")); }, [this] { cmdWybierz_Click(); },
+                [this] { cmdZamknij_Click(); }, m_grid, m_rejestr }))
         return true;
-    }
-    if (enter && mods == Qt::NoModifier) {
-        if (auto *b = qobject_cast<QAbstractButton *>(target))
-            b->click();
-        else
-            cmdWybierz_Click();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        cmdZamknij_Click();
-        return true;
-    }
-    if ((key->key() == Qt::Key_Right && mods == Qt::AltModifier)
-        || (key->key() == Qt::Key_Down && mods == (Qt::ControlModifier | Qt::AltModifier))) {
-        m_grid->setFocus();
-        return true;
-    }
-    if (key->key() == Qt::Key_Left && mods == Qt::AltModifier) {
-        m_rejestr->setFocus();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }
 

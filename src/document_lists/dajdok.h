@@ -106,7 +106,6 @@ private:
     void kolumny();
     void kindList();
     void registerChanged();
-    void unloadFind();
     bool openerPresent() const;
     QVariant currentValue(int column) const;
     QVariant chosenRegister() const;

@@ -9,7 +9,7 @@
 #include "forms_common/coolbar.h"
 #include "forms_common/filters.h"
 #include "forms_common/layouts.h"
-#include "forms_common/sortorder.h"
+#include "forms_common/listscaffold.h"
 #include "main_window/contextmenu.h"
 #include "master_data/dajlist.h"
 #include "master_data/karlist.h"
@@ -23,16 +23,13 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -124,22 +121,12 @@ void DajFadok::build()
     connect(m_cmdWpisz, &QPushButton::clicked, this, [this] { Wpisz(kDokument); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { cmdZamknij_Click(); });
 
-    m_data = new vui::QueryListModel(this);
-    m_data->setObjectName(QStringLiteral("dataFADOK"));
-    m_data->setColumns(DajFadokColumns());
-    m_grid = new vui::DataGrid;
-    m_grid->setObjectName(QStringLiteral("gridFADOK"));
-    m_grid->setDataSource(m_data);
-    m_lineData = new vui::QueryListModel(this);
-    m_lineData->setObjectName(QStringLiteral("dataFAPOZ"));
-    m_lineData->setColumns(DajFadokPozColumns());
-    m_lineGrid = new vui::DataGrid;
-    m_lineGrid->setObjectName(QStringLiteral("gridFAPOZ"));
-    m_lineGrid->setDataSource(m_lineData);
+    m_grid = ListaGrid(
+        this, QStringLiteral("gridFADOK"), QStringLiteral("dataFADOK"), DajFadokColumns(), m_data);
+    m_lineGrid = ListaGrid(this, QStringLiteral("gridFAPOZ"), QStringLiteral("dataFAPOZ"),
+        DajFadokPozColumns(), m_lineData);
 
-    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
-        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this, [this] { PozRefresh(); });
     connect(m_grid, &vui::DataGrid::dblClick, this, [this] { Wpisz(kDokument); });
     connect(m_lineGrid, &vui::DataGrid::dblClick, this, [this] { Wpisz(kPozycje); });
@@ -151,19 +138,9 @@ void DajFadok::build()
         });
 
     // The documents take 0.6 of the height.
-    m_cool = new QSplitter(Qt::Vertical, this);
-    m_cool->setObjectName(QStringLiteral("CoolOkno"));
-    m_cool->setChildrenCollapsible(false);
-    m_cool->addWidget(m_grid);
-    m_cool->addWidget(m_lineGrid);
-    m_cool->setStretchFactor(0, 6);
-    m_cool->setStretchFactor(1, 4);
+    m_cool = GridyDokumentu(this, m_grid, m_lineGrid, 6, 4);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_cool, 1);
+    ListLayout(this, m_bar, m_cool);
 }
 
 void DajFadok::place()
@@ -294,15 +271,9 @@ void DajFadok::KarRefresh(bool useFilter, const QString &query, const QString &q
             const QVariantList userParams = UserFiltrWhere.isEmpty()
                 ? QVariantList()
                 : UserFilterParams(this, UserFiltrWhere);
-            vui::QuerySpec q;
-            try {
-                q = DajFadokQuery(f, UserFiltrWhere, userParams, SortOrder);
-            } catch (const dao::Error &e) {
-                if (e.number() != dao::err::OrderByRejected)
-                    throw;
-                SortOrder = QStringLiteral("1");
-                q = DajFadokQuery(f, UserFiltrWhere, userParams, SortOrder);
-            }
+            const vui::QuerySpec q = ZapytanieZPorzadkiem(SortOrder, [&](const QString &order) {
+                return DajFadokQuery(f, UserFiltrWhere, userParams, order);
+            });
             m_data->setQuery(q);
             if (m_data->rowCount() > 0 && m_grid->row() < 0)
                 m_grid->setRow(0);
@@ -352,15 +323,8 @@ void DajFadok::cmdWybierz_Click()
 
 void DajFadok::headClick(int column, bool ctrl)
 {
-    try {
-        QString changed = SortOrder;
-        if (GridSortOrder(changed, column, m_grid->selStartCol(), m_grid->selEndCol(),
-                FadokNumberColumn, FadokNumberOrder, ctrl)) {
-            SortOrder = changed;
-            KarRefresh(true);
-        }
-    } catch (const std::exception &) {
-    }
+    if (KarHeadOrder(SortOrder, m_grid, column, ctrl, FadokNumberColumn, FadokNumberOrder))
+        KarRefresh(true);
 }
 
 void DajFadok::Wpisz(const QString &opcja)
@@ -399,7 +363,7 @@ void DajFadok::Wpisz(const QString &opcja)
         hide();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    unloadFind();
+    PickerUnloadFind();
 }
 
 void DajFadok::cmdZamknij_Click()
@@ -407,58 +371,17 @@ void DajFadok::cmdZamknij_Click()
     vui::unloadWindow(this);
 }
 
-void DajFadok::unloadFind()
-{
-    if (QWidget *find = vui::windows().find(QStringLiteral("dlgZnajdz")))
-        vui::unloadWindow(find);
-}
-
 void DajFadok::closeEvent(QCloseEvent *event)
 {
-    unloadFind();
-    if (QWidget *opener = oknoParent(); opener && opener->isVisible()) {
-        opener->activateWindow();
-        opener->setFocus();
-    }
-    vui::windows().remove(this);
-    event->accept();
+    PickerClose(this, oknoParent(), event);
     QWidget::closeEvent(event);
 }
 
 bool DajFadok::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return QWidget::eventFilter(watched, event);
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != this)
-        return QWidget::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers mods
-        = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && mods == Qt::ControlModifier) {
-        Wpisz(kDokument);
+    if (PickerKeyPreview(this, watched, event,
+            { [this] { Wpisz(kDokument); }, [this] { cmdWybierz_Click(); },
+                [this] { cmdZamknij_Click(); }, m_grid, m_cmbRejestr }))
         return true;
-    }
-    if (enter && mods == Qt::NoModifier) {
-        if (auto *b = qobject_cast<QAbstractButton *>(target))
-            b->click();
-        else
-            cmdWybierz_Click();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        cmdZamknij_Click();
-        return true;
-    }
-    if ((key->key() == Qt::Key_Right && mods == Qt::AltModifier)
-        || (key->key() == Qt::Key_Down && mods == (Qt::ControlModifier | Qt::AltModifier))) {
-        m_grid->setFocus();
-        return true;
-    }
-    if (key->key() == Qt::Key_Left && mods == Qt::AltModifier) {
-        m_cmbRejestr->setFocus();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }

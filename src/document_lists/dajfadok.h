@@ -71,7 +71,6 @@ private:
     void place();
     void registerChanged();
     qint32 rejestr() const;
-    void unloadFind();
 
     CoolBar *m_bar = nullptr;
     vui::KelCombo *m_cmbRejestr = nullptr;

@@ -10,13 +10,12 @@
 #include "forms_common/coolbar.h"
 #include "forms_common/filters.h"
 #include "forms_common/layouts.h"
-#include "forms_common/sortorder.h"
+#include "forms_common/listscaffold.h"
 #include "forms_common/sumsrow.h"
 #include "main_window/contextmenu.h"
 #include "main_window/documentkinds.h"
 #include "main_window/workingstate.h"
 #include "master_data/karlist.h"
-#include "platform/db/error.h"
 #include "platform/ui/broadcasts.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/datagrid.h"
@@ -30,17 +29,11 @@
 #include "sales_document/dokfadok.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -58,12 +51,6 @@ QDate dateOf(const QVariant &v)
     if (v.userType() == QMetaType::QDate)
         return v.toDate();
     return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-void focusKey(QShortcut *s, QWidget *target)
-{
-    s->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(s, &QShortcut::activated, target, [target] { target->setFocus(); });
 }
 
 } // namespace
@@ -138,41 +125,23 @@ void KarFadok::build()
     connect(m_cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(m_cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { close(); });
+    ListEscapeCloses(this);
 
-    m_data = new vui::QueryListModel(this);
-    m_data->setObjectName(QStringLiteral("dataFADOK"));
-    m_data->setColumns(FadokColumns());
-    m_grid = new vui::DataGrid;
-    m_grid->setObjectName(QStringLiteral("gridFADOK"));
-    m_grid->setDataSource(m_data);
+    m_grid = ListaGrid(
+        this, QStringLiteral("gridFADOK"), QStringLiteral("dataFADOK"), FadokColumns(), m_data);
     for (int c = 0; c < kWidths.size(); ++c)
         m_grid->setColumnWidthTwips(c, kWidths.at(c));
-    m_lineData = new vui::QueryListModel(this);
-    m_lineData->setObjectName(QStringLiteral("dataFAPOZ"));
-    m_lineData->setColumns(FadokPozColumns());
-    m_lineGrid = new vui::DataGrid;
-    m_lineGrid->setObjectName(QStringLiteral("gridFAPOZ"));
-    m_lineGrid->setDataSource(m_lineData);
+    m_lineGrid = ListaGrid(this, QStringLiteral("gridFAPOZ"), QStringLiteral("dataFAPOZ"),
+        FadokPozColumns(), m_lineData);
 
     // The vertical bar of the two grids: the documents take 0.7 of the height.
-    m_cool = new QSplitter(Qt::Vertical, this);
-    m_cool->setObjectName(QStringLiteral("CoolOkno"));
-    m_cool->setChildrenCollapsible(false);
-    m_cool->addWidget(m_grid);
-    m_cool->addWidget(m_lineGrid);
-    m_cool->setStretchFactor(0, 7);
-    m_cool->setStretchFactor(1, 3);
+    m_cool = GridyDokumentu(this, m_grid, m_lineGrid, 7, 3);
 
     m_strip = new SumsStrip(this);
     m_strip->setObjectName(QStringLiteral("pboxSuma"));
     m_strip->attach(m_grid);
 
-    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
-        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this, [this] { PozRefresh(); });
     connect(m_data, &vui::QueryListModel::refreshed, this, [this] { PozRefresh(); });
     connect(m_grid, &vui::DataGrid::dblClick, this,
@@ -185,26 +154,13 @@ void KarFadok::build()
         [this](
             Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseUp(b, pos); });
 
-    focusKey(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this), m_grid);
-    focusKey(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this), m_cmbDokum);
+    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Right), m_grid);
+    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Left), m_cmbDokum);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_cool, 1);
-    layout->addWidget(m_strip);
+    ListLayout(this, m_bar, m_cool, m_strip);
 
-    if (vui::MainWindowHost *h = vui::host()) {
-        if (QMdiArea *area = h->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-                if (sub && sub->widget() == this)
-                    activated();
-                else if (m_active)
-                    deactivated();
-            });
-        }
-    }
+    ListFollowActivation(
+        this, &m_active, [this] { activated(); }, [this] { deactivated(); });
     resize(1000, 600);
 }
 
@@ -281,31 +237,14 @@ void KarFadok::KarRefresh(bool useFilter, const QString &query, const QString &q
     vui::BusyCursor busy;
     const FadokFiltr f = filtr();
     SzybkiFiltrOpis = FadokSzybkiFiltr(f).opis;
-    if (!opisFiltr.isEmpty())
-        UserFiltrOpis = opisFiltr;
-    if (!query.isEmpty())
-        UserFiltrWhere = query;
-    if (!nazwaFiltr.isEmpty())
-        UserFiltrNazwa = nazwaFiltr;
-    if (!useFilter) {
-        UserFiltrWhere.clear();
-        UserFiltrOpis.clear();
-        UserFiltrNazwa.clear();
-    }
+    UserFiltrStan { UserFiltrWhere, UserFiltrOpis, UserFiltrNazwa }.przyjmij(
+        useFilter, query, opisFiltr, nazwaFiltr);
     Trapped(FadokCaption + QStringLiteral(":KarRefresh"), [&] {
         // The stored filter's values came with its text: bound at every refresh, never SQL.
         const QVariantList userParams
             = UserFiltrWhere.isEmpty() ? QVariantList() : UserFilterParams(this, UserFiltrWhere);
-        vui::QuerySpec q;
-        try {
-            q = FadokQuery(f, UserFiltrWhere, userParams, SortOrder);
-        } catch (const dao::Error &e) {
-            // An order that is not this list's (a damaged setting) sorts by the first column.
-            if (e.number() != dao::err::OrderByRejected)
-                throw;
-            SortOrder = QStringLiteral("1");
-            q = FadokQuery(f, UserFiltrWhere, userParams, SortOrder);
-        }
+        const vui::QuerySpec q = ZapytanieZPorzadkiem(SortOrder,
+            [&](const QString &order) { return FadokQuery(f, UserFiltrWhere, userParams, order); });
         if (sumsShown()) {
             const SumQuery sums = SumQueryFor(FadokSumsSelect(f.miesiac <= 0 || f.rok <= 0), q);
             GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
@@ -393,13 +332,7 @@ void KarFadok::GridRefresh()
     const QString size = RegSettings().OpcjaCzcionkaKartoteki;
     KarGridFont(m_grid, size);
     KarGridFont(m_lineGrid, size);
-    bool ok = false;
-    const double points = size.trimmed().toDouble(&ok);
-    if (ok && points > 0) {
-        QFont f = m_strip->gridSuma->font();
-        f.setPointSizeF(points);
-        m_strip->gridSuma->setFont(f);
-    }
+    SumsStripFont(m_strip, size);
 }
 
 void KarFadok::KolumnyUstaw()
@@ -436,16 +369,8 @@ void KarFadok::cmdWybierz_Click()
 
 void KarFadok::headClick(int column, bool ctrl)
 {
-    try {
-        QString order = SortOrder;
-        if (!GridSortOrder(order, column, m_grid->selStartCol(), m_grid->selEndCol(),
-                FadokNumberColumn, FadokNumberOrder, ctrl))
-            return;
-        SortOrder = order;
+    if (KarHeadOrder(SortOrder, m_grid, column, ctrl, FadokNumberColumn, FadokNumberOrder))
         KarRefresh(true);
-    } catch (const std::exception &) {
-        // A header click passes its failures over.
-    }
 }
 
 void KarFadok::dblClick(int column)
@@ -623,14 +548,8 @@ void KarFadok::cmdUsun_Click()
 void KarFadok::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_bandsPending)
-        // The bands' widths need the window's real width (it opens maximised).
-        QTimer::singleShot(0, this, [this] {
-            if (m_bandsPending && isVisible()) {
-                m_bandsPending = false;
-                BarsSetWidth(m_bar, FadokCaption, 1);
-            }
-        });
+    // The bands' widths need the window's real width (it opens maximised).
+    ListBandsWhenShown(this, &m_bandsPending, m_bar, FadokCaption);
 }
 
 void KarFadok::resizeEvent(QResizeEvent *event)

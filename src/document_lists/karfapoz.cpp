@@ -4,16 +4,16 @@
 #include "core/regstore.h"
 #include "core/trap.h"
 #include "core/user.h"
+#include "document_lists/listparts.h"
 #include "forms_common/coolbar.h"
 #include "forms_common/filters.h"
 #include "forms_common/layouts.h"
-#include "forms_common/sortorder.h"
+#include "forms_common/listscaffold.h"
 #include "forms_common/sumsrow.h"
 #include "main_window/contextmenu.h"
 #include "main_window/documentkinds.h"
 #include "main_window/workingstate.h"
 #include "master_data/karlist.h"
-#include "platform/db/error.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/flexgrid.h"
@@ -23,36 +23,14 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QShortcut>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
-
-// A band: a borderless box with its label above its control.
-QWidget *band(const QString &name, const QString &label, QWidget *control)
-{
-    auto *box = new QWidget;
-    box->setObjectName(name);
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(2, 1, 2, 1);
-    l->setSpacing(1);
-    auto *lbl = new QLabel(label, box);
-    lbl->setBuddy(control);
-    l->addWidget(lbl);
-    l->addWidget(control);
-    return box;
-}
 
 vui::KelCombo *selector(const char *name, const QString &sql, const char *slownik)
 {
@@ -63,14 +41,6 @@ vui::KelCombo *selector(const char *name, const QString &sql, const char *slowni
     c->setSlownik(QString::fromLatin1(slownik));
     c->setEmptyText(QStringLiteral(" "));
     return c;
-}
-
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
 }
 
 // Designed widths in twips, column by column.
@@ -111,28 +81,29 @@ void KarFapoz::build()
         "SWWKS");
 
     m_bar->addBand(
-        band(QStringLiteral("pboxDokum"), QStringLiteral("&Dokument"), m_cmbDokum), 900, 1200);
+        FiltrBand(QStringLiteral("pboxDokum"), QStringLiteral("&Dokument"), m_cmbDokum), 900, 1200);
     m_bar->addBand(
-        band(QStringLiteral("pboxNumer"), QStringLiteral("Numer"), m_txtNumer), 900, 1400);
-    m_bar->addBand(band(QStringLiteral("pboxNazwa"), QStringLiteral("Nazwa produktu"), m_txtNazwa),
-        1200, 2200);
+        FiltrBand(QStringLiteral("pboxNumer"), QStringLiteral("Numer"), m_txtNumer), 900, 1400);
     m_bar->addBand(
-        band(QStringLiteral("pboxNazkon"), QStringLiteral("Symb. kontrahenta"), m_txtNazkon), 1200,
-        1600);
+        FiltrBand(QStringLiteral("pboxNazwa"), QStringLiteral("Nazwa produktu"), m_txtNazwa), 1200,
+        2200);
     m_bar->addBand(
-        band(QStringLiteral("pboxIndjed"), QStringLiteral("&J.m."), m_cmbIndjed), 700, 900);
+        FiltrBand(QStringLiteral("pboxNazkon"), QStringLiteral("Symb. kontrahenta"), m_txtNazkon),
+        1200, 1600);
     m_bar->addBand(
-        band(QStringLiteral("pboxIndvat"), QStringLiteral("St.VAT"), m_cmbindvat), 700, 900);
+        FiltrBand(QStringLiteral("pboxIndjed"), QStringLiteral("&J.m."), m_cmbIndjed), 700, 900);
     m_bar->addBand(
-        band(QStringLiteral("pboxIndwyr"), QStringLiteral("Wyróżnik"), m_cmbIndwyr), 900, 1600);
+        FiltrBand(QStringLiteral("pboxIndvat"), QStringLiteral("St.VAT"), m_cmbindvat), 700, 900);
+    m_bar->addBand(FiltrBand(QStringLiteral("pboxIndwyr"), QStringLiteral("Wyróżnik"), m_cmbIndwyr),
+        900, 1600);
 
     auto *buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("pboxButtons"));
     auto *bl = new QHBoxLayout(buttons);
     bl->setContentsMargins(2, 1, 2, 1);
-    m_cmdWybierz = button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
+    m_cmdWybierz = vui::button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
     m_cmdWybierz->setDefault(true);
-    m_cmdZamknij = button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
+    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
     bl->addWidget(m_cmdWybierz);
     bl->addWidget(m_cmdZamknij);
     m_bar->addBand(buttons, 2000, 2400);
@@ -162,9 +133,7 @@ void KarFapoz::build()
         connect(e, &QLineEdit::returnPressed, this, [this] { cmdWybierz_Click(); });
     connect(m_cmdWybierz, &QPushButton::clicked, this, [this] { cmdWybierz_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, this, [this] { close(); });
+    ListEscapeCloses(this);
 
     m_data = new vui::QueryListModel(this);
     m_data->setObjectName(QStringLiteral("dataFAPOZ"));
@@ -178,38 +147,19 @@ void KarFapoz::build()
     m_strip = new SumsStrip(this);
     m_strip->attach(m_grid);
 
-    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
-        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::mouseUp, this,
         [this](
             Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseUp(b, pos); });
 
     // Keys the window sees before its controls.
-    auto *toGrid = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
-    toGrid->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(toGrid, &QShortcut::activated, m_grid, [this] { m_grid->setFocus(); });
-    auto *toKind = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    toKind->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(toKind, &QShortcut::activated, m_cmbDokum, [this] { m_cmbDokum->setFocus(); });
+    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Right), m_grid);
+    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Left), m_cmbDokum);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(m_strip);
+    ListLayout(this, m_bar, m_grid, m_strip);
 
-    if (vui::MainWindowHost *h = vui::host()) {
-        if (QMdiArea *area = h->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-                if (sub && sub->widget() == this)
-                    activated();
-                else if (m_active)
-                    deactivated();
-            });
-        }
-    }
+    ListFollowActivation(
+        this, &m_active, [this] { activated(); }, [this] { deactivated(); });
     resize(1000, 600);
 }
 
@@ -274,34 +224,17 @@ void KarFapoz::KarRefresh(bool useFilter, const QString &query, const QString &q
     vui::BusyCursor busy;
     const FapozFiltr f = filtr();
     KarOpisSzybki = FapozSzybkiFiltr(f).opis;
-    if (!opisFiltr.isEmpty())
-        KarOpisFiltr = opisFiltr;
-    if (!query.isEmpty())
-        KarQuery = query;
-    if (!nazwaFiltr.isEmpty())
-        KarNazwaFiltr = nazwaFiltr;
-    if (!useFilter) {
-        KarQuery.clear();
-        KarOpisFiltr.clear();
-        KarNazwaFiltr.clear();
+    UserFiltrStan { KarQuery, KarOpisFiltr, KarNazwaFiltr }.przyjmij(
+        useFilter, query, opisFiltr, nazwaFiltr);
+    if (!useFilter)
         setWindowTitle(FapozCaption);
-    }
     Trapped(FapozCaption + QStringLiteral(":KarRefresh"), [&] {
         // The stored filter's values were handed to this window with its text: bound again at
         // every refresh, never read back as SQL.
         const QVariantList userParams
             = KarQuery.isEmpty() ? QVariantList() : UserFilterParams(this, KarQuery);
-        vui::QuerySpec q;
-        try {
-            q = FapozQuery(f, KarQuery, userParams, KarOrder);
-        } catch (const dao::Error &e) {
-            // An order text that is not this list's (a damaged setting) falls back to the first
-            // column rather than leaving the list unusable.
-            if (e.number() != dao::err::OrderByRejected)
-                throw;
-            KarOrder = QStringLiteral("1");
-            q = FapozQuery(f, KarQuery, userParams, KarOrder);
-        }
+        const vui::QuerySpec q = ZapytanieZPorzadkiem(KarOrder,
+            [&](const QString &order) { return FapozQuery(f, KarQuery, userParams, order); });
         if (sumsShown()) {
             const SumQuery sums = SumQueryFor(FapozSumsSelect(), q);
             GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
@@ -385,14 +318,7 @@ void KarFapoz::GridRefresh()
 {
     const QString size = RegSettings().OpcjaCzcionkaKartoteki;
     KarGridFont(m_grid, size);
-    bool ok = false;
-    const double points = size.trimmed().toDouble(&ok);
-    if (ok && points > 0) {
-        QFont f = m_strip->gridSuma->font();
-        f.setPointSizeF(points);
-        m_strip->gridSuma->setFont(f);
-        m_strip->gridSuma->viewport()->update();
-    }
+    SumsStripFont(m_strip, size);
 }
 
 void KarFapoz::KolumnyUstaw()
@@ -416,16 +342,8 @@ void KarFapoz::cmdWybierz_Click()
 
 void KarFapoz::headClick(int column, bool ctrl)
 {
-    try {
-        QString order = KarOrder;
-        if (!GridSortOrder(order, column, m_grid->selStartCol(), m_grid->selEndCol(),
-                FapozNumberColumn, FapozNumberOrder, ctrl))
-            return;
-        KarOrder = order;
+    if (KarHeadOrder(KarOrder, m_grid, column, ctrl, FapozNumberColumn, FapozNumberOrder))
         KarRefresh(true);
-    } catch (const std::exception &) {
-        // A header click passes its failures over.
-    }
 }
 
 void KarFapoz::activated()
@@ -450,14 +368,8 @@ void KarFapoz::deactivated()
 void KarFapoz::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_bandsPending)
-        // The bands' widths need the window's real width (it opens maximised).
-        QTimer::singleShot(0, this, [this] {
-            if (m_bandsPending && isVisible()) {
-                m_bandsPending = false;
-                BarsSetWidth(m_bar, FapozCaption, 1);
-            }
-        });
+    // The bands' widths need the window's real width (it opens maximised).
+    ListBandsWhenShown(this, &m_bandsPending, m_bar, FapozCaption);
 }
 
 void KarFapoz::resizeEvent(QResizeEvent *event)

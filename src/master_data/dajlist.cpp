@@ -7,6 +7,7 @@
 #include "forms_common/coolbar.h"
 #include "forms_common/filters.h"
 #include "forms_common/layouts.h"
+#include "forms_common/listscaffold.h"
 #include "forms_common/sortorder.h"
 #include "main_window/contextmenu.h"
 #include "platform/ui/cursor.h"
@@ -17,16 +18,12 @@
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 // ---- rules without a window --------------------------------------------------------------------
 
@@ -179,9 +176,7 @@ void DajList::build()
     for (int c = 0; c < m_cfg.widths.size(); ++c)
         m_grid->setColumnWidthTwips(c, m_cfg.widths.at(c));
 
-    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
-        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this,
         [this] { RecordEditorFollow(KarEditor, currentKey()); });
     connect(m_grid, &vui::DataGrid::dblClick, this, [this] { cmdWpisz_Click(); });
@@ -192,11 +187,7 @@ void DajList::build()
                 m_cmdNowy->isEnabled());
         });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_grid, 1);
+    ListLayout(this, m_bar, m_grid);
 }
 
 void DajList::place()
@@ -250,10 +241,7 @@ QVariant DajList::currentKey() const
 
 bool DajList::openerPresent() const
 {
-    // An unloaded opener is closed (hidden) before it is deleted, and a record editor hides
-    // after Zapisz: either way the user no longer works in it.
-    const QWidget *opener = oknoParent();
-    return opener && opener->isVisible();
+    return PickerOpenerPresent(oknoParent());
 }
 
 void DajList::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
@@ -334,7 +322,8 @@ void DajList::KarSetRow(const QVariant &key)
 
 void DajList::KarSaveParam(const QString &opcja)
 {
-    KarSaveLayout(opcja, KarOrder, m_cfg.resetOrder, m_cfg.caption, m_bar, m_grid,
+    KarSaveLayout(
+        opcja, KarOrder, m_cfg.resetOrder, m_cfg.caption, m_bar, m_grid,
         [this] { KarRefresh(true); }, this);
 }
 
@@ -408,18 +397,12 @@ void DajList::cmdWpisz_Click()
     if (!self)
         return;
     hide();
-    unloadFind();
+    PickerUnloadFind();
 }
 
 void DajList::cmdZamknij_Click()
 {
     vui::unloadWindow(this);
-}
-
-void DajList::unloadFind()
-{
-    if (QWidget *find = vui::windows().find(QStringLiteral("dlgZnajdz")))
-        vui::unloadWindow(find);
 }
 
 void DajList::closeEvent(QCloseEvent *event)
@@ -430,53 +413,15 @@ void DajList::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    unloadFind();
-    if (openerPresent()) {
-        QWidget *opener = oknoParent();
-        opener->activateWindow();
-        opener->setFocus();
-    }
-    // Unloaded: the next opening loads the picker afresh.
-    vui::windows().remove(this);
-    event->accept();
+    PickerClose(this, oknoParent(), event);
     QWidget::closeEvent(event);
 }
 
 bool DajList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || !isVisible())
-        return QWidget::eventFilter(watched, event);
-    auto *target = qobject_cast<QWidget *>(watched);
-    if (!target || target->window() != this)
-        return QWidget::eventFilter(watched, event);
-    const auto *key = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers mods
-        = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (enter && mods == Qt::ControlModifier) {
-        cmdWpisz_Click();
+    if (PickerKeyPreview(this, watched, event,
+            { [this] { cmdWpisz_Click(); }, [this] { cmdWybierz_Click(); },
+                [this] { cmdZamknij_Click(); }, m_grid, m_group }))
         return true;
-    }
-    if (enter && mods == Qt::NoModifier) {
-        // Enter presses the focused button, else the default button Wybierz.
-        if (auto *b = qobject_cast<QAbstractButton *>(target))
-            b->click();
-        else
-            cmdWybierz_Click();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        cmdZamknij_Click();
-        return true;
-    }
-    if ((key->key() == Qt::Key_Right && mods == Qt::AltModifier)
-        || (key->key() == Qt::Key_Down && mods == (Qt::ControlModifier | Qt::AltModifier))) {
-        m_grid->setFocus();
-        return true;
-    }
-    if (key->key() == Qt::Key_Left && mods == Qt::AltModifier) {
-        m_group->setFocus();
-        return true;
-    }
     return QWidget::eventFilter(watched, event);
 }

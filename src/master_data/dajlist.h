@@ -161,7 +161,6 @@ protected:
 private:
     void build();
     void place();
-    void unloadFind();
     QString settingOrder() const { return QStringLiteral("Order ") + m_cfg.caption; }
 
     DajListConfig m_cfg;

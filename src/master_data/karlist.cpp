@@ -26,14 +26,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QShowEvent>
-#include <QTimer>
-#include <QVBoxLayout>
 
 // ---- rules without a window --------------------------------------------------------------------
 
@@ -221,9 +216,7 @@ void KarList::build()
     for (int c : m_cfg.hiddenColumns)
         m_grid->setColumnVisible(c, false);
 
-    connect(m_grid, &vui::DataGrid::headClick, this, [this](int column) {
-        headClick(column, QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
-    });
+    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this,
         [this] { RecordEditorFollow(KarEditor, currentKey()); });
     connect(m_grid, &vui::DataGrid::dblClick, this, [this] { cmdPopraw_Click(); });
@@ -236,29 +229,13 @@ void KarList::build()
         m_grid->viewport()->installEventFilter(this);
 
     // Keys the window sees before its controls.
-    auto *toGrid = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
-    toGrid->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(toGrid, &QShortcut::activated, m_grid, [this] { m_grid->setFocus(); });
-    auto *toGroup = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Left), this);
-    toGroup->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(toGroup, &QShortcut::activated, m_cmbGrupa, [this] { m_cmbGrupa->setFocus(); });
+    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Right), m_grid);
+    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Left), m_cmbGrupa);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_grid, 1);
+    ListLayout(this, m_bar, m_grid);
 
-    if (vui::MainWindowHost *h = vui::host()) {
-        if (QMdiArea *area = h->mdiArea()) {
-            connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
-                if (sub && sub->widget() == this)
-                    activated();
-                else if (m_active)
-                    deactivated();
-            });
-        }
-    }
+    ListFollowActivation(
+        this, &m_active, [this] { activated(); }, [this] { deactivated(); });
     resize(1000, 600);
 }
 
@@ -370,8 +347,8 @@ void KarList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDa
 }
 
 void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrder,
-    const QString &caption, CoolBar *bar, vui::DataGrid *grid,
-    const std::function<void()> &refresh, QWidget *owner)
+    const QString &caption, CoolBar *bar, vui::DataGrid *grid, const std::function<void()> &refresh,
+    QWidget *owner)
 {
     if (opcja == QLatin1String("0")) {
         order = resetOrder;
@@ -386,7 +363,8 @@ void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrd
 
 void KarList::KarSaveParam(const QString &opcja)
 {
-    KarSaveLayout(opcja, KarOrder, m_cfg.resetOrder, m_cfg.caption, m_bar, m_grid,
+    KarSaveLayout(
+        opcja, KarOrder, m_cfg.resetOrder, m_cfg.caption, m_bar, m_grid,
         [this] { KarRefresh(true); }, this);
 }
 
@@ -408,21 +386,6 @@ void KarGridFont(vui::DataGrid *grid, const QString &setting)
     grid->setFont(f);
     grid->horizontalHeader()->setFont(f);
     grid->viewport()->update();
-}
-
-bool KarHeadOrder(QString &order, vui::DataGrid *grid, int column, bool ctrl)
-{
-    try {
-        QString changed = order;
-        if (!GridSortOrder(
-                changed, column, grid->selStartCol(), grid->selEndCol(), -1, QString(), ctrl))
-            return false;
-        order = changed;
-        return true;
-    } catch (const std::exception &) {
-        // A header click ignores its failures.
-        return false;
-    }
 }
 
 void KarList::GridRefresh()
@@ -537,12 +500,7 @@ void KarList::placeBands()
 void KarList::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (m_bandsPending)
-        // After the window manager or the workspace has given the window its size.
-        QTimer::singleShot(0, this, [this] {
-            if (m_bandsPending && isVisible())
-                placeBands();
-        });
+    ListBandsWhenShown(this, &m_bandsPending, m_bar, m_cfg.caption);
 }
 
 void KarList::closeEvent(QCloseEvent *event)

@@ -15,6 +15,7 @@
 // contractor or a product (and the document list's join would then hide them): such a delete is
 // refused, the test and the delete running in one write transaction.
 
+#include "forms_common/listscaffold.h" // KarHeadOrder
 #include "main_window/windowcatalog.h"
 #include "master_data/recordeditor.h"
 #include "platform/db/database.h"
@@ -96,15 +97,12 @@ KarUsunWynik KarUsun(dao::Database &db, const QString &table, const QString &key
 // The grid font size setting ("Rozmiar czcionki ..."): a number above 0 becomes the point size
 // of the grid's cells and header; anything else leaves the grid as it is.
 void KarGridFont(vui::DataGrid *grid, const QString &setting);
-// A header click: the clicked column becomes the sort order (with Ctrl added to it). True when
-// order changed (the caller re-queries); failures are passed over and change nothing.
-bool KarHeadOrder(QString &order, vui::DataGrid *grid, int column, bool ctrl);
 // KarSaveParam of a list or picker: "0" puts resetOrder in order at once (refresh re-queries)
 // and says the standard column widths come with the next opening; then, for both, the order, the
 // band widths and the column layout are saved under the caption.
 void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrder,
-    const QString &caption, CoolBar *bar, vui::DataGrid *grid,
-    const std::function<void()> &refresh, QWidget *owner);
+    const QString &caption, CoolBar *bar, vui::DataGrid *grid, const std::function<void()> &refresh,
+    QWidget *owner);
 
 // ---- the window ----------------------------------------------------------------------------
 
