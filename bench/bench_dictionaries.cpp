@@ -8,10 +8,8 @@
 #include "core/connection.h"
 #include "dictionaries/dictionaries.h"
 #include "dictionaries/more.h"
-#include "dravik/sample.h"
-#include "dravik/structure.h"
+#include "benchsupport.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -22,16 +20,7 @@ struct Data {
     QTemporaryDir dir;
     Data()
     {
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        const QString path = dir.filePath(QStringLiteral("slowniki.db"));
-        dravik::createOrUpgrade(path);
-        {
-            dao::Database db = dao::Database::open(path);
-            dravik::SampleOptions options;
-            options.documents = 100000;
-            dravik::generateSample(db, options);
-        }
-        BaseConnect(path, QString(), false, false);
+        bench::connectSample(dir, QStringLiteral("slowniki.db"), bench::sampleOf(100000));
     }
 };
 
@@ -89,10 +78,5 @@ BENCHMARK(marker)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOffscreen(argc, argv);
 }

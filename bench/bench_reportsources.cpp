@@ -8,19 +8,19 @@
 // least 250,000 rows/s. Nothing is asserted: the times are printed.
 
 #include "core/connection.h"
-#include "dravik/sample.h"
-#include "dravik/structure.h"
 #include "main_window/workingstate.h"
 #include "platform/ui/protocols.h"
 #include "reports/catalogue.h"
 #include "reports/reportcall.h"
 #include "reports/sources.h"
+#include "benchsupport.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -49,16 +49,7 @@ struct Data {
     int year = 0;
     Data()
     {
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        const QString path = dir.filePath(QStringLiteral("raporty.db"));
-        dravik::createOrUpgrade(path);
-        {
-            dao::Database db = dao::Database::open(path);
-            dravik::SampleOptions options;
-            options.documents = 100000;
-            dravik::generateSample(db, options);
-        }
-        BaseConnect(path, QString(), false, false);
+        bench::connectSample(dir, QStringLiteral("raporty.db"), bench::sampleOf(100000));
         reg = BaseDatabase
                   .scalar(QStringLiteral(
                       "SELECT Indrsp FROM fadok GROUP BY Indrsp ORDER BY count(*) DESC LIMIT 1"))
@@ -108,6 +99,9 @@ qint64 readReport(
     QStringList lines;
     QString description;
     const RepSource src = RepRecordSource(dlg, templ, lines, description);
+    if (qEnvironmentVariableIsSet("VELONIS_BENCH_SQL")) // the query to study with EXPLAIN
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(src.sql),
+            qPrintable(QVariant(src.params).toStringList().join(QLatin1Char('|'))));
     dao::Recordset rs = BaseDatabase.openRecordset(src.sql, src.params);
     qint64 n = 0;
     for (; !rs.eof(); rs.moveNext()) {

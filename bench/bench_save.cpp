@@ -15,8 +15,6 @@
 
 #include "core/connection.h"
 #include "core/user.h"
-#include "dravik/sample.h"
-#include "dravik/structure.h"
 #include "main_window/workingstate.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/windows.h"
@@ -24,6 +22,7 @@
 #include "sales_document/printopen.h"
 #include "sales_document/savechecks.h"
 #include "sales_document/savedocument.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,16 +70,7 @@ struct Data {
     QString editNumer; // the document edited and opened (50 lines once prepared)
     Data()
     {
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        const QString path = dir.filePath(QStringLiteral("zapis.db"));
-        dravik::createOrUpgrade(path);
-        {
-            dao::Database db = dao::Database::open(path);
-            dravik::SampleOptions options;
-            options.documents = 100000;
-            dravik::generateSample(db, options);
-        }
-        BaseConnect(path, QString(), false, false);
+        bench::connectSample(dir, QStringLiteral("zapis.db"), bench::sampleOf(100000));
         vui::setPrompts(&prompts);
         UserCode = QStringLiteral("AD");
         UserRights = QStringLiteral("EDW");

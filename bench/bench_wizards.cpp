@@ -5,12 +5,10 @@
 // Goal: the price change under 2 s, the rate change under 0.5 s. Nothing is asserted: the times
 // are printed.
 
+#include "benchsupport.h"
 #include "core/connection.h"
 #include "dictionaries/kreatorrules.h"
-#include "dravik/sample.h"
-#include "dravik/structure.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -21,17 +19,9 @@ struct Data {
     QTemporaryDir dir;
     Data()
     {
-        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
-        const QString path = dir.filePath(QStringLiteral("kreatory.db"));
-        dravik::createOrUpgrade(path);
-        {
-            dao::Database db = dao::Database::open(path);
-            dravik::SampleOptions options;
-            options.documents = 100000;
-            options.products = 20000;
-            dravik::generateSample(db, options);
-        }
-        BaseConnect(path, QString(), false, false);
+        dravik::SampleOptions options = bench::sampleOf(100000);
+        options.products = 20000;
+        bench::connectSample(dir, QStringLiteral("kreatory.db"), options);
     }
 };
 
@@ -88,10 +78,5 @@ BENCHMARK(rateChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runOffscreen(argc, argv);
 }

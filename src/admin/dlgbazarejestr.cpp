@@ -1,6 +1,7 @@
 #include "admin/dlgbazarejestr.h"
 
 #include "admin/dlgbazawlas.h"
+#include "admin/namedcontrols.h"
 #include "admin/schedule.h"
 #include "core/basecheck.h"
 #include "core/pointer.h"
@@ -38,32 +39,9 @@ const QString kReplicaWriteConfirm = QStringLiteral("Replika zapis potwierdz");
 const QString kReplicaOpen = QStringLiteral("Replika otworz");
 constexpr int kReplicaTab = 1;
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &text)
-{
-    auto *c = new QCheckBox(text, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
-
-vui::KelClick *folderBox(QWidget *parent, const char *name)
-{
-    auto *k = new vui::KelClick(parent);
-    k->setObjectName(QString::fromLatin1(name));
-    k->setButtonText(QStringLiteral("Przeglądaj..."));
-    return k;
-}
-
-QString flagText(const QCheckBox *box)
-{
-    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
+using admin::checkBox;
+using admin::folderBox;
+using admin::lineEdit;
 
 // The events of the list stay off while the dialog fills it or reads a line.
 class Quiet {
@@ -100,13 +78,13 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     tabWlas->setObjectName(QStringLiteral("tabWlas"));
 
     auto *ogolne = new QWidget(tabWlas);
-    txtFolderBazy = edit(ogolne, "txtFolderBazy");
+    txtFolderBazy = lineEdit(ogolne, "txtFolderBazy");
     txtFolderBazy->setReadOnly(true);
     auto *defrag = new QGroupBox(QStringLiteral("Defragmentacja"), ogolne);
-    cbDefrag = check(defrag, "cbDefrag", QStringLiteral("Defragmenuj bazę co"));
-    txtDefragDni = edit(defrag, "txtDefragDni");
-    cbDejragPot = check(defrag, "cbDejragPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
-    txtDefragData = edit(defrag, "txtDefragData");
+    cbDefrag = checkBox(defrag, "cbDefrag", QStringLiteral("Defragmenuj bazę co"));
+    txtDefragDni = lineEdit(defrag, "txtDefragDni");
+    cbDejragPot = checkBox(defrag, "cbDejragPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
+    txtDefragData = lineEdit(defrag, "txtDefragData");
     txtDefragData->setEnabled(false);
     auto *dg = new QGridLayout(defrag);
     dg->addWidget(cbDefrag, 0, 0);
@@ -117,10 +95,10 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
         vui::label(defrag, nullptr, QStringLiteral("Data ostatniej defragmentacji")), 2, 0);
     dg->addWidget(txtDefragData, 2, 1, 1, 2);
     auto *archiw = new QGroupBox(QStringLiteral("Archiwizacja"), ogolne);
-    cbKopia = check(archiw, "cbKopia", QStringLiteral("Wykonuj kopię bazy co"));
-    txtKopiadni = edit(archiw, "txtKopiadni");
-    cbKopiaPot = check(archiw, "cbKopiaPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
-    txtKopiaData = edit(archiw, "txtKopiaData");
+    cbKopia = checkBox(archiw, "cbKopia", QStringLiteral("Wykonuj kopię bazy co"));
+    txtKopiadni = lineEdit(archiw, "txtKopiadni");
+    cbKopiaPot = checkBox(archiw, "cbKopiaPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
+    txtKopiaData = lineEdit(archiw, "txtKopiaData");
     txtKopiaData->setEnabled(false);
     txtKopiaFolder = folderBox(archiw, "txtKopiaFolder");
     auto *ag = new QGridLayout(archiw);
@@ -143,20 +121,20 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     auto *replika = new QWidget(tabWlas);
     fraReplika = new QGroupBox(replika);
     fraReplika->setObjectName(QStringLiteral("fraReplika"));
-    cbReplika = check(
+    cbReplika = checkBox(
         fraReplika, "cbReplika", QStringLiteral("Twórz replikę bazy na dysku lokalnym komputera"));
     txtReplikaFolder = folderBox(fraReplika, "txtReplikaFolder");
-    cbRepAutoOtworz = check(fraReplika, "cbRepAutoOtworz",
+    cbRepAutoOtworz = checkBox(fraReplika, "cbRepAutoOtworz",
         QStringLiteral("Otwieraj replikę, gdy baza jest niedostępna"));
-    cbRepAutoZapis = check(fraReplika, "cbRepAutoZapis",
+    cbRepAutoZapis = checkBox(fraReplika, "cbRepAutoZapis",
         QStringLiteral("Automatycznie twórz replikę bazy podczas zamykania programu"));
-    cbRepAutoZapisPot
-        = check(fraReplika, "cbRepAutoZapisPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
-    cbRepAutoAktual = check(fraReplika, "cbRepAutoAktual",
+    cbRepAutoZapisPot = checkBox(
+        fraReplika, "cbRepAutoZapisPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
+    cbRepAutoAktual = checkBox(fraReplika, "cbRepAutoAktual",
         QStringLiteral("Automatycznie aktualizuj bazę danymi z repliki podczas uruchamiania "
                        "programu "));
-    cbRepAutoAktualPot
-        = check(fraReplika, "cbRepAutoAktualPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
+    cbRepAutoAktualPot = checkBox(
+        fraReplika, "cbRepAutoAktualPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
     auto *rv = new QVBoxLayout(fraReplika);
     rv->addWidget(cbReplika);
     rv->addWidget(vui::label(fraReplika, nullptr, QStringLiteral("Utwórz replikę w folderze")));
@@ -284,16 +262,11 @@ void dlgBazaRejestr::OdczytUstawien()
                 box->setChecked(ScheduleFlagSet(RegRead(key, value, QString())));
             };
             text(txtFolderBazy, kFolder);
-            flag(cbDefrag, admin::defragNames().enabled);
-            flag(cbDejragPot, admin::defragNames().confirm);
-            text(txtDefragDni, admin::defragNames().interval);
-            text(txtDefragData, admin::defragNames().lastRun);
-            flag(cbKopia, admin::copyNames().enabled);
-            flag(cbKopiaPot, admin::copyNames().confirm);
-            text(txtKopiadni, admin::copyNames().interval);
-            text(txtKopiaData, admin::copyNames().lastRun);
-            const QString folder = RegRead(key, admin::kCopyFolderValue, QString());
-            txtKopiaFolder->setText(folder.isEmpty() ? RegSettings().FolderArchiwum : folder);
+            ScheduleBoxesRead(
+                key, admin::defragNames(), { cbDefrag, cbDejragPot, txtDefragDni, txtDefragData });
+            ScheduleBoxesRead(
+                key, admin::copyNames(), { cbKopia, cbKopiaPot, txtKopiadni, txtKopiaData });
+            txtKopiaFolder->setText(ScheduleCopyFolder(key));
             flag(cbReplika, kReplica);
             txtReplikaFolder->setText(RegRead(key, kReplicaFolder, QString()));
             flag(cbRepAutoAktual, kReplicaUpdate);
@@ -315,27 +288,19 @@ void dlgBazaRejestr::ZapiszUstawienia()
     if (m_current.isEmpty())
         return;
     const QString key = keyOf(m_current);
-    const auto save = [&](const QString &value, const QString &text) {
-        try {
-            RegSave(key, value, text);
-        } catch (const std::exception &) {
-            // A value that cannot be written is skipped.
-        }
-    };
-    save(admin::defragNames().enabled, flagText(cbDefrag));
-    save(admin::defragNames().confirm, flagText(cbDejragPot));
-    save(admin::defragNames().interval, txtDefragDni->text());
-    save(admin::copyNames().enabled, flagText(cbKopia));
-    save(admin::copyNames().confirm, flagText(cbKopiaPot));
-    save(admin::copyNames().interval, txtKopiadni->text());
+    const auto save
+        = [&](const QString &value, const QString &text) { ScheduleValueSave(key, value, text); };
+    ScheduleBoxesSave(
+        key, admin::defragNames(), { cbDefrag, cbDejragPot, txtDefragDni, txtDefragData });
+    ScheduleBoxesSave(key, admin::copyNames(), { cbKopia, cbKopiaPot, txtKopiadni, txtKopiaData });
     save(admin::kCopyFolderValue, txtKopiaFolder->Text());
-    save(kReplica, flagText(cbReplika));
+    save(kReplica, ScheduleFlagText(cbReplika));
     save(kReplicaFolder, txtReplikaFolder->Text());
-    save(kReplicaUpdate, flagText(cbRepAutoAktual));
-    save(kReplicaUpdateConfirm, flagText(cbRepAutoAktualPot));
-    save(kReplicaWrite, flagText(cbRepAutoZapis));
-    save(kReplicaWriteConfirm, flagText(cbRepAutoZapisPot));
-    save(kReplicaOpen, flagText(cbRepAutoOtworz));
+    save(kReplicaUpdate, ScheduleFlagText(cbRepAutoAktual));
+    save(kReplicaUpdateConfirm, ScheduleFlagText(cbRepAutoAktualPot));
+    save(kReplicaWrite, ScheduleFlagText(cbRepAutoZapis));
+    save(kReplicaWriteConfirm, ScheduleFlagText(cbRepAutoZapisPot));
+    save(kReplicaOpen, ScheduleFlagText(cbRepAutoOtworz));
 }
 
 void dlgBazaRejestr::showTabs(bool active)

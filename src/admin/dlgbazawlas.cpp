@@ -1,6 +1,7 @@
 #include "admin/dlgbazawlas.h"
 
 #include "admin/fileops.h"
+#include "admin/namedcontrols.h"
 #include "admin/schedule.h"
 #include "core/baselist.h"
 #include "core/basepar.h"
@@ -42,19 +43,8 @@ namespace {
 const QString kReadOnlyKey = QStringLiteral("BaseReadOnly");
 const QString kPasswordTitle = QStringLiteral("Zapisanie nowego hasła");
 
-QLineEdit *edit(QWidget *parent, const char *name)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    return e;
-}
-
-QCheckBox *check(QWidget *parent, const char *name, const QString &text)
-{
-    auto *c = new QCheckBox(text, parent);
-    c->setObjectName(QString::fromLatin1(name));
-    return c;
-}
+using admin::checkBox;
+using admin::lineEdit;
 
 vui::KelNumber *megabytes(QWidget *parent, const char *name)
 {
@@ -96,6 +86,43 @@ bool ScheduleFlagSet(const QString &value)
     return value == QLatin1String("1");
 }
 
+QString ScheduleFlagText(const QCheckBox *box)
+{
+    return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void ScheduleValueSave(const QString &key, const QString &value, const QString &text)
+{
+    try {
+        RegSave(key, value, text);
+    } catch (const std::exception &) {
+        // A value that cannot be written is skipped; the next one is written.
+    }
+}
+
+void ScheduleBoxesRead(
+    const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes)
+{
+    boxes.enabled->setChecked(ScheduleFlagSet(RegRead(key, names.enabled, QString())));
+    boxes.confirm->setChecked(ScheduleFlagSet(RegRead(key, names.confirm, QString())));
+    boxes.interval->setText(RegRead(key, names.interval, QString()));
+    boxes.lastRun->setText(RegRead(key, names.lastRun, QString()));
+}
+
+void ScheduleBoxesSave(
+    const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes)
+{
+    ScheduleValueSave(key, names.enabled, ScheduleFlagText(boxes.enabled));
+    ScheduleValueSave(key, names.confirm, ScheduleFlagText(boxes.confirm));
+    ScheduleValueSave(key, names.interval, boxes.interval->text());
+}
+
+QString ScheduleCopyFolder(const QString &key)
+{
+    const QString folder = RegRead(key, admin::kCopyFolderValue, QString());
+    return folder.isEmpty() ? RegSettings().FolderArchiwum : folder;
+}
+
 dlgBazaWlas::dlgBazaWlas(QWidget *parent)
     : QDialog(parent)
 {
@@ -107,13 +134,13 @@ dlgBazaWlas::dlgBazaWlas(QWidget *parent)
 
     // "&Ogólne"
     auto *ogolne = new QWidget(tabBazaWlas);
-    txtNazwaBazy = edit(ogolne, "txtNazwaBazy");
+    txtNazwaBazy = lineEdit(ogolne, "txtNazwaBazy");
     txtNazwaBazy->setReadOnly(true);
     lstProgramy = new QListWidget(ogolne);
     lstProgramy->setObjectName(QStringLiteral("lstProgramy"));
     txtRozBazy = megabytes(ogolne, "txtRozBazy");
     txtRozWolne = megabytes(ogolne, "txtRozWolne");
-    txtSciezkaBazy = edit(ogolne, "txtSciezkaBazy");
+    txtSciezkaBazy = lineEdit(ogolne, "txtSciezkaBazy");
     txtSciezkaBazy->setReadOnly(true);
     cmdZmienNazwe = vui::button(ogolne, "cmdZmienNazwe", QStringLiteral("Zmień nazwę..."));
     cmdZmienNazwe->setToolTip(QStringLiteral("Zmień nazwę bazy danych"));
@@ -138,7 +165,7 @@ dlgBazaWlas::dlgBazaWlas(QWidget *parent)
 
     // "&Zabezpieczenia"
     auto *zab = new QWidget(tabBazaWlas);
-    cbTylkoOdczyt = check(
+    cbTylkoOdczyt = checkBox(
         zab, "cbTylkoOdczyt", QStringLiteral("Baza archiwalna - dostęp w trybie \"tylko odczyt\""));
     labHasloBrak
         = vui::label(zab, "labHasloBrak", QStringLiteral("Baza nie jest zabezpieczona hasłem"));
@@ -175,14 +202,12 @@ dlgBazaWlas::dlgBazaWlas(QWidget *parent)
     // "&Kopia bazy"
     auto *kopia = new QWidget(tabBazaWlas);
     cbKopia
-        = check(kopia, "cbKopia", QStringLiteral("Wykonuj kopię bazy przy starcie programu co"));
-    txtKopiadni = edit(kopia, "txtKopiadni");
-    cbKopiaPot = check(kopia, "cbKopiaPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
-    txtKopiaFolder = new vui::KelClick(kopia);
-    txtKopiaFolder->setObjectName(QStringLiteral("txtKopiaFolder"));
-    txtKopiaFolder->setButtonText(QStringLiteral("Przeglądaj..."));
-    cbKopiadzien = check(kopia, "cbKopiadzien", QStringLiteral("Twórz dzienne pliki kopii"));
-    txtKopiaData = edit(kopia, "txtKopiaData");
+        = checkBox(kopia, "cbKopia", QStringLiteral("Wykonuj kopię bazy przy starcie programu co"));
+    txtKopiadni = lineEdit(kopia, "txtKopiadni");
+    cbKopiaPot = checkBox(kopia, "cbKopiaPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
+    txtKopiaFolder = admin::folderBox(kopia, "txtKopiaFolder");
+    cbKopiadzien = checkBox(kopia, "cbKopiadzien", QStringLiteral("Twórz dzienne pliki kopii"));
+    txtKopiaData = lineEdit(kopia, "txtKopiaData");
     txtKopiaData->setEnabled(false);
     cmdKopiuj = vui::button(kopia, "cmdKopiuj", QStringLiteral("Kopiuj bazę..."));
     auto *kv = new QVBoxLayout(kopia);
@@ -202,10 +227,10 @@ dlgBazaWlas::dlgBazaWlas(QWidget *parent)
     // "&Defragmentacja"
     auto *defrag = new QWidget(tabBazaWlas);
     cbDefrag
-        = check(defrag, "cbDefrag", QStringLiteral("Defragmenuj bazę przy starcie programu co"));
-    txtDefragDni = edit(defrag, "txtDefragDni");
-    cbDejragPot = check(defrag, "cbDejragPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
-    txtDefragData = edit(defrag, "txtDefragData");
+        = checkBox(defrag, "cbDefrag", QStringLiteral("Defragmenuj bazę przy starcie programu co"));
+    txtDefragDni = lineEdit(defrag, "txtDefragDni");
+    cbDejragPot = checkBox(defrag, "cbDejragPot", QStringLiteral("Wymagaj potwierdzenia operacji"));
+    txtDefragData = lineEdit(defrag, "txtDefragData");
     txtDefragData->setEnabled(false);
     cmbDefrag = vui::button(defrag, "cmbDefrag", QStringLiteral("Defragmentuj..."));
     auto *dv = new QVBoxLayout(defrag);
@@ -302,28 +327,25 @@ QString dlgBazaWlas::entryKey() const
     return admin::databaseEntryKey(txtNazwaBazy->text());
 }
 
+ScheduleBoxes dlgBazaWlas::defragBoxes() const
+{
+    return { cbDefrag, cbDejragPot, txtDefragDni, txtDefragData };
+}
+
+ScheduleBoxes dlgBazaWlas::copyBoxes() const
+{
+    return { cbKopia, cbKopiaPot, txtKopiadni, txtKopiaData };
+}
+
 void dlgBazaWlas::UstawieniaOdczyt()
 {
     PointerHourglass();
     try {
         const QString key = entryKey();
-        const auto flag = [&](QCheckBox *box, const QString &value) {
-            box->setChecked(ScheduleFlagSet(RegRead(key, value, QString())));
-        };
-        const auto text = [&](QLineEdit *box, const QString &value) {
-            box->setText(RegRead(key, value, QString()));
-        };
-        flag(cbDefrag, admin::defragNames().enabled);
-        flag(cbDejragPot, admin::defragNames().confirm);
-        text(txtDefragDni, admin::defragNames().interval);
-        text(txtDefragData, admin::defragNames().lastRun);
-        flag(cbKopia, admin::copyNames().enabled);
-        flag(cbKopiaPot, admin::copyNames().confirm);
-        text(txtKopiadni, admin::copyNames().interval);
-        text(txtKopiaData, admin::copyNames().lastRun);
-        flag(cbKopiadzien, admin::kDailyCopyValue);
-        const QString folder = RegRead(key, admin::kCopyFolderValue, QString());
-        txtKopiaFolder->setText(folder.isEmpty() ? RegSettings().FolderArchiwum : folder);
+        ScheduleBoxesRead(key, admin::defragNames(), defragBoxes());
+        ScheduleBoxesRead(key, admin::copyNames(), copyBoxes());
+        cbKopiadzien->setChecked(ScheduleFlagSet(RegRead(key, admin::kDailyCopyValue, QString())));
+        txtKopiaFolder->setText(ScheduleCopyFolder(key));
     } catch (const std::exception &) {
         // The values not yet read stay as they are.
     }
@@ -333,24 +355,10 @@ void dlgBazaWlas::UstawieniaOdczyt()
 void dlgBazaWlas::UstawieniaZapis()
 {
     const QString key = entryKey();
-    const auto save = [&](const QString &value, const QString &text) {
-        try {
-            RegSave(key, value, text);
-        } catch (const std::exception &) {
-            // A value that cannot be written is skipped; the next one is written.
-        }
-    };
-    const auto flag = [](const QCheckBox *box) {
-        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    };
-    save(admin::defragNames().enabled, flag(cbDefrag));
-    save(admin::defragNames().confirm, flag(cbDejragPot));
-    save(admin::defragNames().interval, txtDefragDni->text());
-    save(admin::copyNames().enabled, flag(cbKopia));
-    save(admin::copyNames().confirm, flag(cbKopiaPot));
-    save(admin::kDailyCopyValue, flag(cbKopiadzien));
-    save(admin::copyNames().interval, txtKopiadni->text());
-    save(admin::kCopyFolderValue, txtKopiaFolder->Text());
+    ScheduleBoxesSave(key, admin::defragNames(), defragBoxes());
+    ScheduleBoxesSave(key, admin::copyNames(), copyBoxes());
+    ScheduleValueSave(key, admin::kDailyCopyValue, ScheduleFlagText(cbKopiadzien));
+    ScheduleValueSave(key, admin::kCopyFolderValue, txtKopiaFolder->Text());
     MenuReplikaEnable();
 }
 

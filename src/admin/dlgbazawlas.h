@@ -20,8 +20,35 @@ class KelClick;
 class KelNumber;
 } // namespace vui
 
+namespace admin {
+struct ScheduleNames;
+} // namespace admin
+
 // A flag of the shortlist entry counts as set only when it is exactly "1".
 bool ScheduleFlagSet(const QString &value);
+// A check box as the entry stores it: "1" ticked, "0" not.
+QString ScheduleFlagText(const QCheckBox *box);
+// Writes one value of the entry below key; a value that cannot be written is skipped.
+void ScheduleValueSave(const QString &key, const QString &value, const QString &text);
+
+// The controls of one scheduled operation (compaction or copy), as both the properties of the
+// open database and the shortlist dialog show them.
+struct ScheduleBoxes {
+    QCheckBox *enabled;
+    QCheckBox *confirm;
+    QLineEdit *interval;
+    QLineEdit *lastRun;
+};
+// Fills the controls from the entry below key in their order; a value that cannot be read throws
+// and leaves the controls not yet read as they were.
+void ScheduleBoxesRead(
+    const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes);
+// Writes the switch, the question and the interval (the last run is written by the operation).
+void ScheduleBoxesSave(
+    const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes);
+// The entry's copy folder, the program's archive folder where the entry names none (throws as
+// reading does).
+QString ScheduleCopyFolder(const QString &key);
 
 class dlgBazaWlas : public QDialog {
     Q_OBJECT
@@ -81,6 +108,8 @@ private:
     void maintenance(bool compaction);
     void cmdZmienNazwe_Click();
     QString entryKey() const;
+    ScheduleBoxes defragBoxes() const;
+    ScheduleBoxes copyBoxes() const;
 
     bool m_loaded = false;
     bool m_readOnlyRequested = false;

@@ -12,18 +12,6 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// A stored price as a double; no value for Null.
-std::optional<double> priceOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    if (v.userType() == qMetaTypeId<vtext::Currency>())
-        return v.value<vtext::Currency>().toDouble();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? std::optional<double>(d) : std::nullopt;
-}
-
 struct RuleText {
     const char16_t *text;
     const char16_t *unit;
@@ -162,8 +150,8 @@ NoweCeny przelicz(const ZmianaCen &zmiana, const QVariant &cenazak, const QVaria
     const QVariant &indgrb, const Rabaty &rabaty)
 {
     NoweCeny out;
-    const std::optional<double> zak = priceOf(cenazak);
-    const std::optional<double> net = priceOf(cenanet);
+    const std::optional<double> zak = prices::ValueOf(cenazak);
+    const std::optional<double> net = prices::ValueOf(cenanet);
     const double p = zmiana.procent;
     const auto levelsFrom = [&](double base, const std::array<double, 3> &r) {
         for (size_t i = 0; i < 3; ++i)

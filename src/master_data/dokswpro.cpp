@@ -43,17 +43,6 @@ template <class F> void step(F &&f)
     }
 }
 
-prices::Value priceOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    if (v.userType() == qMetaTypeId<vtext::Currency>())
-        return v.value<vtext::Currency>().toDouble();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? prices::Value(d) : std::nullopt;
-}
-
 QVariant storedPrice(const prices::Value &v)
 {
     return v ? QVariant::fromValue(vtext::Currency::fromDouble(*v)) : QVariant();
@@ -412,12 +401,12 @@ void DokSwpro::KarOdczyt(const QString &opcja)
             txtNazwa->setPlainText(text("nazwa"));
             txtNumkat->setText(text("Numkat"));
             prices::StoredPrices stored;
-            stored.cenazak = priceOf(rs.value(QStringLiteral("Cenazak")));
-            stored.cenanet = priceOf(rs.value(QStringLiteral("Cenanet")));
-            stored.cenabr = priceOf(rs.value(QStringLiteral("Cenabr")));
+            stored.cenazak = prices::ValueOf(rs.value(QStringLiteral("Cenazak")));
+            stored.cenanet = prices::ValueOf(rs.value(QStringLiteral("Cenanet")));
+            stored.cenabr = prices::ValueOf(rs.value(QStringLiteral("Cenabr")));
             for (int i = 0; i < 3; ++i) {
                 stored.cenanetLevels[size_t(i)]
-                    = priceOf(rs.value(QStringLiteral("Cenanet%1").arg(i + 1)));
+                    = prices::ValueOf(rs.value(QStringLiteral("Cenanet%1").arg(i + 1)));
             }
             // The rebates and markups come from the stored prices, not from the group's
             // current percentages; the gross price shows as stored.

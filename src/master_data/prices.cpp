@@ -30,6 +30,17 @@ double rebateOf(const QVariant &v)
 
 } // namespace
 
+Value ValueOf(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.userType() == qMetaTypeId<vtext::Currency>())
+        return v.value<vtext::Currency>().toDouble();
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? Value(d) : std::nullopt;
+}
+
 Value round4(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= kCurrencyLimit)

@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -26,6 +27,8 @@
 namespace prices {
 
 using Value = std::optional<double>;
+// A stored price (a number or a Currency) as a Value; none for Null or what is not a number.
+Value ValueOf(const QVariant &v);
 
 // The boxes; Cenaspnet and Cenasp show the same value.
 enum class Box {

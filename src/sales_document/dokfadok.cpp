@@ -24,6 +24,7 @@
 #include "platform/ui/windows.h"
 #include "sales_document/amounts.h"
 #include "sales_document/dokfapoz.h"
+#include "sales_document/editorkeys.h"
 #include "sales_document/fadokattachments.h"
 #include "sales_document/fadoklines.h"
 #include "sales_document/totals.h"
@@ -818,9 +819,7 @@ bool DokFadok::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && mods == Qt::ControlModifier) {
+        if (salesdoc::IsSaveKey(key)) {
             cmdZapisz_Click();
             return true;
         }
@@ -837,9 +836,7 @@ bool DokFadok::eventFilter(QObject *watched, QEvent *event)
 
 void DokFadok::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && mods == Qt::ControlModifier) {
+    if (salesdoc::IsSaveKey(event)) {
         cmdZapisz_Click();
         return;
     }

@@ -275,6 +275,11 @@ private:
     dao::Recordset NabywcaCzytaj(const QVariant &indkon);
     bool Zaladuj(const QString &procedure, const std::function<void()> &apply);
     void WczytajYield();
+    // A load as a new document: the editor emptied and given the source's buyer; either way the
+    // window then catches up with the events the change raised.
+    void NabywcaWpisz(bool dokument, dao::Recordset &rstKon);
+    // The header's rate and texts as the source document row stores them.
+    void NaglowekTekstyWpisz(dao::Recordset &rstDok);
     void WczytajZamowienie();
     void WczytajDokumentMagazynowy();
     void WczytajZlecenieTransportowe();

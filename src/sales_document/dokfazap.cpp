@@ -15,6 +15,7 @@
 #include "platform/ui/protocols.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
+#include "sales_document/editorkeys.h"
 #include "sales_document/sourcerows.h"
 
 #include <QCheckBox>
@@ -146,8 +147,7 @@ bool DokFazap::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
-            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        if (salesdoc::IsSaveKey(key)) {
             cmdZapisz_Click();
             return true;
         }
@@ -166,9 +166,7 @@ bool DokFazap::eventFilter(QObject *watched, QEvent *event)
 
 void DokFazap::keyPressEvent(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && mods == Qt::ControlModifier) {
+    if (salesdoc::IsSaveKey(event)) {
         cmdZapisz_Click();
         return;
     }

@@ -78,6 +78,18 @@ qint32 key(const QVariant &v)
     return isNull(v) ? 0 : v.toInt();
 }
 
+// The lines of a source document in their order, numbered from 1.
+template <class Wiersz> QList<LineRow> czytajPozycje(dao::Recordset &rstPoz, Wiersz wiersz)
+{
+    QList<LineRow> rows;
+    if (!rstPoz.bof() || !rstPoz.eof())
+        rstPoz.moveFirst();
+    for (; !rstPoz.eof(); rstPoz.moveNext())
+        rows << wiersz(rstPoz);
+    salesdoc::NumerujOd(rows, 1);
+    return rows;
+}
+
 bool pytanie(const QString &tresc, QWidget *owner)
 {
     return vui::msgBox(
@@ -338,6 +350,16 @@ void DokFadok::WczytajYield()
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void DokFadok::NabywcaWpisz(bool dokument, dao::Recordset &rstKon)
+{
+    if (dokument) {
+        NowyDokument();
+        WpiszSWKON(rstKon);
+        hookPoint("nabywca");
+    }
+    WczytajYield();
+}
+
 // ---- shared steps -------------------------------------------------------------------------------
 
 dao::Recordset DokFadok::NabywcaCzytaj(const QVariant &indkon)
@@ -475,13 +497,7 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
             hookPoint("nabywca");
             m_cmbIndfpl->setValue(f("Indfpl"));
             m_cmbDni->setEditText(text(f("TerDni")));
-            m_txtKurs->setValue(FadokKursCztery(f("Kurs")));
-            m_txtPodstawa->setText(text(f("Podstawa")));
-            m_txtWydane->setText(text(f("Wydane")));
-            m_cmbUprawniony->setEditText(text(f("Odebral")));
-            m_cmbIndrch->setValue(f("Indrch"));
-            m_txtUwagi->setPlainText(text(f("Uwagi")));
-            m_cmbIndsds->setValue(f("Indsds"));
+            NaglowekTekstyWpisz(rstDok);
             {
                 const QSignalBlocker quiet(m_cmbIndwal);
                 const QString waluta = text(f("Indwal"));
@@ -526,12 +542,7 @@ LineRow DokFadok::WpiszWierszZMPOZ(dao::Recordset &rstPoz, const QString &wczytP
 {
     auto v = [&](const char *name) { return rstPoz.value(QString::fromLatin1(name)); };
     salesdoc::ZmpozSource s;
-    s.pozycja = v("Pozycja");
-    s.indpro = v("Indpro");
-    s.nazwa = v("Nazwa");
-    s.symbol = v("Symbol");
-    s.ilosc = v("Ilosc");
-    s.indjed = v("Indjed");
+    salesdoc::ReadLineSource(s, v);
     s.cena = v("Cena");
     return salesdoc::ZmpozRow(s, ProduktInfo(key(s.indpro), false, true), wczytPodstawa,
         salesdoc::LoadRegister::from(SpRejestrBiezacy.PodstawaVAT, SpRejestrBiezacy.SposobVAT));
@@ -569,21 +580,13 @@ bool DokFadok::WpiszZMDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
     if (!Trapped(procedure, [&] {
             if (dokument)
                 rstKon = NabywcaCzytaj(rstDok.value(QStringLiteral("Indkon")));
-            if (!rstPoz.bof() || !rstPoz.eof())
-                rstPoz.moveFirst();
-            for (; !rstPoz.eof(); rstPoz.moveNext())
-                rows << WpiszWierszZMPOZ(rstPoz, podstawa);
-            salesdoc::NumerujOd(rows, 1);
+            rows = czytajPozycje(
+                rstPoz, [&](dao::Recordset &r) { return WpiszWierszZMPOZ(r, podstawa); });
         }))
         return false;
 
     return Zaladuj(procedure, [&] {
-        if (dokument) {
-            NowyDokument();
-            WpiszSWKON(rstKon);
-            hookPoint("nabywca");
-        }
-        WczytajYield();
+        NabywcaWpisz(dokument, rstKon);
         WpiszZMPOZ(rows);
         hookPoint("pozycje");
         m_stan.ZamIndrzm = key(indrzm);
@@ -691,12 +694,7 @@ bool DokFadok::WpiszTRDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
         return false;
 
     return Zaladuj(procedure, [&] {
-        if (dokument) {
-            NowyDokument();
-            WpiszSWKON(rstKon);
-            hookPoint("nabywca");
-        }
-        WczytajYield();
+        NabywcaWpisz(dokument, rstKon);
         for (const LineRow &row : rows)
             WierszDopisz(m_gridPoz, row);
         PozycjeKoniec();
@@ -748,11 +746,7 @@ bool DokFadok::WpiszMGDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
             numer = rstDok.value(QStringLiteral("Numer"));
             if (dokument)
                 rstKon = NabywcaCzytaj(rstDok.value(QStringLiteral("Indkon")));
-            if (!rstPoz.bof() || !rstPoz.eof())
-                rstPoz.moveFirst();
-            for (; !rstPoz.eof(); rstPoz.moveNext())
-                rows << WpiszWierszMGPOZ(rstPoz);
-            salesdoc::NumerujOd(rows, 1);
+            rows = czytajPozycje(rstPoz, [&](dao::Recordset &r) { return WpiszWierszMGPOZ(r); });
         }))
         return false;
     // Emptying the document for nothing would lose it.
@@ -763,12 +757,7 @@ bool DokFadok::WpiszMGDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
     }
 
     return Zaladuj(procedure, [&] {
-        if (dokument) {
-            NowyDokument();
-            WpiszSWKON(rstKon);
-            hookPoint("nabywca");
-        }
-        WczytajYield();
+        NabywcaWpisz(dokument, rstKon);
         WpiszMGPOZ(rows);
         hookPoint("pozycje");
         m_txtPodstawa->setText(text(inddok) + QStringLiteral(" nr ") + text(numer));

@@ -70,6 +70,18 @@ void DokFadok::PoprawFADOK(qint32 indrsp, const QString &numer)
     }
 }
 
+void DokFadok::NaglowekTekstyWpisz(dao::Recordset &rstDok)
+{
+    auto f = [&](const char *name) { return rstDok.value(QString::fromLatin1(name)); };
+    m_txtKurs->setValue(FadokKursCztery(f("Kurs")));
+    m_txtPodstawa->setText(text(f("Podstawa")));
+    m_txtWydane->setText(text(f("Wydane")));
+    m_cmbUprawniony->setEditText(text(f("Odebral")));
+    m_cmbIndrch->setValue(f("Indrch"));
+    m_txtUwagi->setPlainText(text(f("Uwagi")));
+    m_cmbIndsds->setValue(f("Indsds"));
+}
+
 void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
 {
     dao::Recordset rstDok = BaseDatabase.openRecordset(
@@ -127,13 +139,7 @@ void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
         m_stan.TerminData = f("TerData").toDate();
 
     // 7: rate and texts.
-    m_txtKurs->setValue(FadokKursCztery(f("Kurs")));
-    m_txtPodstawa->setText(text(f("Podstawa")));
-    m_txtWydane->setText(text(f("Wydane")));
-    m_cmbUprawniony->setEditText(text(f("Odebral")));
-    m_cmbIndrch->setValue(f("Indrch"));
-    m_txtUwagi->setPlainText(text(f("Uwagi")));
-    m_cmbIndsds->setValue(f("Indsds"));
+    NaglowekTekstyWpisz(rstDok);
 
     // 8: the currency without its handler, so the stored rate stays.
     {
@@ -223,12 +229,7 @@ salesdoc::LineRow DokFadok::WpiszWierszFAPOZ(dao::Recordset &rstPoz, bool przeli
 {
     auto v = [&](const char *name) { return rstPoz.value(QString::fromLatin1(name)); };
     salesdoc::FapozSource s;
-    s.pozycja = v("Pozycja");
-    s.indpro = v("Indpro");
-    s.nazwa = v("Nazwa");
-    s.symbol = v("Symbol");
-    s.ilosc = v("Ilosc");
-    s.indjed = v("Indjed");
+    salesdoc::ReadLineSource(s, v);
     s.cenanet = v("Cenanet");
     s.cenabr = v("Cenabr");
     s.cenawal = v("Cenawal");

@@ -40,6 +40,19 @@ void productCells(LineRow &row, const ProductInfo &p)
     row.wyroznik = p.indwks;
 }
 
+// The row's cells that show the source line as it stands.
+LineRow lineCells(const LineSource &s)
+{
+    LineRow row;
+    row.lp = TextOf(s.pozycja);
+    row.indpro = TextOf(s.indpro);
+    row.nazwa = TextOf(s.nazwa);
+    row.symbol = TextOf(s.symbol);
+    row.ilosc = QuantityText(s.ilosc);
+    row.jm = TextOf(s.indjed);
+    return row;
+}
+
 } // namespace
 
 LoadRegister LoadRegister::from(const QString &podstawaVAT, const QString &sposobVAT)
@@ -100,13 +113,7 @@ LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const 
         const std::optional<Currency> c = AmountOf(v);
         return c ? formatAmount(*c) : QString();
     };
-    LineRow row;
-    row.lp = TextOf(s.pozycja);
-    row.indpro = TextOf(s.indpro);
-    row.nazwa = TextOf(s.nazwa);
-    row.symbol = TextOf(s.symbol);
-    row.ilosc = QuantityText(s.ilosc);
-    row.jm = TextOf(s.indjed);
+    LineRow row = lineCells(s);
     row.cenaNetto = money(s.cenanet);
     row.cenaBrutto = money(s.cenabr);
     row.cenaEuro = money(s.cenawal);
@@ -146,13 +153,7 @@ UnitPrices ZmUnitPrices(
 LineRow ZmpozRow(const ZmpozSource &s, const ProductInfo &p, const QString &wczytPodstawa,
     const LoadRegister &reg)
 {
-    LineRow row;
-    row.lp = TextOf(s.pozycja);
-    row.indpro = TextOf(s.indpro);
-    row.nazwa = TextOf(s.nazwa);
-    row.symbol = TextOf(s.symbol);
-    row.ilosc = QuantityText(s.ilosc);
-    row.jm = TextOf(s.indjed);
+    LineRow row = lineCells(s);
     productCells(row, p);
     const UnitPrices c = ZmUnitPrices(AmountOf(s.cena), p.stawka, wczytPodstawa);
     row.cenaNetto = formatAmount(c.netto);

@@ -70,12 +70,26 @@ struct ProductInfo {
     QString indwks;
 };
 
+// The columns a sales document's line and an order's line share, taken as they stand.
+struct LineSource {
+    QVariant pozycja, indpro, nazwa, symbol, ilosc, indjed;
+};
+// Fills them through field(name), a source row's value by column name.
+template <class Field> void ReadLineSource(LineSource &s, Field field)
+{
+    s.pozycja = field("Pozycja");
+    s.indpro = field("Indpro");
+    s.nazwa = field("Nazwa");
+    s.symbol = field("Symbol");
+    s.ilosc = field("Ilosc");
+    s.indjed = field("Indjed");
+}
+
 // ---- another sales document ---------------------------------------------------------------------
 
 // One fapoz row.
-struct FapozSource {
-    QVariant pozycja, indpro, nazwa, symbol, ilosc, indjed, cenanet, cenabr, cenawal, indvat,
-        wartNetto, wartBrutto, indksp, symksp, indwks;
+struct FapozSource : LineSource {
+    QVariant cenanet, cenabr, cenawal, indvat, wartNetto, wartBrutto, indksp, symksp, indwks;
 };
 // The grid row of a fapoz row. Without przelicz the stored values are shown without sign (a line
 // before a correction is stored negated); the stored VAT column is not read, the VAT is gross −
@@ -97,8 +111,8 @@ struct UnitPrices {
 UnitPrices ZmUnitPrices(
     const std::optional<vtext::Currency> &cena, double ratePercent, const QString &wczytPodstawa);
 
-struct ZmpozSource {
-    QVariant pozycja, indpro, nazwa, symbol, ilosc, indjed, cena;
+struct ZmpozSource : LineSource {
+    QVariant cena;
 };
 // The grid row of an order line: the code, rate and classification from the product card; the
 // values from the unit price of the current register's basis times |Ilosc|.

@@ -65,4 +65,14 @@ inline void openAsCurrent(const QString &path, const QString &password = QString
     c->setBlockClick(false);
 }
 
+// A fresh core with the harness's database open as the selected one and the administrator "AD",
+// with every right, as the user: the start of the editing windows' tests.
+inline void openAsEditor(const QString &path)
+{
+    resetCore();
+    openAsCurrent(path);
+    UserCode = QStringLiteral("AD");
+    UserRights = QStringLiteral("EDW");
+}
+
 } // namespace usersfixture

@@ -30,21 +30,13 @@ struct World {
     explicit World(const uitest::HarnessOptions &options = uitest::HarnessOptions())
         : h(options)
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         BaseDatabase.execute(QStringLiteral("DELETE FROM swjed"));
     }
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded)
-            if (w && w != vui::host()->window())
-                delete w.data();
+        UiHarness::closeWindows();
         usersfixture::resetCore();
     }
     void setRights(const QString &rights, bool readOnlyEntry)

@@ -63,22 +63,11 @@ struct World {
         if (connect)
             open();
     }
-    void open()
-    {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
-    }
+    void open() { usersfixture::openAsEditor(h.databasePath()); }
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded)
-            if (w && (!vui::host() || w != vui::host()->window()))
-                delete w.data();
+        UiHarness::closeWindows();
         usersfixture::resetCore();
     }
     UiHarness h;

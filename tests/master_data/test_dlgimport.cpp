@@ -39,10 +39,7 @@ struct World {
     UiHarness h;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         UserAdmin = true;
         BaseDatabase.execute(
             QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Hurt')"));
@@ -56,13 +53,7 @@ struct World {
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded) {
-            if (w && w != vui::host()->window())
-                delete w.data();
-        }
+        UiHarness::closeWindows();
         usersfixture::resetCore();
     }
     qint64 count(const QString &sql) { return BaseDatabase.scalar(sql).toLongLong(); }

@@ -16,6 +16,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfapoz.h"
+#include "support/stublist.h"
 #include "support/uiharness.h"
 
 #include <QLabel>
@@ -104,16 +105,8 @@ private:
 };
 
 // A picker as the catalogue would load it: records what the opener asked of it.
-class FakePicker : public QWidget, public vui::PickerWindow {
+class FakePicker : public uitest::StubList<vui::PickerWindow> {
 public:
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return nullptr; }
-    void KarRefresh(
-        bool, const QString &, const QString &, const QString &, const QString &) override
-    {
-    }
-    void KarSaveParam(const QString &) override { }
-    void GridRefresh() override { }
     void KarSetRow(const QVariant &key) override { rows << key; }
     void StartIndksp(const QVariant &kind) override { kinds << kind; }
     QVariantList rows;

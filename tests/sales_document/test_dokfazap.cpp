@@ -16,6 +16,7 @@
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfazap.h"
+#include "support/stublist.h"
 #include "support/uiharness.h"
 
 #include <QCheckBox>
@@ -29,17 +30,9 @@ using uitest::UiHarness;
 namespace {
 
 // The sales document list as the dialog sees it: records the row refreshes.
-class ProbeList : public QWidget, public vui::ListWindow {
+class ProbeList : public uitest::StubList<vui::ListWindow> {
 public:
     ProbeList() { setObjectName(QStringLiteral("karFADOK")); }
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return nullptr; }
-    void KarRefresh(
-        bool, const QString &, const QString &, const QString &, const QString &) override
-    {
-    }
-    void KarSaveParam(const QString &) override { }
-    void GridRefresh() override { }
     void KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date) override
     {
         refreshed << opcja + QLatin1Char('|') + key.toString() + QLatin1Char('|')
@@ -54,10 +47,7 @@ struct World {
     UiHarness h;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         exec("INSERT INTO swfpl (Indfpl, nazwa) VALUES (1, 'przelew')");
         exec("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, NumSzablon) "
              "VALUES (1, 'Rejestr 1', 'FVAT;KFVAT;', 'NETTO', 'POZYCJA', 'Numer')");

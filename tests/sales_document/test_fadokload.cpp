@@ -19,6 +19,7 @@
 #include "platform/ui/windows.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
+#include "support/stublist.h"
 #include "support/uiharness.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ using uitest::UiHarness;
 namespace {
 
 // A picker as the catalogue would open it: records its presets; "dajFADOK" has its register box.
-class ProbePicker : public QWidget, public vui::PickerWindow {
+class ProbePicker : public uitest::StubList<vui::PickerWindow> {
 public:
     explicit ProbePicker(const QString &name)
     {
@@ -45,14 +46,6 @@ public:
         rejestr->AddEntry(1, QStringLiteral("Rejestr 1"));
         rejestr->AddEntry(2, QStringLiteral("Rejestr 2"));
     }
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return nullptr; }
-    void KarRefresh(
-        bool, const QString &, const QString &, const QString &, const QString &) override
-    {
-    }
-    void KarSaveParam(const QString &) override { }
-    void GridRefresh() override { }
     void UkryjDotyczy() override { calls << QStringLiteral("UkryjDotyczy"); }
     void UstawRodzaj(const QString &r) override { calls << QStringLiteral("UstawRodzaj ") + r; }
     QStringList calls;
@@ -63,10 +56,7 @@ struct World {
     UiHarness h;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         ProgramKasa = false;
         const char *rows[] = {
             "INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')",
@@ -153,13 +143,7 @@ struct World {
     {
         FadokLoadTestHook({});
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded) {
-            if (w && w != vui::host()->window())
-                delete w.data();
-        }
+        UiHarness::closeWindows();
         WindowCatalogClear();
         SpRejestrBiezacy = SpRejestr();
     }

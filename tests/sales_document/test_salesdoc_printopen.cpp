@@ -41,10 +41,7 @@ struct World {
     World(const QString &basis = QStringLiteral("NETTO"),
         const QString &method = QStringLiteral("POZYCJA"))
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         ProgramKasa = false;
         exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('PLN', 'złoty')");
         exec("INSERT INTO swwal (Indwal, nazwa) VALUES ('EUR', 'euro')");
@@ -79,13 +76,7 @@ struct World {
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded) {
-            if (w && w != vui::host()->window())
-                delete w.data();
-        }
+        UiHarness::closeWindows();
         SalesDocumentSaveInstall({});
         ReportPrintInstall(nullptr);
         WindowCatalogClear();

@@ -55,10 +55,7 @@ struct World {
     verrors::Recorder errors;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         ProgramZM = ProgramTR = ProgramKasa = false;
         exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (1, 'przelew', 0, "
              "0)");
@@ -71,12 +68,7 @@ struct World {
         salesdoc::SaveTestPointInstall(nullptr);
         SalesDocumentSaveInstall({});
         ReportPrintInstall(nullptr);
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *window : vui::windows().windows())
-            loaded << window;
-        for (const QPointer<QWidget> &window : loaded)
-            if (window && window != vui::host()->window())
-                delete window.data();
+        UiHarness::closeWindows();
         ProgramZM = ProgramTR = ProgramKasa = false;
         SpRejestrBiezacy = SpRejestr();
     }

@@ -4,6 +4,7 @@
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "platform/ui/errorbridge.h"
+#include "platform/ui/host.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
 
@@ -81,6 +82,17 @@ UiHarness::~UiHarness()
         m_db.close();
     m_prompts.reset();
     QLocale::setDefault(m_oldLocale);
+}
+
+void UiHarness::closeWindows()
+{
+    QList<QPointer<QWidget>> loaded;
+    for (QWidget *w : vui::windows().windows())
+        loaded << w;
+    for (const QPointer<QWidget> &w : loaded) {
+        if (w && (!vui::host() || w != vui::host()->window()))
+            delete w.data();
+    }
 }
 
 testsupport::FakeBin &UiHarness::fakeBin()

@@ -63,6 +63,9 @@ public:
 
     // Checks that every scripted prompt and modal answer was used.
     void verify();
+    // Deletes the windows the test loaded, the host's main window kept: a fixture does it before it
+    // puts back the program state those windows still read.
+    static void closeWindows();
 
     // A child (or the root itself) by objectName; fails the test when there is none.
     template <class T = QWidget> static T *find(QObject *root, const QString &name)

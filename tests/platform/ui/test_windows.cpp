@@ -9,6 +9,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
+#include "support/stublist.h"
 #include "support/uiharness.h"
 
 #include <QCloseEvent>
@@ -91,17 +92,7 @@ protected:
 };
 
 // A list window that implements only the members every list has.
-class MinimalList : public QWidget, public vui::ListWindow {
-public:
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return nullptr; }
-    void KarRefresh(
-        bool, const QString &, const QString &, const QString &, const QString &) override
-    {
-    }
-    void KarSaveParam(const QString &) override { }
-    void GridRefresh() override { }
-};
+class MinimalList : public uitest::StubList<vui::ListWindow> { };
 
 uitest::HarnessOptions noDatabase()
 {
