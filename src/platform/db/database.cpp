@@ -205,8 +205,9 @@ void DatabaseImpl::connect()
 
         auto exec
             = [&](const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); };
-        // Every page read from an encrypted file is decrypted again: a large cache pays.
-        exec("PRAGMA cache_size=-65536");
+        // Every page read from an encrypted file is decrypted again, and the lists' sums over every
+        // month read most of a 200 MB file: a large cache pays (it grows only as pages are read).
+        exec("PRAGMA cache_size=-262144");
         rc = exec("SELECT count(*) FROM sqlite_master");
         if (rc != SQLITE_OK) {
             if ((rc & 0xFF) == SQLITE_NOTADB)
