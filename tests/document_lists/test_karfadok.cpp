@@ -181,6 +181,7 @@ private slots:
     void columnSetups();
     void sumsStrip();
     void refreshRowClearsAnotherMonth();
+    void refreshRowKeepsTheScreenForNew();
     void deleteChecks_data();
     void deleteChecks();
     void deleteRollsBackTheLinks();
@@ -397,6 +398,31 @@ void TestKarFadok::refreshRowClearsAnotherMonth()
     QCOMPARE(list->DataSource()->recordCount(), 6);
     QCOMPARE(
         list->DataSource()->value(list->grid()->row(), 2).toString(), QStringLiteral("1/06/2024"));
+}
+
+// An edited document stays on the screen line it had; a new one is made current without scrolling
+// the list.
+void TestKarFadok::refreshRowKeepsTheScreenForNew()
+{
+    World w;
+    for (int i = 1; i <= 80; ++i)
+        World::dok(1, "FVAT", QStringLiteral("%1/05/2024").arg(i + 200), "2024-05-20", 5, 1, 1, 1);
+    KarFadok *list = openList();
+    list->KarRefresh(true);
+    vui::DataGrid *grid = list->grid();
+    grid->setRow(0);
+    grid->setTopRow(0);
+    World::dok(1, "FVAT", QStringLiteral("300/05/2024"), "2024-05-21", 5, 1, 1, 1);
+    list->KarRefreshRow(QStringLiteral("Nowy"), QStringLiteral("300/05/2024"), QDate(2024, 5, 21));
+    QCOMPARE(list->DataSource()->value(grid->row(), 2).toString(), QStringLiteral("300/05/2024"));
+    QCOMPARE(grid->topRow(), 0);
+
+    grid->setRow(2);
+    grid->setTopRow(0);
+    list->KarRefreshRow(QStringLiteral("Popraw"), QStringLiteral("300/05/2024"), QDate(2024, 5, 21));
+    const int row = grid->row();
+    QCOMPARE(list->DataSource()->value(row, 2).toString(), QStringLiteral("300/05/2024"));
+    QCOMPARE(grid->topRow(), qMax(0, row - 2));
 }
 
 void TestKarFadok::deleteChecks_data()
