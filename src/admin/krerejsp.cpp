@@ -19,6 +19,7 @@
 #include "platform/ui/windows.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -655,4 +656,11 @@ void kreRejsp::przekaz()
     if (shown && vui::windows().contains(shown))
         vui::unloadWindow(shown);
     PointerDefault();
+}
+
+void kreRejsp::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && txtNazwa->isVisible())
+        txtNazwa->setFocus();
 }

@@ -82,6 +82,10 @@ public:
     QPushButton *cmdDalej;
     QPushButton *cmdAnuluj;
 
+protected:
+    // Whenever the window is activated the focus goes into the name box when its page shows.
+    void changeEvent(QEvent *event) override;
+
 private:
     bool sprawdz();
     void pokaz(const QString &plansza, QWidget *page, const QString &title, bool back);
