@@ -8,8 +8,8 @@
 // - Opening that saved 50-line invoice for editing with PoprawFADOK offscreen: header, both line
 //   grids, totals and attachments.
 // Goals: each save's median under 30 ms, commit included; the opening's median under 50 ms.
-// The save's parts come from its timing points: checks (before the save), numbering (the looks
-// before the lock, BEGIN IMMEDIATE and the number fixed under it), rows (delete, header, lines,
+// The save's stages are timed from its timing points: checks (before the save), numbering (the
+// looks before the lock, BEGIN IMMEDIATE and the number fixed under it), rows (delete, header, lines,
 // links, attachment rows), continuity, commit. Questions are answered without showing anything
 // (Yes: go on) and counted; the data is arranged so that none is asked. Nothing is asserted.
 
@@ -206,7 +206,7 @@ salesdoc::SaveCheckInput checkInput(const salesdoc::SaveRequest &req, const QStr
 }
 
 // The times of one save, in milliseconds, by part.
-struct Parts {
+struct SaveTimes {
     std::vector<double> checks, numbering, rows, continuity, commit, total;
 };
 
@@ -220,7 +220,7 @@ double median(std::vector<double> v)
 }
 
 // One save as the editor runs it, timed by part; false when it did not store the document.
-bool timedSave(salesdoc::SaveRequest req, const QString &popInddok, Parts &parts)
+bool timedSave(salesdoc::SaveRequest req, const QString &popInddok, SaveTimes &times)
 {
     QElapsedTimer clock;
     QHash<QString, qint64> at;
@@ -239,18 +239,18 @@ bool timedSave(salesdoc::SaveRequest req, const QString &popInddok, Parts &parts
     if (!saved)
         return false;
     const auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    parts.checks.push_back(ms(checked));
-    parts.numbering.push_back(ms(at.value(QStringLiteral("numbered")) - checked));
-    parts.rows.push_back(
+    times.checks.push_back(ms(checked));
+    times.numbering.push_back(ms(at.value(QStringLiteral("numbered")) - checked));
+    times.rows.push_back(
         ms(at.value(QStringLiteral("attachments")) - at.value(QStringLiteral("numbered"))));
-    parts.continuity.push_back(
+    times.continuity.push_back(
         ms(at.value(QStringLiteral("continuity")) - at.value(QStringLiteral("attachments"))));
-    parts.commit.push_back(ms(end - at.value(QStringLiteral("continuity"))));
-    parts.total.push_back(ms(end));
+    times.commit.push_back(ms(end - at.value(QStringLiteral("continuity"))));
+    times.total.push_back(ms(end));
     return true;
 }
 
-void report(benchmark::State &state, const Parts &p, int asked)
+void report(benchmark::State &state, const SaveTimes &p, int asked)
 {
     state.counters["median_ms"] = median(p.total);
     state.counters["checks_ms"] = median(p.checks);
@@ -264,21 +264,21 @@ void report(benchmark::State &state, const Parts &p, int asked)
 void saveNewInvoice(benchmark::State &state)
 {
     Data &d = data();
-    Parts parts;
+    SaveTimes times;
     const int asked = d.prompts.asked;
     for (auto _ : state) {
-        if (!timedSave(request(QString()), QString(), parts)) {
+        if (!timedSave(request(QString()), QString(), times)) {
             state.SkipWithError("the new invoice was not saved");
             break;
         }
     }
-    report(state, parts, d.prompts.asked - asked);
+    report(state, times, d.prompts.asked - asked);
 }
 
 void saveEditedInvoice(benchmark::State &state)
 {
     Data &d = data();
-    Parts parts;
+    SaveTimes times;
     // The edited invoice gets its 50 lines and attachments once, untimed.
     salesdoc::SaveRequest prepared = request(d.editNumer);
     if (!salesdoc::ZapiszDokumentSerwis(prepared).saved()) {
@@ -287,12 +287,12 @@ void saveEditedInvoice(benchmark::State &state)
     }
     const int asked = d.prompts.asked;
     for (auto _ : state) {
-        if (!timedSave(request(d.editNumer), QStringLiteral("FVAT"), parts)) {
+        if (!timedSave(request(d.editNumer), QStringLiteral("FVAT"), times)) {
             state.SkipWithError("the edited invoice was not saved");
             break;
         }
     }
-    report(state, parts, d.prompts.asked - asked);
+    report(state, times, d.prompts.asked - asked);
 }
 
 void openEditedInvoice(benchmark::State &state)
