@@ -11,7 +11,8 @@
 // The save's stages are timed from its timing points: checks (before the save), numbering (the
 // looks before the lock, BEGIN IMMEDIATE and the number fixed under it), rows (delete, header,
 // lines, links, attachment rows), continuity, commit. Questions are answered without showing
-// anything (Yes: go on) and counted; the data is arranged so that none is asked. Nothing is asserted.
+// anything (Yes: go on) and counted; the data is arranged so that none is asked. Nothing is
+// asserted.
 
 #include "core/connection.h"
 #include "core/user.h"
