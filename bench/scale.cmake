@@ -1,0 +1,1 @@
+# Start-up and how cost grows with the database's size.

@@ -1,0 +1,1 @@
+# The working day driven on the real windows.

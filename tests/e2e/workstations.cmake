@@ -1,0 +1,1 @@
+# Two processes saving into one register.
