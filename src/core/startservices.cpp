@@ -10,7 +10,8 @@
 
 namespace {
 
-const QString kHelpFileName = QStringLiteral("Velonis.chm");
+// HTML, which every desktop opens in its browser; the manual beside it is "Velonis.pdf".
+const QString kHelpFileName = QStringLiteral("Velonis.html");
 
 QString &helpFileSlot()
 {

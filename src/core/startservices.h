@@ -11,8 +11,9 @@ class QWidget;
 // is written with the default when the key exists). A failing store throws to the caller.
 void KolorTlaOdczyt();
 
-// Sets the application help file: FolderPomoc + "/Velonis.chm" when the help folder is set, else
-// the program's folder + "/Help/Velonis.chm". Whether the file exists is not tested here.
+// Sets the application help file, the user's guide as one HTML page: FolderPomoc + "/Velonis.html"
+// when the help folder is set, else the program's folder + "/Help/Velonis.html" (the build puts
+// the guide there). Whether the file exists is not tested here.
 void HelpFileUstaw();
 // The help file HelpFileUstaw set (empty before it ran).
 QString HelpFile();

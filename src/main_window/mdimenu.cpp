@@ -73,10 +73,6 @@ namespace {
 
 const QString kMainName = QStringLiteral("mdiMenu");
 
-// The outside addresses named in the help messages.
-const QString kHelpViewerAddress = QStringLiteral("https://www.example.com/pomoc");
-const QString kPdfReaderAddress = QStringLiteral("https://get.adobe.com/reader/");
-
 MdiMenu::PopupInterceptor &popupInterceptor()
 {
     static MdiMenu::PopupInterceptor interceptor;
@@ -1364,19 +1360,18 @@ void MdiMenu::openHelpDocument(const QString &fileName, const QString &hint)
 
 void MdiMenu::helpFile()
 {
+    // The guide is one HTML page: its contents stand at its top and its index at its end, so
+    // "Spis treści", "Indeks" and F1 open the same file.
     openHelpDocument(QFileInfo(HelpFile()).fileName(),
-        QStringLiteral("Aby otworzyć pliki pomocy wymagane jest zainstalowanie systemu pomocy HTML "
-                       "Help (hhupd.exe). Program do pobrania pod adresem: ")
-            + kHelpViewerAddress
-            + QStringLiteral(" lub z katalogu Dodatki dysku instalacyjnego programu."));
+        QStringLiteral("Aby otworzyć pliki pomocy wymagane jest zainstalowanie przeglądarki "
+                       "internetowej (na przykład pakietu firefox-esr)."));
 }
 
 void MdiMenu::helpManual()
 {
     openHelpDocument(QStringLiteral("Velonis.pdf"),
         QStringLiteral("Aby otworzyć podręcznik użytkownika wymagane jest zainstalowanie "
-                       "przeglądarki Acrobat Reader. Program do pobrania pod adresem: ")
-            + kPdfReaderAddress + QStringLiteral("."));
+                       "przeglądarki plików PDF (na przykład pakietu evince lub okular)."));
 }
 
 void MdiMenu::webPage()

@@ -392,6 +392,12 @@ void DokFadok::buildWindow()
     m_txtPLN = named(new QLineEdit(QStringLiteral("PLN"), this), "txtPLN");
     m_txtPLN->setEnabled(false);
     m_txtPLN->hide();
+    // The footer's columns are sized by the totals: without a floor the two lists would shrink
+    // below their texts ("(brak)", the currency code).
+    m_cmbIndsds->setMinimumContentsLength(10);
+    m_cmbIndwal->setMinimumContentsLength(4);
+    for (vui::KelCombo *c : { m_cmbIndsds, m_cmbIndwal })
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     foot->addWidget(vui::label(this, "Label2", QStringLiteral("Waluta"), m_cmbIndwal), 0, 2);
     foot->addWidget(m_cmbIndwal, 1, 2);
     foot->addWidget(m_txtRazNettoWal, 1, 3);

@@ -202,7 +202,7 @@ void TestParPakiet::saveAppliesHelpFileAndGridFonts()
     QVERIFY(UiHarness::click(w, QStringLiteral("cmdOk")));
     QCOMPARE(RegSettings().KolorTla, QStringLiteral("1"));
     QCOMPARE(
-        HelpFile(), h.scratch().file(QStringLiteral("pomoc")) + QStringLiteral("/Velonis.chm"));
+        HelpFile(), h.scratch().file(QStringLiteral("pomoc")) + QStringLiteral("/Velonis.html"));
     QCOMPARE(RegSettings().OpcjaCzcionkaKartoteki, QStringLiteral("12"));
     QCOMPARE(list->refreshed, 1);
 }

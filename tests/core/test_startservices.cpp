@@ -64,11 +64,11 @@ void TestStartServices::helpFile_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
     QTest::newRow("empty: the program's folder")
-        << "" << QCoreApplication::applicationDirPath() + "/Help/Velonis.chm";
+        << "" << QCoreApplication::applicationDirPath() + "/Help/Velonis.html";
     QTest::newRow("help folder") << "/srv/pomoc"
-                                 << "/srv/pomoc/Velonis.chm";
+                                 << "/srv/pomoc/Velonis.html";
     QTest::newRow("stored with backslashes") << "\\\\serwer\\Pomoc"
-                                             << "//serwer/Pomoc/Velonis.chm";
+                                             << "//serwer/Pomoc/Velonis.html";
 }
 
 void TestStartServices::helpFile()

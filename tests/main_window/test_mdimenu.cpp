@@ -754,7 +754,7 @@ void TestMdiMenu::helpCommands()
     // No help file installed: the message names the file where it was looked for.
     h.prompts().answer(Answer::Ok,
         QStringLiteral("Sprawdź czy plik: ") + folder
-            + QStringLiteral("/Velonis.chm jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
+            + QStringLiteral("/Velonis.html jest dostępny. Sprawdź foldery programu - menu Narzędzia, "
                              "polecenie Parametry programu."));
     w.action(QStringLiteral("mnuPomocSpis"))->trigger();
     QCOMPARE(h.prompts().asked().last().title, QStringLiteral("Błąd otwarcia pliku"));

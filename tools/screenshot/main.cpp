@@ -8,6 +8,10 @@
 //       the password, register-access and error dialogs, and Qt's file dialog in Polish, each
 //       with its window manager's frame, as DOCS/dialog-*.png (run with a window manager, at the
 //       resolution the pictures are to show)
+//   velonis-screenshot --document FOLDER DOCS PDF
+//       the sales document editor with an invoice of the sample data open, framed, as
+//       DOCS/editor.png, and that invoice printed through its print dialog to a file printer, the
+//       first job's PDF copied to PDF (the script turns its first page into a picture)
 
 #include "app/startup.h"
 #include "core/about.h"
@@ -20,10 +24,15 @@
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "main_window/mdimenu.h"
+#include "main_window/workingstate.h"
 #include "platform/db/database.h"
+#include "platform/report/printers.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/translations.h"
 #include "platform/ui/twips.h"
+#include "platform/ui/windows.h"
+#include "sales_document/dokfadok.h"
 
 #include <QApplication>
 #include <QDir>
@@ -143,38 +152,10 @@ int dialogs(const QString &folder, const QString &docs)
     return ok ? 0 : 1;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The sample database of the README's first start, with a user who logs in without a password
+// on the register and month of the last exit; startWindow is the window the program opens first.
+void prepareSample(const QString &folder, const QString &startWindow)
 {
-    QApplication app(argc, argv);
-    if (argc == 4 && qstrcmp(argv[1], "--dialogs") == 0) {
-        const QString folder = QString::fromLocal8Bit(argv[2]);
-        qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
-        QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-        vui::loadQtTranslations();
-        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-            QIcon::setThemeName(QStringLiteral("Adwaita"));
-        QApplication::setWindowIcon(ProgramIcon());
-        vui::setProgramTitle(ProgramTitle);
-        return dialogs(folder, QString::fromLocal8Bit(argv[3]));
-    }
-    if (argc != 3) {
-        std::fprintf(stderr,
-            "Użycie: velonis-screenshot <folder roboczy> <plik.png>\n"
-            "        velonis-screenshot --dialogs <folder roboczy> <folder obrazów>\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    const QString output = QString::fromLocal8Bit(argv[2]);
-    qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    vui::loadQtTranslations();
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-    QApplication::setWindowIcon(ProgramIcon());
-    vui::setProgramTitle(ProgramTitle);
-
     const QString path = QDir(folder).filePath(QStringLiteral("Przykładowa baza.db"));
     QFile::remove(path);
     dravik::createOrUpgrade(path);
@@ -189,9 +170,102 @@ int main(int argc, char *argv[])
     dravik::shortlistSample(db, QStringLiteral("Przykładowa baza"), path);
     const QString key = RegSettings().ProgramKey;
     RegSave(key, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
-    RegSave(key, QStringLiteral("Okno start"), QStringLiteral("Kontrahenci"));
-    // No stored size: the window opens as a new user's does, on the contractor list.
+    RegSave(key, QStringLiteral("Okno start"), startWindow);
+    // No stored size: the window opens as a new user's does.
+}
 
+// The newest invoice in złoty of the current register with three to five lines: a buyer, several
+// lines and totals that fit one picture.
+QString pickInvoice()
+{
+    dao::Recordset r = BaseDatabase.openRecordset(
+        QStringLiteral("SELECT fadok.Numer FROM fadok JOIN fapoz ON fapoz.Indrsp = fadok.Indrsp "
+                       "And fapoz.Numer = fadok.Numer WHERE fadok.Indrsp = ? And fadok.Inddok = "
+                       "'FVAT' And fadok.Indwal = 'PLN' GROUP BY fadok.Indrsp, fadok.Numer HAVING "
+                       "count(DISTINCT fapoz.Indvat) >= 2 And count(*) BETWEEN 3 AND 5 ORDER BY "
+                       "fadok.Rok DESC, fadok.Miesiac DESC, fadok.Datawyst, fadok.Numer LIMIT 1"),
+        { SpRejestrBiezacy.Indrsp });
+    return r.eof() ? QString() : r.value(0).toString();
+}
+
+// The editor as the document list's "Popraw" opens it, then its print command, run to a file
+// printer.
+int document(const QString &folder, const QString &docs, const QString &pdf)
+{
+    prepareSample(folder, QStringLiteral("Dokumenty"));
+    MdiMenu *main = Main();
+    if (!main)
+        return 1;
+    main->move(0, 0);
+    const QString numer = pickInvoice();
+    if (numer.isEmpty()) {
+        std::fprintf(stderr, "brak faktury z kilkoma pozycjami w próbce\n");
+        return 1;
+    }
+    auto *editor
+        = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
+    if (!editor)
+        return 1;
+    vui::setWindowTag(editor, vui::kTagPopraw);
+    vui::showOwned(editor, main);
+    editor->PoprawFADOK(SpRejestrBiezacy.Indrsp, numer);
+    // Wide and tall enough for the buyer's address and every line of the invoice.
+    editor->setGeometry(60, 60, 1060, 560);
+    bool ok = grabFramed({ editor }, QDir(docs).filePath(QStringLiteral("editor.png")));
+
+    report::FilePrinter printer(QDir(folder).filePath(QStringLiteral("drukarka")));
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("drukarka")));
+    report::setPrinters(&printer);
+    report::setProgramPrinterName(QString());
+    editor->DrukujDokument();
+    settle(300);
+    QWidget *dialog = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("rapPrint") && w->isVisible())
+            dialog = w;
+    auto *print = dialog ? dialog->findChild<QPushButton *>(QStringLiteral("cmdDrukuj")) : nullptr;
+    if (print)
+        print->click();
+    settle(300);
+    QFile::remove(pdf);
+    const bool printed = !printer.jobs().isEmpty() && QFile::copy(printer.jobs().first().file, pdf);
+    std::fprintf(stderr, "%s: %s\n", qPrintable(pdf), printed ? "zapisano" : "nic nie wydrukowano");
+    ok = printed && ok;
+    editor->setZmieniony(false);
+    editor->close();
+    report::setPrinters(nullptr);
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const bool dialogsMode = argc == 4 && qstrcmp(argv[1], "--dialogs") == 0;
+    const bool documentMode = argc == 5 && qstrcmp(argv[1], "--document") == 0;
+    if (!dialogsMode && !documentMode && argc != 3) {
+        std::fprintf(stderr,
+            "Użycie: velonis-screenshot <folder roboczy> <plik.png>\n"
+            "        velonis-screenshot --dialogs <folder roboczy> <folder obrazów>\n"
+            "        velonis-screenshot --document <folder roboczy> <folder obrazów> <plik.pdf>\n");
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[dialogsMode || documentMode ? 2 : 1]);
+    qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    vui::loadQtTranslations();
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(ProgramIcon());
+    vui::setProgramTitle(ProgramTitle);
+    if (dialogsMode)
+        return dialogs(folder, QString::fromLocal8Bit(argv[3]));
+    if (documentMode)
+        return document(folder, QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    prepareSample(folder, QStringLiteral("Kontrahenci"));
     MdiMenu *w = Main();
     if (!w)
         return 1;
