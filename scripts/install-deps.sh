@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6 adwaita-icon-theme
   qt6-translations-l10n
-  libsqlcipher-dev sqlcipher
+  libsqlcipher-dev sqlcipher sqlite3
   libbenchmark-dev
   libxkbcommon-dev
   xvfb xauth fonts-dejavu-core openbox

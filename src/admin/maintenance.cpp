@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -111,6 +112,31 @@ bool isPasswordOrFormat(const std::exception_ptr &failure)
     }
 }
 
+// The staged files a compaction killed part-way leaves beside the database: the compacted copy
+// ".<name>.defrag.<pid>.tmp", each as large as the database, and its presence file ("<that>.lock").
+// Only a compaction makes them, and only while it holds the database exclusively, so under that
+// hold every one found belongs to a compaction that died and nothing else can be using it.
+void removeStaleStaged(const QString &path)
+{
+    const QFileInfo db(path);
+    const QString prefix = QLatin1Char('.') + db.fileName() + QStringLiteral(".defrag.");
+    const QDir folder = db.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix))
+            continue;
+        QString rest = name.mid(prefix.size());
+        if (rest.endsWith(QLatin1String(".lock")))
+            rest.chop(5);
+        if (!rest.endsWith(QLatin1String(".tmp")))
+            continue;
+        rest.chop(4);
+        bool pid = false;
+        rest.toLongLong(&pid);
+        if (pid)
+            QFile::remove(folder.filePath(name));
+    }
+}
+
 // The compaction proper, after the question. True when the compacted database is in place.
 bool compact(const QString &path, const QString &password, const QString &name)
 {
@@ -135,6 +161,7 @@ bool compact(const QString &path, const QString &password, const QString &name)
             dao::OpenOptions options = withPassword(password);
             options.exclusive = true;
             original = dao::Database::open(path, options);
+            removeStaleStaged(path);
             // A plain file stays plain: the password given for a database without one is ignored.
             if (!original.encrypted())
                 key.clear();

@@ -219,6 +219,7 @@ private slots:
     void compactionReopenFails();
     void compactionWhileAnotherStationHasTheFile_data();
     void compactionWhileAnotherStationHasTheFile();
+    void compactionClearsWhatAKilledCompactionLeft();
     void copyWhileAnotherStationWrites();
     void dailyCopy();
     void copyFailures_data();
@@ -580,6 +581,36 @@ void TestAdminMaintenance::compactionWhileAnotherStationHasTheFile()
 }
 
 // ---- copy --------------------------------------------------------------------------------------
+
+void TestAdminMaintenance::compactionClearsWhatAKilledCompactionLeft()
+{
+    World w;
+    const QDir folder = QFileInfo(w.path).absoluteDir();
+    // A compaction killed after staging leaves its copy beside the database, and the copy's
+    // presence file; files of other operations, other databases or other shapes are not its own.
+    const QStringList stale { QStringLiteral(".test.db.defrag.4242.tmp"),
+        QStringLiteral(".test.db.defrag.4242.tmp.lock") };
+    const QStringList kept { QStringLiteral(".test.db.kopia.4242.tmp"),
+        QStringLiteral(".inna.db.defrag.4242.tmp"), QStringLiteral(".test.db.defrag.x.tmp"),
+        QStringLiteral("test.db.defrag.4242.tmp") };
+    for (const QString &name : stale + kept) {
+        QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
+    w.h.prompts()
+        .answer(Answer::Yes, QStringLiteral("Wykonać defragmentację teraz?"))
+        .answer(Answer::Ok, QStringLiteral("została wykonana pomyślnie."));
+
+    BaseDefrag(w.path, QString(), true);
+
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    for (const QString &name : stale)
+        QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(folder.filePath(name)), qPrintable(name));
+}
 
 void TestAdminMaintenance::copyWhileAnotherStationWrites()
 {

@@ -1,0 +1,306 @@
+// Two workstations on one database file, each a separate process running the program's save
+// path (tools/savedriver), each with its own settings:
+// - both save invoices into the same register at once: afterwards every number of the month is
+//   used once and none is skipped, each station's numbers are its own, and every document is
+//   whole (its line count, and header totals equal to the sums of its lines);
+// - one station holds a stored document open in the editor, changed and unsaved, while the other
+//   saves: the editor holds no lock at all (a third connection takes the exclusive lock without
+//   waiting), the saving station finishes while the document is still held, and the closing
+//   question is asked with no transaction open.
+// The number of invoices each station saves comes from VELONIS_WORKSTATIONS_COUNT (default 200,
+// what CI runs); the full run is VELONIS_WORKSTATIONS_COUNT=1000. VELONIS_SAVEDRIVER names another
+// build of the driver (a Release one for a run by hand). No time is asserted beyond a generous
+// bound; the waits are logged.
+
+#include "dravik/sample.h"
+#include "dravik/structure.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "support/testsupport.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+constexpr int kLines = 5;
+constexpr qint32 kRegister = 1;
+
+int countEach()
+{
+    const int n = qEnvironmentVariableIntValue("VELONIS_WORKSTATIONS_COUNT");
+    return n > 0 ? n : 200;
+}
+
+// A database made by the structure tool with the sample data (registers, buyers, products, a few
+// documents), in a scratch folder that also holds every station's settings.
+struct World {
+    testsupport::ScratchDir dir;
+    QString db = dir.file(QStringLiteral("baza.db"));
+    World()
+    {
+        dravik::createOrUpgrade(db);
+        dao::Database d = dao::Database::open(db);
+        dravik::SampleOptions sample;
+        sample.documents = 20;
+        dravik::generateSample(d, sample);
+    }
+    dao::Database open() const { return dao::Database::open(db); }
+};
+
+// One workstation: the driver with the arguments, its own settings folder, its standard output
+// kept line by line.
+class Station {
+public:
+    Station(const World &w, const QString &name, const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), w.dir.file(name));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), w.dir.file(name + QStringLiteral("-dane")));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(
+            qEnvironmentVariable("VELONIS_SAVEDRIVER", QStringLiteral(VELONIS_SAVEDRIVER)),
+            arguments);
+    }
+    ~Station()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    QProcess &process() { return m_process; }
+    // Waits until a line beginning with prefix was printed; the line, empty when the station
+    // ended or the time ran out first.
+    QString waitForLine(const QString &prefix, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            read();
+            for (const QString &line : std::as_const(m_lines))
+                if (line.startsWith(prefix))
+                    return line;
+            if (m_process.state() == QProcess::NotRunning || clock.elapsed() > timeoutMs)
+                return QString();
+            m_process.waitForReadyRead(200);
+        }
+    }
+    bool finish(int timeoutMs)
+    {
+        const bool finished = m_process.waitForFinished(timeoutMs);
+        read();
+        return finished && m_process.exitStatus() == QProcess::NormalExit;
+    }
+    int exitCode() const { return m_process.exitCode(); }
+    // The numbers of the documents it saved, in order.
+    QStringList saved() const
+    {
+        QStringList numbers;
+        for (const QString &line : m_lines)
+            if (line.startsWith(QLatin1String("saved ")))
+                numbers << line.section(QLatin1Char(' '), 1, 1);
+        return numbers;
+    }
+    // A figure of its closing "done" line ("max_ms" of "done ... max_ms=12.5 ...").
+    double figure(const QString &name) const
+    {
+        const QRegularExpression re(QStringLiteral("\\b%1=([0-9.]+)").arg(name));
+        for (const QString &line : m_lines)
+            if (line.startsWith(QLatin1String("done")))
+                return re.match(line).captured(1).toDouble();
+        return -1;
+    }
+
+private:
+    void read()
+    {
+        m_buffer += m_process.readAllStandardOutput();
+        qsizetype end;
+        while ((end = m_buffer.indexOf('\n')) >= 0) {
+            m_lines << QString::fromUtf8(m_buffer.left(end));
+            m_buffer.remove(0, end + 1);
+        }
+    }
+
+    QProcess m_process;
+    QByteArray m_buffer;
+    QStringList m_lines;
+};
+
+QStringList saveArguments(const World &w, int count, const QString &station)
+{
+    return { QStringLiteral("save"), w.db, QString::number(kRegister), QString::number(count),
+        QString::number(kLines), station };
+}
+
+int scalar(dao::Database &db, const char *sql, const QVariantList &params = {})
+{
+    return db.scalar(QString::fromUtf8(sql), params).toInt();
+}
+
+// The driver's documents that are not whole: a line count other than kLines, or a header total
+// that differs from the sum of its lines (Currency columns hold four decimals).
+int brokenDocuments(dao::Database &db)
+{
+    return scalar(db,
+        "SELECT count(*) FROM fadok h WHERE h.Uwagi LIKE 'velonis-savedriver%' AND ("
+        "(SELECT count(*) FROM fapoz p WHERE p.Indrsp = h.Indrsp AND p.Numer = h.Numer) <> ? OR "
+        "abs(h.WartNetto - (SELECT sum(p.WartNetto) FROM fapoz p WHERE p.Indrsp = h.Indrsp "
+        "AND p.Numer = h.Numer)) > 0.00005 OR "
+        "abs(h.WartVAT - (SELECT sum(p.WartVAT) FROM fapoz p WHERE p.Indrsp = h.Indrsp "
+        "AND p.Numer = h.Numer)) > 0.00005 OR "
+        "abs(h.WartBrutto - (SELECT sum(p.WartBrutto) FROM fapoz p WHERE p.Indrsp = h.Indrsp "
+        "AND p.Numer = h.Numer)) > 0.00005)",
+        { kLines });
+}
+
+// The register numbers monthly: in the month of the driver's documents the sequence numbers
+// (the number's leading figure) must run 1..n, each once.
+void verifyMonthNumbering(dao::Database &db, int expectedDriverDocuments)
+{
+    dao::Recordset month = db.openRecordset(QStringLiteral(
+        "SELECT Miesiac, Rok, count(*) FROM fadok WHERE Uwagi LIKE 'velonis-savedriver%' "
+        "GROUP BY Miesiac, Rok"));
+    QVERIFY(!month.eof());
+    const QVariantList key { kRegister, month.value(0), month.value(1) };
+    QCOMPARE(month.value(2).toInt(), expectedDriverDocuments);
+    month.moveNext();
+    QVERIFY2(month.eof(), "the driver's documents lie in one month");
+    month.close();
+    dao::Recordset r = db.openRecordset(
+        QStringLiteral("SELECT count(*), count(DISTINCT val(Numer)), min(val(Numer)), "
+                       "max(val(Numer)), count(DISTINCT Numer) FROM fadok WHERE Indrsp = ? AND "
+                       "Miesiac = ? AND Rok = ?"),
+        key);
+    const int n = r.value(0).toInt();
+    qInfo("month %s.%s: %d documents, sequence %d..%d", qPrintable(key.at(1).toString()),
+        qPrintable(key.at(2).toString()), n, r.value(2).toInt(), r.value(3).toInt());
+    QCOMPARE(r.value(1).toInt(), n); // no sequence number twice
+    QCOMPARE(r.value(4).toInt(), n); // no number twice
+    QCOMPARE(r.value(2).toInt(), 1);
+    QCOMPARE(r.value(3).toInt(), n); // none skipped
+    r.close();
+}
+
+} // namespace
+
+class TestTwoWorkstations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoStationsSaveIntoOneRegisterAtOnce();
+    void documentHeldInTheEditorBlocksNobody();
+};
+
+void TestTwoWorkstations::twoStationsSaveIntoOneRegisterAtOnce()
+{
+    World w;
+    const int each = countEach();
+    QElapsedTimer clock;
+    clock.start();
+    Station a(w, QStringLiteral("stacja-a"), saveArguments(w, each, QStringLiteral("A")));
+    Station b(w, QStringLiteral("stacja-b"), saveArguments(w, each, QStringLiteral("B")));
+    const int limit = 600000;
+    QVERIFY(a.finish(limit));
+    QVERIFY(b.finish(limit));
+    qInfo("2 x %d invoices of %d lines in %.1f s; station A: median %.1f ms, longest %.1f ms; "
+          "station B: median %.1f ms, longest %.1f ms",
+        each, kLines, double(clock.elapsed()) / 1000, a.figure(QStringLiteral("median_ms")),
+        a.figure(QStringLiteral("max_ms")), b.figure(QStringLiteral("median_ms")),
+        b.figure(QStringLiteral("max_ms")));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+
+    // Each station got its own numbers, and together they are the stored ones.
+    const QStringList numbersA = a.saved();
+    const QStringList numbersB = b.saved();
+    QCOMPARE(numbersA.size(), each);
+    QCOMPARE(numbersB.size(), each);
+    QSet<QString> all(numbersA.cbegin(), numbersA.cend());
+    all.unite(QSet<QString>(numbersB.cbegin(), numbersB.cend()));
+    QCOMPARE(all.size(), 2 * each);
+
+    dao::Database db = w.open();
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QSet<QString> stored;
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Numer FROM fadok WHERE Uwagi LIKE 'velonis-savedriver%'"));
+    for (; !rs.eof(); rs.moveNext())
+        stored.insert(rs.value(0).toString());
+    rs.close();
+    QCOMPARE(stored, all);
+    verifyMonthNumbering(db, 2 * each);
+    QCOMPARE(brokenDocuments(db), 0);
+}
+
+void TestTwoWorkstations::documentHeldInTheEditorBlocksNobody()
+{
+    World w;
+    QString held;
+    {
+        Station first(w, QStringLiteral("stacja-a"), saveArguments(w, 1, QStringLiteral("A")));
+        QVERIFY(first.finish(120000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(first.saved().size(), 1);
+        held = first.saved().constFirst();
+    }
+
+    // Station A opens the document, types into it and leaves it open.
+    const QString release = w.dir.file(QStringLiteral("zwolnij"));
+    constexpr int kHoldSeconds = 300;
+    Station holder(w, QStringLiteral("stacja-a"),
+        { QStringLiteral("hold"), w.db, QString::number(kRegister), held,
+            QString::number(kHoldSeconds), release });
+    const QString heldLine = holder.waitForLine(QStringLiteral("held "), 120000);
+    QCOMPARE(heldLine, QStringLiteral("held %1 transaction_depth=0").arg(held));
+
+    // No lock is held behind the open editor: another connection takes the exclusive lock
+    // (which waits for no reader and no writer) without waiting at all.
+    auto exclusiveAtOnce = [&w] {
+        dao::OpenOptions options;
+        options.busyTimeoutMs = 0;
+        dao::Database probe = dao::Database::open(w.db, options);
+        probe.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        probe.execute(QStringLiteral("ROLLBACK"));
+        probe.close();
+    };
+    exclusiveAtOnce();
+
+    // Station B saves meanwhile and is done while the document is still held.
+    constexpr int kSaves = 20;
+    QElapsedTimer clock;
+    clock.start();
+    Station saver(w, QStringLiteral("stacja-b"), saveArguments(w, kSaves, QStringLiteral("B")));
+    QVERIFY(saver.finish(kHoldSeconds * 1000 / 2));
+    qInfo("station B saved %d invoices in %.1f s while station A held %s open; its longest save "
+          "took %.1f ms",
+        kSaves, double(clock.elapsed()) / 1000, qPrintable(held),
+        saver.figure(QStringLiteral("max_ms")));
+    QCOMPARE(saver.exitCode(), 0);
+    QCOMPARE(saver.saved().size(), kSaves);
+    QCOMPARE(holder.process().state(), QProcess::Running);
+    exclusiveAtOnce();
+
+    // A lets go: the closing question (answered No) is asked with no transaction open.
+    QVERIFY(QFile(release).open(QIODevice::WriteOnly));
+    QVERIFY(holder.finish(120000));
+    QCOMPARE(holder.exitCode(), 0);
+    QCOMPARE(holder.waitForLine(QStringLiteral("released"), 0),
+        QStringLiteral("released closing_questions=1"));
+
+    dao::Database db = w.open();
+    QVERIFY(db.scalar(QStringLiteral("SELECT Wydane FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                  { kRegister, held })
+                .toString()
+                .isEmpty());
+    verifyMonthNumbering(db, 1 + kSaves);
+    QCOMPARE(brokenDocuments(db), 0);
+}
+
+QTEST_GUILESS_MAIN(TestTwoWorkstations)
+#include "test_two_workstations.moc"
