@@ -1,7 +1,10 @@
 // The print-outs over the sample database of 100,000 documents (`dravik --sample --documents
 // 100000`): the sales register report "Raport - Sprzedaż wg dokumentów" on rapFADOK4 for one
-// complete month of "Sprzedaż krajowa", record source to PDF file (pages per second, peak resident
-// memory), and one sales document to PDF with its queries.
+// complete month of "Sprzedaż krajowa", record source to PDF file (goals: at least 200 pages per
+// second, peak resident memory under 200 MB), and one sales document to PDF with its queries
+// after a first run (goal: under 100 ms). The sample is made by a child process, so the peak
+// counts what printing holds (the connection's page cache included), not the generator's heap;
+// "startRssMB" is the resident memory before the first report.
 //
 // With "--pngs <folder>" it writes instead the first page of every design, from a small sample
 // database, as <template>.png (scripts/report-pngs.sh).
@@ -23,12 +26,18 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
+
+// A document's own bank account, as the editor hands it to the print dialog (the company's first
+// account when the document names none).
+const char *const kAccountColumn = "coalesce(fadok.Indrch, (SELECT min(Indrch) FROM swrch))";
 
 struct Data {
     QTemporaryDir dir;
@@ -38,17 +47,18 @@ struct Data {
     int month = 0;
     QString number; // a document of the register with lines
     QString kind;
+    QVariant account; // its bank account key
+    const QString registerName = QStringLiteral("Sprzedaż krajowa");
     explicit Data(int documents)
     {
         qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
         const QString path = dir.filePath(QStringLiteral("wydruki.db"));
-        dravik::createOrUpgrade(path);
-        {
-            dao::Database db = dao::Database::open(path);
-            dravik::SampleOptions options;
-            options.documents = documents;
-            dravik::generateSample(db, options);
-        }
+        // Made by a process of its own, as `dravik --sample` makes it: the generator's page cache,
+        // freed but still resident in this process, would otherwise count as the report's memory.
+        const int rc = QProcess::execute(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--make-sample"), path, QString::number(documents) });
+        if (rc != 0)
+            qFatal("the sample database could not be made (%d)", rc);
         BaseConnect(path, QString(), false, false);
         dlg = std::make_unique<SmallPrintDialog>(BaseDatabase);
         reg = BaseDatabase
@@ -69,8 +79,12 @@ struct Data {
             { reg });
         number = d.value(0).toString();
         kind = d.value(1).toString();
+        account = BaseDatabase.scalar(QStringLiteral("SELECT %1 FROM fadok WHERE Indrsp = ? And "
+                                                     "Numer = ?")
+                                          .arg(QLatin1String(kAccountColumn)),
+            { reg, number });
         SpRejestrBiezacy.Indrsp = reg;
-        SpRejestrBiezacy.Nazwa = QStringLiteral("Sprzedaż krajowa");
+        SpRejestrBiezacy.Nazwa = registerName;
     }
 
     // The report set of a mask with parameter values by label (text as the grid shows it).
@@ -83,20 +97,26 @@ struct Data {
             for (const auto &[label, value] : values)
                 if (p.Nazwa == label) {
                     p.Wartosc = value;
-                    p.Tekst = value.toString();
+                    // the grid shows a register by its name
+                    p.Tekst = label == QLatin1String("Rejestr") ? registerName : value.toString();
                 }
     }
     void documentSet(const QString &number, const QString &kind)
     {
+        documentSet(reg, number, kind, account);
+    }
+    void documentSet(
+        qint32 registerKey, const QString &number, const QString &kind, const QVariant &bank)
+    {
         reportSet(QStringLiteral("FADOK"), {});
         dlg->MasSzab = QStringLiteral("FADOK");
-        dlg->ParRap[0] = reg;
+        dlg->ParRap[0] = registerKey;
         dlg->ParRap[1] = number;
         dlg->ParRap[2] = kind;
         dlg->ParRap[3] = QStringLiteral("NETTO");
         dlg->ParRap[4] = QStringLiteral("POZYCJA");
         dlg->ParRap[5] = false;
-        dlg->ParRap[6] = QVariant();
+        dlg->ParRap[6] = bank;
     }
 
     // One print run: record source (or the given query), design, style, fields, pages.
@@ -114,10 +134,14 @@ struct Data {
             r->setData(BaseDatabase.openRecordset(src.sql, src.params));
         if (lines.isEmpty())
             RepHeaderLines(BaseDatabase, lines, QString(), QVariant(), false);
-        StylRaportu style;
-        RepStyleRead(style);
+        // The style as the print dialog holds it: read once per database, not per run.
+        StylRaportu &style = RapStyl();
+        if (style.RapStandard.isEmpty())
+            RepStyleRead(style);
         const bool landscape = r->page().orientation == report::Orientation::Landscape;
-        RepSetStyle(*r, style, lines, filter, r->title(),
+        // The comment line is the template's title in the list, as the print dialog passes it.
+        const QString comments = RepTemplateTitles().value(int(dlg->designs().indexOf(templ)));
+        RepSetStyle(*r, style, lines, filter, comments,
             landscape ? QStringLiteral("A4<->") : QStringLiteral("A4"), QVariant(), true);
         bool powtorz = false;
         if (!RepFieldsFill(*dlg, *r, templ, QStringLiteral("Podglad"), powtorz))
@@ -126,14 +150,15 @@ struct Data {
     }
 };
 
-long peakRssKb()
+// A line of /proc/self/status in kB: "VmHWM" the peak resident memory, "VmRSS" the current.
+long statusKb(const QByteArray &key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLong();
     return 0;
 }
 
@@ -147,6 +172,7 @@ void registerReport(benchmark::State &state)
     const QString pdf = d.dir.filePath(QStringLiteral("rejestr.pdf"));
     long pages = 0;
     // The peak counts from here: making the sample database is not the report's memory.
+    const long startKb = statusKb("VmRSS");
     QFile reset(QStringLiteral("/proc/self/clear_refs"));
     if (reset.open(QIODevice::WriteOnly))
         reset.write("5");
@@ -162,7 +188,8 @@ void registerReport(benchmark::State &state)
     }
     state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["pagesPerRun"] = double(pages) / double(state.iterations());
-    state.counters["peakRssMB"] = double(peakRssKb()) / 1024.0;
+    state.counters["peakRssMB"] = double(statusKb("VmHWM")) / 1024.0;
+    state.counters["startRssMB"] = double(startKb) / 1024.0;
 }
 
 void salesDocument(benchmark::State &state)
@@ -177,7 +204,7 @@ void salesDocument(benchmark::State &state)
     }
 }
 
-BENCHMARK(registerReport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(registerReport)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(salesDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One page of every template, from a small sample database.
@@ -200,13 +227,27 @@ int writePngs(const QString &folder)
             std::fprintf(stderr, "%s: %s\n", qPrintable(templ), e.what());
         }
     };
-    for (const char *t : { "rapDOKNP1", "rapDOKNP2", "rapDOKBP1", "rapDOKNS1", "rapDOKBS1",
-             "rapDOKWD1", "rapDOKWD2", "rapDOKWZ1" })
+    for (const char *t :
+        { "rapDOKNP1", "rapDOKNP2", "rapDOKBP1", "rapDOKNS1", "rapDOKBS1", "rapDOKWZ1" })
         guarded(QString::fromLatin1(t), [&] {
             const QString templ = QString::fromLatin1(t);
             d.documentSet(d.number, d.kind);
             save(templ, d.run(templ));
         });
+    // The intra-Community supply print-outs show an invoice of the EUR register.
+    dao::Recordset wdt = BaseDatabase.openRecordset(
+        QStringLiteral("SELECT fadok.Indrsp, fadok.Numer, fadok.Inddok, %1 FROM fadok WHERE "
+                       "fadok.Inddok = 'FWDT' And (SELECT count(*) FROM fapoz WHERE fapoz.Indrsp "
+                       "= fadok.Indrsp And fapoz.Numer = fadok.Numer) >= 2 LIMIT 1")
+            .arg(QLatin1String(kAccountColumn)));
+    if (!wdt.eof())
+        for (const char *t : { "rapDOKWD1", "rapDOKWD2" })
+            guarded(QString::fromLatin1(t), [&] {
+                const QString templ = QString::fromLatin1(t);
+                d.documentSet(wdt.value(0).toInt(), wdt.value(1).toString(),
+                    wdt.value(2).toString(), wdt.value(3));
+                save(templ, d.run(templ));
+            });
     const QString month = QStringLiteral("%1.%2").arg(d.month).arg(d.year);
     const QList<std::pair<const char *, QStringList>> reports {
         { "SPDOK", { "rapFADOK1", "rapFADOK2", "rapFADOK3", "rapFADOK4" } },
@@ -251,10 +292,24 @@ int writePngs(const QString &folder)
     return 0;
 }
 
+int makeSample(const QString &path, int documents)
+{
+    dravik::createOrUpgrade(path);
+    dao::Database db = dao::Database::open(path);
+    dravik::SampleOptions options;
+    options.documents = documents;
+    dravik::generateSample(db, options);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--make-sample") == 0) {
+        QCoreApplication app(argc, argv);
+        return makeSample(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--pngs") == 0)

@@ -67,11 +67,13 @@ def section(name, kind, height, objects, **kw):
     return s
 
 
-def page_header(width, lines=3):
-    """Section2: the logo and the company header lines, nothing else."""
+def page_header(width, lines=3, objects=None):
+    """Section2: the logo and the company header lines, nothing else. `lines` sizes the box to
+    the lines the report's kind fills; `objects` header line objects are placed (the release note
+    carries six like every document design, though its kind fills three)."""
     objs = [box("boxNaglowek", 0, 0, width, 120 + max(lines * 230, 900)),
             obj("picLogo", "picture", 60, 60, 1600, 900)]
-    for i in range(1, lines + 1):
+    for i in range(1, (objects or lines) + 1):
         objs.append(text("nagRap%d" % i, "", 1800, 60 + (i - 1) * 230, width - 1900, 230,
                          font={"bold": i == 1, "size": 10 if i == 1 else 9}))
     return section("Section2", "pageHeader", 240 + max(lines * 230, 900), objs)
@@ -166,9 +168,12 @@ def doc_head(wd, title):
         field("txtNazkon", "Nazkon", 0, 1950, 6000, 230, canGrow=True, font={"bold": True}),
         field("txtAdrkon", "Adrkon", 0, 2190, 6000, 230, canGrow=True),
         field("txtIdekon", "Idekon", 0, 2430, 6000, 230),
-        text("opisPodstawa", "Podstawa wydania", 0, 2750, 2700, 230, font={"size": 8}),
+        # a label without its value would print as an empty line item
+        text("opisPodstawa", "Podstawa wydania", 0, 2750, 2700, 230, font={"size": 8},
+             suppressIf='Trim(Nz(Podstawa, "")) = ""'),
         field("txtPodstawa", "Podstawa", 2700, 2750, 3300, 230),
-        text("opisWYdane", "Dokument wydania", 0, 2990, 2700, 230, font={"size": 8}),
+        text("opisWYdane", "Dokument wydania", 0, 2990, 2700, 230, font={"size": 8},
+             suppressIf='Trim(Nz(Wydane, "")) = ""'),
         field("txtWydane", "Wydane", 2700, 2990, 3300, 230),
     ]
     if wd:
@@ -213,7 +218,7 @@ def doc_columns(variant):
 
 def doc_lines(variant):
     cols = doc_columns(variant)
-    heads = [field("txtKorekta", '=IIf(WskKor, "Po korekcie", "Przed korektą")', 0, 0, 4000, 250,
+    heads = [field("txtKorekta", '=IIf(WskKor, "Przed korektą", "Po korekcie")', 0, 0, 4000, 250,
                    suppressIf='Left(Inddok, 1) <> "K"', font={"bold": True})]
     heads.append(box("boxKolumny", 0, 280, W, 460, fill=HEAD_GREY))
     details = []
@@ -383,7 +388,7 @@ def release_note():
         det.append(field(f, fl, x + 40, 10, w - 80, 230, align=a, canGrow=f == "txtNazwa"))
         x += w
     det.append(line("lineWiersz", 0, 250, W))
-    sections = [section("Section1", "reportHeader", 0, []), page_header(W, 6),
+    sections = [section("Section1", "reportHeader", 0, []), page_header(W, 3, 6),
                 section("Section6", "groupHeader", 2300, o, group="Dokument"),
                 section("Section7", "groupHeader", 320, heads, group="Dokument"),
                 section("Section3", "details", 260, det),
@@ -415,9 +420,10 @@ MONEY = "#,##0.00"
 
 
 class Col:
-    def __init__(self, heading, source, width, kind="txt", fmt=None, total=False, name=None):
+    def __init__(self, heading, source, width, kind="txt", fmt=None, total=False, name=None,
+                 align=None):
         self.heading, self.source, self.width, self.kind = heading, source, width, kind
-        self.fmt, self.total, self.name = fmt, total, name
+        self.fmt, self.total, self.name, self.align = fmt, total, name, align
 
 
 def ident(s):
@@ -452,6 +458,8 @@ def table(name, title, landscape, flds, cols, tabled, groups=None, group_section
         kw = {}
         if c.kind in ("num", "sum"):
             kw["align"] = "right"
+        if c.align:
+            kw["align"] = c.align
         if c.fmt:
             kw["format"] = c.fmt
         det.append(field((c.kind if c.kind != "sum" else "num") + base, c.source, x + 40, 10,
@@ -565,7 +573,8 @@ PRODUCTS = fields("indpro int32, Aktywny yesno, swgpr.Nazwa text30, Rodzaj text6
 for nm, first, fld in (("rapSWPRO1", "Symbol", "Symbol"), ("rapSWPRO2", "Nr katalogowy", "numkat")):
     table(nm, "Produkty - ceny", False, PRODUCTS, [
         Col(first, fld, 2000), Col("Nazwa", "swpro.Nazwa", 0), Col("J.m.", "indjed", 600),
-        Col("Cena netto", "cenanet", 1300, "num", MONEY), Col("St. VAT", "indvat", 700),
+        Col("Cena netto", "cenanet", 1300, "num", MONEY),
+        Col("St. VAT", "indvat", 700, align="center"),
         Col("Cena brutto", "cenabr", 1300, "num", MONEY)], span(1, 5))
 
 table("rapSWKLA1", "Symbole klasyfikacji statystycznej", False,
@@ -635,25 +644,31 @@ def business_cards():
                   "swpko.Email text50")
     cw = 5100
     sections = [section("Section1", "reportHeader", 0, []), page_header(w, 3), filter_header(w, 11),
-                section("Section6", "details", 60, [line("lineKartaGora", 0, 30, cw)]),
+                # a card's sections stay on one page (keepWithNext up to the bank section)
+                section("Section6", "details", 60, [line("lineKartaGora", 0, 30, cw)],
+                        keepWithNext=True),
                 section("Section3", "details", 760, [
                     field("txtNazwa", "swkon.Nazwa", 100, 20, cw - 200, 260, canGrow=True,
                           font={"bold": True, "size": 11}),
                     field("txtAdres", '=Ulica & " " & NrDomu', 100, 300, cw - 200, 220),
-                    field("txtMiasto", '=Kod & " " & Miejscowosc', 100, 520, cw - 200, 220)]),
+                    field("txtMiasto", '=Kod & " " & Miejscowosc', 100, 520, cw - 200, 220)],
+                        keepWithNext=True),
                 section("Section7", "details", 480, [
                     field("txtOsoba", '=Trim(Nz(Imie, "") & " " & Nz(Nazwisko, ""))', 100, 20,
                           cw - 200, 230, font={"bold": True}),
                     field("txtStanowisko", "Stanowisko", 100, 250, cw - 200, 220,
-                          font={"italic": True})], suppressIfBlank=True),
-                section("Section8", "details", 700, [
-                    field("txtTelefon", '=IIf(Len(Nz(swkon.Telefon, "")) > 0, "tel. " & swkon.Telefon, "")',
-                          100, 20, cw - 200, 220),
-                    field("txtFaks", '=IIf(Len(Nz(Faks, "")) > 0, "faks " & Faks, "")', 100, 240,
-                          cw - 200, 220),
-                    field("txtEmail", "swkon.Email", 100, 460, cw - 200, 220)]),
+                          font={"italic": True})], suppressIfBlank=True, keepWithNext=True),
+                # telephone and fax on one line, so a card without a fax shows no gap
+                section("Section8", "details", 480, [
+                    field("txtTelefon",
+                          '=IIf(Len(Nz(swkon.Telefon, "")) > 0, "tel. " & swkon.Telefon, "")'
+                          ' & IIf(Len(Nz(swkon.Telefon, "")) > 0 And Len(Nz(Faks, "")) > 0,'
+                          ' ", ", "") & IIf(Len(Nz(Faks, "")) > 0, "faks " & Faks, "")',
+                          100, 20, cw - 200, 220, canGrow=True),
+                    field("txtEmail", "swkon.Email", 100, 240, cw - 200, 220)], keepWithNext=True),
                 section("Section9", "details", 250, [
-                    field("txtWww", "Www", 100, 20, cw - 200, 220)], suppressIfBlank=True),
+                    field("txtWww", "Www", 100, 20, cw - 200, 220)], suppressIfBlank=True,
+                        keepWithNext=True),
                 section("Section10", "details", 500, [
                     field("txtBank", "Bank", 100, 20, cw - 200, 220),
                     field("txtRachunek", "Rachunek", 100, 240, cw - 200, 220)]),
@@ -729,12 +744,14 @@ def positions(w, cols):
     return out
 
 
-def statement(name, title, landscape, flds, cols, tabled, group, key, label, hdr, ftr):
+def statement(name, title, landscape, flds, cols, tabled, group, key, label, hdr, ftr, order):
+    """A statement grouped by `key`. Its record source comes in document order, so the engine
+    brings each group's rows together, ordered by `order` (one value per group)."""
     w = W_LANDSCAPE if landscape else W_PORTRAIT
     pos = positions(w, cols)
     sums = [(ident(c.source), c.source, *pos[c.source]) for c in cols if c.total]
     table(name, title, landscape, flds, cols, tabled,
-          groups=[{"name": group, "field": key, "repeatHeader": True}],
+          groups=[{"name": group, "field": key, "orderBy": order, "repeatHeader": True}],
           group_sections=group_pair(w, hdr, ftr, group, label, sums))
 
 
@@ -745,7 +762,7 @@ statement("rapSPKON1", "Sprzedaż wg kontrahentów", False, BY_DOC, [
     Col("Wartość netto", "WartNetto", 0, "num", MONEY, True),
     Col("VAT", "WartVAT", 0, "num", MONEY, True),
     Col("Wartość brutto", "WartBrutto", 0, "num", MONEY, True)], span(1, 7), "Kontrahent",
-    "Indkon", CONTRACTOR_LABEL, 6, 7)
+    "Indkon", CONTRACTOR_LABEL, 6, 7, "Symbol")
 statement("rapSPKON2", "Sprzedaż wg kontrahentów - rozrachunki", True, BY_DOC, [
     Col("Dokument", DOKUMENT, 2400, name="Dokument"),
     Col("Data wyst.", "Datawyst", 1200, "dat", "shortDate"),
@@ -753,7 +770,7 @@ statement("rapSPKON2", "Sprzedaż wg kontrahentów - rozrachunki", True, BY_DOC,
     Col("Wartość brutto", "WartBrutto", 1700, "num", MONEY, True),
     Col("Zapłacono", "Zaplacono", 1700, "num", MONEY, True),
     Col("Do zapłaty", "DoZaplaty", 1700, "num", MONEY, True)], span(1, 5) + [8, 9], "Kontrahent",
-    "Indkon", CONTRACTOR_LABEL, 8, 9)
+    "Indkon", CONTRACTOR_LABEL, 8, 9, "Symbol")
 statement("rapSPKON3", "Sprzedaż wg kontrahentów - towary i usługi", True,
           fields("Indrsp int32, Inddok text5, Numer text20, Datawyst datetime, Datasprz datetime, "
                  "Indkon int32, Symbol text20, Nazkon text255, fapoz.Nazwa text255, "
@@ -766,7 +783,7 @@ statement("rapSPKON3", "Sprzedaż wg kontrahentów - towary i usługi", True,
     Col("Wartość netto", "WartNetto", 1700, "num", MONEY, True),
     Col("VAT", "WartVAT", 1600, "num", MONEY, True),
     Col("Wartość brutto", "WartBrutto", 1700, "num", MONEY, True)], span(1, 7), "Kontrahent",
-    "Indkon", CONTRACTOR_LABEL, 6, 7)
+    "Indkon", CONTRACTOR_LABEL, 6, 7, "Symbol")
 
 BY_LINE = ("inddok text5, datawyst datetime, numer text20, Pozycja int16, swkon.Symbol text20, "
            "swkon.Nazwa text255, Wskkor yesno, Indpro int32, fapoz.Symbol text24, "
@@ -779,7 +796,7 @@ statement("rapSPPRO1", "Sprzedaż wg produktów", False, fields(BY_LINE % ("curr
     Col("Wartość netto", "WartNetto", 1400, "num", MONEY, True),
     Col("VAT", "WartVAT", 1200, "num", MONEY, True),
     Col("Wartość brutto", "WartBrutto", 1400, "num", MONEY, True)], span(1, 7), "Produkt",
-    "Indpro", '=fapoz.Symbol & "  " & fapoz.Nazwa', 6, 7)
+    "Indpro", '=fapoz.Symbol & "  " & fapoz.Nazwa', 6, 7, "Indpro")
 statement("rapSPWYR1", "Sprzedaż wg wyróżników księgowych", False,
           fields("Rok int16, Miesiac byte, Lp double, " + BY_LINE % ("double", "double")
                  + ", swwks.Nazwa text30"), [
@@ -788,7 +805,7 @@ statement("rapSPWYR1", "Sprzedaż wg wyróżników księgowych", False,
     Col("Ilość", "Ilosc", 1100, "num"),
     Col("J.m.", "Indjed", 600),
     Col("Wartość netto", "WartNetto", 1500, "num", MONEY, True)], span(1, 7), "Wyroznik",
-    "indwks", '=indwks & "  " & swwks.Nazwa', 6, 7)
+    "indwks", '=indwks & "  " & swwks.Nazwa', 6, 7, "indwks")
 
 MONTHS = fields("Rok int16, Miesiac byte, Nazwa text20, SumaNetto currency, SumaVAT currency, "
                 "SumaBrutto currency")
@@ -827,7 +844,7 @@ running_total()
 
 def accounting_note():
     w = W_PORTRAIT
-    cols = [Col("Rejestr", "Rejestr", 0), Col("Nazwa", "Nazwa", 1800),
+    cols = [Col("Rejestr", "Rejestr", 1200), Col("Nazwa", "Nazwa", 0),
             Col("Wartość netto", "SumaNetto", 1900, "num", MONEY, True),
             Col("VAT", "SumaVAT", 1700, "num", MONEY, True),
             Col("Wartość brutto", "SumaBrutto", 1900, "num", MONEY, True)]

@@ -34,6 +34,8 @@ private slots:
     void copyMarks();
     void documentStops_data();
     void documentStops();
+    void correction();
+    void releaseNote();
     void statements();
     void accountingNote();
     void envelope_data();
@@ -64,6 +66,19 @@ QString pdfText(const report::Report &r)
     t.replace(QChar(0x00A0), QLatin1Char(' ')).replace(QChar(0x202F), QLatin1Char(' '));
     t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
     return t;
+}
+
+// The parts follow one another in the text: empty when they do, else the first out of place.
+QString outOfOrder(const QString &text, const QStringList &parts)
+{
+    qsizetype at = 0;
+    for (const QString &part : parts) {
+        const qsizetype next = text.indexOf(part, at);
+        if (next < 0)
+            return part;
+        at = next + part.size();
+    }
+    return QString();
 }
 
 void setParams(const QList<std::pair<QString, QVariant>> &values)
@@ -369,6 +384,56 @@ void TestReportsDesigns::documentStops()
     QCOMPARE(w.h.prompts().pending(), 0);
 }
 
+void TestReportsDesigns::correction()
+{
+    // A correction lowering 2 screws to 1 at 500.00 (23%): the line after the correction
+    // 1 x 500.00 = 500.00, VAT 115.00, gross 615.00; the line before it, stored negated,
+    // -2 x 500.00 = -1000.00, VAT -230.00, gross -1230.00, printed with its quantity as 2.
+    // The VAT table sums both: -500.00, -115.00, -615.00.
+    World w;
+    const QString n = QStringLiteral("K/1");
+    w.doc(n, QStringLiteral("KFVAT"), "-500", "-115", "-615");
+    w.line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), 1, 500, 500, 115);
+    w.line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), -2, 500, -1000, -230, 0, true);
+    bool ok = false;
+    auto r = w.run(QStringLiteral("rapDOKNP1"), n, QStringLiteral("KFVAT"), &ok);
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    // The two groups in this order, each holding its own line.
+    const QStringList order { "Po korekcie", "Śruba M8 1 szt 500,00 500,00 23 115,00 615,00",
+        "Przed korektą", "Śruba M8 2 szt 500,00 -1 000,00 23 -230,00 -1 230,00",
+        "-500,00 23 -115,00 -615,00" };
+    QVERIFY2(outOfOrder(t, order).isEmpty(), qPrintable(outOfOrder(t, order) + "\n" + t));
+    QCOMPARE(t.count(QStringLiteral("Przed korektą")), 1);
+}
+
+void TestReportsDesigns::releaseNote()
+{
+    // A release note gives out goods only, the lines after a correction, with quantities as
+    // absolute values: cement 2.5, sand returned as -3 prints 3; the transport service and the
+    // cement line before the correction (-4) do not print.
+    World w;
+    w.exec(QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa, Rodzaj) VALUES (1, 'T', 'Towary'), "
+                          "(2, 'U', 'Usługi')"));
+    w.exec(QStringLiteral("INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr) VALUES "
+                          "(1, 'CEM', 'Cement', 1), (2, 'TR', 'Transport', 2), "
+                          "(3, 'PIA', 'Piasek', 1)"));
+    const QString n = QStringLiteral("KW/1");
+    w.doc(n, QStringLiteral("KFVAT"), "0", "0", "0");
+    w.line(n, 1, QStringLiteral("Cement"), QStringLiteral("23"), 2.5, 20, 50, 11.5);
+    w.line(n, 1, QStringLiteral("Cement"), QStringLiteral("23"), -4, 20, -80, -18.4, 0, true);
+    w.line(n, 2, QStringLiteral("Transport"), QStringLiteral("23"), 1, 30, 30, 6.9);
+    w.line(n, 3, QStringLiteral("Piasek"), QStringLiteral("23"), -3, 10, -30, -6.9);
+    w.exec(QStringLiteral("UPDATE fapoz SET Indpro = CASE Nazwa WHEN 'Cement' THEN 1 "
+                          "WHEN 'Transport' THEN 2 ELSE 3 END"));
+    auto r = w.run(QStringLiteral("rapDOKWZ1"), n, QStringLiteral("KFVAT"));
+    const QString t = pdfText(*r);
+    for (const char *s : { "1 S1 Cement 2,5 szt", "3 S3 Piasek 3 szt", "Kowal sp. z o.o.", "KW/1" })
+        QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
+    for (const char *s : { "Transport", "-3", "4 szt", "Przed korektą" })
+        QVERIFY2(!t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
+}
+
 void TestReportsDesigns::statements()
 {
     // Two months of sums: 100.00 + 23.00 = 123.00, then 50.00 + 4.00 = 54.00; running total
@@ -390,23 +455,33 @@ void TestReportsDesigns::statements()
              "Październik 50,00 4,00 54,00 177,00", "Razem 150,00 27,00 177,00" })
         QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
 
-    // Grouped by contractor with group sums, and the report title from parameter 2.
+    // Grouped by contractor with group sums, and the report title from parameter 2. The rows
+    // come in document order, as the record source gives them, so one contractor's documents
+    // are apart; the design still prints one group per contractor (KOW before NOW, by symbol),
+    // its documents in the order they came.
     report::DataTable docs({ { "Indkon", dao::FieldType::Long }, { "Symbol", dao::FieldType::Text },
         { "Nazkon", dao::FieldType::Text }, { "Inddok", dao::FieldType::Text },
         { "Numer", dao::FieldType::Text }, { "WartNetto", dao::FieldType::Currency },
         { "WartVAT", dao::FieldType::Currency }, { "WartBrutto", dao::FieldType::Currency } });
-    docs.addRow({ 1, "KOW", "Kowal", "FVAT", "1/2024", 10.0, 2.3, 12.3 });
-    docs.addRow({ 1, "KOW", "Kowal", "FVAT", "2/2024", 20.0, 4.6, 24.6 });
-    docs.addRow({ 2, "NOW", "Nowak", "FVAT", "3/2024", 5.0, 0.4, 5.4 });
+    docs.addRow({ 2, "NOW", "Nowak", "FVAT", "1/2024", 5.0, 0.4, 5.4 });
+    docs.addRow({ 1, "KOW", "Kowal", "FVAT", "2/2024", 10.0, 2.3, 12.3 });
+    docs.addRow({ 2, "NOW", "Nowak", "FVAT", "3/2024", 1.0, 0.0, 1.0 });
+    docs.addRow({ 1, "KOW", "Kowal", "FVAT", "4/2024", 20.0, 4.6, 24.6 });
     auto k = RepObject(QStringLiteral("rapSPKON1"));
     k->setData(docs);
     setParams({ { QStringLiteral("Krajowa"), 1 },
         { QStringLiteral("Moje zestawienie"), QStringLiteral("Moje zestawienie") } });
     QVERIFY(RepFieldsFill(*w.dlg, *k, QStringLiteral("rapSPKON1"), QStringLiteral("Podglad"), p));
     const QString kt = pdfText(*k);
+    // KOW: 10.00 + 20.00 = 30.00, 2.30 + 4.60 = 6.90, 36.90; NOW: 5.00 + 1.00 = 6.00, 0.40,
+    // 6.40; together 36.00, 7.30, 43.30.
     for (const char *s : { "Moje zestawienie", "Rejestr: Krajowa", "KOW Kowal",
-             "Razem 30,00 6,90 36,90", "Razem 5,00 0,40 5,40", "Razem 35,00 7,30 42,30" })
+             "Razem 30,00 6,90 36,90", "Razem 6,00 0,40 6,40", "Razem 36,00 7,30 43,30" })
         QVERIFY2(kt.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + kt));
+    QCOMPARE(kt.count(QStringLiteral("KOW Kowal")), 1);
+    QCOMPARE(kt.count(QStringLiteral("NOW Nowak")), 1);
+    const QStringList order { "KOW Kowal", "2/2024", "4/2024", "NOW Nowak", "1/2024", "3/2024" };
+    QVERIFY2(outOfOrder(kt, order).isEmpty(), qPrintable(outOfOrder(kt, order) + "\n" + kt));
 
     // The document list of a register with month-only sale dates.
     SpRejestrBiezacy.MiesiacVAT = true;
@@ -543,6 +618,28 @@ void TestReportsDesigns::businessCards()
         QCOMPARE(text.contains(QStringLiteral("tel. 22 111 22 33")), full);
         QCOMPARE(text.contains(QStringLiteral("Bank Polski")), full);
     }
+
+    // Enough cards for several pages: each card, made of several sections, stays on one page.
+    report::DataTable many({ { "swkon.Nazwa", dao::FieldType::Text },
+        { "swkon.Telefon", dao::FieldType::Text }, { "Bank", dao::FieldType::Text },
+        { "Rachunek", dao::FieldType::Text }, { "Www", dao::FieldType::Text } });
+    for (int i = 1; i <= 30; ++i)
+        many.addRow({ QStringLiteral("Firma %1").arg(i), "22 111 22 33", "Bank Polski",
+            "12 3456 7890", "www.example.com" });
+    auto r = RepObject(QStringLiteral("rapWIKON2"));
+    r->setData(many);
+    bool p = false;
+    QVERIFY(RepFieldsFill(*w.dlg, *r, QStringLiteral("rapWIKON2"), QStringLiteral("Podglad"), p));
+    const auto pages = r->layout();
+    QVERIFY(pages->pageCount() > 1);
+    QHash<int, QSet<int>> pagesOfCard;
+    for (size_t i = 0; i < pages->pages.size(); ++i)
+        for (const auto &item : pages->pages[i].items)
+            if (item.record > 0 && item.sectionKind == report::SectionKind::Details)
+                pagesOfCard[item.record] << int(i);
+    QCOMPARE(pagesOfCard.size(), 30);
+    for (auto it = pagesOfCard.cbegin(); it != pagesOfCard.cend(); ++it)
+        QVERIFY2(it.value().size() == 1, qPrintable(QString::number(it.key())));
 }
 
 void TestReportsDesigns::productPictures()

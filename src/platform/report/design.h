@@ -139,6 +139,9 @@ struct Section {
     QString suppressIf; // formula
     bool suppressIfBlank = false; // not printed when every field in it is empty
     bool keepTogether = true; // moves whole to the next page instead of splitting
+    // Details: moves to the next page with the record's following details sections when they
+    // do not fit together (a business card made of several sections is never cut)
+    bool keepWithNext = false;
     bool newPageBefore = false;
     bool newPageAfter = false;
     QColor backColor;
@@ -153,6 +156,10 @@ struct Group {
     QString name;
     QString field; // the rows of one group share this field's value ...
     QString formula; // ... or this formula's value
+    // When set, the rows are brought together by group before printing: ordered by this formula
+    // (a field name is one), then by the key, keeping the record source's order within a group.
+    // It must have one value per group (a contractor's symbol, not a per-document text).
+    QString orderBy;
     bool repeatHeader = false; // its headers are printed again on every page the group spans
     bool keepWithFirst = true; // the headers move to the next page with the group's first record
 };

@@ -377,6 +377,8 @@ private:
         if (g.field.isEmpty() == g.formula.isEmpty())
             o.fail(QStringLiteral("field"), QStringLiteral("grupa wymaga field albo formula"));
         checkFormula(o, QStringLiteral("formula"), g.formula);
+        g.orderBy = o.str(QStringLiteral("orderBy"));
+        checkFormula(o, QStringLiteral("orderBy"), g.orderBy);
         g.repeatHeader = o.flag(QStringLiteral("repeatHeader"), g.repeatHeader);
         g.keepWithFirst = o.flag(QStringLiteral("keepWithFirst"), g.keepWithFirst);
         o.finish();
@@ -408,6 +410,7 @@ private:
         checkFormula(o, QStringLiteral("suppressIf"), s.suppressIf);
         s.suppressIfBlank = o.flag(QStringLiteral("suppressIfBlank"), false);
         s.keepTogether = o.flag(QStringLiteral("keepTogether"), true);
+        s.keepWithNext = o.flag(QStringLiteral("keepWithNext"), false);
         s.newPageBefore = o.flag(QStringLiteral("newPageBefore"), false);
         s.newPageAfter = o.flag(QStringLiteral("newPageAfter"), false);
         s.backColor = o.color(QStringLiteral("backColor"), QColor());

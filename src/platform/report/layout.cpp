@@ -8,6 +8,7 @@
 #include "platform/report/layout_p.h"
 #include "platform/report/values.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -183,7 +184,51 @@ Engine::Engine(const LayoutInput &input, const LayoutOptions &options)
                     : fieldValue(grp.field, r);
             }
         }
+        sortByGroups();
     }
+}
+
+// The engine walks the rows in the record source's order; a group with `orderBy` asks for its
+// rows to be brought together first (a statement by contractor over rows in document order).
+// The sort is stable, so the record source's order holds inside a group.
+void Engine::sortByGroups()
+{
+    const size_t groups = size_t(m_groupCount);
+    std::vector<size_t> sorted;
+    std::vector<std::shared_ptr<const Expression>> orderFormulas;
+    for (size_t g = 0; g < groups; ++g)
+        if (!m_design.groups[g].orderBy.isEmpty()) {
+            sorted.push_back(g);
+            orderFormulas.push_back(formula(m_design.groups[g].orderBy));
+        }
+    if (sorted.empty())
+        return;
+    // per row, per sorted group: the order value, then the key
+    std::vector<QVariant> order(size_t(m_rows) * sorted.size());
+    for (int r = 0; r < m_rows; ++r)
+        for (size_t i = 0; i < sorted.size(); ++i)
+            order[size_t(r) * sorted.size() + i] = orderFormulas[i]->evaluate(KeyContext(*this, r));
+    std::vector<int> rows(static_cast<size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r)
+        rows[size_t(r)] = r;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        for (size_t i = 0; i < sorted.size(); ++i) {
+            int c = compareValues(
+                order[size_t(a) * sorted.size() + i], order[size_t(b) * sorted.size() + i]);
+            if (c == 0)
+                c = compareValues(
+                    m_keys[size_t(a) * groups + sorted[i]], m_keys[size_t(b) * groups + sorted[i]]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+    std::vector<QVariant> keys(m_keys.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t g = 0; g < groups; ++g)
+            keys[r * groups + g] = std::move(m_keys[size_t(rows[r]) * groups + g]);
+    m_keys = std::move(keys);
+    m_rowOrder = std::move(rows);
 }
 
 int Engine::bodyBottom() const
@@ -408,6 +453,24 @@ void Engine::placeSections(const std::vector<int> &sections, int row, bool repea
     }
 }
 
+// Details sections marked keepWithNext and the one after them go to a new page together when the
+// rest of this page cannot hold them all (and a page can).
+void Engine::keepWithNext(const std::vector<Band> &details, size_t first)
+{
+    flushColumns();
+    if (m_breakPending || m_pageFresh)
+        return;
+    int height = 0;
+    for (size_t j = first; j < details.size(); ++j) {
+        if (!details[j].suppressed)
+            height += details[j].height;
+        if (!m_design.sections[size_t(details[j].sectionIndex)].keepWithNext)
+            break;
+    }
+    if (height > bodyBottom() - m_y && height <= bodyBottom() - m_design.page.topMargin)
+        newPage();
+}
+
 void Engine::openPage(bool first)
 {
     if (m_model->pageCount() >= m_options.maxPages)
@@ -587,8 +650,12 @@ std::shared_ptr<PageModel> Engine::run()
             place(b, m_design.sections[size_t(b.sectionIndex)].keepTogether);
             m_groupHeaderPrinted[size_t(m_sectionGroup[size_t(b.sectionIndex)])] = true;
         }
-        for (Band &b : details) {
+        for (size_t k = 0; k < details.size(); ++k) {
+            Band &b = details[k];
             const Section &s = m_design.sections[size_t(b.sectionIndex)];
+            if (s.keepWithNext
+                && (k == 0 || !m_design.sections[size_t(details[k - 1].sectionIndex)].keepWithNext))
+                keepWithNext(details, k);
             if (s.columns > 1)
                 placeColumns(b, s);
             else

@@ -91,14 +91,18 @@ private:
     void flushColumns();
     void append(Band &band, int dx, int dy);
     void placeSections(const std::vector<int> &sections, int row, bool repeated = false);
+    void keepWithNext(const std::vector<Band> &details, size_t first);
     int bodyBottom() const;
     QVariant contribution(int id, int row) const;
     void accumulate(int row);
     void resetPageSums();
     void resolveDeferred();
+    void sortByGroups();
 
     const Design &m_design;
     const DataTable *m_data;
+    // The printing order when groups ask for their rows together: position -> data row.
+    std::vector<int> m_rowOrder;
     const QHash<QString, FormatCallback> *m_callbacks;
     PathResolver m_resolver;
     LayoutOptions m_options;

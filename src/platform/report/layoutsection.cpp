@@ -171,7 +171,8 @@ QVariant Engine::fieldValue(const QString &name, int row) const
     }
     if (it->column < 0)
         return QVariant(); // a field the data lacks prints empty
-    const QVariant &v = m_data->value(row, it->column);
+    const int dataRow = m_rowOrder.empty() ? row : m_rowOrder[size_t(row)];
+    const QVariant &v = m_data->value(dataRow, it->column);
     return it->typed ? coerce(v, it->type) : v;
 }
 

@@ -149,6 +149,11 @@ int compareValues(const QVariant &a, const QVariant &b)
         const double y = isCurrency(b) ? b.value<Currency>().toDouble() : b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    if (a.typeId() == QMetaType::QDate && b.typeId() == QMetaType::QDate) {
+        const QDate x = a.toDate();
+        const QDate y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
     if (isDateLike(a) && isDateLike(b)) {
         const QDateTime x
             = a.typeId() == QMetaType::QDate ? a.toDate().startOfDay() : a.toDateTime();
@@ -176,6 +181,24 @@ QString formatNumeric(const QVariant &v, const QString &pattern)
     if (isIntegral(v))
         return vtext::formatNumberExact(v.toLongLong(), 0, pattern);
     return vtext::formatNumber(v.toDouble(), pattern);
+}
+
+// The date alone: no QDateTime, whose local time costs a time-zone lookup per value (a month's
+// register prints thousands of dates).
+QDate asDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) {
+        const QVariant d = dao::parseIsoDate(v.toString());
+        if (d.typeId() == QMetaType::QDate)
+            return d.toDate();
+        if (d.typeId() == QMetaType::QDateTime)
+            return d.toDateTime().date();
+    }
+    return QDate();
 }
 
 QDateTime asDateTime(const QVariant &v)
@@ -237,13 +260,16 @@ QString formatValue(const QVariant &v, const QString &format)
     }
     if (format == u"shortDate" || format == u"monthYear" || format == u"dateTime"
         || format == u"time" || format.startsWith(u"date:")) {
+        if (format == u"shortDate" || format == u"monthYear") {
+            const QDate d = asDate(v);
+            if (!d.isValid())
+                return vtext::cstr(v);
+            return format == u"shortDate" ? vtext::formatShortDate(d)
+                                          : vtext::formatMonthYear(d.month(), d.year());
+        }
         const QDateTime dt = asDateTime(v);
         if (!dt.isValid())
             return vtext::cstr(v);
-        if (format == u"shortDate")
-            return vtext::formatShortDate(dt.date());
-        if (format == u"monthYear")
-            return vtext::formatMonthYear(dt.date().month(), dt.date().year());
         if (format == u"dateTime")
             return vtext::formatDateTime(dt);
         if (format == u"time")
