@@ -35,10 +35,14 @@ QWidget *mainWindow()
 void LoginEnsureAdmin(dao::Database &db)
 {
     // An administrator who cannot log in (inactive) is no administrator of the database.
-    const int admins = db.scalar(QStringLiteral("SELECT count(*) FROM dboso WHERE Admin <> 0 AND "
-                                                "Aktywny <> 0"))
-                           .toInt();
-    if (admins > 0)
+    const QString activeAdmins
+        = QStringLiteral("SELECT count(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0");
+    if (db.scalar(activeAdmins).toInt() > 0)
+        return;
+    // Two workstations logging in to a new file at once would both add the administrator: the
+    // look and the write go under one write lock, and the second one finds the first one's row.
+    dao::Transaction lock(db);
+    if (db.scalar(activeAdmins).toInt() > 0)
         return;
     dao::Recordset rs
         = db.openTable(QStringLiteral("dboso"), QStringLiteral("Indoso = ?"), { LoginAdminCode });
@@ -54,6 +58,7 @@ void LoginEnsureAdmin(dao::Database &db)
     rs.setValue(QStringLiteral("Admin"), true);
     rs.update();
     rs.close();
+    lock.commit();
 }
 
 QString LoginUserListSql()

@@ -153,12 +153,10 @@ bool connectDatabase(MdiMenu &main, const QString &path, qint32 indrsp)
         complain(QStringLiteral("nie można otworzyć bazy ") + path);
         return false;
     }
-    // The built-in administrator logs in, made as the first login makes him; under the write
-    // lock, since two stations may start on a new file at once.
+    // The built-in administrator logs in, made as the first login makes him (under the write
+    // lock, since two stations may start on a new file at once).
     try {
-        dao::Transaction admin(BaseDatabase);
         LoginEnsureAdmin(BaseDatabase);
-        admin.commit();
     } catch (const std::exception &e) {
         complain(QString::fromUtf8(e.what()));
         return false;
