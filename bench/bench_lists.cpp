@@ -267,8 +267,8 @@ void linesSumsEveryMonth(benchmark::State &state)
 // full month and for every month; after the first screen at most 2 pages read and under 300
 // bytes held per row; the jump to the end under 5 ms; a buyer-name prefix under 50 ms; the sums
 // row over every month under 100 ms; the lines of one document (PozRefresh) under 5 ms; the
-// cash document of a save written as the last of 20,000 under 10 ms. The header-sorted first
-// screen (by the buyer's name) is reported.
+// cash document of a save written as the last of 20,000 under 10 ms; the first screen sorted by
+// the buyer's name (a header click, Polish order) under 50 ms for a month and for every month.
 
 struct Docs {
     KarFadok *list = nullptr;
@@ -414,18 +414,60 @@ void docsSumsEveryMonth(benchmark::State &state)
     d.list->KarSumuj(false);
 }
 
-void docsHeaderSorted(benchmark::State &state)
+void clickBuyerName(KarFadok *list)
+{
+    const int nazkon = 8; // "Nazwa kontrahenta"
+    list->SortOrder = QStringLiteral("1");
+    list->grid()->setColumnSelection(nazkon, nazkon);
+    list->headClick(nazkon, false);
+}
+
+// The list stands on its first document (as docsFirstScreen does): the refresh keeps the current
+// document by its key, and one beyond the first keys read has every key read to find it (that
+// case is docsNameSortKeepsNewest).
+void docsHeaderSorted(benchmark::State &state, bool everyMonth)
 {
     Docs &d = docs();
-    docsPeriod(false);
-    const int nazkon = 8; // "Nazwa kontrahenta"
+    docsPeriod(everyMonth);
+    clickBuyerName(d.list);
+    d.list->grid()->setRow(0);
     for (auto _ : state) {
-        d.list->SortOrder = QStringLiteral("1");
-        d.list->grid()->setColumnSelection(nazkon, nazkon);
-        d.list->headClick(nazkon, false);
+        clickBuyerName(d.list);
         docsScreen(d.list);
     }
+    state.counters["complete_after_refresh"] = d.list->DataSource()->isComplete();
+    state.counters["rows"] = d.list->DataSource()->recordCount();
     d.list->SortOrder = FadokNumberOrder;
+}
+
+// The click while the list stands on its newest document, over every month: the list keeps that
+// document current, wherever the buyer's name puts it, so it reads every key in the new order
+// (through the key index) before the screen shows. Reported, no goal.
+void docsNameSortKeepsNewest(benchmark::State &state)
+{
+    Docs &d = docs();
+    docsPeriod(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.list->SortOrder = FadokNumberOrder;
+        d.list->KarRefresh(false);
+        d.list->grid()->setRow(0);
+        state.ResumeTiming();
+        clickBuyerName(d.list);
+        docsScreen(d.list);
+    }
+    state.counters["current_row"] = d.list->grid()->row();
+    d.list->SortOrder = FadokNumberOrder;
+}
+
+void docsHeaderSortedMonth(benchmark::State &state)
+{
+    docsHeaderSorted(state, false);
+}
+
+void docsHeaderSortedEveryMonth(benchmark::State &state)
+{
+    docsHeaderSorted(state, true);
 }
 
 void docsPozRefresh(benchmark::State &state)
@@ -516,7 +558,9 @@ BENCHMARK(docsFirstScreenEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(docsJumpToEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(docsBuyerPrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(docsSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(docsHeaderSorted)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(docsHeaderSortedMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(docsHeaderSortedEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(docsNameSortKeepsNewest)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(docsPozRefresh)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(docsCashDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
 

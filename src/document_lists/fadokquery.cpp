@@ -2,6 +2,7 @@
 
 #include "forms_common/sortorder.h"
 #include "master_data/karlist.h"
+#include "platform/db/sortkey.h"
 
 namespace {
 
@@ -33,6 +34,35 @@ KarSzybki texts(const QString &numer, const QString &nazwa, bool nip)
             nip ? QStringLiteral("NIP = ") : QString() },
     };
     return KarSzybkiFiltr(QString(), QString(), QVariant(), QString(), boxes, { numer, nazwa });
+}
+
+// The name column's terms ordered by the stored key instead: its bytes sort as the Polish
+// collation sorts the name. Over every month the register's index (Indrsp, NazkonKlucz, Indkon,
+// Indfpl, and the rowid SQLite adds) delivers the rows in that order and holds all the list's
+// joins need, so the keys stream from the index alone; standing last, the term carries the rest
+// of that index as the tie-break, in its own direction, so that the index serves the whole
+// order, a descending one read backwards. Within one month the month's index finds the rows and
+// they are sorted by the key (a byte comparison, cheap for a month's documents): walking the key
+// index instead would visit every month of the register to pick out one, and more so as the years
+// add up.
+QList<vui::SortTerm> byNameKey(QList<vui::SortTerm> order, bool oneMonth)
+{
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        vui::SortTerm &t = order[i];
+        if (t.column != FadokNazkonColumn + 1)
+            continue;
+        const QString dir = t.descending ? QStringLiteral(" DESC") : QString();
+        // A unary plus keeps the planner off the key index.
+        t.expression = (oneMonth ? QStringLiteral("+") : QString())
+            + QStringLiteral("fadok.NazkonKlucz") + dir;
+        if (i + 1 == order.size()) {
+            for (const char *tie : { "fadok.Indkon", "fadok.Indfpl", "fadok.rowid" })
+                t.expression += QStringLiteral(", ") + QString::fromLatin1(tie) + dir;
+        }
+        t.column = 0;
+        t.descending = false;
+    }
+    return order;
 }
 
 QList<vui::SortTerm> fixedOrder(const char *text)
@@ -150,7 +180,14 @@ vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
     }
     q.keys = { QStringLiteral("fadok.rowid") };
     q.order = SortOrderTerms(order, FadokNumberOrder, int(q.columns.size()));
+    if (filtr.kluczNazwy)
+        q.order = byNameKey(q.order, filtr.miesiac > 0 && filtr.rok > 0);
     return q;
+}
+
+bool FadokMaKluczNazwy(const dao::Database &db)
+{
+    return dao::hasSortKeyColumn(db, QStringLiteral("fadok"), QStringLiteral("NazkonKlucz"));
 }
 
 QString FadokSumsSelect(bool everyMonth)

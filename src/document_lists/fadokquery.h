@@ -9,6 +9,7 @@
 // themselves), a selector's value with "= ?". A document whose buyer or payment form is missing
 // from swkon or swfpl is not listed (the lists join them).
 
+#include "platform/db/database.h"
 #include "platform/ui/gridquery.h"
 #include "platform/ui/querymodel.h"
 
@@ -27,6 +28,7 @@ inline const QString DajFadokCaption = QStringLiteral("Wczytaj z dokumentu sprze
 inline const QString FadokNumberOrder
     = QStringLiteral("fadok.rok DESC, fadok.miesiac DESC, Val(fadok.numer) DESC ");
 constexpr int FadokNumberColumn = 2;
+constexpr int FadokNazkonColumn = 8; // "Nazwa kontrahenta": the copy of the buyer's name
 
 // The 36 select items of the list and its columns (captions and formats), in column order.
 const QStringList &FadokSelect();
@@ -35,6 +37,9 @@ const QList<vui::GridColumn> &FadokColumns();
 // its last two captions its own, amounts formatted "# ##0.00").
 const QList<vui::GridColumn> &FadokPozColumns();
 const QList<vui::GridColumn> &DajFadokPozColumns();
+
+// Whether the open file keeps the buyer's sort key (FadokFiltr::kluczNazwy).
+bool FadokMaKluczNazwy(const dao::Database &db);
 
 // A selector's state: its value (Null or empty: no condition) and the text it shows.
 struct FadokWybor {
@@ -51,6 +56,10 @@ struct FadokFiltr {
     QString nazwa; // the buyer's name, or tax number when it begins with a digit 0-9
     FadokWybor dokument; // the kind code
     FadokWybor forma; // the payment form's key
+    // The file keeps the buyer's name as a Polish sort key (fadok.NazkonKlucz): sorting by the
+    // name then reads the key's index instead of collating and sorting every row first. A file
+    // the structure tool has not upgraded yet has no such column.
+    bool kluczNazwy = true;
 };
 
 // The conditions in their fixed order, " AND "-joined, with their values and the quick-filter
@@ -65,6 +74,7 @@ FadokWarunki FadokSzybkiFiltr(const FadokFiltr &filtr);
 // The list's query: the joins, the quick filter, then the user filter's condition (beginning
 // " And ", with its values) when one applies, ordered by the order text (column positions or the
 // number order; throws dao::Error 3138 for anything else). Rows are keyed by the document's rowid.
+// The buyer's name column orders by the name's sort key when the file has it (the same order).
 vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
     const QVariantList &userParams, const QString &order);
 

@@ -222,6 +222,7 @@ FadokFiltr KarFadok::filtr() const
     f.nazwa = m_txtNazwa->text();
     f.dokument = { m_cmbDokum->Value(), m_cmbDokum->Text() };
     f.forma = { m_cmbForma->Value(), m_cmbForma->Text() };
+    f.kluczNazwy = FadokMaKluczNazwy(BaseDatabase);
     return f;
 }
 

@@ -1,6 +1,8 @@
 #include "sales_document/records.h"
 
+#include "core/connection.h"
 #include "platform/db/error.h"
+#include "platform/db/sortkey.h"
 #include "platform/text/vb.h"
 
 #include <cmath>
@@ -239,6 +241,9 @@ Record fadokRecord(const DocumentSnapshot &doc)
     set("TerData", nullIfInvalid(doc.terminData));
     set("Indkon", doc.konIndkon);
     set("Nazkon", doc.konNazwa);
+    // The document list orders by the name through this key, so it is written with the name.
+    if (dao::hasSortKeyColumn(BaseDatabase, QStringLiteral("fadok"), QStringLiteral("NazkonKlucz")))
+        set("NazkonKlucz", dao::polishSortKeyValue(doc.konNazwa));
     set("Adrkon", doc.konAdres);
     set("Idekon", doc.konIdentyfikator);
     set("Podstawa", nullIfEmpty(doc.podstawa));

@@ -4,6 +4,7 @@
 #include "core/regstore.h"
 #include "dravik/structure.h"
 #include "platform/db/error.h"
+#include "platform/db/sortkey.h"
 #include "sample_p.h"
 
 #include <QDateTime>
@@ -277,7 +278,7 @@ public:
             "Indrsp,Inddok,Numer,Datawyst,Datasprz,KorIndrsp,KorInddok,KorNumer,KorDatawyst,Indfpl,"
             "TerDni,TerPlat,TerData,Indkon,Nazkon,Adrkon,Idekon,Indrch,Indwal,Kurs,WartNettoWal,"
             "WartVATWal,WartBruttoWal,WartNetto,WartVAT,WartBrutto,Zaplacono,Datazaplaty,Indsds,"
-            "Miesiac,Rok,Indoso,Datazap,Wskzam");
+            "Miesiac,Rok,Indoso,Datazap,Wskzam,NazkonKlucz");
         m_lineSql = insertSql("fapoz",
             "Indrsp,Inddok,Numer,Datawyst,Pozycja,WskKor,Indpro,Symbol,Nazwa,Ilosc,Indjed,Cenanet,"
             "Cenabr,Cenawal,NettoWal,VATWal,BruttoWal,Indvat,WartNetto,WartBrutto,WartVAT,Indksp,"
@@ -468,6 +469,8 @@ void DocumentWriter::write(int index, const QDate &date)
     const bool retail = r.basis == QLatin1String("BRUTTO");
     const int form = retail ? (m_c.rng.chance(0.6) ? 1 : 3) : buyer->paymentForm;
     const int days = retail ? 0 : buyer->days;
+    // The editor replaces the term placeholder "[data]" by the due date before a save, so a saved
+    // document carries that date as its term text (the sample's forms all have a term).
     const QDate due = date.addDays(days);
     // Dates go in as the ISO text the database layer would write for them.
     const QString day = date.toString(Qt::ISODate);
@@ -495,14 +498,15 @@ void DocumentWriter::write(int index, const QDate &date)
             correction ? QVariant(pending.number) : QVariant(),
             correction ? QVariant(pending.date) : QVariant(), form,
             days > 0 ? QVariant(days) : QVariant(),
-            days > 0 ? QVariant(QStringLiteral("[data]")) : QVariant(), dueDay, buyer->id,
+            QVariant(due.toString(QStringLiteral("dd.MM.yyyy"))), dueDay, buyer->id,
             buyer->name, buyer->address, buyer->ident, form == 2 ? QVariant(1) : QVariant(),
             inCurrency ? r.currency : QStringLiteral("PLN"),
             inCurrency ? QVariant(kEuroRate / 10000.0) : QVariant(),
             inCurrency ? money(t.netCur) : QVariant(), inCurrency ? money(t.vatCur) : QVariant(),
             inCurrency ? money(t.grossCur) : QVariant(), money(t.net), money(t.vat), money(t.gross),
             money(paid), paidOn, index % 5 == 0 ? QVariant(1) : QVariant(), date.month(),
-            date.year(), QStringLiteral("AD"), saved, closed });
+            date.year(), QStringLiteral("AD"), saved, closed,
+            dao::polishSortKeyValue(buyer->name) });
 
     const Head head { r.id, kind, number, day, date.month(), date.year() };
     if (correction) {
@@ -634,8 +638,7 @@ void generateSample(dao::Database &db, const SampleOptions &options)
 
 void shortlistSample(dao::Database &db, const QString &name, const QString &path)
 {
-    const QVariant firstRegister
-        = db.scalar(QStringLiteral("SELECT min(indrsp) FROM swrsp"));
+    const QVariant firstRegister = db.scalar(QStringLiteral("SELECT min(indrsp) FROM swrsp"));
     dao::Recordset newest = db.openRecordset(
         QStringLiteral("SELECT miesiac, rok FROM dboko ORDER BY rok DESC, miesiac DESC LIMIT 1"));
     const QVariant month = newest.eof() ? QVariant() : newest.value(0);

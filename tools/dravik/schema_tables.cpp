@@ -167,9 +167,11 @@ QList<TableSchema> buildSchemas()
                 { "WartNetto", Currency }, { "WartVAT", Currency }, { "WartBrutto", Currency },
                 { "Zaplacono", Currency }, { "Datazaplaty", Date }, { "Uwagi", Text, 255 },
                 { "Indsds", Long }, { "Miesiac", Byte }, { "Rok", Integer }, { "Indoso", Text, 2 },
-                { "Datazap", Date }, { "Zalacznik", Integer }, { "Wskzam", Boolean } },
+                { "Datazap", Date }, { "Zalacznik", Integer }, { "Wskzam", Boolean },
+                // The buyer's name as a Polish sort key (see sortKeyColumns).
+                { "NazkonKlucz", LongBinary } },
             { { "Indrsp,Rok,Miesiac" }, { "Rok,Miesiac" }, { "KorIndrsp,KorInddok,KorNumer" },
-                { "Indkon" } }),
+                { "Indkon" }, { "Indrsp,NazkonKlucz,Indkon,Indfpl" } }),
         table("fapoz", nullptr,
             { { "Indrsp", Long }, { "Inddok", Text, 5 }, { "Numer", Text, 20 },
                 { "Datawyst", Date }, { "Pozycja", Integer }, { "WskKor", Boolean },
@@ -317,6 +319,14 @@ const QList<TableSchema> &tableSchemas()
 {
     static const QList<TableSchema> schemas = buildSchemas();
     return schemas;
+}
+
+const QList<SortKeyColumn> &sortKeyColumns()
+{
+    static const QList<SortKeyColumn> columns {
+        { QStringLiteral("fadok"), QStringLiteral("Nazkon"), QStringLiteral("NazkonKlucz") },
+    };
+    return columns;
 }
 
 QList<dao::TableDef> tableDefinitions()

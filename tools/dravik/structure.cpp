@@ -1,6 +1,7 @@
 #include "dravik/structure.h"
 
 #include "platform/db/error.h"
+#include "platform/db/sortkey.h"
 #include "platform/db/statement.h"
 
 #include <sqlite3.h>
@@ -380,6 +381,8 @@ void upgradeDatabase(dao::Database &db)
         existing << (db.tableExists(t.def.name) ? db.tableDef(t.def.name) : dao::TableDef());
         upgradeTable(db, t);
     }
+    for (const SortKeyColumn &k : sortKeyColumns())
+        dao::refreshPolishSortKeys(db, k.table, k.text, k.key);
     db.clearDefinitionCache();
     for (int i = 0; i < tableSchemas().size(); ++i)
         dao::writeCatalog(db, catalogueDef(existing.at(i), tableSchemas().at(i)));

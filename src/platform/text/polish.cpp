@@ -2,7 +2,9 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace vtext {
 namespace {
@@ -175,6 +177,74 @@ int polishCompare(const QString &a, const QString &b)
     const QByteArray ua = a.toUtf8();
     const QByteArray ub = b.toUtf8();
     return polishCompareUtf8(ua.constData(), int(ua.size()), ub.constData(), int(ub.size()));
+}
+
+namespace {
+
+// The weights names are mostly written with (printable ASCII and the Polish letters), ascending;
+// the sort key gives each a one-byte code.
+const std::vector<quint32> &commonWeights()
+{
+    static const std::vector<quint32> weights = [] {
+        std::vector<quint32> w;
+        for (char32_t c = 0x20; c < 0x7F; ++c)
+            w.push_back(table()[c].primary);
+        for (char32_t c : { U'ą', U'ć', U'ę', U'ł', U'ń', U'ó', U'ś', U'ź', U'ż' })
+            w.push_back(table()[c].primary);
+        std::sort(w.begin(), w.end());
+        w.erase(std::unique(w.begin(), w.end()), w.end());
+        return w;
+    }();
+    return weights;
+}
+
+} // namespace
+
+QByteArray polishSortKey(const QString &text)
+{
+    // Two parts, each compared as the comparison does. First the primary weights: a common
+    // weight (the k-th of commonWeights) as the even byte 2k + 2; any other as the odd byte
+    // between its common neighbours' codes and its three bytes, so that bytes still compare as
+    // the weights do; closed by a zero byte, below every code, so a text sorts before its
+    // extensions. Then the tie-break of texts with equal weights, the first differing folded
+    // letter, two bytes a character: only an accented letter that shares its base letter's
+    // weight (é with e) needs its folded form written; the rest write zero, which sorts first as
+    // the base letter's folded form does (e before é), and trailing zeros are left out. A Polish
+    // name's key is thus one byte a letter and the zero.
+    const std::vector<quint32> &common = commonWeights();
+    const QByteArray utf8 = text.toUtf8();
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
+    const auto *end = p + utf8.size();
+    QByteArray key;
+    QByteArray tie;
+    key.reserve(utf8.size() + 1);
+    qsizetype tieLength = 0; // up to the last non-zero unit
+    while (p < end) {
+        const CharInfo i = info(decode(p, end));
+        const auto at = std::lower_bound(common.begin(), common.end(), i.primary);
+        const auto k = quint32(at - common.begin());
+        if (at != common.end() && *at == i.primary) {
+            key.append(char(2 * k + 2));
+        } else {
+            key.append(char(2 * k + 1));
+            key.append(char((i.primary >> 16) & 0xFF));
+            key.append(char((i.primary >> 8) & 0xFF));
+            key.append(char(i.primary & 0xFF));
+        }
+        // Only a base letter's weight is shared by letters that fold apart (e, é, è); any other
+        // weight belongs to one folded character, and the base letter itself folds lowest.
+        const bool shared = i.primary >= kLetterBase && i.primary < letterWeight(U'z' + 1)
+            && (i.primary - kLetterBase) % 8 == 0;
+        const bool implied = !shared || i.folded < 0x80;
+        const quint32 folded = implied ? 0 : quint32(i.folded);
+        tie.append(char((folded >> 8) & 0xFF));
+        tie.append(char(folded & 0xFF));
+        if (!implied)
+            tieLength = tie.size();
+    }
+    key.append('\0');
+    key.append(tie.constData(), tieLength);
+    return key;
 }
 
 bool polishLikeUtf8(

@@ -1,6 +1,7 @@
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "platform/db/error.h"
+#include "platform/db/sortkey.h"
 #include "support/testsupport.h"
 
 #include <QRegularExpression>
@@ -191,6 +192,10 @@ void TestDravikSample::documentsFindWhatTheyReferTo()
     };
     for (const QString &sql : orphans)
         QVERIFY2(count(m_db, sql) == 0, qPrintable(sql));
+    // Every document carries its buyer's name sort key: mending the keys finds nothing to do.
+    QCOMPARE(dao::refreshPolishSortKeys(m_db, QStringLiteral("fadok"), QStringLiteral("Nazkon"),
+                 QStringLiteral("NazkonKlucz")),
+        qint64(0));
 }
 
 void TestDravikSample::numbersFollowTheRegisterTemplates()

@@ -1,15 +1,19 @@
 #include "dravik/structure.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
+#include "platform/text/polish.h"
 #include "support/testsupport.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
 
-// Every table and field the programs of the suite name, table first (45 tables, 421 fields).
+// Every table and field the programs of the suite name, table first (45 tables, 421 fields), and
+// the one field this program adds of its own (fadok.NazkonKlucz, the buyer's name sort key).
 const char *const kNamedFields[] = {
     "dbpar Indpar wartosc",
     "dboso Indoso nazwisko Imie Aktywny Admin Telefon Email haslo",
@@ -26,7 +30,8 @@ const char *const kNamedFields[] = {
     "fadok Indrsp Inddok Numer Datawyst Datasprz KorIndrsp KorInddok KorNumer KorDatawyst"
     " Indfpl TerDni TerPlat TerData Indkon Nazkon Adrkon Idekon Podstawa Wydane Odebral"
     " Indrch Indwal Kurs WartNettoWal WartVATWal WartBruttoWal WartNetto WartVAT WartBrutto"
-    " Zaplacono Datazaplaty Uwagi Indsds Miesiac Rok Indoso Datazap Zalacznik Wskzam",
+    " Zaplacono Datazaplaty Uwagi Indsds Miesiac Rok Indoso Datazap Zalacznik Wskzam"
+    " NazkonKlucz",
     "fapoz Indrsp Inddok Numer Datawyst Pozycja WskKor Indpro Symbol Nazwa Ilosc Indjed Cenanet"
     " Cenabr Cenawal NettoWal VATWal BruttoWal Indvat WartNetto WartBrutto WartVAT Indksp"
     " Symksp Indwks Miesiac Rok",
@@ -122,6 +127,7 @@ private slots:
     void passwordProtectedFile();
     void upgradeKeepsRowsAndAddsWhatIsMissing();
     void failedUpgradeChangesNothing();
+    void upgradeSetsTheBuyerSortKeys();
     void programVersion_data();
     void programVersion();
 
@@ -165,7 +171,7 @@ void TestDravikStructure::everyNamedFieldExistsWithItsCatalogue()
     QCOMPARE(defs.size(), named.size());
     for (const dao::TableDef &t : defs)
         QCOMPARE(t.fields.size(), named.value(t.name, -1));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog")).toInt(), 421);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog")).toInt(), 422);
 
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT VerMajor FROM dbprg WHERE indprg = 'FA'")).toInt(), 2);
@@ -401,6 +407,84 @@ void TestDravikStructure::failedUpgradeChangesNothing()
     QCOMPARE(db.tableNames(), QStringList { QStringLiteral("fadok") });
     QVERIFY(!db.tableExists(QLatin1String(dao::kCatalogTable)));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM fadok")).toInt(), 2);
+}
+
+// An older fadok without the key column gets it, with its index, filled from the names; a name
+// changed outside the program (the key gone stale or lost) is mended by the next upgrade. The
+// file stays usable by the standard command-line tool: nothing in it needs the program's
+// collation or functions.
+void TestDravikStructure::upgradeSetsTheBuyerSortKeys()
+{
+    const QString path = m_scratch->file(QStringLiteral("klucze.db"));
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(path, o);
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE fadok (Indrsp INTEGER, Numer VARCHAR(20), Nazkon VARCHAR(255));"
+            "INSERT INTO fadok VALUES (1, '1', 'Łódź'), (1, '2', 'lody'), (1, '3', NULL), "
+            "(1, '4', ''), (1, '5', 'Zebra'), (1, '6', 'Ąbc');"));
+    }
+    const auto keysMatchNames = [](dao::Database &db) {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Numer, Nazkon, NazkonKlucz FROM fadok ORDER BY Numer"));
+        for (; !rs.eof(); rs.moveNext()) {
+            const bool ok = rs.value(1).isNull()
+                ? rs.value(2).isNull()
+                : rs.value(2).toByteArray() == vtext::polishSortKey(rs.value(1).toString());
+            if (!ok) {
+                qWarning(
+                    "document %s: the key is not its name's", qPrintable(rs.value(0).toString()));
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto byKey = [](dao::Database &db) {
+        QStringList out;
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Numer FROM fadok WHERE Indrsp = 1 ORDER BY NazkonKlucz, rowid"));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    };
+
+    dravik::createOrUpgrade(path);
+    dao::Database db = openDb(path);
+    QVERIFY(keysMatchNames(db));
+    QCOMPARE(byKey(db), QStringList({ "3", "4", "6", "2", "1", "5" }));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                      "name = 'fadok_Indrsp_NazkonKlucz_Indkon_Indfpl'"))
+                 .toInt(),
+        1);
+
+    // Names changed by another tool: one key left stale, one dropped.
+    db.execute(QStringLiteral("UPDATE fadok SET Nazkon = 'Ala' WHERE Numer = '5'"));
+    db.execute(QStringLiteral("UPDATE fadok SET NazkonKlucz = NULL WHERE Numer = '1'"));
+    db.close();
+    dravik::createOrUpgrade(path);
+    db = openDb(path);
+    QVERIFY(keysMatchNames(db));
+    QCOMPARE(byKey(db), QStringList({ "3", "4", "5", "6", "2", "1" }));
+    db.close();
+
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    if (tool.isEmpty())
+        QSKIP("no sqlite3 command-line tool");
+    QProcess p;
+    p.start(tool,
+        { path,
+            QStringLiteral("UPDATE fadok SET Nazkon = 'Ewa' WHERE Numer = '2'; "
+                           "SELECT Numer FROM fadok WHERE Indrsp = 1 ORDER BY NazkonKlucz LIMIT 1; "
+                           "PRAGMA integrity_check;") });
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(
+        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({ "3", "ok" }));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
 }
 
 void TestDravikStructure::programVersion_data()

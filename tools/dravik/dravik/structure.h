@@ -40,6 +40,17 @@ struct TableSchema {
 // The whole structure, in creation order.
 const QList<TableSchema> &tableSchemas();
 
+// Columns holding the Polish sort key (dao::polishSortKeyValue) of a text column of their table,
+// so that a list orders by the text in the Polish alphabet through an ordinary index. Every
+// writer of the text writes its key; the upgrade sets the keys of rows that lack them or whose
+// text changed outside the program.
+struct SortKeyColumn {
+    QString table;
+    QString text;
+    QString key;
+};
+const QList<SortKeyColumn> &sortKeyColumns();
+
 // The structure as table definitions (name, fields, keys, indexes) — for tests and the catalogue.
 QList<dao::TableDef> tableDefinitions();
 
