@@ -201,7 +201,8 @@ void writeCompany(Context &c)
             QStringLiteral("www.przykladowa-firma.pl"),
             QStringLiteral("biuro@przykladowa-firma.pl"), name,
             QStringLiteral("ul. Przykładowa 12 lok. 4, 00-950 Warszawa"),
-            QStringLiteral("tel. 22 555 01 00, NIP ") + formatNip(nip), logoFile() });
+            // The document print-outs add the NIP line themselves.
+            QStringLiteral("tel. 22 555 01 00, biuro@przykladowa-firma.pl"), logoFile() });
 }
 
 void writeDictionaries(Context &c)
