@@ -11,6 +11,7 @@
 #include "reports/reportcall.h"
 #include "reports/style.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -150,12 +151,13 @@ const QString kSelectH = QStringLiteral(
 const QString kWhereGH
     = QStringLiteral("WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl ");
 
-const QString kSelectI = QStringLiteral(
+const QString kColumnsI = QStringLiteral(
     "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
     "swkon.Symbol, fadok.Nazkon, fapoz.Nazwa As [fapoz.Nazwa], fapoz.WartNetto, fapoz.WartVAT, "
     "fapoz.WartBrutto, fadok.TerDni, fadok.TerPlat, swfpl.Nazwa As [swfpl.Nazwa], "
     "fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, fadok.Miesiac, fadok.Rok, "
-    "fadok.Indoso, fadok.Wskzam, fadok.Indrch FROM fadok CROSS JOIN fapoz, swkon, swfpl ");
+    "fadok.Indoso, fadok.Wskzam, fadok.Indrch ");
+const QString kSelectI = kColumnsI + QStringLiteral("FROM fadok CROSS JOIN fapoz, swkon, swfpl ");
 const QString kWhereI = QStringLiteral(
     "WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl And fadok.Indrsp = "
     "fapoz.Indrsp And fadok.Numer = fapoz.Numer ");
@@ -174,7 +176,7 @@ const QString kWhereJ = QStringLiteral(
 
 // Lines of a marker of this program, lines without a marker ("(brak)"), and lines whose marker
 // has no row of this program (its code, an empty name): every line is in the report once.
-const QString kSelectK = QStringLiteral(
+const QString kColumnsK = QStringLiteral(
     "SELECT fapoz.Rok, fapoz.Miesiac, Val(fapoz.Numer) AS [Lp], fapoz.inddok, fapoz.datawyst, "
     "fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], swkon.Nazwa As [swkon.Nazwa], "
     "fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], fapoz.Nazwa As [fapoz.Nazwa], "
@@ -182,10 +184,12 @@ const QString kSelectK = QStringLiteral(
     "fapoz.Cenabr As [WartBrutto], fapoz.WartVAT, fapoz.Ilosc * fapoz.Cenanet As [WartNetto], "
     "fapoz.Indksp, fapoz.Symksp, iif(fapoz.indwks IS NULL OR fapoz.indwks = '', NULL, "
     "fapoz.indwks) As [indwks], iif(fapoz.indwks IS NULL OR fapoz.indwks = '', '(brak)', "
-    "coalesce(swwks.Nazwa, '')) As [swwks.Nazwa] FROM fadok CROSS JOIN fapoz ON fapoz.indrsp = "
-    "fadok.indrsp And fapoz.numer = fadok.numer INNER JOIN swkon ON fadok.indkon = swkon.indkon "
-    "INNER JOIN swpro ON fapoz.indpro = swpro.indpro LEFT JOIN swwks ON fapoz.indwks = "
-    "swwks.indwks And swwks.Indprg = 'FA' ");
+    "coalesce(swwks.Nazwa, '')) As [swwks.Nazwa] ");
+const QString kSelectK = kColumnsK
+    + QStringLiteral(
+        "FROM fadok CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
+        "INNER JOIN swkon ON fadok.indkon = swkon.indkon INNER JOIN swpro ON fapoz.indpro = "
+        "swpro.indpro LEFT JOIN swwks ON fapoz.indwks = swwks.indwks And swwks.Indprg = 'FA' ");
 
 // Documents of a month without a period row still count, under an empty period name.
 const QString kSelectL = QStringLiteral(
@@ -234,6 +238,61 @@ int mappedColumn(const QString &templateName, int column)
         if (m.from == column)
             return templateName == QLatin1String("rapSPKON3") ? m.toI : m.toJ;
     return 0;
+}
+
+// A condition on the documents alone: every field it names is one of fadok's.
+bool onDocuments(const RepCondition &c)
+{
+    static const QRegularExpression tableRef(QStringLiteral("(\\w+)\\."));
+    bool any = false;
+    for (auto it = tableRef.globalMatch(c.field); it.hasNext();) {
+        if (it.next().captured(1).compare(QLatin1String("fadok"), Qt::CaseInsensitive) != 0)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+// The lines of the documents in an order of the documents (a line's date is its document's),
+// when the conditions are the documents' own: the documents are sorted alone and their lines
+// read after each one through the line index, in the order of positions the sort of the joined
+// rows kept (the sort keeps rows of one key in the order it got them). Sorting the joined rows
+// sorted every wide line row, in temporary files. "LIMIT -1 OFFSET 0" keeps SQLite from merging
+// the sorted documents into the join (it would sort the joined rows again); CROSS JOINs keep the
+// documents the outer loop. `lines` joins the rest to fadok. Empty when the conditions name
+// other tables or there is no order of the documents.
+QString documentsFirst(
+    const QString &columns, const QString &lines, RepParamQuery pq, const QString &documentOrder)
+{
+    if (documentOrder.isEmpty())
+        return QString();
+    for (RepCondition &c : pq.where) {
+        // The lines' register is their document's (the join's condition).
+        if (c.field.compare(QLatin1String("fapoz.Indrsp"), Qt::CaseInsensitive) == 0)
+            c.field = QStringLiteral("fadok.Indrsp");
+        if (!onDocuments(c))
+            return QString();
+    }
+    const QString cond = pq.whereSql();
+    return columns + QStringLiteral("FROM (SELECT fadok.rowid As [r] FROM fadok ")
+        + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))
+        + documentOrder
+        + QStringLiteral(" LIMIT -1 OFFSET 0) As [d] CROSS JOIN fadok ON fadok.rowid = d.r ")
+        + lines;
+}
+
+// The order of a line report as an order of the documents alone; empty when it has none. The
+// order by number and position has none: the lines of two documents of one number value (across
+// registers, or "K/1" beside "1") take turns by position.
+QString documentOrderOf(Family f, const QString &order)
+{
+    if (f == Family::I && (order == kDocOrderG || order == kDocOrderGDesc))
+        return order;
+    if (f == Family::K
+        && (order == QLatin1String("ORDER BY 5") || order == QLatin1String("ORDER BY 5 ASC")
+            || order == QLatin1String("ORDER BY 5 DESC"))) // the date, first sort of the list
+        return QStringLiteral("ORDER BY fadok.Datawyst") + order.mid(10);
+    return QString();
 }
 
 // The parameters' order as the family takes it: "by document number" is the document order.
@@ -443,17 +502,33 @@ static RepSource build(
     case Family::H:
         src.sql = kSelectH + kWhereGH + andCond + familyOrder(f, t, pq.order, kDocOrderG);
         break;
-    case Family::I:
-        src.sql = kSelectI + kWhereI + andCond + familyOrder(f, t, pq.order, kDocOrderG);
+    case Family::I: {
+        const QString order = familyOrder(f, t, pq.order, kDocOrderG);
+        src.sql = documentsFirst(kColumnsI,
+            QStringLiteral("CROSS JOIN fapoz CROSS JOIN swkon CROSS JOIN swfpl ") + kWhereI, pq,
+            documentOrderOf(f, order));
+        if (src.sql.isEmpty())
+            src.sql = kSelectI + kWhereI + andCond + order;
         break;
+    }
     case Family::J:
         src.sql = kSelectJ + kWhereJ + andCond + familyOrder(f, t, pq.order, kDocOrderJ);
         break;
-    case Family::K:
-        src.sql = kSelectK
-            + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))
-            + (pq.order.isEmpty() ? kDocOrderJ : pq.order);
+    case Family::K: {
+        const QString order = pq.order.isEmpty() ? kDocOrderJ : pq.order;
+        src.sql = documentsFirst(kColumnsK,
+            QStringLiteral(
+                "CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
+                "CROSS JOIN swkon ON fadok.indkon = swkon.indkon CROSS JOIN swpro ON "
+                "fapoz.indpro = swpro.indpro LEFT JOIN swwks ON fapoz.indwks = swwks.indwks And "
+                "swwks.Indprg = 'FA' "),
+            pq, documentOrderOf(f, order));
+        if (src.sql.isEmpty())
+            src.sql = kSelectK
+                + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))
+                + order;
         break;
+    }
     case Family::L:
         src.sql = kSelectL
             + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))

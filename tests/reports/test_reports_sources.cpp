@@ -389,11 +389,41 @@ void TestReportsSources::salesReports_data()
         << QVariantMap { { "Rejestr", 1 }, { "Od daty", "01.09.2024" }, { "Do daty", "30.09.2024" },
                { "Sortuj wg kolumny", "12" } }
         << QStringList { "Numer" } << QStringList { "9/2024", "10/2024" };
+    // Every line of the register in the document order, a correction's lines by position with
+    // the before-line first; descending, the documents turn and their lines keep their order.
+    QTest::newRow("I in the document order")
+        << "SPKON"
+        << "rapSPKON3" << reg1 << QStringList { "Numer", "fapoz.Nazwa", "WartNetto$" }
+        << QStringList { "1/2011|Śruba|60.00", "1/2011|Montaż|20.00", "9/2024|Śruba|100.00",
+               "10/2024|Montaż|46.30", "O'1/2024|Śruba|-100.00", "O'1/2024|Śruba|100.00",
+               "O'1/2024|Śruba|-10.00", "O'1/2024|Śruba|0.00", "11/2024|Śruba|16.26" };
+    QTest::newRow("I in the document order, descending")
+        << "SPKON"
+        << "rapSPKON3"
+        << QVariantMap { { "Rejestr", 1 }, { "Od daty", "01.09.2024" },
+               { "Porządek sortowania", "DESC" } }
+        << QStringList { "Numer", "WartNetto$" }
+        << QStringList { "11/2024|16.26", "O'1/2024|-100.00", "O'1/2024|100.00", "O'1/2024|-10.00",
+               "O'1/2024|0.00", "10/2024|46.30", "9/2024|100.00" };
     QTest::newRow("J by product, one product")
         << "SPPRO"
         << "rapSPPRO1" << QVariantMap { { "Produkt", 2 } }
         << QStringList { "numer", "swkon.Symbol", "fapoz.Symbol", "WartNetto$" }
         << QStringList { "1/2011|KOW|MON|20.00", "5/2024|ZAB|MON|6.48", "10/2024|NOW|MON|46.30" };
+    QTest::newRow("J in the document order: a correction's lines by position")
+        << "SPPRO"
+        << "rapSPPRO1" << QVariantMap { { "Rejestr", 1 }, { "Od daty", "01.09.2024" } }
+        << QStringList { "numer", "Pozycja", "Wskkor" }
+        << QStringList { "9/2024|1|false", "10/2024|1|false", "O'1/2024|1|true", "O'1/2024|1|false",
+               "O'1/2024|2|true", "O'1/2024|2|false", "11/2024|1|false" };
+    QTest::newRow("K by date, descending: the lines of a document keep their order")
+        << "SPWYR"
+        << "rapSPWYR1"
+        << QVariantMap { { "Rejestr", 1 }, { "Od daty", "01.09.2024" },
+               { "Porządek sortowania", "DESC" } }
+        << QStringList { "numer", "Pozycja", "Wskkor" }
+        << QStringList { "11/2024|1|false", "O'1/2024|1|true", "O'1/2024|1|false",
+               "O'1/2024|2|true", "O'1/2024|2|false", "10/2024|1|false", "9/2024|1|false" };
     QTest::newRow("K by marker: no marker and another program's marker kept")
         << "SPWYR"
         << "rapSPWYR1" << QVariantMap { { "Rejestr", 1 }, { "Od daty", "01.09.2024" } }

@@ -52,8 +52,10 @@ struct DatabaseAccess {
     static DatabaseImpl *impl(const Database &db) { return db.d.get(); }
 };
 
+struct RowStore; // recordset.cpp: the values of a recordset's rows, encoded
+
 struct Row {
-    QVariantList values;
+    const char *data = nullptr; // its values in the recordset's RowStore
     qint64 rowid = 0;
     bool deleted = false;
 };
@@ -65,6 +67,7 @@ struct RecordsetImpl {
     QString table; // updatable when set
     QList<FieldInfo> fields;
     QList<Row> rows;
+    std::unique_ptr<RowStore> store;
     int current = -1; // index into rows; -1 before the first, rows.size() after the last
     bool bofFlag = true;
     bool eofFlag = true;

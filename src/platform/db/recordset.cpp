@@ -4,6 +4,11 @@
 #include "platform/db/error.h"
 #include "platform/db/statement.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 namespace dao {
 namespace {
 
@@ -66,13 +71,208 @@ QString selectList(const RecordsetImpl &r)
     return cols.join(QStringLiteral(", "));
 }
 
-Row readRow(const RecordsetImpl &r, const Statement &st)
+QList<FieldType> typesOf(const RecordsetImpl &r)
+{
+    QList<FieldType> types;
+    types.reserve(r.fields.size());
+    for (const FieldInfo &f : r.fields)
+        types << f.type;
+    return types;
+}
+
+} // namespace
+
+// --- RowStore --------------------------------------------------------------------------------
+// The rows' values encoded one row after another in blocks that never move: per field the
+// cell's kind, then its number (integers as variable-length numbers, doubles as their 8 bytes)
+// or its size and bytes. A few bytes a value instead of a QVariant and a text allocated on its
+// own, and no allocation per value: a year's line report reads some 170,000 rows of two dozen
+// fields. The values of the current row are made when they are asked for, each once.
+
+namespace {
+
+void putVarint(char *&w, quint64 v)
+{
+    while (v >= 0x80) {
+        *w++ = char(v | 0x80);
+        v >>= 7;
+    }
+    *w++ = char(v);
+}
+
+quint64 getVarint(const char *&p)
+{
+    quint64 v = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = quint8(*p++);
+        v |= quint64(b & 0x7f) << shift;
+        if (b < 0x80)
+            return v;
+    }
+}
+
+// Integers of either sign in few bytes.
+quint64 zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+qint64 unzigzag(quint64 u)
+{
+    return qint64(u >> 1) ^ -qint64(u & 1);
+}
+
+bool hasBytes(Cell::Kind kind)
+{
+    return kind == Cell::Kind::Text || kind == Cell::Kind::Bytes || kind == Cell::Kind::DateText;
+}
+
+// The encoded cell at p; p is left after it.
+Cell getCell(const char *&p, const char **bytes)
+{
+    Cell c;
+    c.kind = Cell::Kind(quint8(*p++));
+    switch (c.kind) {
+    case Cell::Kind::Null:
+        break;
+    case Cell::Kind::Double:
+    case Cell::Kind::Currency:
+        std::memcpy(&c.number, p, sizeof c.number);
+        p += sizeof c.number;
+        break;
+    case Cell::Kind::Text:
+    case Cell::Kind::Bytes:
+    case Cell::Kind::DateText:
+        c.size = quint32(getVarint(p));
+        if (c.size) {
+            *bytes = p;
+            p += c.size;
+            break;
+        }
+        [[fallthrough]]; // an empty one keeps its integer
+    default:
+        c.integer = unzigzag(getVarint(p));
+        break;
+    }
+    return c;
+}
+
+constexpr qsizetype kFirstBlock = 64 * 1024;
+constexpr qsizetype kLargestBlock = 1024 * 1024;
+
+} // namespace
+
+struct RowStore {
+    QList<FieldType> types;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char *free = nullptr; // the free space of the last block
+    char *end = nullptr;
+    qsizetype nextBlock = kFirstBlock;
+    std::vector<char> scratch; // the row being encoded
+
+    // The current row as it was read: where its first `known` cells lie, the cell after them,
+    // and the values made, valid where their stamp is `stamp`.
+    const char *row = nullptr;
+    QList<const char *> positions;
+    qsizetype known = 0;
+    const char *next = nullptr;
+    QVariantList values;
+    QList<quint32> stamps;
+    quint32 stamp = 0;
+
+    explicit RowStore(QList<FieldType> fieldTypes)
+        : types(std::move(fieldTypes))
+        , positions(types.size(), nullptr)
+        , values(types.size())
+        , stamps(types.size(), 0)
+    {
+    }
+
+    // Encodes the statement's current row, its fields from column `from` on.
+    const char *add(sqlite3_stmt *st, int from)
+    {
+        qsizetype used = 0;
+        for (int i = 0; i < types.size(); ++i) {
+            const char *bytes = nullptr;
+            const Cell c = readCell(st, i + from, types.at(i), &bytes);
+            const qsizetype need = used + 16 + qsizetype(c.size); // kind, sizes, bytes
+            if (need > qsizetype(scratch.size()))
+                scratch.resize(std::max(need, qsizetype(scratch.size()) * 2 + 256));
+            char *w = scratch.data() + used;
+            *w++ = char(c.kind);
+            if (c.kind == Cell::Kind::Double || c.kind == Cell::Kind::Currency) {
+                std::memcpy(w, &c.number, sizeof c.number);
+                w += sizeof c.number;
+            } else if (hasBytes(c.kind) && c.size) {
+                putVarint(w, c.size);
+                std::memcpy(w, bytes, c.size);
+                w += c.size;
+            } else if (c.kind != Cell::Kind::Null) {
+                if (hasBytes(c.kind))
+                    putVarint(w, 0);
+                putVarint(w, zigzag(c.integer));
+            }
+            used = w - scratch.data();
+        }
+        if (end - free < used) {
+            const qsizetype size = std::max(used, nextBlock);
+            nextBlock = std::min(nextBlock * 2, kLargestBlock);
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(size)));
+            free = blocks.back().get();
+            end = free + size;
+        }
+        char *data = free;
+        std::memcpy(data, scratch.data(), size_t(used));
+        free += used;
+        return data;
+    }
+
+    QVariant value(const char *data, int index)
+    {
+        if (row != data) {
+            row = next = data;
+            known = 0;
+            if (++stamp == 0) { // wrapped: no value may look made
+                stamps.fill(0);
+                stamp = 1;
+            }
+        }
+        while (known <= index) {
+            positions[known++] = next;
+            const char *bytes = nullptr;
+            getCell(next, &bytes);
+        }
+        if (stamps.at(index) != stamp) {
+            const char *p = positions.at(index);
+            const char *bytes = nullptr;
+            const Cell c = getCell(p, &bytes);
+            values[index] = cellValue(c, bytes);
+            stamps[index] = stamp;
+        }
+        return values.at(index);
+    }
+
+    QVariantList rowValues(const char *data) const
+    {
+        QVariantList out;
+        out.reserve(types.size());
+        for (int i = 0; i < types.size(); ++i) {
+            const char *bytes = nullptr;
+            const Cell c = getCell(data, &bytes);
+            out << cellValue(c, bytes);
+        }
+        return out;
+    }
+};
+
+namespace {
+
+// A table recordset's row as it is stored now (rowid first).
+Row readRow(RecordsetImpl &r, const Statement &st)
 {
     Row row;
     row.rowid = st.integer(0);
-    row.values.reserve(r.fields.size());
-    for (int i = 0; i < r.fields.size(); ++i)
-        row.values << st.value(i + 1, r.fields.at(i).type);
+    row.data = r.store->add(st.handle(), 1);
     return row;
 }
 
@@ -105,6 +305,7 @@ void RecordsetImpl::closeRs()
         --db->openRecordsets;
     open = false;
     rows.clear();
+    store.reset();
     buffer.clear();
     mode = EditMode::None;
 }
@@ -115,12 +316,14 @@ void RecordsetImpl::load()
         raise(err::ObjectInvalid, kSource);
     Database handle(db);
     rows.clear();
+    store.reset();
     if (!table.isEmpty()) {
         QString text
             = QStringLiteral("SELECT %1 FROM %2").arg(selectList(*this), quoteIdentifier(table));
         if (!sql.isEmpty())
             text += QStringLiteral(" WHERE ") + sql;
         Statement st(handle, text, kSource);
+        store = std::make_unique<RowStore>(typesOf(*this));
         st.bind(params).forEachRow([&](const Statement &row) { rows << readRow(*this, row); });
     } else {
         Statement st(handle, sql, kSource);
@@ -151,12 +354,11 @@ void RecordsetImpl::load()
                 // A table of the engine itself: keep what the statement says.
             }
         }
+        store = std::make_unique<RowStore>(typesOf(*this));
         st.forEachRow([&](const Statement &result) {
             Row row;
-            row.values.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row.values << result.value(i, fields.at(i).type);
-            rows << std::move(row);
+            row.data = store->add(result.handle(), 0);
+            rows << row;
         });
     }
     mode = EditMode::None;
@@ -267,7 +469,7 @@ QVariant Recordset::value(int index) const
     const Row &row = r.rows.at(r.current);
     if (row.deleted)
         raise(err::RecordDeleted, kSource);
-    return row.values.at(index);
+    return r.store->value(row.data, index);
 }
 
 QVariant Recordset::value(const QString &name) const
@@ -452,7 +654,7 @@ void Recordset::edit()
         raise(
             r.current >= 0 && r.current < r.rows.size() ? err::RecordDeleted : err::NoCurrentRecord,
             kSource);
-    r.buffer = r.rows.at(r.current).values;
+    r.buffer = r.store->rowValues(r.rows.at(r.current).data);
     r.changed = QList<bool>(r.fields.size(), false);
     r.mode = EditMode::Edit;
 }

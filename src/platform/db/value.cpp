@@ -348,64 +348,148 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
 
 QVariant columnValue(sqlite3_stmt *stmt, int column, FieldType type)
 {
-    const int storage = sqlite3_column_type(stmt, column);
+    const char *bytes = nullptr;
+    const Cell cell = readCell(stmt, column, type, &bytes);
+    return cellValue(cell, bytes);
+}
+
+namespace {
+
+// `integer` of an empty text cell for which SQLite answered no pointer at all.
+constexpr qint64 kNoText = 1;
+
+int digit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The day of a "yyyy-MM-dd" text as parseIsoDate reads it, without making a QString; 0 when
+// the text is of another form (parseIsoDate decides then).
+qint64 isoDay(const char *p, int size)
+{
+    if (size != 10 || p[4] != '-' || p[7] != '-')
+        return 0;
+    int v[8];
+    const int at[8] = { 0, 1, 2, 3, 5, 6, 8, 9 };
+    for (int k = 0; k < 8; ++k)
+        if ((v[k] = digit(p[at[k]])) < 0)
+            return 0;
+    const QDate d(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+    return d.isValid() && d.year() > 0 ? d.toJulianDay() : 0;
+}
+
+} // namespace
+
+Cell readCell(sqlite3_stmt *stmt, int column, FieldType type, const char **bytes)
+{
+    // The column's value is taken once and its parts read from it: each sqlite3_column_ call
+    // would lock the connection again. Statements run on one thread (the program's).
+    sqlite3_value *v = sqlite3_column_value(stmt, column);
+    Cell c;
+    const int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL)
-        return QVariant();
-    auto text = [&] {
-        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-        return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
+        return c;
+    const auto text = [&](Cell::Kind kind) {
+        *bytes = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        c.kind = kind;
+        c.size = quint32(sqlite3_value_bytes(v));
+        c.integer = *bytes ? 0 : kNoText;
+        return c;
+    };
+    const auto blob = [&] {
+        *bytes = static_cast<const char *>(sqlite3_value_blob(v));
+        c.kind = Cell::Kind::Bytes;
+        c.size = quint32(sqlite3_value_bytes(v));
+        return c;
     };
     switch (type) {
     case FieldType::Text:
     case FieldType::Char:
     case FieldType::Memo:
-        return text();
+        return text(Cell::Kind::Text);
     case FieldType::Boolean:
-        return sqlite3_column_int64(stmt, column) != 0;
+        c.kind = Cell::Kind::Bool;
+        c.integer = sqlite3_value_int64(v) != 0;
+        return c;
     case FieldType::Byte:
     case FieldType::Integer:
-    case FieldType::Long: {
+    case FieldType::Long:
         if (storage == SQLITE_TEXT)
-            return text();
-        const qint64 v = sqlite3_column_int64(stmt, column);
-        if (v >= INT32_MIN && v <= INT32_MAX)
-            return int(v);
-        return v;
-    }
+            return text(Cell::Kind::Text);
+        c.integer = sqlite3_value_int64(v);
+        c.kind = c.integer >= INT32_MIN && c.integer <= INT32_MAX ? Cell::Kind::Int
+                                                                  : Cell::Kind::LongLong;
+        return c;
     case FieldType::Currency:
-        if (storage == SQLITE_TEXT)
-            return text();
-        return QVariant::fromValue(
-            vtext::Currency::fromDouble(sqlite3_column_double(stmt, column)));
     case FieldType::Single:
     case FieldType::Double:
         if (storage == SQLITE_TEXT)
-            return text();
-        return sqlite3_column_double(stmt, column);
+            return text(Cell::Kind::Text);
+        c.kind = type == FieldType::Currency ? Cell::Kind::Currency : Cell::Kind::Double;
+        c.number = sqlite3_value_double(v);
+        return c;
     case FieldType::Date:
-        if (storage == SQLITE_TEXT)
-            return parseIsoDate(text());
+        if (storage == SQLITE_TEXT) {
+            text(Cell::Kind::DateText);
+            if (const qint64 day = isoDay(*bytes, int(c.size))) {
+                c.kind = Cell::Kind::Date;
+                c.size = 0;
+                c.integer = day;
+            }
+            return c;
+        }
         break;
     case FieldType::Binary:
-    case FieldType::LongBinary: {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt, column));
-        return QByteArray(p, sqlite3_column_bytes(stmt, column));
-    }
+    case FieldType::LongBinary:
+        return blob();
     case FieldType::Unknown:
         break;
     }
     switch (storage) {
     case SQLITE_INTEGER:
-        return sqlite3_column_int64(stmt, column);
+        c.kind = Cell::Kind::LongLong;
+        c.integer = sqlite3_value_int64(v);
+        return c;
     case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, column);
-    case SQLITE_BLOB: {
-        const auto *p = static_cast<const char *>(sqlite3_column_blob(stmt, column));
-        return QByteArray(p, sqlite3_column_bytes(stmt, column));
-    }
+        c.kind = Cell::Kind::Double;
+        c.number = sqlite3_value_double(v);
+        return c;
+    case SQLITE_BLOB:
+        return blob();
     default:
-        return text();
+        return text(Cell::Kind::Text);
     }
+}
+
+QVariant cellValue(const Cell &cell, const char *bytes)
+{
+    // SQLite answers no pointer for an empty blob (a null QByteArray), and mostly "" for an empty
+    // text (an empty QString, not a null one).
+    const qsizetype size = qsizetype(cell.size);
+    const char *text = size ? bytes : cell.integer == kNoText ? nullptr : "";
+    switch (cell.kind) {
+    case Cell::Kind::Null:
+        break;
+    case Cell::Kind::Int:
+        return int(cell.integer);
+    case Cell::Kind::LongLong:
+        return qlonglong(cell.integer);
+    case Cell::Kind::Bool:
+        return cell.integer != 0;
+    case Cell::Kind::Double:
+        return cell.number;
+    case Cell::Kind::Currency:
+        return QVariant::fromValue(vtext::Currency::fromDouble(cell.number));
+    case Cell::Kind::Text:
+        return QString::fromUtf8(text, size);
+    case Cell::Kind::Bytes:
+        return size ? QByteArray(bytes, size) : QByteArray();
+    case Cell::Kind::Date:
+        return QDate::fromJulianDay(cell.integer);
+    case Cell::Kind::DateText:
+        return parseIsoDate(QString::fromUtf8(text, size));
+    }
+    return QVariant();
 }
 
 } // namespace dao

@@ -74,6 +74,38 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
 // Reads a column of the current row as the given field type.
 QVariant columnValue(sqlite3_stmt *stmt, int column, FieldType type);
 
+// The value columnValue answers, held compactly: numbers in place, text and bytes by their size
+// (the bytes lie elsewhere: in SQLite's row, or in a recordset's store). A recordset keeps its
+// rows in this form and makes the QVariant only when a value is asked for: a QVariant per value,
+// each text allocated on its own, made reading long reports slow. The `integer` of an empty text
+// tells an empty QString from a null one.
+struct Cell {
+    enum class Kind : quint8 {
+        Null,
+        Int, // int
+        LongLong, // qint64
+        Bool,
+        Double,
+        Currency, // the double Currency::fromDouble takes
+        Text, // QString of the UTF-8 bytes
+        Bytes, // QByteArray
+        Date, // QDate of the Julian day in `integer`
+        DateText, // parseIsoDate of the text
+    };
+    Kind kind = Kind::Null;
+    quint32 size = 0; // bytes of Text, Bytes and DateText
+    union {
+        qint64 integer = 0;
+        double number;
+    };
+};
+
+// Reads a column as columnValue does; the bytes of a text or byte cell are left in *bytes
+// (SQLite's, valid until the next step or reset).
+Cell readCell(sqlite3_stmt *stmt, int column, FieldType type, const char **bytes);
+// The QVariant of a cell, with its bytes.
+QVariant cellValue(const Cell &cell, const char *bytes);
+
 // ISO text of a date value (midnight date-times are plain dates, as the engine's dates are).
 QString isoDateText(const QVariant &value);
 QVariant parseIsoDate(const QString &text);

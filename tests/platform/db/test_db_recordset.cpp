@@ -19,6 +19,9 @@ private slots:
     void engineRulesOnUpdate();
     void snapshotIsNotUpdatable();
     void fieldsByNameIgnoreCase();
+    void valuesAsStored_data();
+    void valuesAsStored();
+    void manyAndLongRows();
 
 private:
     std::unique_ptr<testsupport::ScratchDir> m_dir;
@@ -189,6 +192,113 @@ void TestDbRecordset::fieldsByNameIgnoreCase()
     QCOMPARE(errorOf([&] { rs.value(QStringLiteral("brak")); }), dao::err::ItemNotFound);
     QCOMPARE(rs.value(QStringLiteral("N")).toInt(), 4);
     QCOMPARE(rs.fieldInfo(1).sourceTable, QString()); // an expression
+}
+
+// Every kind of stored value comes back as the QVariant the field type gives, through the
+// compact form the recordset keeps its rows in.
+void TestDbRecordset::valuesAsStored_data()
+{
+    QTest::addColumn<QString>("column"); // of the table "typy", or an expression
+    QTest::addColumn<QString>("stored"); // SQL literal
+    QTest::addColumn<QVariant>("expected");
+
+    const auto day = [](int y, int m, int d) { return QVariant(QDate(y, m, d)); };
+    QTest::newRow("null") << "t"
+                          << "NULL" << QVariant();
+    QTest::newRow("yes/no") << "b"
+                            << "-1" << QVariant(true);
+    QTest::newRow("small integer") << "s"
+                                   << "-7" << QVariant(-7);
+    QTest::newRow("long beyond 32 bits") << "l"
+                                         << "5000000000" << QVariant(qlonglong(5000000000));
+    QTest::newRow("text in a long") << "l"
+                                    << "'12a'" << QVariant(QStringLiteral("12a"));
+    QTest::newRow("currency") << "c"
+                              << "-1234.5678"
+                              << QVariant::fromValue(vtext::Currency::fromRaw(-12345678));
+    QTest::newRow("double") << "d"
+                            << "2.5" << QVariant(2.5);
+    QTest::newRow("date") << "dt"
+                          << "'2024-02-29'" << day(2024, 2, 29);
+    QTest::newRow("date and time")
+        << "dt"
+        << "'2024-03-05 10:20:30'" << QVariant(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)));
+    QTest::newRow("no such day") << "dt"
+                                 << "'2024-02-30'" << QVariant(QStringLiteral("2024-02-30"));
+    QTest::newRow("year zero") << "dt"
+                               << "'0000-01-01'" << dao::parseIsoDate(QStringLiteral("0000-01-01"));
+    QTest::newRow("not a date") << "dt"
+                                << "'jutro'" << QVariant(QStringLiteral("jutro"));
+    QTest::newRow("polish text") << "t"
+                                 << "'Żółć'" << QVariant(QStringLiteral("Żółć"));
+    QTest::newRow("empty text") << "t"
+                                << "''" << QVariant(QStringLiteral(""));
+    QTest::newRow("bytes") << "bin"
+                           << "x'00ff'" << QVariant(QByteArray("\x00\xff", 2));
+    QTest::newRow("no bytes") << "bin"
+                              << "x''" << QVariant(QByteArray());
+    QTest::newRow("expression integer") << "5 * 2"
+                                        << "NULL" << QVariant(qlonglong(10));
+    QTest::newRow("expression real") << "0.5 + 1"
+                                     << "NULL" << QVariant(1.5);
+    QTest::newRow("expression text") << "'a' || 'b'"
+                                     << "NULL" << QVariant(QStringLiteral("ab"));
+}
+
+void TestDbRecordset::valuesAsStored()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    QFETCH(QVariant, expected);
+    m_db.executeScript(QStringLiteral("CREATE TABLE typy (b BOOLEAN, s SMALLINT, l INTEGER, "
+                                      "c DECIMAL(19,4), d DOUBLE, dt DATETIME, t VARCHAR(20), "
+                                      "bin BLOB)"));
+    const bool expression = column.contains(QLatin1Char(' '));
+    if (!expression)
+        m_db.execute(QStringLiteral("INSERT INTO typy (%1) VALUES (%2)").arg(column, stored));
+    else
+        m_db.execute(QStringLiteral("INSERT INTO typy (t) VALUES (NULL)"));
+    dao::Recordset rs = m_db.openRecordset(
+        QStringLiteral("SELECT 1 As [first], %1 As [v], 'after' As [last] FROM typy").arg(column));
+    for (int pass = 0; pass < 2; ++pass) { // made once, then kept for the row
+        const QVariant v = rs.value(QStringLiteral("v"));
+        QCOMPARE(v.typeId(), expected.typeId());
+        QCOMPARE(v, expected);
+        QCOMPARE(v.toString().isNull(), expected.toString().isNull());
+    }
+    QCOMPARE(rs.value(2).toString(), QStringLiteral("after"));
+    QCOMPARE(rs.value(0).toInt(), 1);
+}
+
+// Rows of every length, some longer than a block of the store, and a row rewritten by Update.
+void TestDbRecordset::manyAndLongRows()
+{
+    for (int i = 0; i < 300; ++i)
+        m_db.execute(QStringLiteral("INSERT INTO swkon (Nazwa, Symbol, Saldo) VALUES (?, ?, ?)"),
+            { QStringLiteral("K%1").arg(i), QString(i * i, QLatin1Char('x')), i / 100.0 });
+    dao::Recordset rs = m_db.openRecordset(QStringLiteral(
+        "SELECT Nazwa, Symbol, Saldo FROM swkon WHERE Nazwa LIKE 'K%' ORDER BY Indkon"));
+    m_db.executeScript(QStringLiteral("UPDATE swkon SET Saldo = 0"));
+    int n = 0;
+    for (; !rs.eof(); rs.moveNext(), ++n) {
+        QCOMPARE(rs.value(2).value<vtext::Currency>().raw(), qint64(n) * 100);
+        QCOMPARE(rs.value(0).toString(), QStringLiteral("K%1").arg(n));
+        QCOMPARE(rs.value(1).toString().size(), n * n);
+    }
+    QCOMPARE(n, 300);
+    rs.movePrevious();
+    QCOMPARE(rs.value(0).toString(), QStringLiteral("K299"));
+
+    dao::Recordset t = m_db.openTable(
+        QStringLiteral("swkon"), QStringLiteral("Nazwa = ?"), { QStringLiteral("K5") });
+    QCOMPARE(t.value(QStringLiteral("Symbol")).toString(), QString(25, QLatin1Char('x')));
+    t.edit();
+    t.setValue(QStringLiteral("Symbol"), QStringLiteral("NOWY"));
+    t.update();
+    QCOMPARE(t.value(QStringLiteral("Symbol")).toString(), QStringLiteral("NOWY"));
+    t.edit();
+    QCOMPARE(t.value(QStringLiteral("Saldo")).value<vtext::Currency>().raw(), 0);
+    t.cancelUpdate();
 }
 
 QTEST_GUILESS_MAIN(TestDbRecordset)
