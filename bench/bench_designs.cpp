@@ -10,6 +10,7 @@
 // database, as <template>.png (scripts/report-pngs.sh).
 
 #include "../tests/reports/smalldialog.h"
+#include "printsupport.h"
 #include "core/connection.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
@@ -87,19 +88,9 @@ struct Data {
         SpRejestrBiezacy.Nazwa = registerName;
     }
 
-    // The report set of a mask with parameter values by label (text as the grid shows it).
     void reportSet(const QString &mask, const QList<std::pair<QString, QVariant>> &values)
     {
-        RepTemplateClear(*dlg);
-        dlg->MasSzab = mask;
-        RepTemplateList(*dlg);
-        for (auto &p : RepParams())
-            for (const auto &[label, value] : values)
-                if (p.Nazwa == label) {
-                    p.Wartosc = value;
-                    // the grid shows a register by its name
-                    p.Tekst = label == QLatin1String("Rejestr") ? registerName : value.toString();
-                }
+        bench::reportSet(*dlg, mask, values, registerName);
     }
     void documentSet(const QString &number, const QString &kind)
     {
@@ -119,48 +110,11 @@ struct Data {
         dlg->ParRap[6] = bank;
     }
 
-    // One print run: record source (or the given query), design, style, fields, pages.
     std::shared_ptr<report::PageModel> run(const QString &templ, const QString &sql = QString())
     {
-        QStringList lines;
-        QString filter;
-        RepSource src;
-        if (sql.isEmpty())
-            src = RepRecordSource(*dlg, templ, lines, filter);
-        else
-            src.sql = sql;
-        auto r = RepObject(templ);
-        if (!src.sql.isEmpty())
-            r->setData(BaseDatabase.openRecordset(src.sql, src.params));
-        if (lines.isEmpty())
-            RepHeaderLines(BaseDatabase, lines, QString(), QVariant(), false);
-        // The style as the print dialog holds it: read once per database, not per run.
-        StylRaportu &style = RapStyl();
-        if (style.RapStandard.isEmpty())
-            RepStyleRead(style);
-        const bool landscape = r->page().orientation == report::Orientation::Landscape;
-        // The comment line is the template's title in the list, as the print dialog passes it.
-        const QString comments = RepTemplateTitles().value(int(dlg->designs().indexOf(templ)));
-        RepSetStyle(*r, style, lines, filter, comments,
-            landscape ? QStringLiteral("A4<->") : QStringLiteral("A4"), QVariant(), true);
-        bool powtorz = false;
-        if (!RepFieldsFill(*dlg, *r, templ, QStringLiteral("Podglad"), powtorz))
-            return nullptr;
-        return r->layout();
+        return bench::printRun(*dlg, templ, sql);
     }
 };
-
-// A line of /proc/self/status in kB: "VmHWM" the peak resident memory, "VmRSS" the current.
-long statusKb(const QByteArray &key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key + ':'))
-            return line.mid(key.size() + 1).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 Data *big = nullptr;
 
@@ -172,11 +126,8 @@ void registerReport(benchmark::State &state)
     const QString pdf = d.dir.filePath(QStringLiteral("rejestr.pdf"));
     long pages = 0;
     // The peak counts from here: making the sample database is not the report's memory.
-    const long startKb = statusKb("VmRSS");
-    QFile reset(QStringLiteral("/proc/self/clear_refs"));
-    if (reset.open(QIODevice::WriteOnly))
-        reset.write("5");
-    reset.close();
+    const long startKb = bench::statusKb("VmRSS");
+    bench::resetPeakRss();
     for (auto _ : state) {
         d.reportSet(QStringLiteral("SPDOK"),
             { { QStringLiteral("Rejestr"), d.reg },
@@ -188,7 +139,7 @@ void registerReport(benchmark::State &state)
     }
     state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["pagesPerRun"] = double(pages) / double(state.iterations());
-    state.counters["peakRssMB"] = double(statusKb("VmHWM")) / 1024.0;
+    state.counters["peakRssMB"] = double(bench::peakRssKb()) / 1024.0;
     state.counters["startRssMB"] = double(startKb) / 1024.0;
 }
 

@@ -130,13 +130,16 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
         out.numer = n.numer;
         return true;
     };
-    if (!edit && req.rejestr.numAuto && !fix())
+    // A new document's number is fixed once: the search reads every number of the period, and a
+    // second search at this point could only find the same one.
+    const bool fixed = !edit && req.rejestr.numAuto;
+    if (fixed && !fix())
         return false;
     const QString lookFor = edit ? req.popNumer : out.numer;
     stored = readStored(BaseDatabase, req.doc.indrsp, lookFor);
     out.stored = stored.found;
     if (!stored.found) {
-        if (req.rejestr.numAuto && !req.rejestr.numEdycja && !fix())
+        if (!fixed && req.rejestr.numAuto && !req.rejestr.numEdycja && !fix())
             return false;
         out.t1 = WczesniejszaDataSprawdz(req.doc.indrsp, req.doc.datawyst, notices);
         return true;

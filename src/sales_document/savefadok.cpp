@@ -176,15 +176,9 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     return req;
 }
 
-bool SalesDocumentSave(DokFadok &w)
+salesdoc::SaveCheckInput SaveCheckInputOf(const salesdoc::SaveRequest &req)
 {
-    if (!UserWriteCheck(QStringLiteral("swrsp"), SpRejestrBiezacy.Indrsp))
-        return false;
-
-    salesdoc::SaveRequest req = SalesDocumentSaveRequest(w);
     const salesdoc::DocumentSnapshot &d = req.doc;
-
-    // The checks before saving.
     salesdoc::SaveCheckInput in;
     in.indrsp = d.indrsp;
     in.podstawaVat = d.podstawaVat;
@@ -193,10 +187,9 @@ bool SalesDocumentSave(DokFadok &w)
     in.datasprz = d.datasprz;
     in.konIndkon = d.konIndkon;
     in.indfpl = d.indfpl;
-    in.dniEnabled = w.cmbDni()->isEnabled();
     in.dni = d.dni;
     in.terPlat = d.terPlat;
-    in.indwal = w.cmbIndwal()->Text();
+    in.indwal = d.indwal;
     in.razVAT = d.razVAT;
     in.kurs = d.kurs;
     in.inddok = d.inddok;
@@ -206,6 +199,21 @@ bool SalesDocumentSave(DokFadok &w)
     in.uwagi = d.uwagi;
     in.poz = req.poz;
     in.popNumer = req.popNumer;
+    return in;
+}
+
+bool SalesDocumentSave(DokFadok &w)
+{
+    if (!UserWriteCheck(QStringLiteral("swrsp"), SpRejestrBiezacy.Indrsp))
+        return false;
+
+    salesdoc::SaveRequest req = SalesDocumentSaveRequest(w);
+    const salesdoc::DocumentSnapshot &d = req.doc;
+
+    // The checks before saving.
+    salesdoc::SaveCheckInput in = SaveCheckInputOf(req);
+    in.dniEnabled = w.cmbDni()->isEnabled();
+    in.indwal = w.cmbIndwal()->Text();
     in.popInddok = storedKind(d.indrsp, req.popNumer);
     const salesdoc::SaveCheckResult check
         = salesdoc::SaveChecks(in, salesdoc::DefaultSaveCheckServices(), &w);

@@ -5,12 +5,18 @@
 // best-effort tail after a commit (the list windows, the remembered rate, printing, a new
 // document). Installed into dokFADOK's save seam by SalesDocumentInstall.
 
+#include "sales_document/savechecks.h"
 #include "sales_document/savedocument.h"
 
 class DokFadok;
 
 // The request the window's state gives (no database read; the caller adds nothing).
 salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w);
+
+// The checks' input the request's copy of the editor gives: the number box as it stands, cmbDni
+// enabled, the stored kind of an edited document left empty. The window and the other callers
+// of the save path (the save driver, the benchmarks) adjust what they know better.
+salesdoc::SaveCheckInput SaveCheckInputOf(const salesdoc::SaveRequest &req);
 
 // dokFADOK's ZapiszDokument: true when the document was stored (the editor is then empty).
 bool SalesDocumentSave(DokFadok &w);

@@ -6,6 +6,7 @@
 #include "sales_document/amounts.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/linecalc.h"
+#include "sales_document/savefadok.h"
 #include "sales_document/totals.h"
 
 namespace savedriver {
@@ -151,25 +152,10 @@ salesdoc::SaveRequest invoice(
 
 salesdoc::SaveCheckInput checkInput(const salesdoc::SaveRequest &req)
 {
-    const salesdoc::DocumentSnapshot &d = req.doc;
-    salesdoc::SaveCheckInput in;
-    in.indrsp = d.indrsp;
-    in.podstawaVat = d.podstawaVat;
+    salesdoc::SaveCheckInput in = SaveCheckInputOf(req);
     // The number box of a new document shows the proposal; the save fixes the number.
-    in.numer = d.numer.isEmpty() ? QStringLiteral("?") : d.numer;
-    in.datawyst = d.datawyst;
-    in.datasprz = d.datasprz;
-    in.konIndkon = d.konIndkon;
-    in.indfpl = d.indfpl;
-    in.dni = d.dni;
-    in.terPlat = d.terPlat;
-    in.indwal = d.indwal;
-    in.razVAT = d.razVAT;
-    in.kurs = d.kurs;
-    in.inddok = d.inddok;
-    in.uwagi = d.uwagi;
-    in.poz = req.poz;
-    in.popNumer = req.popNumer;
+    if (in.numer.isEmpty())
+        in.numer = QStringLiteral("?");
     return in;
 }
 

@@ -163,7 +163,7 @@ QueryListModel::KeySet QueryListModel::readKeys(int limit) const
     while (st.step()) {
         if (count == 0) {
             const int steps = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_VM_STEP, 0);
-            sorted = steps >= kSortedSteps;
+            sorted = steps >= kSortedSteps && sortsWholeResult();
         }
         // With rows streaming in order the rest waits; after a full sort it costs little more.
         if (limit > 0 && count == limit && !sorted)
@@ -191,6 +191,22 @@ QueryListModel::KeySet QueryListModel::readKeys(int limit) const
     ks.intKeys.shrink_to_fit();
     ks.tupleKeys.shrink_to_fit();
     return ks;
+}
+
+bool QueryListModel::sortsWholeResult() const
+{
+    // An index that gives the leading terms of the order leaves the engine sorting one run of
+    // rows at a time: the first rows came after one run (a month of a large register), and
+    // reading on would sort every other run now instead of when they are needed.
+    dao::Statement plan(m_db.handle(), QStringLiteral("EXPLAIN QUERY PLAN ") + keySql(), kSource);
+    plan.bind(m_spec.params);
+    while (plan.step()) {
+        const QString detail = plan.text(plan.columnCount() - 1);
+        if (detail.contains(QLatin1String("RIGHT PART OF ORDER BY"))
+            || detail.contains(QLatin1String("LAST TERM OF ORDER BY")))
+            return false;
+    }
+    return true;
 }
 
 void QueryListModel::adopt(KeySet &&keys)

@@ -123,6 +123,8 @@ private:
     static constexpr int kSortedSteps = 200000;
     // limit 0: all keys; else at least limit keys, and all of them when the engine sorted first.
     KeySet readKeys(int limit) const;
+    // Whether the engine sorts the whole result before its first row (not run by run).
+    bool sortsWholeResult() const;
     void adopt(KeySet &&keys);
     void forget();
     void ensureCompleteConst() const;

@@ -98,6 +98,7 @@ private slots:
     void sortOrderParsing();
     void modelReadsPagesByKeyAndHoldsNoStatement();
     void firstRowsAtOnceTheRestAfter();
+    void longSortReadsOnOnlyWhenItSortedEverything();
     void orderByColumnsUsesPolishAlphabet();
     void formatsInPolishForm_data();
     void formatsInPolishForm();
@@ -233,6 +234,28 @@ void TestGrid::firstRowsAtOnceTheRestAfter()
     QCOMPARE(reset.size(), 1);
     QCOMPARE(model.rowCount(), 601);
     QCOMPARE(model.value(0, 1).toString(), QStringLiteral("601/03/2024"));
+}
+
+void TestGrid::longSortReadsOnOnlyWhenItSortedEverything()
+{
+    // One month large enough that its first row comes after a long sort. Sorted by the buyer the
+    // engine sorts every row first: the rest of the keys costs little more and is read at once.
+    // In the number order the index gives the year and month and the engine sorts one month at a
+    // time: reading on would sort every other month now, so the rest waits for the event loop.
+    UiHarness h;
+    fillDocuments(h.db(), 30000);
+    QueryListModel model;
+    model.setDatabase(h.db());
+    model.setQuery(documents({ byColumn(4) }));
+    QVERIFY(model.isComplete());
+    QCOMPARE(model.rowCount(), 30000);
+
+    model.setQuery(documents({ byNumber() }));
+    QVERIFY(!model.isComplete());
+    QCOMPARE(model.rowCount(), 256);
+    QCOMPARE(model.value(0, 1).toString(), QStringLiteral("30000/03/2024"));
+    QTRY_VERIFY(model.isComplete());
+    QCOMPARE(model.rowCount(), 30000);
 }
 
 void TestGrid::orderByColumnsUsesPolishAlphabet()
