@@ -154,6 +154,8 @@ QList<TableSchema> buildSchemas()
                 { "Cenanet2", Currency }, { "Cenanet3", Currency }, { "Uwagi", Text, 255 },
                 { "Rysunek", Text, 255 }, { "Indoso", Text, 2 }, { "Datazap", Date } },
             { { "Indgpr" }, { "Indvat" }, { "symbol" }, { "nazwa" }, { "Numkat" } }),
+        // fadok: (Indrsp, Datawyst) serves the register print and the reports over a date range,
+        // which would otherwise read every document of the register.
         table("fadok", "Indrsp,Numer",
             { { "Indrsp", Long }, { "Inddok", Text, 5 }, { "Numer", Text, 20 },
                 { "Datawyst", Date }, { "Datasprz", Date }, { "KorIndrsp", Long },
@@ -171,7 +173,7 @@ QList<TableSchema> buildSchemas()
                 // The buyer's name as a Polish sort key (see sortKeyColumns).
                 { "NazkonKlucz", LongBinary } },
             { { "Indrsp,Rok,Miesiac" }, { "Rok,Miesiac" }, { "KorIndrsp,KorInddok,KorNumer" },
-                { "Indkon" }, { "Indrsp,NazkonKlucz,Indkon,Indfpl" } }),
+                { "Indkon" }, { "Indrsp,NazkonKlucz,Indkon,Indfpl" }, { "Indrsp,Datawyst" } }),
         table("fapoz", nullptr,
             { { "Indrsp", Long }, { "Inddok", Text, 5 }, { "Numer", Text, 20 },
                 { "Datawyst", Date }, { "Pozycja", Integer }, { "WskKor", Boolean },
