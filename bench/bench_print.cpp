@@ -4,6 +4,7 @@
 //   source, design, style, fields, layout, print); goal: at least 20 documents per second;
 // - a 500-page report printed in one job; goal: at least 100 pages per second.
 
+#include "benchsupport.h"
 #include "core/connection.h"
 #include "core/user.h"
 #include "dravik/sample.h"
@@ -172,19 +173,12 @@ void BM_Print500Pages(benchmark::State &state)
 }
 BENCHMARK(BM_Print500Pages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void quietOffscreen(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (!message.contains(QLatin1String("propagateSizeHints"))
-        && !message.contains(QLatin1String("raise()")))
-        std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "warning: ", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietOffscreen);
+    qInstallMessageHandler(bench::quietOffscreen);
     QApplication app(argc, argv);
     std::fprintf(stderr, "Preparing 100000 documents...\n");
     data();

@@ -133,17 +133,10 @@ BENCHMARK(saveNewInvoice)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(saveEditedInvoice)->Unit(benchmark::kMillisecond)->Iterations(50);
 BENCHMARK(openEditedInvoice)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// The offscreen platform warns at every showing of the editor; the figures stay readable.
-void quietOffscreen(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (!message.contains(QLatin1String("propagateSizeHints")))
-        std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "warning: ", qPrintable(message));
-}
-
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietOffscreen);
+    qInstallMessageHandler(bench::quietOffscreen);
     QApplication app(argc, argv);
     std::fprintf(stderr, "Preparing 100000 documents...\n");
     data();

@@ -382,20 +382,12 @@ void registerAll()
     benchmark::RegisterBenchmark("growth", growth)->Iterations(1);
 }
 
-// The offscreen platform warns at every showing of a window; the figures stay readable.
-void quietOffscreen(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (!message.contains(QLatin1String("propagateSizeHints"))
-        && !message.startsWith(QLatin1String("This plugin does not support")))
-        std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "warning: ", qPrintable(message));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietOffscreen);
+    qInstallMessageHandler(bench::quietOffscreen);
     QApplication app(argc, argv);
     QTemporaryDir settings;
     qputenv("XDG_CONFIG_HOME", settings.filePath(QStringLiteral("config")).toLocal8Bit());

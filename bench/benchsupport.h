@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace bench {
 
@@ -35,6 +36,16 @@ inline QString connectSample(
     }
     BaseConnect(path, QString(), false, false);
     return path;
+}
+
+// The offscreen platform warns at every showing of a window; the figures stay readable without
+// those lines. Installed with qInstallMessageHandler before the application starts.
+inline void quietOffscreen(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (!message.contains(QLatin1String("propagateSizeHints"))
+        && !message.contains(QLatin1String("raise()"))
+        && !message.startsWith(QLatin1String("This plugin does not support")))
+        std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "warning: ", qPrintable(message));
 }
 
 // The main of a benchmark program that needs widgets: an offscreen application around the

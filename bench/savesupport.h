@@ -146,10 +146,7 @@ inline salesdoc::SaveRequest saveRequest(const SaveTarget &t, const QString &num
     doc.userCode = UserCode;
     for (int i = 1; i <= kSaveLines; ++i)
         req.poz << saveLine(i);
-    req.rejestr.numAuto = r.NumAuto;
-    req.rejestr.numEdycja = r.NumEdycja;
-    req.rejestr.numMiesieczna = r.NumMiesieczna;
-    req.rejestr.nazwa = r.Nazwa;
+    req.rejestr = SaveRegisterOf(r);
     req.tag = QStringLiteral("Nowy");
     req.caption = DokFadokCaptionNowy;
     if (!numer.isEmpty()) {

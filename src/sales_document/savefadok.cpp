@@ -148,11 +148,7 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     req.poz = rowsOf(w.gridPoz());
     if (salesdoc::isCorrectionKind(d.inddok))
         req.kor = rowsOf(w.gridKor());
-    req.rejestr.numAuto = rej.NumAuto;
-    req.rejestr.numEdycja = rej.NumEdycja;
-    req.rejestr.numMiesieczna = rej.NumMiesieczna;
-    req.rejestr.nazwa = rej.Nazwa;
-    req.rejestr.kasaIndrka = rej.KasaIndrka;
+    req.rejestr = SaveRegisterOf(rej);
     req.tag = vui::windowTag(&w);
     req.popNumer = s.PopNumer;
     req.zrodloIndrsp = s.ZrodloIndrsp;
@@ -174,6 +170,17 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     }
     req.caption = w.windowTitle();
     return req;
+}
+
+salesdoc::SaveRegister SaveRegisterOf(const SpRejestr &r)
+{
+    salesdoc::SaveRegister out;
+    out.numAuto = r.NumAuto;
+    out.numEdycja = r.NumEdycja;
+    out.numMiesieczna = r.NumMiesieczna;
+    out.nazwa = r.Nazwa;
+    out.kasaIndrka = r.KasaIndrka;
+    return out;
 }
 
 salesdoc::SaveCheckInput SaveCheckInputOf(const salesdoc::SaveRequest &req)

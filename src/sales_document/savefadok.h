@@ -9,9 +9,13 @@
 #include "sales_document/savedocument.h"
 
 class DokFadok;
+struct SpRejestr;
 
 // The request the window's state gives (no database read; the caller adds nothing).
 salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w);
+
+// The register settings the save takes of a register's working state.
+salesdoc::SaveRegister SaveRegisterOf(const SpRejestr &r);
 
 // The checks' input the request's copy of the editor gives: the number box as it stands, cmbDni
 // enabled, the stored kind of an edited document left empty. The window and the other callers

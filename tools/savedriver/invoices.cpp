@@ -136,11 +136,7 @@ salesdoc::SaveRequest invoice(
     d.uwagi = kMarker + QLatin1Char(' ') + station;
     d.userCode = UserCode;
 
-    req.rejestr.numAuto = r.NumAuto;
-    req.rejestr.numEdycja = r.NumEdycja;
-    req.rejestr.numMiesieczna = r.NumMiesieczna;
-    req.rejestr.nazwa = r.Nazwa;
-    req.rejestr.kasaIndrka = r.KasaIndrka;
+    req.rejestr = SaveRegisterOf(r);
     req.tag = QStringLiteral("Nowy");
     req.programZM = ProgramZM;
     req.programTR = ProgramTR;

@@ -227,22 +227,6 @@ QVariant compare(Op op, const QVariant &a, const QVariant &b)
     }
 }
 
-QDate dateOf(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QString) {
-        const QVariant d = dao::parseIsoDate(v.toString());
-        if (d.typeId() == QMetaType::QDate)
-            return d.toDate();
-        if (d.typeId() == QMetaType::QDateTime)
-            return d.toDateTime().date();
-    }
-    return QDate();
-}
-
 // ---- tokens and parser ----
 
 enum class Tok : quint8 { End, Number, String, Ident, Field, Punct };

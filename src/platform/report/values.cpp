@@ -167,6 +167,24 @@ int compareValues(const QVariant &a, const QVariant &b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
+// The date alone: no QDateTime, whose local time costs a time-zone lookup per value (a month's
+// register prints thousands of dates).
+QDate dateOf(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString) {
+        const QVariant d = dao::parseIsoDate(v.toString());
+        if (d.typeId() == QMetaType::QDate)
+            return d.toDate();
+        if (d.typeId() == QMetaType::QDateTime)
+            return d.toDateTime().date();
+    }
+    return QDate();
+}
+
 namespace {
 
 bool isNumericPattern(const QString &f)
@@ -181,24 +199,6 @@ QString formatNumeric(const QVariant &v, const QString &pattern)
     if (isIntegral(v))
         return vtext::formatNumberExact(v.toLongLong(), 0, pattern);
     return vtext::formatNumber(v.toDouble(), pattern);
-}
-
-// The date alone: no QDateTime, whose local time costs a time-zone lookup per value (a month's
-// register prints thousands of dates).
-QDate asDate(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    if (v.typeId() == QMetaType::QString) {
-        const QVariant d = dao::parseIsoDate(v.toString());
-        if (d.typeId() == QMetaType::QDate)
-            return d.toDate();
-        if (d.typeId() == QMetaType::QDateTime)
-            return d.toDateTime().date();
-    }
-    return QDate();
 }
 
 QDateTime asDateTime(const QVariant &v)
@@ -261,7 +261,7 @@ QString formatValue(const QVariant &v, const QString &format)
     if (format == u"shortDate" || format == u"monthYear" || format == u"dateTime"
         || format == u"time" || format.startsWith(u"date:")) {
         if (format == u"shortDate" || format == u"monthYear") {
-            const QDate d = asDate(v);
+            const QDate d = dateOf(v);
             if (!d.isValid())
                 return vtext::cstr(v);
             return format == u"shortDate" ? vtext::formatShortDate(d)

@@ -5,6 +5,7 @@
 #include "platform/db/value.h"
 #include "platform/text/currency.h"
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -21,6 +22,9 @@ bool isZeroValue(const QVariant &v);
 // as qint64, Yes/No as bool, dates as QDate/QDateTime (ISO text read), text as QString. Null
 // stays Null; a value that does not convert is kept as it came.
 QVariant coerce(const QVariant &v, dao::FieldType type);
+
+// The date of a date, date-time or ISO text value; an invalid date for anything else.
+QDate dateOf(const QVariant &v);
 
 // <0, 0, >0; Null sorts first; numbers by value (Currency exactly), texts by the Polish
 // case-insensitive order, dates by time.
