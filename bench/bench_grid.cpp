@@ -5,6 +5,7 @@
 // Goals: first screen under 50 ms; under 300 bytes per row held by the model.
 
 #include "dravik/structure.h"
+#include "platform/db/sortkey.h"
 #include "platform/text/currency.h"
 #include "platform/ui/querymodel.h"
 
@@ -78,8 +79,8 @@ struct Data {
         const QString insert = QStringLiteral(
             "INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Datasprz, Indkon, Nazkon, Adrkon, "
             "Idekon, Indfpl, TerDni, TerData, WartNetto, WartVAT, WartBrutto, Zaplacono, Miesiac, "
-            "Rok, Indoso, Wskzam) VALUES (1, 'FVAT', ?, ?, ?, ?, ?, ?, ?, ?, 14, ?, ?, ?, ?, 0, ?, "
-            "?, 'AD', 0)");
+            "Rok, Indoso, Wskzam, NazkonKlucz) VALUES (1, 'FVAT', ?, ?, ?, ?, ?, ?, ?, ?, 14, ?, "
+            "?, ?, ?, 0, ?, ?, 'AD', 0, ?)");
         int inMonth = 0;
         int month = 0;
         for (int i = 0; i < kDocuments; ++i) {
@@ -102,7 +103,9 @@ struct Data {
                     date.addDays(14), QVariant::fromValue(vtext::Currency::fromRaw(net)),
                     QVariant::fromValue(vtext::Currency::fromRaw(net * 23 / 100)),
                     QVariant::fromValue(vtext::Currency::fromRaw(net * 123 / 100)), date.month(),
-                    date.year() });
+                    date.year(),
+                    dao::polishSortKeyValue(
+                        QStringLiteral("Kontrahent %1 Sp. z o.o.").arg(i % 2000 + 1)) });
         }
         db.commitTrans();
     }
@@ -161,7 +164,11 @@ void firstScreenNumberOrder(benchmark::State &state)
 
 void firstScreenByName(benchmark::State &state)
 {
-    openToFirstScreen(state, { column(9) }); // Nazkon, the Polish alphabet
+    // The buyer's name in the Polish alphabet as the document list orders it: by the stored key
+    // and its index (fadokquery.cpp), not by collating every joined row.
+    vui::SortTerm t;
+    t.expression = QStringLiteral("fadok.NazkonKlucz, fadok.Indkon, fadok.Indfpl, fadok.rowid");
+    openToFirstScreen(state, { t });
 }
 
 void firstScreenByRegister(benchmark::State &state)
