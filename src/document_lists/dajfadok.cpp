@@ -167,7 +167,8 @@ void DajFadok::load()
     }
     BarsSetWidth(m_bar, DajFadokCaption, 2);
     ColumnsSetWidth(m_grid, DajFadokCaption);
-    SortOrder = RegParProgRead(QStringLiteral("Order ") + DajFadokCaption, QStringLiteral("1"));
+    SortOrder = FadokStoredOrder(
+        RegParProgRead(QStringLiteral("Order ") + DajFadokCaption, QStringLiteral("1")));
     m_data->setDatabase(BaseDatabase);
     m_lineData->setDatabase(BaseDatabase);
     m_cmbRejestr->setDatabase(BaseDatabase);

@@ -8,6 +8,8 @@ namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
 const QString kDate = QStringLiteral("Short Date");
+// The number's value as the register's number index on fadok holds it (see FadokNumberOrder).
+const QString kNumberValue = dao::numberValueSql(QStringLiteral("fadok.numer"));
 const QString kJoins
     = QStringLiteral("fadok.Indkon = swkon.Indkon AND fadok.Indfpl = swfpl.Indfpl");
 
@@ -65,6 +67,23 @@ QList<vui::SortTerm> byNameKey(QList<vui::SortTerm> order, bool oneMonth)
     return order;
 }
 
+// The number order standing last carries the row key as its tie-break in its own direction:
+// the register's number index holds the rowid after the number, so that index read forwards or
+// backwards serves the whole order and the first screen needs no sort (a tie-break in the other
+// direction would sort each run of equal numbers).
+QList<vui::SortTerm> byNumberIndex(QList<vui::SortTerm> order)
+{
+    if (order.isEmpty())
+        return order;
+    vui::SortTerm &t = order.last();
+    if (t.column != 0 || !t.expression.contains(kNumberValue))
+        return order;
+    t.expression = t.expression.trimmed() + QStringLiteral(", fadok.rowid")
+        + (t.expression.trimmed().endsWith(QStringLiteral("DESC")) ? QStringLiteral(" DESC")
+                                                                   : QString());
+    return order;
+}
+
 QList<vui::SortTerm> fixedOrder(const char *text)
 {
     vui::SortTerm t;
@@ -73,6 +92,13 @@ QList<vui::SortTerm> fixedOrder(const char *text)
 }
 
 } // namespace
+
+QString FadokStoredOrder(const QString &stored)
+{
+    QString order = stored;
+    order.replace(QStringLiteral("Val(fadok.numer)"), kNumberValue, Qt::CaseInsensitive);
+    return order;
+}
 
 const QStringList &FadokSelect()
 {
@@ -179,7 +205,8 @@ vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
         q.params += userParams;
     }
     q.keys = { QStringLiteral("fadok.rowid") };
-    q.order = SortOrderTerms(order, FadokNumberOrder, int(q.columns.size()));
+    q.order = byNumberIndex(
+        SortOrderTerms(FadokStoredOrder(order), FadokNumberOrder, int(q.columns.size())));
     if (filtr.kluczNazwy)
         q.order = byNameKey(q.order, filtr.miesiac > 0 && filtr.rok > 0);
     return q;
@@ -284,6 +311,7 @@ vui::QuerySpec DajFadokQuery(const DajFadokFiltr &f, const QString &userWhere,
         q.params += userParams;
     }
     q.keys = { QStringLiteral("fadok.rowid") };
-    q.order = SortOrderTerms(order, FadokNumberOrder, int(q.columns.size()));
+    q.order = byNumberIndex(
+        SortOrderTerms(FadokStoredOrder(order), FadokNumberOrder, int(q.columns.size())));
     return q;
 }

@@ -10,6 +10,7 @@
 // from swkon or swfpl is not listed (the lists join them).
 
 #include "platform/db/database.h"
+#include "platform/db/sortkey.h"
 #include "platform/ui/gridquery.h"
 #include "platform/ui/querymodel.h"
 
@@ -24,9 +25,15 @@ inline const QString FadokCaption = QStringLiteral("Dokumenty sprzedaży");
 inline const QString DajFadokCaption = QStringLiteral("Wczytaj z dokumentu sprzedaży");
 // The list's order when none is stored, and what a header click on "Numer" sorts by: newest
 // period and number first. The stored default ends with a blank; KarSaveParam("0") stores it
-// without one, and both are the same order.
-inline const QString FadokNumberOrder
-    = QStringLiteral("fadok.rok DESC, fadok.miesiac DESC, Val(fadok.numer) DESC ");
+// without one, and both are the same order. The number's value is spelt as the register's index
+// on fadok spells it, so that the first screen is read from that index instead of a sort; the
+// collation is the index's (a newer SQLite would otherwise take the column's NOCASE through the
+// CAST and pass the index by).
+inline const QString FadokNumberOrder = QStringLiteral("fadok.rok DESC, fadok.miesiac DESC, ")
+    + dao::numberValueSql(QStringLiteral("fadok.numer")) + QStringLiteral(" DESC ");
+// An order text as the settings store holds it, with the number order of earlier versions
+// (ordered by Val(fadok.numer)) read as today's; any other text comes back unchanged.
+QString FadokStoredOrder(const QString &stored);
 constexpr int FadokNumberColumn = 2;
 constexpr int FadokNazkonColumn = 8; // "Nazwa kontrahenta": the copy of the buyer's name
 

@@ -195,7 +195,8 @@ void KarFadok::open(bool atLoad)
         m_bandsPending = true;
     if (atLoad) {
         ColumnsSetWidth(m_grid, FadokCaption);
-        SortOrder = RegParProgRead(QStringLiteral("Order ") + FadokCaption, FadokNumberOrder);
+        SortOrder = FadokStoredOrder(
+            RegParProgRead(QStringLiteral("Order ") + FadokCaption, FadokNumberOrder));
     }
     m_data->setDatabase(BaseDatabase);
     m_lineData->setDatabase(BaseDatabase);

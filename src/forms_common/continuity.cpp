@@ -2,6 +2,7 @@
 
 #include "core/connection.h"
 #include "platform/db/identifier.h"
+#include "platform/db/sortkey.h"
 #include "platform/text/vb.h"
 #include "platform/ui/prompts.h"
 
@@ -26,10 +27,13 @@ CiagloscStan CiagloscSprawdz(const QString &table, const QString &keyField, qint
     if (monthValue * year <= 0)
         return stan;
     const bool ok = TrappedDeferred(QStringLiteral("CiagloscNumeracji"), stan.notices, [&] {
+        // The number's value as the document table's index on the register's month holds it,
+        // so the month is read in order without a sort.
         dao::Recordset rs = BaseDatabase.openRecordset(
-            QStringLiteral(
-                "SELECT numer FROM %1 WHERE %2 = ? AND rok = ? AND miesiac = ? ORDER BY Val(Numer)")
-                .arg(dao::plainIdentifier(table), dao::plainIdentifier(keyField)),
+            QStringLiteral("SELECT numer FROM %1 WHERE %2 = ? AND rok = ? AND miesiac = ? "
+                           "ORDER BY %3")
+                .arg(dao::plainIdentifier(table), dao::plainIdentifier(keyField),
+                    dao::numberValueSql(QStringLiteral("Numer"))),
             { registerKey, year, qint64(std::llround(monthValue)) });
         if (rs.eof())
             return;

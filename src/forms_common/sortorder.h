@@ -1,7 +1,7 @@
 #pragma once
 // The sort order of a list window: a list of terms, each a 1-based column position with its
 // direction or the window's own order of its document-number column (its "number order", a fixed
-// text such as "fadok.rok DESC, fadok.miesiac DESC, Val(fadok.numer) DESC "). A header click
+// text such as FadokNumberOrder: period, then the number's value, newest first). A header click
 // changes the order term by term; the order reaches SQL only as parsed terms, so a text read from
 // the settings store that is not made of such terms never reaches the database.
 

@@ -4,6 +4,7 @@
 #include "core/trap.h"
 #include "platform/db/database.h"
 #include "platform/db/identifier.h"
+#include "platform/db/sortkey.h"
 #include "platform/text/vb.h"
 #include "platform/ui/prompts.h"
 
@@ -25,6 +26,10 @@ QDate dateOf(const QVariant &date)
 // The free-number search normally ends at its first candidate; the bound only guards against a
 // register whose numbers were typed by hand far beyond the last one.
 constexpr int kMaxCandidates = 1000000;
+
+// The number's value as the document tables index it within a register's year and month: the last
+// number is one index lookup instead of a sort of the whole period.
+const QString kNumberValue = dao::numberValueSql(QStringLiteral("Numer"));
 
 } // namespace
 
@@ -169,7 +174,7 @@ QString NumerOstatni(const QString &documentTable, const QString &registerTable,
                 params << year;
             }
             // Only the first row is read: the recordset would otherwise hold the whole period.
-            sql += QStringLiteral(" ORDER BY Val(Numer) DESC LIMIT 1");
+            sql += QStringLiteral(" ORDER BY ") + kNumberValue + QStringLiteral(" DESC LIMIT 1");
             dao::Recordset rs = BaseDatabase.openRecordset(sql, params);
             QVariant formatDate = date;
             if (rs.eof()) {
@@ -268,17 +273,17 @@ bool ZamknietyRejestr(const QString &documentTable, const QString &registerTable
     if (key.isNull() || !key.isValid())
         return closed;
     TrappedDeferred(QStringLiteral("ZamknietyRejestr:") + documentTable, notices, [&] {
-        const QString where
-            = QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
-                  .arg(dao::plainIdentifier(documentTable),
-                      NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
-        const QVariantList params { key.toInt(), int(month), int(year) };
-        if (BaseDatabase.scalar(where, params).toInt() == 0) {
-            closed = false;
-            return;
-        }
-        closed
-            = BaseDatabase.scalar(where + QStringLiteral(" AND wskzam <> 0"), params).toInt() > 0;
+        // A month is closed when it holds a closed document (an empty month never is). The
+        // condition is spelt as the document table's index of closed documents spells it, so the
+        // answer is one lookup there, not a read of every document of the month.
+        closed = BaseDatabase
+                     .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND "
+                                            "miesiac = ? AND rok = ? AND wskzam <> 0)")
+                                 .arg(dao::plainIdentifier(documentTable),
+                                     NumerKolumnaKlucza(dao::plainIdentifier(registerTable))),
+                         { key.toInt(), int(month), int(year) })
+                     .toInt()
+            != 0;
     });
     return closed;
 }
@@ -412,9 +417,9 @@ QString NumerOstatniKartoteki(const QString &documentTable, const QString &regis
         notices, [&] {
             dao::Recordset rs = BaseDatabase.openRecordset(
                 QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ? "
-                               "ORDER BY Rok DESC, Miesiac DESC, Val(Numer) DESC LIMIT 1")
+                               "ORDER BY Rok DESC, Miesiac DESC, %4 DESC LIMIT 1")
                     .arg(dao::plainIdentifier(dateColumn), dao::plainIdentifier(documentTable),
-                        NumerKolumnaKlucza(dao::plainIdentifier(registerTable))),
+                        NumerKolumnaKlucza(dao::plainIdentifier(registerTable)), kNumberValue),
                 { key });
             if (rs.eof()) {
                 lastDate = QDate(2000, 12, 31);

@@ -5,6 +5,7 @@
 #include "core/user.h"
 #include "forms_common/controls.h"
 #include "main_window/documentkinds.h"
+#include "platform/db/sortkey.h"
 #include "platform/text/vb.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelcombo.h"
@@ -237,9 +238,11 @@ void DokFazap::cmbDokum_Change()
 {
     step([&] {
         dao::Recordset rs = BaseDatabase.openRecordset(
-            QStringLiteral("SELECT numer FROM fadok WHERE indrsp = ? AND inddok = ? AND "
-                           "(Zaplacono IS NULL OR WartBrutto - Zaplacono > 0) "
-                           "ORDER BY rok DESC, miesiac DESC, VAL(numer) DESC"),
+            QStringLiteral(
+                "SELECT numer FROM fadok WHERE indrsp = ? AND inddok = ? AND "
+                "(Zaplacono IS NULL OR WartBrutto - Zaplacono > 0) "
+                "ORDER BY rok DESC, miesiac DESC, %1 DESC")
+                .arg(dao::numberValueSql(QStringLiteral("numer"))),
             { parIndrsp, m_cmbDokum->Value() });
         QStringList numbers;
         for (; !rs.eof(); rs.moveNext())

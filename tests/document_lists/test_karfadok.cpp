@@ -2,7 +2,8 @@
 // the quick filters and their descriptions as one table (a number prefix, a tax number, a name,
 // an apostrophe, a typed *), the stored filter kept or dropped, a tampered and a reset order, the
 // column set-ups, the sums strip, re-positioning after a save, the delete with its questions and
-// its rollback, and the picker's kinds, hand-over and hidden registers.
+// its rollback, the picker's kinds, hand-over and hidden registers, and the number order (the
+// list's, numbering's and the continuity check's) and the closed-month test read from indexes.
 
 #include "core/basepar.h"
 #include "core/connection.h"
@@ -13,8 +14,10 @@
 #include "document_lists/dajfadok.h"
 #include "document_lists/install.h"
 #include "document_lists/karfadok.h"
+#include "forms_common/continuity.h"
 #include "forms_common/filters.h"
 #include "forms_common/sumsrow.h"
+#include "main_window/numbering.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/ui/datagrid.h"
@@ -29,6 +32,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 using uitest::UiHarness;
 
@@ -141,6 +146,43 @@ QStringList sorted(QStringList l)
     return l;
 }
 
+// The steps of a statement's plan, "; "-joined.
+QString planOf(const QString &sql, const QVariantList &params)
+{
+    QStringList steps;
+    dao::Recordset rs
+        = BaseDatabase.openRecordset(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+    for (; !rs.eof(); rs.moveNext())
+        steps << rs.value(rs.fieldCount() - 1).toString();
+    return steps.join(QStringLiteral("; "));
+}
+
+// The list's key query as the list runs it: its order, then the row key as the tie-break.
+QString listPlan(const vui::QuerySpec &q)
+{
+    const QString keys = q.keyExpressions().join(QStringLiteral(", "));
+    return planOf(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, %1")
+                      .arg(keys, q.from, q.where, q.orderByText()),
+        q.params);
+}
+
+// The statements the program's connection prepares while f runs.
+template <typename F> QStringList statementsOf(F &&f)
+{
+    QStringList out;
+    sqlite3_trace_v2(
+        BaseDatabase.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void *ctx, void *, void *x) {
+            static_cast<QStringList *>(ctx)->append(
+                QString::fromUtf8(static_cast<const char *>(x)));
+            return 0;
+        },
+        &out);
+    f();
+    sqlite3_trace_v2(BaseDatabase.handle(), 0, nullptr, nullptr);
+    return out;
+}
+
 // An editor standing in for dokFADOK: records what the picker hands over.
 struct Opener : QWidget, vui::PickerOpener {
     bool answer = true;
@@ -186,6 +228,7 @@ private slots:
     void deleteChecks();
     void deleteRollsBackTheLinks();
     void picker();
+    void numberingReadsTheIndexes();
 };
 
 void TestKarFadok::opensFromTheCatalogue()
@@ -419,7 +462,8 @@ void TestKarFadok::refreshRowKeepsTheScreenForNew()
 
     grid->setRow(2);
     grid->setTopRow(0);
-    list->KarRefreshRow(QStringLiteral("Popraw"), QStringLiteral("300/05/2024"), QDate(2024, 5, 21));
+    list->KarRefreshRow(
+        QStringLiteral("Popraw"), QStringLiteral("300/05/2024"), QDate(2024, 5, 21));
     const int row = grid->row();
     QCOMPARE(list->DataSource()->value(row, 2).toString(), QStringLiteral("300/05/2024"));
     QCOMPARE(grid->topRow(), qMax(0, row - 2));
@@ -609,6 +653,110 @@ void TestKarFadok::picker()
     QCOMPARE(p->DataSource()->recordCount(), 1);
     QVERIFY(p->lineGrid()->isColumnVisible(9));
     QVERIFY(!p->lineGrid()->isColumnVisible(7));
+}
+
+// The number order is an index walk, never a sort of the period: the list's first screen in both
+// directions, within a month and over every month, the last number of a month (monthly
+// numbering), of a year (yearly numbering) and of the register, and the continuity check's read
+// of the month; whether the month is closed is one lookup among the closed documents. An order
+// stored by an earlier version still orders the list.
+void TestKarFadok::numberingReadsTheIndexes()
+{
+    World w;
+    for (const char *order : { "desc", "asc" }) {
+        const QString text = QString::fromLatin1(order) == QLatin1String("desc")
+            ? FadokNumberOrder
+            : QString(FadokNumberOrder).replace(QStringLiteral("DESC"), QStringLiteral("ASC"));
+        for (int month : { 0, 5 }) {
+            FadokFiltr f;
+            f.indrsp = 1;
+            f.miesiac = month;
+            f.rok = month ? 2024 : 0;
+            const QString plan = listPlan(FadokQuery(f, {}, {}, text));
+            QVERIFY2(plan.contains(QLatin1String("fadok_Indrsp_Rok_Miesiac_NumerWartosc")),
+                qPrintable(plan));
+            QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+        }
+    }
+
+    const auto numbering = [](qint32 reg, bool monthly) {
+        World::exec(QStringLiteral("UPDATE swrsp SET NumMiesieczna = ? WHERE Indrsp = ?"),
+            { monthly ? -1 : 0, reg });
+        QString last;
+        const QStringList sql = statementsOf([&] {
+            qint32 n = 0;
+            QVariant date;
+            last = NumerOstatni(QStringLiteral("fadok"), QStringLiteral("swrsp"),
+                QStringLiteral("datawyst"), reg, QDate(2024, 5, 31), n, date);
+        });
+        return std::pair { last, sql.filter(QStringLiteral("ORDER BY")) };
+    };
+    // "120" beats "112" and "12" by value, not as text.
+    for (bool monthly : { true, false }) {
+        const auto [last, sql] = numbering(1, monthly);
+        QCOMPARE(last, QStringLiteral("120/05/2024"));
+        QCOMPARE(sql.size(), 1);
+        const QString plan
+            = planOf(sql.first(), monthly ? QVariantList { 1, 5, 2024 } : QVariantList { 1, 2024 });
+        QVERIFY2(plan.contains(QLatin1String(monthly ? "fadok_Indrsp_Rok_Miesiac_NumerWartosc"
+                                                     : "fadok_Indrsp_Rok_NumerWartosc")),
+            qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+    }
+    QVariant lastDate;
+    QString ofRegister;
+    const QStringList registerSql = statementsOf([&] {
+        ofRegister = NumerOstatniKartoteki(QStringLiteral("fadok"), QStringLiteral("swrsp"),
+            QStringLiteral("datawyst"), 1, lastDate);
+    });
+    QCOMPARE(ofRegister, QStringLiteral("120/05/2024"));
+    const QString registerPlan
+        = planOf(registerSql.filter(QStringLiteral("ORDER BY")).first(), { 1 });
+    QVERIFY2(!registerPlan.contains(QLatin1String("TEMP B-TREE")), qPrintable(registerPlan));
+
+    CiagloscStan stan;
+    const QStringList continuitySql = statementsOf([&] {
+        stan = CiagloscSprawdz(QStringLiteral("fadok"), QStringLiteral("indrsp"), 1,
+            QStringLiteral("5"), 2024, true, QStringLiteral("120/05/2024"));
+    });
+    // 0 (O'5), 12, 112, 120: the first gap follows "O'5/05/2024".
+    QCOMPARE(stan.poprzedni, QStringLiteral("O'5/05/2024"));
+    const QString continuityPlan
+        = planOf(continuitySql.filter(QStringLiteral("ORDER BY")).first(), { 1, 2024, 5 });
+    QVERIFY2(!continuityPlan.contains(QLatin1String("TEMP B-TREE")), qPrintable(continuityPlan));
+
+    // Whether the month is closed: one lookup among the closed documents.
+    const auto closed = [] {
+        bool out = false;
+        const QStringList sql = statementsOf([&] {
+            out = ZamknietyRejestr(QStringLiteral("fadok"), QStringLiteral("swrsp"), 1, 5, 2024);
+        });
+        return std::pair { out,
+            planOf(sql.filter(QStringLiteral("wskzam")).first(), { 1, 5, 2024 }) };
+    };
+    for (bool closedMonth : { false, true }) {
+        World::exec(QStringLiteral("UPDATE fadok SET Wskzam = ? WHERE Numer = '12/05/2024'"),
+            { closedMonth ? -1 : 0 });
+        const auto [answer, plan] = closed();
+        QCOMPARE(answer, closedMonth);
+        QVERIFY2(
+            plan.contains(QLatin1String("fadok_Indrsp_Rok_Miesiac_Zamkniete")), qPrintable(plan));
+    }
+    World::exec(QStringLiteral("UPDATE fadok SET Wskzam = 0"));
+
+    // The number order as an earlier version stored it, in either direction.
+    RegParProgSave(QStringLiteral("Order ") + FadokCaption,
+        QStringLiteral("fadok.rok ASC, fadok.miesiac ASC, Val(fadok.numer) ASC "));
+    KarFadok *list = openList();
+    QCOMPARE(list->SortOrder,
+        QStringLiteral(
+            "fadok.rok ASC, fadok.miesiac ASC, CAST(fadok.numer AS REAL) COLLATE BINARY ASC "));
+    QCOMPARE(numbers(list->DataSource()),
+        QStringList({ "O'5/05/2024", "12/05/2024", "112/05/2024", "120/05/2024" }));
+    list->grid()->setColumnSelection(FadokNumberColumn, FadokNumberColumn);
+    list->headClick(FadokNumberColumn, false);
+    QCOMPARE(list->SortOrder.trimmed(), FadokNumberOrder.trimmed());
+    QCOMPARE(numbers(list->DataSource()).first(), QStringLiteral("120/05/2024"));
 }
 
 QTEST_MAIN(TestKarFadok)

@@ -33,8 +33,10 @@ struct Col {
 };
 
 struct Idx {
-    const char *fields; // comma-separated
+    const char *fields; // comma-separated; a term with '(' is an expression (see IndexDef)
     bool unique = false;
+    const char *name = nullptr; // the name after "table_" when a term is an expression
+    const char *where = nullptr; // a partial index's condition
 };
 
 dao::FieldType fieldType(Kind kind)
@@ -99,7 +101,10 @@ TableSchema table(const char *name, const char *key, std::initializer_list<Col> 
         IndexDef x;
         x.fields = splitFields(i.fields);
         x.unique = i.unique;
-        x.name = t.def.name + QLatin1Char('_') + x.fields.join(QLatin1Char('_'));
+        if (i.where)
+            x.where = QString::fromLatin1(i.where);
+        x.name = t.def.name + QLatin1Char('_')
+            + (i.name ? QString::fromLatin1(i.name) : x.fields.join(QLatin1Char('_')));
         t.indexes << x;
     }
     return t;
@@ -173,7 +178,20 @@ QList<TableSchema> buildSchemas()
                 // The buyer's name as a Polish sort key (see sortKeyColumns).
                 { "NazkonKlucz", LongBinary } },
             { { "Indrsp,Rok,Miesiac" }, { "Rok,Miesiac" }, { "KorIndrsp,KorInddok,KorNumer" },
-                { "Indkon" }, { "Indrsp,NazkonKlucz,Indkon,Indfpl" }, { "Indrsp,Datawyst" } }),
+                { "Indkon" }, { "Indrsp,NazkonKlucz,Indkon,Indfpl" }, { "Indrsp,Datawyst" },
+                // The number order (the list's, and the last number of a month or a year that
+                // numbering looks up) read from an index instead of sorting the whole period.
+                // CAST(Numer AS REAL) orders the program's numbers ("12", "12/05/2026", " 7",
+                // "12.5") as Val does, with built-in SQL only, so the sqlite3 tool still writes
+                // the table. Queries spell the same expression, with COLLATE BINARY (the index's
+                // collation, which a newer SQLite would not assume through the CAST of a NOCASE
+                // column), for SQLite to use these indexes.
+                { "Indrsp,Rok,Miesiac,CAST(Numer AS REAL)", false,
+                    "Indrsp_Rok_Miesiac_NumerWartosc" },
+                { "Indrsp,Rok,CAST(Numer AS REAL)", false, "Indrsp_Rok_NumerWartosc" },
+                // Only the closed documents: whether a register's month is closed (asked by
+                // every save) is then one lookup, not a read of each document of the month.
+                { "Indrsp,Rok,Miesiac", false, "Indrsp_Rok_Miesiac_Zamkniete", "Wskzam <> 0" } }),
         table("fapoz", nullptr,
             { { "Indrsp", Long }, { "Inddok", Text, 5 }, { "Numer", Text, 20 },
                 { "Datawyst", Date }, { "Pozycja", Integer }, { "WskKor", Boolean },

@@ -4,6 +4,7 @@
 #include "platform/db/sortkey.h"
 #include "platform/db/statement.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace dravik {
@@ -180,7 +181,8 @@ bool columnMatches(dao::Database &db, const QString &table, const TableSchema &t
 struct IndexInfo {
     QString name;
     bool unique = false;
-    QStringList fields;
+    QStringList fields; // an expression term is an empty name
+    QString sql; // the CREATE INDEX text (empty for the key's own index)
 };
 
 QList<IndexInfo> indexesOf(dao::Database &db, const QString &table)
@@ -196,16 +198,27 @@ QList<IndexInfo> indexesOf(dao::Database &db, const QString &table)
     for (IndexInfo &i : list) {
         query(db, QStringLiteral("PRAGMA index_info(%1)").arg(q(i.name)), {},
             [&](const dao::Statement &st) { i.fields << st.text(2); });
+        query(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"),
+            { i.name }, [&](const dao::Statement &st) { i.sql = st.text(0); });
     }
     return list;
+}
+
+// An index whose terms or condition SQLite does not list by name: its CREATE text decides.
+bool comparedByText(const IndexDef &index)
+{
+    return !index.where.isEmpty()
+        || std::any_of(index.fields.cbegin(), index.fields.cend(), isIndexExpression);
 }
 
 bool sameFields(const QStringList &a, const QStringList &b)
 {
     if (a.size() != b.size())
         return false;
+    // SQLite names no column for an expression term: the index's text decides those.
     for (int i = 0; i < a.size(); ++i)
-        if (a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0)
+        if (isIndexExpression(b.at(i)) ? !a.at(i).isEmpty()
+                                       : a.at(i).compare(b.at(i), Qt::CaseInsensitive) != 0)
             return false;
     return true;
 }
@@ -218,7 +231,8 @@ void ensureIndexes(dao::Database &db, const TableSchema &t)
         for (const IndexInfo &e : existing)
             if (e.name.compare(index.name, Qt::CaseInsensitive) == 0)
                 found = &e;
-        if (found && found->unique == index.unique && sameFields(found->fields, index.fields))
+        if (found && found->unique == index.unique && sameFields(found->fields, index.fields)
+            && (!comparedByText(index) || found->sql == createIndexSql(t, index)))
             continue;
         if (found)
             db.executeScript(QStringLiteral("DROP INDEX %1").arg(q(found->name)));
@@ -354,6 +368,11 @@ void registerProgram(dao::Database &db)
 
 } // namespace
 
+bool isIndexExpression(const QString &term)
+{
+    return term.contains(QLatin1Char('('));
+}
+
 QString createTableSql(const TableSchema &table, const QString &asName)
 {
     return createSql(table, asName.isEmpty() ? table.def.name : asName, {});
@@ -363,10 +382,11 @@ QString createIndexSql(const TableSchema &t, const IndexDef &index)
 {
     QStringList fields;
     for (const QString &f : index.fields)
-        fields << q(f);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        fields << (isIndexExpression(f) ? f : q(f));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), q(index.name), q(t.def.name),
-            fields.join(QStringLiteral(", ")));
+            fields.join(QStringLiteral(", ")),
+            index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
 }
 
 void upgradeDatabase(dao::Database &db)

@@ -10,6 +10,11 @@
 
 namespace dao {
 
+QString numberValueSql(const QString &column)
+{
+    return QStringLiteral("CAST(%1 AS REAL) COLLATE BINARY").arg(column);
+}
+
 QVariant polishSortKeyValue(const QVariant &text)
 {
     if (!text.isValid() || text.isNull())

@@ -14,6 +14,15 @@
 
 namespace dao {
 
+// A document number's value in SQL, ordered as Val orders the numbers the program makes ("12",
+// " 12", "12/05/2026", "12.5"; a text not beginning with a number is 0), with built-in SQL only
+// so that an index on it keeps the file writable by the standard sqlite3 tool. The structure
+// tool indexes CAST(<column> AS REAL) on the document tables; queries must spell the term as this
+// gives it, with the index's BINARY collation (a newer SQLite would otherwise give the CAST of a
+// NOCASE column that collation and pass the index by). The same answer comes by a sort where a
+// table has no such index.
+QString numberValueSql(const QString &column);
+
 // The key to store for a text value: Null for a Null text.
 QVariant polishSortKeyValue(const QVariant &text);
 

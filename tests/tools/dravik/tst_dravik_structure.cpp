@@ -128,6 +128,7 @@ private slots:
     void upgradeKeepsRowsAndAddsWhatIsMissing();
     void failedUpgradeChangesNothing();
     void upgradeSetsTheBuyerSortKeys();
+    void upgradeAddsTheNumberIndexes();
     void programVersion_data();
     void programVersion();
 
@@ -484,6 +485,91 @@ void TestDravikStructure::upgradeSetsTheBuyerSortKeys()
     QCOMPARE(
         QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
         QStringList({ "3", "ok" }));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+}
+
+// An older fadok gets the number indexes (one of them stood under its name with other terms) and
+// the closed documents' index;
+// their expression orders the numbers as the program's Val does; a second upgrade leaves them as
+// they are; the standard command-line tool still writes the table and uses them.
+void TestDravikStructure::upgradeAddsTheNumberIndexes()
+{
+    const QString path = m_scratch->file(QStringLiteral("numery.db"));
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(path, o);
+        db.executeScript(QStringLiteral(
+            "CREATE TABLE fadok (Indrsp INTEGER, Numer VARCHAR(20), Miesiac INTEGER, Rok INTEGER);"
+            "CREATE INDEX fadok_Indrsp_Rok_NumerWartosc ON fadok (Indrsp, Rok, Numer);"
+            "INSERT INTO fadok VALUES (1, '12/05/2024', 5, 2024), (1, '120/05/2024', 5, 2024), "
+            "(1, ' 7/05/2024', 5, 2024), (1, '12.5/05/2024', 5, 2024), (1, 'FV/3', 5, 2024), "
+            "(1, '9/05/2024', 5, 2024), (1, '-4/05/2024', 5, 2024), (1, '112', 5, 2024);"));
+    }
+    const auto indexes = [](dao::Database &db) {
+        QStringList out;
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT name, rootpage, sql FROM sqlite_master WHERE type = 'index' AND "
+                           "name LIKE 'fadok%NumerWartosc' ORDER BY name"));
+        for (; !rs.eof(); rs.moveNext())
+            out << QStringLiteral("%1 %2 %3")
+                       .arg(rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toString());
+        return out;
+    };
+    const auto numbers = [](dao::Database &db, const char *order) {
+        QStringList out;
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Numer FROM fadok ORDER BY %1").arg(QLatin1String(order)));
+        for (; !rs.eof(); rs.moveNext())
+            out << rs.value(0).toString();
+        return out;
+    };
+
+    dravik::createOrUpgrade(path);
+    dao::Database db = openDb(path);
+    const QStringList first = indexes(db);
+    QCOMPARE(first.size(), 2);
+    QVERIFY2(first.at(0).endsWith(
+                 QLatin1String("(\"Indrsp\", \"Rok\", \"Miesiac\", CAST(Numer AS REAL))")),
+        qPrintable(first.at(0)));
+    QVERIFY2(first.at(1).endsWith(QLatin1String("(\"Indrsp\", \"Rok\", CAST(Numer AS REAL))")),
+        qPrintable(first.at(1)));
+    // The closed documents' partial index comes with them.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = "
+                                      "'fadok_Indrsp_Rok_Miesiac_Zamkniete'"))
+                 .toString(),
+        QStringLiteral("CREATE INDEX \"fadok_Indrsp_Rok_Miesiac_Zamkniete\" ON \"fadok\" "
+                       "(\"Indrsp\", \"Rok\", \"Miesiac\") WHERE Wskzam <> 0"));
+    QCOMPARE(numbers(db, "CAST(Numer AS REAL), Numer"), numbers(db, "Val(Numer), Numer"));
+    QCOMPARE(numbers(db, "CAST(Numer AS REAL) DESC").first(), QStringLiteral("120/05/2024"));
+    db.close();
+    dravik::createOrUpgrade(path);
+    db = openDb(path);
+    QCOMPARE(indexes(db), first);
+    db.close();
+
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        QSKIP("no sqlite3 command-line tool");
+    QProcess p;
+    p.start(tool,
+        { path,
+            QStringLiteral(
+                "INSERT INTO fadok (Indrsp, Numer, Miesiac, Rok) VALUES (1, '121/05/2024', 5, "
+                "2024);"
+                "UPDATE fadok SET Numer = '8/05/2024' WHERE Numer = '9/05/2024';"
+                "SELECT Numer FROM fadok WHERE Indrsp = 1 AND Rok = 2024 AND Miesiac = 5 "
+                "ORDER BY CAST(Numer AS REAL) COLLATE BINARY DESC LIMIT 1;"
+                "EXPLAIN QUERY PLAN SELECT Numer FROM fadok WHERE Indrsp = 1 AND Rok = 2024 "
+                "ORDER BY CAST(Numer AS REAL) COLLATE BINARY DESC LIMIT 1;"
+                "PRAGMA integrity_check;") });
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 0);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    QVERIFY2(out.startsWith(QLatin1String("121/05/2024\n")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("fadok_Indrsp_Rok_NumerWartosc")), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("TEMP B-TREE")), qPrintable(out));
+    QVERIFY2(out.endsWith(QLatin1String("ok\n")), qPrintable(out));
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
 }
 

@@ -26,10 +26,19 @@ inline const QString kStatusOk = QStringLiteral("Ok");
 inline const QString kStatusError = QStringLiteral("Error");
 
 struct IndexDef {
-    QString name; // unique in the file: the table's name, "_" and the fields joined by "_"
+    // Unique in the file: the table's name, "_" and the fields joined by "_" (an index with an
+    // expression term or a condition is named in the structure instead).
+    QString name;
+    // Column names, or an expression of built-in SQL functions only (a term holding '('), so
+    // that every tool that opens the file can still write the table.
     QStringList fields;
     bool unique = false;
+    // A partial index: the condition (built-in SQL only) of the rows it holds; empty: every row.
+    QString where;
 };
+
+// Whether an index term is an expression rather than a column name.
+bool isIndexExpression(const QString &term);
 
 struct TableSchema {
     dao::TableDef def;
