@@ -222,7 +222,8 @@ void linesFirstScreen(benchmark::State &state, bool everyMonth)
     }
     vui::QueryListModel *m = l.list->DataSource();
     state.counters["rows"] = m->recordCount();
-    state.counters["pages"] = m->pageReads();
+    // The model counts its page reads over its life: per refresh, the pages the first screen took.
+    state.counters["pages"] = double(m->pageReads()) / double(state.iterations());
     m->ensureComplete();
     state.counters["bytes_per_row"]
         = m->recordCount() ? double(m->memoryBytes()) / m->recordCount() : 0.0;
