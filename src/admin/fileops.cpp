@@ -326,6 +326,24 @@ void reportFailure(const std::exception_ptr &failure, const QString &procedure)
     }
 }
 
+// Asks for a database file in the file dialog and answers its path (".db" added); nothing when
+// the user chose none or chose the database at path itself, under any spelling of its path
+// (then sameMessage, with path in its place, has been shown).
+std::optional<QString> chooseOtherDatabase(
+    vui::FileRequest request, const QString &path, const QString &sameMessage)
+{
+    request.filters = { { kFilterName, kFilterPattern } };
+    const std::optional<QString> chosen = vui::prompts().file(request, nullptr);
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    const QString candidate = chosenDatabasePath(*chosen);
+    if (candidate == path || sameFile(candidate, path)) {
+        vui::msgBox(sameMessage.arg(path), vui::Buttons::Ok, vui::Icon::Information);
+        return std::nullopt;
+    }
+    return candidate;
+}
+
 } // namespace
 
 // ---- rules --------------------------------------------------------------------------------------
@@ -459,20 +477,13 @@ void BaseSaveAs(const QString &path)
         request.title = QStringLiteral("Zapisz bazę: %1 jako...").arg(name);
         request.initialDir = folderOf(path);
         request.fileName = fileName;
-        request.filters = { { kFilterName, kFilterPattern } };
         // The operation itself refuses the database's own path and asks before replacing a file.
         request.confirmOverwrite = false;
-        const std::optional<QString> chosen = vui::prompts().file(request, nullptr);
-        if (!chosen || chosen->isEmpty())
+        const std::optional<QString> chosen = chooseOtherDatabase(
+            request, path, QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: %1"));
+        if (!chosen)
             return;
-        const QString candidate = chosenDatabasePath(*chosen);
-        // The same file under another spelling of its path would be replaced under the program.
-        if (candidate == path || sameFile(candidate, path)) {
-            vui::msgBox(
-                QStringLiteral("Nie można zapisać bazy w miejsce istniejącej bazy: %1").arg(path),
-                vui::Buttons::Ok, vui::Icon::Information);
-            return;
-        }
+        const QString candidate = *chosen;
         if (QFileInfo::exists(candidate)
             && vui::msgBox(QStringLiteral("Plik o nazwie %1 istnieje na dysku. Zastapić "
                                           "istniejący plik?")
@@ -638,17 +649,11 @@ void BaseFromArchiw(const QString &path)
         request.title = QStringLiteral("Odtwórz z kopi: %1").arg(name);
         request.initialDir = normalizedFolder(RegSettings().FolderArchiwum);
         request.fileName = QStringLiteral("Kopia ") + fileName;
-        request.filters = { { kFilterName, kFilterPattern } };
-        const std::optional<QString> chosen = vui::prompts().file(request, nullptr);
-        if (!chosen || chosen->isEmpty())
+        const std::optional<QString> chosen = chooseOtherDatabase(
+            request, path, QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: %1"));
+        if (!chosen)
             return;
-        const QString candidate = chosenDatabasePath(*chosen);
-        if (candidate == path || sameFile(candidate, path)) {
-            vui::msgBox(
-                QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: %1").arg(path),
-                vui::Buttons::Ok, vui::Icon::Information);
-            return;
-        }
+        const QString candidate = *chosen;
         // Checked before anything is closed. The database's own folder would make the kept
         // version the database file itself.
         work = normalizedFolder(RegSettings().FolderRoboczy);
