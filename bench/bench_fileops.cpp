@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -122,10 +123,23 @@ std::map<std::string, double> &seconds()
     return s;
 }
 
-void record(benchmark::State &state, const std::string &name, double total)
+// Runs the operation once per iteration, timing only `timed` (before and after put the file back
+// untimed), and records the seconds of one run under the operation's name.
+void timeEach(benchmark::State &state, const std::string &name, const std::function<void()> &timed,
+    const std::function<void()> &before = {}, const std::function<void()> &after = {})
 {
-    const double each = total / double(state.iterations());
-    seconds()[name + (state.range(0) ? " (hasło)" : "")] = each;
+    double total = 0;
+    for (auto _ : state) {
+        if (before)
+            before();
+        QElapsedTimer t;
+        t.start();
+        timed();
+        total += t.nsecsElapsed() / 1e9;
+        if (after)
+            after();
+    }
+    seconds()[name + (state.range(0) ? " (hasło)" : "")] = total / double(state.iterations());
 }
 
 // The baseline: a plain byte copy of the same file.
@@ -133,29 +147,15 @@ void plainCopy(benchmark::State &state)
 {
     const QString path = select(state.range(0));
     const QString target = data().dir.filePath(QStringLiteral("kopia bajtowa.db"));
-    double total = 0;
-    for (auto _ : state) {
-        QFile::remove(target);
-        QElapsedTimer t;
-        t.start();
-        QFile::copy(path, target);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    record(state, "kopia pliku", total);
+    timeEach(
+        state, "kopia pliku", [&] { QFile::copy(path, target); }, [&] { QFile::remove(target); });
 }
 
 void saveAs(benchmark::State &state)
 {
     const QString path = select(state.range(0));
     data().answers.nextFile = data().dir.filePath(QStringLiteral("kopie/zapisana.db"));
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        BaseSaveAs(path);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    record(state, "zapisz jako", total);
+    timeEach(state, "zapisz jako", [&] { BaseSaveAs(path); });
 }
 
 void restore(benchmark::State &state)
@@ -164,42 +164,23 @@ void restore(benchmark::State &state)
     const QString copy = data().dir.filePath(QStringLiteral("kopie/Kopia bench.db"));
     dao::copyDatabase(path, password(state.range(0)), copy);
     data().answers.nextFile = copy;
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        BaseFromArchiw(path);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    record(state, "odtwórz z kopii", total);
+    timeEach(state, "odtwórz z kopii", [&] { BaseFromArchiw(path); });
 }
 
 void rename(benchmark::State &state)
 {
     const QString path = select(state.range(0));
     const QString renamed = admin::renamedPath(path, QStringLiteral("zmieniona"));
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        BaseRename(path, QStringLiteral("bench"), QStringLiteral("zmieniona"));
-        total += t.nsecsElapsed() / 1e9;
-        BaseRename(renamed, QStringLiteral("zmieniona"), QStringLiteral("bench"));
-    }
-    record(state, "zmiana nazwy", total);
+    timeEach(
+        state, "zmiana nazwy",
+        [&] { BaseRename(path, QStringLiteral("bench"), QStringLiteral("zmieniona")); }, {},
+        [&] { BaseRename(renamed, QStringLiteral("zmieniona"), QStringLiteral("bench")); });
 }
 
 void repair(benchmark::State &state)
 {
     const QString path = select(state.range(0));
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        BaseReapir(path);
-        total += t.nsecsElapsed() / 1e9;
-    }
-    record(state, "naprawa", total);
+    timeEach(state, "naprawa", [&] { BaseReapir(path); });
 }
 
 // Adding the password to the plain file, removing it from the encrypted one (and back, untimed),
@@ -210,21 +191,15 @@ void passwordChange(benchmark::State &state)
     const QString path = select(withPassword);
     const QString before = password(withPassword);
     const QString after = withPassword ? QString() : kPassword;
-    double total = 0;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
+    const auto change = [&](const QString &from, const QString &to) {
         BaseDisconnect();
-        admin::changeDatabasePassword(path, before, after);
-        BaseList.first().Password = after;
+        admin::changeDatabasePassword(path, from, to);
+        BaseList.first().Password = to;
         BaseReopen();
-        total += t.nsecsElapsed() / 1e9;
-        BaseDisconnect();
-        admin::changeDatabasePassword(path, after, before);
-        BaseList.first().Password = before;
-        BaseReopen();
-    }
-    record(state, withPassword ? "usunięcie hasła" : "dodanie hasła", total);
+    };
+    timeEach(
+        state, withPassword ? "usunięcie hasła" : "dodanie hasła", [&] { change(before, after); },
+        {}, [&] { change(after, before); });
 }
 
 } // namespace
