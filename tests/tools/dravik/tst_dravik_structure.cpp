@@ -89,6 +89,43 @@ dao::Database openDb(const QString &path, const QString &password = QString())
     return dao::Database::open(path, o);
 }
 
+// A new file holding what an older program or another tool made.
+void makeFile(const QString &path, const QString &script)
+{
+    dao::OpenOptions o;
+    o.create = true;
+    dao::Database db = dao::Database::open(path, o);
+    db.executeScript(script);
+}
+
+// The standard command-line tool (sqlcipher's when sqlite3 is missing); empty when neither is.
+QString sqliteTool()
+{
+    QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (tool.isEmpty())
+        tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    return tool;
+}
+
+struct ToolRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QString &tool, const QString &path, const QString &sql)
+{
+    QProcess p;
+    p.start(tool, { path, sql });
+    ToolRun run;
+    run.finished = p.waitForFinished(30000);
+    run.exitCode = p.exitCode();
+    run.out = QString::fromUtf8(p.readAllStandardOutput());
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
 template <typename F> qint32 errorOf(F &&f)
 {
     try {
@@ -318,11 +355,8 @@ void TestDravikStructure::passwordProtectedFile()
 void TestDravikStructure::upgradeKeepsRowsAndAddsWhatIsMissing()
 {
     const QString path = m_scratch->file(QStringLiteral("stara.db"));
-    {
-        dao::OpenOptions o;
-        o.create = true;
-        dao::Database db = dao::Database::open(path, o);
-        db.executeScript(QStringLiteral(
+    makeFile(path,
+        QStringLiteral(
             "CREATE TABLE swkon (Indkon INTEGER PRIMARY KEY AUTOINCREMENT, nazwa VARCHAR(255) "
             "COLLATE NOCASE, Dodatkowe VARCHAR(10));"
             "INSERT INTO swkon (nazwa, Dodatkowe) VALUES ('Alfa', 'x'), ('Beta', NULL), ('Gamma', "
@@ -336,7 +370,6 @@ void TestDravikStructure::upgradeKeepsRowsAndAddsWhatIsMissing()
             "CREATE TABLE dbprg (indprg VARCHAR(2), VerMajor SMALLINT, VerMinor SMALLINT);"
             "INSERT INTO dbprg VALUES ('FA', 2, 15), ('ZM', 1, 3);"
             "CREATE TABLE obca (a INTEGER); INSERT INTO obca VALUES (42);"));
-    }
     dravik::createOrUpgrade(path);
 
     dao::Database db = openDb(path);
@@ -396,13 +429,9 @@ void TestDravikStructure::upgradeKeepsRowsAndAddsWhatIsMissing()
 void TestDravikStructure::failedUpgradeChangesNothing()
 {
     const QString path = m_scratch->file(QStringLiteral("zduplikowana.db"));
-    {
-        dao::OpenOptions o;
-        o.create = true;
-        dao::Database db = dao::Database::open(path, o);
-        db.executeScript(QStringLiteral("CREATE TABLE fadok (Indrsp INTEGER, Numer TEXT);"
-                                        "INSERT INTO fadok VALUES (1, '1/FV'), (1, '1/fv');"));
-    }
+    makeFile(path,
+        QStringLiteral("CREATE TABLE fadok (Indrsp INTEGER, Numer TEXT);"
+                       "INSERT INTO fadok VALUES (1, '1/FV'), (1, '1/fv');"));
     QCOMPARE(errorOf([&] { dravik::createOrUpgrade(path); }), 3022);
     dao::Database db = openDb(path);
     QCOMPARE(db.tableNames(), QStringList { QStringLiteral("fadok") });
@@ -417,15 +446,11 @@ void TestDravikStructure::failedUpgradeChangesNothing()
 void TestDravikStructure::upgradeSetsTheBuyerSortKeys()
 {
     const QString path = m_scratch->file(QStringLiteral("klucze.db"));
-    {
-        dao::OpenOptions o;
-        o.create = true;
-        dao::Database db = dao::Database::open(path, o);
-        db.executeScript(QStringLiteral(
+    makeFile(path,
+        QStringLiteral(
             "CREATE TABLE fadok (Indrsp INTEGER, Numer VARCHAR(20), Nazkon VARCHAR(255));"
             "INSERT INTO fadok VALUES (1, '1', 'Łódź'), (1, '2', 'lody'), (1, '3', NULL), "
             "(1, '4', ''), (1, '5', 'Zebra'), (1, '6', 'Ąbc');"));
-    }
     const auto keysMatchNames = [](dao::Database &db) {
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT Numer, Nazkon, NazkonKlucz FROM fadok ORDER BY Numer"));
@@ -469,23 +494,17 @@ void TestDravikStructure::upgradeSetsTheBuyerSortKeys()
     QCOMPARE(byKey(db), QStringList({ "3", "4", "5", "6", "2", "1" }));
     db.close();
 
-    QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (tool.isEmpty())
-        tool = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    const QString tool = sqliteTool();
     if (tool.isEmpty())
         QSKIP("no sqlite3 command-line tool");
-    QProcess p;
-    p.start(tool,
-        { path,
-            QStringLiteral("UPDATE fadok SET Nazkon = 'Ewa' WHERE Numer = '2'; "
-                           "SELECT Numer FROM fadok WHERE Indrsp = 1 ORDER BY NazkonKlucz LIMIT 1; "
-                           "PRAGMA integrity_check;") });
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(
-        QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-        QStringList({ "3", "ok" }));
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    const ToolRun run = runTool(tool, path,
+        QStringLiteral("UPDATE fadok SET Nazkon = 'Ewa' WHERE Numer = '2'; "
+                       "SELECT Numer FROM fadok WHERE Indrsp = 1 ORDER BY NazkonKlucz LIMIT 1; "
+                       "PRAGMA integrity_check;"));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), QStringList({ "3", "ok" }));
+    QCOMPARE(run.err, QString());
 }
 
 // An older fadok gets the number indexes (one of them stood under its name with other terms) and
@@ -495,17 +514,13 @@ void TestDravikStructure::upgradeSetsTheBuyerSortKeys()
 void TestDravikStructure::upgradeAddsTheNumberIndexes()
 {
     const QString path = m_scratch->file(QStringLiteral("numery.db"));
-    {
-        dao::OpenOptions o;
-        o.create = true;
-        dao::Database db = dao::Database::open(path, o);
-        db.executeScript(QStringLiteral(
+    makeFile(path,
+        QStringLiteral(
             "CREATE TABLE fadok (Indrsp INTEGER, Numer VARCHAR(20), Miesiac INTEGER, Rok INTEGER);"
             "CREATE INDEX fadok_Indrsp_Rok_NumerWartosc ON fadok (Indrsp, Rok, Numer);"
             "INSERT INTO fadok VALUES (1, '12/05/2024', 5, 2024), (1, '120/05/2024', 5, 2024), "
             "(1, ' 7/05/2024', 5, 2024), (1, '12.5/05/2024', 5, 2024), (1, 'FV/3', 5, 2024), "
             "(1, '9/05/2024', 5, 2024), (1, '-4/05/2024', 5, 2024), (1, '112', 5, 2024);"));
-    }
     const auto indexes = [](dao::Database &db) {
         QStringList out;
         dao::Recordset rs = db.openRecordset(
@@ -548,29 +563,26 @@ void TestDravikStructure::upgradeAddsTheNumberIndexes()
     QCOMPARE(indexes(db), first);
     db.close();
 
-    QString tool = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    const QString tool = sqliteTool();
     if (tool.isEmpty())
         QSKIP("no sqlite3 command-line tool");
-    QProcess p;
-    p.start(tool,
-        { path,
-            QStringLiteral(
-                "INSERT INTO fadok (Indrsp, Numer, Miesiac, Rok) VALUES (1, '121/05/2024', 5, "
-                "2024);"
-                "UPDATE fadok SET Numer = '8/05/2024' WHERE Numer = '9/05/2024';"
-                "SELECT Numer FROM fadok WHERE Indrsp = 1 AND Rok = 2024 AND Miesiac = 5 "
-                "ORDER BY CAST(Numer AS REAL) COLLATE BINARY DESC LIMIT 1;"
-                "EXPLAIN QUERY PLAN SELECT Numer FROM fadok WHERE Indrsp = 1 AND Rok = 2024 "
-                "ORDER BY CAST(Numer AS REAL) COLLATE BINARY DESC LIMIT 1;"
-                "PRAGMA integrity_check;") });
-    QVERIFY(p.waitForFinished(30000));
-    QCOMPARE(p.exitCode(), 0);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const ToolRun run = runTool(tool, path,
+        QStringLiteral(
+            "INSERT INTO fadok (Indrsp, Numer, Miesiac, Rok) VALUES (1, '121/05/2024', 5, 2024);"
+            "UPDATE fadok SET Numer = '8/05/2024' WHERE Numer = '9/05/2024';"
+            "SELECT Numer FROM fadok WHERE Indrsp = 1 AND Rok = 2024 AND Miesiac = 5 "
+            "ORDER BY CAST(Numer AS REAL) COLLATE BINARY DESC LIMIT 1;"
+            "EXPLAIN QUERY PLAN SELECT Numer FROM fadok WHERE Indrsp = 1 AND Rok = 2024 "
+            "ORDER BY CAST(Numer AS REAL) COLLATE BINARY DESC LIMIT 1;"
+            "PRAGMA integrity_check;"));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    const QString &out = run.out;
     QVERIFY2(out.startsWith(QLatin1String("121/05/2024\n")), qPrintable(out));
     QVERIFY2(out.contains(QLatin1String("fadok_Indrsp_Rok_NumerWartosc")), qPrintable(out));
     QVERIFY2(!out.contains(QLatin1String("TEMP B-TREE")), qPrintable(out));
     QVERIFY2(out.endsWith(QLatin1String("ok\n")), qPrintable(out));
-    QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+    QCOMPARE(run.err, QString());
 }
 
 void TestDravikStructure::programVersion_data()
