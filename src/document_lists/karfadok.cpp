@@ -434,11 +434,7 @@ void KarFadok::cmdNowy_Click()
         return;
     DokFadok *e = editor(vui::kTagNowy);
     if (e && loaded) {
-        Trapped(FadokCaption + QStringLiteral(":cmdNowy_Click"), [&] {
-            e->NowyDokument();
-            e->UstawNumer();
-            e->setZmieniony(false);
-        });
+        Trapped(FadokCaption + QStringLiteral(":cmdNowy_Click"), [&] { e->OtworzNowy(); });
     }
 }
 

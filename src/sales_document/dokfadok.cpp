@@ -62,6 +62,12 @@ SalesDocumentSaveFn &saveSeam()
     return fn;
 }
 
+std::function<void(const QString &)> &testHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
 // One step of a best-effort sequence: a failing step is skipped silently.
 template <class F> void step(F &&f)
 {
@@ -115,6 +121,17 @@ private:
 void SalesDocumentSaveInstall(SalesDocumentSaveFn save)
 {
     saveSeam() = std::move(save);
+}
+
+void FadokLoadTestHook(std::function<void(const QString &step)> hook)
+{
+    testHook() = std::move(hook);
+}
+
+void DokFadok::testPoint(const char *step)
+{
+    if (testHook())
+        testHook()(QString::fromLatin1(step));
 }
 
 QString FadokKonAdres(
@@ -551,15 +568,17 @@ void DokFadok::loadSteps(bool defineColumns)
     m_cmbIndwal->setDatabase(BaseDatabase);
     m_cmbIndwal->Refresh();
     m_cbAutoKP->setVisible(SpRejestrBiezacy.KasaIndrka > 0 && ProgramKasa);
-    UstawParametryRejestru();
 }
 
 void DokFadok::Form_Load()
 {
-    Trapped(caption() + QStringLiteral(":Load"), [&] { loadSteps(true); });
+    Trapped(caption() + QStringLiteral(":Load"), [&] {
+        loadSteps(true);
+        UstawParametryRejestru();
+    });
 }
 
-void DokFadok::UstawParametryRejestru()
+void DokFadok::UstawParametryRejestru(const QString &rodzaj)
 {
     const SpRejestr &reg = SpRejestrBiezacy;
     step([&] {
@@ -599,7 +618,7 @@ void DokFadok::UstawParametryRejestru()
         m_txtRazVAT->setValue(QVariant());
         m_txtRazBrutto->setValue(QVariant());
     });
-    step([&] { WpiszWartosciStartowe(); });
+    step([&] { WpiszWartosciStartowe(rodzaj); });
     m_stan.Zmieniony = false;
 }
 
@@ -702,7 +721,7 @@ void DokFadok::UstawRodzajDokumentu(const QString &kind)
     m_cmdPozUsun->setEnabled(true);
 }
 
-void DokFadok::WpiszWartosciStartowe()
+void DokFadok::WpiszWartosciStartowe(const QString &rodzaj)
 {
     dao::Recordset rs = BaseDatabase.openRecordset(
         QStringLiteral("SELECT Startdok, Startfpl, Startdni, Startter, Startrch, Startwal, "
@@ -718,7 +737,12 @@ void DokFadok::WpiszWartosciStartowe()
     const QString startWal = text(rs.value(QStringLiteral("Startwal")));
     const QVariant startBlok = rs.value(QStringLiteral("Startblok"));
     rs.close();
-    step([&] { m_cmbDok->setValue(startDok); });
+    step([&] {
+        if (!rodzaj.isEmpty() && m_cmbDok->Exists(rodzaj))
+            m_cmbDok->setValue(rodzaj);
+        else
+            m_cmbDok->setValue(startDok);
+    });
     step([&] { m_cmbIndfpl->setValue(startFpl); });
     step([&] { m_cmbDni->setEditText(startDni); });
     step([&] { m_cmbTerplat->setEditText(startTer); });
@@ -728,9 +752,16 @@ void DokFadok::WpiszWartosciStartowe()
             m_cmbIndwal->setValue(startWal);
     });
     m_stan.StartBlok = startBlok.isValid() && !startBlok.isNull() && startBlok.toInt() != 0;
+    // The payment form's handler runs only when the form changed; the cash box follows the
+    // register's form whatever the previous document or register chose.
+    step([&] {
+        bool autorozlicz = false;
+        OdczytBezTerminu(text(m_cmbIndfpl->Value()).toInt(), autorozlicz);
+        autoKPWgFormy(autorozlicz);
+    });
 }
 
-void DokFadok::NowyDokument()
+void DokFadok::NowyDokument(const QString &rodzaj)
 {
     ProgramWrite w(m_programWrite);
     setWindowTitle(DokFadokCaptionNowy);
@@ -756,20 +787,54 @@ void DokFadok::NowyDokument()
     step([&] { FormClear(this); });
     step([&] { m_txtPLN->setText(QStringLiteral("PLN")); });
     step([&] { m_parts->lines->Wyczysc(); });
+    // The previous document's files and recipients are not the new one's.
+    step([&] { m_parts->attachments->Wyczysc(); });
+    step([&] { m_cmbUprawniony->clear(); });
+    // A reference locked by a loaded correction opens again, as in a new window.
+    step([&] {
+        ControlEnable(m_cmbDokKor, true);
+        ControlEnable(m_txtKorNumer, true);
+        ControlEnable(m_txtKorDatawyst, true);
+    });
     step([&] {
         m_txtDatawyst->setValue(issue);
         m_txtDatasprz->setValue(delivery);
     });
-    step([&] {
-        const NumerNowyWynik n = NumerPropozycja(QStringLiteral("fadok"), QStringLiteral("swrsp"),
-            QStringLiteral("datawyst"), SpRejestrBiezacy.Indrsp, issue);
-        m_txtNumer->setText(n.numer);
-    });
+    // The register's start: kind, currency, payment terms, bank account, Auto KP and the number
+    // proposed for the kept issue date. Emptied controls never stand for them: an empty currency
+    // made the next document's cash document and line rates wrong.
+    step([&] { UstawParametryRejestru(rodzaj); });
+    step([&] { m_txtDatasprz->setValue(delivery); });
     m_stan.Zmieniony = false;
+}
+
+void DokFadok::OtworzNowy()
+{
+    step([&] {
+        ProgramWrite w(m_programWrite);
+        m_txtDatawyst->setValue(QDate::currentDate());
+        m_txtDatasprz->setValue(QDate::currentDate());
+        m_tabPoz->setCurrentIndex(0);
+    });
+    NowyDokument();
+}
+
+void DokFadok::opuscPole()
+{
+    QWidget *focused = focusWidget();
+    if (focused == m_txtKurs) {
+        // The rate replay; the box keeps the focus, so the rate it now holds is the one held
+        // on entering it.
+        step([&] { txtKurs_Validate(); });
+        step([&] { txtKurs_GotFocus(); });
+    } else if (focused == m_txtDatawyst) {
+        step([&] { txtDatawyst_LostFocus(); });
+    }
 }
 
 bool DokFadok::ZapiszDokument()
 {
+    opuscPole();
     const SalesDocumentSaveFn &save = saveSeam();
     if (!save)
         return false;
@@ -791,6 +856,9 @@ bool DokFadok::Form_QueryUnload()
 
 void DokFadok::Form_Unload()
 {
+    // The window is only hidden: the document it held was saved or given up at the closing
+    // question, which the next opening must not ask again.
+    m_stan.Zmieniony = false;
     for (QPointer<QWidget> *picker : { &m_dajSWKON, &m_dajFADOK }) {
         if (QWidget *w = picker->data())
             step([&] { vui::unloadWindow(w); });
@@ -886,25 +954,10 @@ void DokFadok::RejestrChange()
 void DokFadok::BaseChange()
 {
     endEditMode();
-    m_stan.KonIndkon = 0;
-    m_stan.KonNazwa.clear();
-    m_stan.KonAdres.clear();
-    m_stan.KonIdentyfikator.clear();
-    m_stan.KonPoziom = 0;
-    m_stan.ZamIndrzm = 0;
-    m_stan.ZamNumer.clear();
-    m_stan.TraIndrtr = 0;
-    m_stan.TraNumer.clear();
-    m_stan.ZrodloIndrsp = 0;
-    m_stan.ZrodloInddok = QStringLiteral("0");
-    m_stan.ZrodloNumer = QStringLiteral("0");
-    step([&] {
-        ProgramWrite w(m_programWrite);
-        m_txtNazkon->clear();
-        m_cmbUprawniony->clear();
-    });
-    step([&] { m_parts->attachments->Wyczysc(); });
+    // Nothing of a document of the other database applies here (its buyer, keys and files):
+    // the controls are bound to the new database, then a new document of its register starts.
     step([&] { loadSteps(false); });
+    step([&] { NowyDokument(); });
     step([&] { RejestrWymagany(); });
 }
 
@@ -1020,12 +1073,15 @@ void DokFadok::cmbIndfpl_Change()
             terminPrzelicz();
         }
     });
-    step([&] {
-        if (ProgramKasa && SpRejestrBiezacy.KasaIndrka > 0) {
-            m_cbAutoKP->setEnabled(autorozlicz);
-            m_cbAutoKP->setChecked(autorozlicz);
-        }
-    });
+    step([&] { autoKPWgFormy(autorozlicz); });
+}
+
+void DokFadok::autoKPWgFormy(bool autorozlicz)
+{
+    if (ProgramKasa && SpRejestrBiezacy.KasaIndrka > 0) {
+        m_cbAutoKP->setEnabled(autorozlicz);
+        m_cbAutoKP->setChecked(autorozlicz);
+    }
 }
 
 void DokFadok::cmbDni_Change()
@@ -1266,7 +1322,10 @@ void DokFadok::SumujWartosc()
         }
         return rows;
     };
-    step([&] {
+    // An unexpected failure stops the totals and is reported; the boxes already set keep their
+    // new values.
+    Trapped(caption() + QStringLiteral(":SumujWartosc"), [&] {
+        testPoint("suma");
         const QString kind = text(m_cmbDok->Value());
         const QList<salesdoc::LineRow> poz = rowsOf(m_gridPoz);
         const QList<salesdoc::LineRow> kor
@@ -1287,8 +1346,8 @@ void DokFadok::SumujWartosc()
                                                           : vui::Icon::None,
                 vui::Answer::NoAnswer, QString(), this);
         }
+        cmbIndwal_Change();
     });
-    step([&] { cmbIndwal_Change(); });
 }
 
 // ---- attachments --------------------------------------------------------------------------------

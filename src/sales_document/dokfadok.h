@@ -122,10 +122,22 @@ public:
     // Proposes the number of a new document, enables the number box by the register's numbering,
     // refills the kind list keeping the kind, and lays the header out for it.
     void UstawNumer();
-    // Empties the editor for a document about to be loaded (and after a save): a new document
-    // with the dates kept and no buyer, source, order or correction link.
-    void NowyDokument();
-    // Runs the save through the installed seam; true when the document was stored.
+    // Starts a new document in the current register: the editor emptied (no buyer, lines,
+    // texts, attachments, source, order or correction link, nothing being edited) and then set up
+    // exactly as the load sets it up for the register (UstawParametryRejestru): the register's
+    // start kind, its currency (fixed and disabled where the register fixes it), payment form,
+    // days, term, bank account, Auto KP and the proposed number. The issue and delivery dates
+    // stay. Every way to a new document runs through here: the loaders of a whole document, the
+    // save, a failed opening, the list's "Nowy" (OtworzNowy) and the database change.
+    // rodzaj: a kind to keep instead of the register's start kind (a load keeps the kind the
+    // user chose), when the register lists it.
+    void NowyDokument(const QString &rodzaj = QString());
+    // The list's "Nowy" on the window kept loaded (closing only hides it): a new document as a
+    // freshly loaded window starts it, today's dates included.
+    void OtworzNowy();
+    // Runs the save through the installed seam; true when the document was stored. The focused
+    // box's leave action runs first (a rate typed and saved with Ctrl+Enter is replayed into the
+    // lines before they are read).
     bool ZapiszDokument();
     // The closing question: true when the window may close (nothing to ask, No, or Yes with a
     // successful save).
@@ -244,9 +256,16 @@ private:
 
     void buildWindow();
     void connectHandlers();
-    void UstawParametryRejestru();
+    void UstawParametryRejestru(const QString &rodzaj = QString());
     void UstawRodzajDokumentu(const QString &kind);
-    void WpiszWartosciStartowe();
+    void WpiszWartosciStartowe(const QString &rodzaj);
+    // The automatic cash box by the payment form (with a cash program and the register's cash
+    // register only): enabled and ticked for a form that settles at once, else neither.
+    void autoKPWgFormy(bool autorozlicz);
+    // The leave action of the focused box, run before a save as leaving the box would run it.
+    void opuscPole();
+    // A point at which a test may make the editor fail (FadokLoadTestHook).
+    static void testPoint(const char *step);
     void WpiszUprawnionych(qint32 indkon);
     void OdczytKursu(const QString &currency);
     bool PrzeliczPozycje(vui::FlexGrid *grid);
@@ -300,6 +319,7 @@ private:
     void terminPrzelicz();
     void insertKey(QWidget *control);
     void autoKPVisible(bool requireCashProgram);
+    // The load's steps before the register set-up: controls bound to the open database.
     void loadSteps(bool defineColumns);
     void endEditMode();
     QWidget *lineEditorLoad();
@@ -391,7 +411,8 @@ QVariant FadokKursCztery(const QVariant &rate);
 // The closing question's text.
 QString FadokPytanieZamkniecia(const QString &kindText, const QString &number);
 
-// Points of a load at which a test may make it fail ("nabywca" after the buyer was taken,
-// "pozycje" after the lines were written, "naglowek" after the header steps), to show that the
-// editor is put back. An empty function removes the hook. For tests.
+// Points at which a test may make the editor fail: of a load ("nabywca" after the buyer was
+// taken, "pozycje" after the lines were written, "naglowek" after the header steps), to show that
+// the editor is put back, and "suma" inside SumujWartosc, to show that its failure is reported.
+// An empty function removes the hook. For tests.
 void FadokLoadTestHook(std::function<void(const QString &step)> hook);

@@ -51,18 +51,6 @@ const QString kPytanieVAT = QStringLiteral(
     "wczytywanym dokumencie. Zamiana sposobu oblicznia podatku VAT może spowodować nieznaczną "
     "zmianę wartości netto, kwoty VAT oraz wartości brutto. Wczytać pozycje dokumentu?");
 
-std::function<void(const QString &)> &testHook()
-{
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
-
-void hookPoint(const char *step)
-{
-    if (testHook())
-        testHook()(QString::fromLatin1(step));
-}
-
 QString text(const QVariant &v)
 {
     return salesdoc::TextOf(v);
@@ -126,11 +114,6 @@ private:
 };
 
 } // namespace
-
-void FadokLoadTestHook(std::function<void(const QString &step)> hook)
-{
-    testHook() = std::move(hook);
-}
 
 // ---- the guard and the snapshot -----------------------------------------------------------------
 
@@ -353,9 +336,10 @@ void DokFadok::WczytajYield()
 void DokFadok::NabywcaWpisz(bool dokument, dao::Recordset &rstKon)
 {
     if (dokument) {
-        NowyDokument();
+        // A new document keeps the kind the user chose and takes the register's currency.
+        NowyDokument(text(m_cmbDok->Value()));
         WpiszSWKON(rstKon);
-        hookPoint("nabywca");
+        testPoint("nabywca");
     }
     WczytajYield();
 }
@@ -489,12 +473,12 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
     return Zaladuj(procedure, [&] {
         // 3
         if (!korekta && dokument)
-            NowyDokument();
+            NowyDokument(text(m_cmbDok->Value()));
         // 4: the header.
         if (dokument) {
             auto f = [&](const char *name) { return rstDok.value(QString::fromLatin1(name)); };
             WpiszSWKON(rstKon);
-            hookPoint("nabywca");
+            testPoint("nabywca");
             m_cmbIndfpl->setValue(f("Indfpl"));
             m_cmbDni->setEditText(text(f("TerDni")));
             NaglowekTekstyWpisz(rstDok);
@@ -506,7 +490,7 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
                 else
                     m_cmbIndwal->setValue(waluta.isEmpty() ? QStringLiteral("PLN") : waluta);
             }
-            hookPoint("naglowek");
+            testPoint("naglowek");
         }
         // 5
         WczytajYield();
@@ -527,7 +511,7 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
             m_txtKurs->setValue(FadokKursCztery(kurs));
         // 8
         FapozWpisz(wiersze);
-        hookPoint("pozycje");
+        testPoint("pozycje");
         // 9
         m_stan.ZrodloIndrsp = key(indrsp);
         m_stan.ZrodloInddok = text(inddok);
@@ -588,14 +572,14 @@ bool DokFadok::WpiszZMDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
     return Zaladuj(procedure, [&] {
         NabywcaWpisz(dokument, rstKon);
         WpiszZMPOZ(rows);
-        hookPoint("pozycje");
+        testPoint("pozycje");
         m_stan.ZamIndrzm = key(indrzm);
         m_stan.ZamNumer = text(numer);
         m_txtPodstawa->setText(
             (text(inddok) == QLatin1String("ZAM") ? QStringLiteral("Zamówienie")
                                                   : QStringLiteral("Zapytanie ofertowe"))
             + QStringLiteral(" nr ") + text(numer));
-        hookPoint("naglowek");
+        testPoint("naglowek");
         m_stan.Zmieniony = true;
     });
 }
@@ -698,7 +682,7 @@ bool DokFadok::WpiszTRDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
         for (const LineRow &row : rows)
             WierszDopisz(m_gridPoz, row);
         PozycjeKoniec();
-        hookPoint("pozycje");
+        testPoint("pozycje");
         m_stan.TraIndrtr = key(indrtr);
         m_stan.TraNumer = text(numer);
         m_txtPodstawa->setText(text(inddok) + QStringLiteral(" nr ") + text(numer));
@@ -709,7 +693,7 @@ bool DokFadok::WpiszTRDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
         cmbTerplat_Change();
         if (m_cmbIndwal->isEnabled() && !text(indwal).isEmpty())
             m_cmbIndwal->setValue(indwal);
-        hookPoint("naglowek");
+        testPoint("naglowek");
         m_stan.Zmieniony = true;
     });
 }
@@ -759,9 +743,9 @@ bool DokFadok::WpiszMGDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
     return Zaladuj(procedure, [&] {
         NabywcaWpisz(dokument, rstKon);
         WpiszMGPOZ(rows);
-        hookPoint("pozycje");
+        testPoint("pozycje");
         m_txtPodstawa->setText(text(inddok) + QStringLiteral(" nr ") + text(numer));
-        hookPoint("naglowek");
+        testPoint("naglowek");
         m_stan.Zmieniony = true;
     });
 }

@@ -55,6 +55,14 @@ public:
 
     SaveCheckResult run()
     {
+        // A stored document is always of a kind and in a currency: its print-out, numbering,
+        // corrections and cash document all depend on them.
+        if (m_in.inddok.isEmpty())
+            return stop(18, QStringLiteral("Wprowadź rodzaj dokumentu i spróbuj ponownie."),
+                vui::Icon::Information, focus::Dok);
+        if (m_in.indwal.isEmpty())
+            return stop(19, QStringLiteral("Wprowadź walutę dokumentu i spróbuj ponownie."),
+                vui::Icon::Information, focus::Indwal);
         if (m_in.numer.isEmpty())
             return stop(1, QStringLiteral("Wprowadź numer dokumentu i spróbuj ponownie."),
                 vui::Icon::Information);

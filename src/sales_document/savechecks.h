@@ -95,6 +95,8 @@ SaveCheckServices DefaultSaveCheckServices();
 
 // Names of the editor's controls the checks may focus.
 namespace focus {
+inline const QString Dok = QStringLiteral("cmbDok");
+inline const QString Indwal = QStringLiteral("cmbIndwal");
 inline const QString Datawyst = QStringLiteral("txtDatawyst");
 inline const QString Datasprz = QStringLiteral("txtDatasprz");
 inline const QString Dni = QStringLiteral("cmbDni");
@@ -108,7 +110,9 @@ inline const QString Uwagi = QStringLiteral("txtUwagi");
 
 struct SaveCheckResult {
     bool pass = true;
-    int check = 0; // the check that stopped the save (1 to 17), 0 when all passed
+    // The check that stopped the save, 0 when all passed: 18 (no kind) and 19 (no currency) run
+    // first, then 1 to 17 in their order.
+    int check = 0;
     QString message; // the message shown (empty for check 4, whose message is OkresCheck's)
     vui::Icon icon = vui::Icon::None;
     QString focus; // the control to focus (focus::...), empty for none
@@ -122,7 +126,7 @@ struct SaveCheckResult {
     quint8 month = 0;
 };
 
-// Runs checks 1 to 17 in order; see the file's comment. Call with no transaction open.
+// Runs checks 18, 19 and 1 to 17 in order; see the file's comment. Call with no transaction open.
 SaveCheckResult SaveChecks(
     const SaveCheckInput &in, const SaveCheckServices &services, QWidget *owner = nullptr);
 

@@ -14,6 +14,7 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/keldate.h"
 #include "platform/ui/kelnumber.h"
+#include "platform/errors/errors.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
@@ -28,6 +29,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <functional>
+#include <stdexcept>
+
 using uitest::UiHarness;
 
 namespace {
@@ -40,6 +44,11 @@ struct Register {
     QString method = QStringLiteral("POZYCJA");
     QVariant cash; // KasaIndrka
     QVariant startForm;
+    QVariant currency; // Indwal: the register's fixed currency
+    QVariant startCurrency; // Startwal
+    QVariant startDays;
+    QVariant startTerm;
+    QVariant startAccount; // Startrch
 };
 
 // The harness's file as the program's database, with the rows the editor reads.
@@ -81,10 +90,16 @@ struct World {
     {
         exec("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
              "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok, Startfpl, Startdni, "
-             "Startter, Startblok, KasaIndrka) VALUES (?, ?, ?, ?, ?, 0, -1, 0, 'Numer/Rok[4]', 0, "
-             "?, ?, NULL, NULL, 0, ?)",
+             "Startter, Startblok, KasaIndrka, Indwal, Startwal, Startrch) VALUES (?, ?, ?, ?, ?, "
+             "0, -1, 0, 'Numer/Rok[4]', 0, ?, ?, ?, ?, 0, ?, ?, ?, ?)",
             { r.id, QStringLiteral("Rejestr %1").arg(r.id), r.kinds, r.basis, r.method, r.startKind,
-                r.startForm, r.cash });
+                r.startForm, r.startDays, r.startTerm, r.cash, r.currency, r.startCurrency,
+                r.startAccount });
+        makeCurrent(r);
+    }
+    // Makes a written register the current one, as the register selector does.
+    static void makeCurrent(const Register &r)
+    {
         SpRejestr s;
         s.Indrsp = r.id;
         s.Nazwa = QStringLiteral("Rejestr %1").arg(r.id);
@@ -93,6 +108,7 @@ struct World {
         s.SposobVAT = r.method;
         s.NumAuto = true;
         s.KasaIndrka = r.cash.toInt();
+        s.Indwal = r.currency.toString();
         s.Numeracja.NumAuto = true;
         s.Numeracja.NumSzablon = QStringLiteral("Numer/Rok[4]");
         SpRejestrBiezacy = s;
@@ -139,6 +155,43 @@ void focusOut(QWidget *w)
     QApplication::sendEvent(w, &out);
 }
 
+// The register of the start tests: its currency fixed to the euro, a payment form that settles
+// at once, 14 days, a bank account and a cash register.
+Register startRegister()
+{
+    Register r;
+    r.cash = 1;
+    r.startForm = 3;
+    r.currency = QStringLiteral("EUR");
+    r.startCurrency = QStringLiteral("EUR");
+    r.startDays = 14;
+    r.startTerm = QStringLiteral("[data]");
+    r.startAccount = 1;
+    return r;
+}
+
+// What the register's set-up gives a new document.
+QStringList startState(DokFadok *w)
+{
+    return { w->windowTitle(), w->cmbDok()->Value().toString(), w->cmbDok()->Text(),
+        w->cmbIndwal()->Value().toString(), QString::number(w->cmbIndwal()->isEnabled()),
+        w->cmbIndfpl()->Value().toString(), w->cmbDni()->currentText(),
+        w->cmbTerplat()->currentText(), w->cmbIndrch()->Value().toString(),
+        QString::number(w->cbAutoKP()->isEnabled()), QString::number(w->cbAutoKP()->isChecked()),
+        w->txtNumer()->text(), QString::number(w->txtKurs()->isHidden()),
+        QString::number(w->tabPoz()->isTabVisible(1)), QString::number(w->cmbDokKor()->isEnabled()),
+        QString::number(fadok::GridHasLines(w->gridPoz())), QString::number(w->Zmieniony()) };
+}
+
+// What an emptied document holds besides: no buyer, texts, recipients or files.
+QStringList emptyState(DokFadok *w)
+{
+    return { QString::number(w->stan().KonIndkon), w->txtNazkon()->toPlainText(),
+        w->txtUwagi()->toPlainText(), w->txtPodstawa()->text(),
+        QString::number(w->cmbUprawniony()->count()),
+        QString::number(w->lstZrodlo()->topLevelItemCount()) };
+}
+
 } // namespace
 
 class TestDokFadok : public QObject {
@@ -163,6 +216,10 @@ private slots:
     void insertKeyAndPicker();
     void issueDateAndCurrencyRule();
     void todaysRateOnWdt();
+    void everyStartIsTheRegisters_data();
+    void everyStartIsTheRegisters();
+    void ctrlEnterReplaysTypedRate();
+    void totalsFailureReported();
 };
 
 void TestDokFadok::identifierAndAddress_data()
@@ -627,6 +684,160 @@ void TestDokFadok::todaysRateOnWdt()
     w->cmbDok()->setValue(QStringLiteral("FVAT"));
     QVERIFY(w->txtKurs()->isHidden());
     QVERIFY(w->txtKurs()->isNull());
+}
+
+
+using StartWay = std::function<void(World &, DokFadok *)>;
+Q_DECLARE_METATYPE(StartWay)
+
+void TestDokFadok::everyStartIsTheRegisters_data()
+{
+    QTest::addColumn<StartWay>("way");
+    QTest::addColumn<bool>("emptied");
+    // The save's tail starts the next document so.
+    QTest::newRow("after a save") << StartWay([](World &, DokFadok *w) { w->NowyDokument(); })
+                                  << true;
+    QTest::newRow("reopened after closing without saving")
+        << StartWay([](World &world, DokFadok *w) {
+               world.h.prompts().answer(vui::Answer::No, QStringLiteral("Zapisać zmiany?"));
+               QVERIFY(w->close());
+               // Given up at the question: opening again asks nothing.
+               QVERIFY(w->Form_QueryUnload());
+               w->OtworzNowy();
+           })
+        << true;
+    QTest::newRow("after a register change and back")
+        << StartWay([](World &, DokFadok *w) {
+               Register other;
+               other.id = 2;
+               other.kinds = QStringLiteral("FPRO;");
+               other.startKind = QStringLiteral("FPRO");
+               other.startForm = 1;
+               other.startDays = 7;
+               World::makeCurrent(other);
+               w->RejestrChange();
+               QCOMPARE(w->cmbIndwal()->Value().toString(), QStringLiteral("PLN"));
+               QVERIFY(w->cmbIndwal()->isEnabled());
+               World::makeCurrent(startRegister());
+               w->RejestrChange();
+           })
+        << false; // the buyer and the texts stay
+    QTest::newRow("after a database change")
+        << StartWay([](World &, DokFadok *w) { w->BaseChange(); }) << true;
+    QTest::newRow("after a failed opening")
+        << StartWay([](World &, DokFadok *w) {
+               verrors::Recorder reports;
+               w->setZmieniony(false);
+               w->PoprawFADOK(1, QStringLiteral("99/2099"));
+               QCOMPARE(reports.procedures().size(), 1);
+           })
+        << true;
+}
+
+// Every way to a new document leaves the editor as the load leaves it for the register: the
+// register's kind, its fixed currency (disabled), payment form, days, term, bank account, the
+// automatic cash box and the proposed number; a new document also without the previous one's
+// buyer, texts, recipients and files.
+void TestDokFadok::everyStartIsTheRegisters()
+{
+    QFETCH(StartWay, way);
+    QFETCH(bool, emptied);
+    World world;
+    World::exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (3, 'karta', 0, "
+                "-1)");
+    World::exec("INSERT INTO swrch (Indrch, nazwa) VALUES (1, 'Rachunek podstawowy')");
+    World::exec("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, StartDok, Startfpl, Startdni) "
+                "VALUES (2, 'Rejestr 2', 'FPRO;', 'FPRO', 1, 7)");
+    ProgramKasa = true;
+    world.useRegister(startRegister());
+    DokFadok *w = world.open();
+    const QStringList loaded = startState(w);
+    QCOMPARE(w->cmbDok()->Value().toString(), QStringLiteral("FVAT"));
+    QCOMPARE(w->cmbIndwal()->Value().toString(), QStringLiteral("EUR"));
+    QVERIFY(!w->cmbIndwal()->isEnabled());
+    QCOMPARE(w->cmbIndfpl()->Value().toInt(), 3);
+    QCOMPARE(w->cmbDni()->currentText(), QStringLiteral("14"));
+    QCOMPARE(w->cmbIndrch()->Value().toInt(), 1);
+    QVERIFY(w->cbAutoKP()->isEnabled() && w->cbAutoKP()->isChecked());
+    QVERIFY(!w->txtNumer()->text().isEmpty());
+    const QStringList empty = emptyState(w);
+
+    // A document of another shape: a correction paid by transfer, no account, a buyer, a line,
+    // notes, a recipient and a file.
+    w->cmbDok()->setValue(QStringLiteral("KFVAT"));
+    w->cmbIndfpl()->setValue(1);
+    w->cmbDni()->setEditText(QStringLiteral("30"));
+    w->cmbIndrch()->setValue(QVariant());
+    w->cmbIndwal()->setValue(QStringLiteral("PLN"));
+    World::exec("INSERT INTO swkon (Indkon, symbol, nazwa, indfpl, TerDni) VALUES (5, 'ABC', "
+                "'Abc', 1, 21)");
+    World::exec("INSERT INTO swpko (Indpko, Indkon, nazwisko, Imie) VALUES (1, 5, 'Nowak', 'Jan')");
+    dao::Recordset rs
+        = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkon WHERE Indkon = 5"));
+    w->WpiszSWKON(rs);
+    rs.close();
+    putLine(w, QStringLiteral("10,00"), QString(), QStringLiteral("1"));
+    w->txtUwagi()->setPlainText(QStringLiteral("Powód korekty: zwrot"));
+    w->lstZrodlo()->addTopLevelItem(
+        new QTreeWidgetItem(QStringList { QStringLiteral("skan"), QStringLiteral("/tmp/a.pdf") }));
+    w->cmbDokKor()->setEnabled(false);
+    w->setZmieniony(true);
+    QVERIFY(!w->cbAutoKP()->isChecked());
+
+    way(world, w);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(startState(w), loaded);
+    if (emptied)
+        QCOMPARE(emptyState(w), empty);
+}
+
+// Ctrl+Enter in the rate box saves at once: the rate's leave action replays the lines first, so
+// the save reads lines priced at the rate it stores.
+void TestDokFadok::ctrlEnterReplaysTypedRate()
+{
+    World world;
+    Register r;
+    r.kinds = QStringLiteral("FWDT;");
+    r.startKind = QStringLiteral("FWDT");
+    world.useRegister(r);
+    DokFadok *w = world.open();
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    w->txtKurs()->setValue(4.0);
+    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
+        QStringLiteral("0"));
+    QVariant storedRate;
+    QString storedPrice;
+    SalesDocumentSaveInstall([&](DokFadok &editor) {
+        storedRate = editor.Kurs();
+        storedPrice = fadok::GridCellAt(editor.gridPoz(), 1, fadok::kCenaNetto);
+        return false;
+    });
+    w->txtKurs()->setFocus();
+    focusIn(w->txtKurs());
+    QCOMPARE(w->focusWidget(), w->txtKurs());
+    w->txtKurs()->setTextValue(QStringLiteral("4,5"));
+    QTest::keyClick(w->txtKurs(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(storedRate.toDouble(), 4.5);
+    QCOMPARE(storedPrice, QStringLiteral("45,00"));
+    QCOMPARE(w->txtRazNetto()->number(), 90.0);
+}
+
+// A failure inside the totals is reported under the procedure's name, never swallowed.
+void TestDokFadok::totalsFailureReported()
+{
+    World world;
+    world.useRegister(Register());
+    DokFadok *w = world.open();
+    putLine(w, QStringLiteral("10,00"), QString(), QStringLiteral("1"));
+    FadokLoadTestHook([](const QString &step) {
+        if (step == QLatin1String("suma"))
+            throw std::runtime_error("totals");
+    });
+    verrors::Recorder reports;
+    w->SumujWartosc();
+    FadokLoadTestHook({});
+    QCOMPARE(reports.procedures(), QStringList { w->windowTitle() + QStringLiteral(":SumujWartosc") });
 }
 
 QTEST_MAIN(TestDokFadok)

@@ -3,7 +3,8 @@
 // correction, the VAT question also for a missing register, a fixed-currency register, "PLN" for
 // a source without currency), an order and a transport order (their questions in the modes they
 // belong to, "pozycje" keeping the header, the services appended and renumbered, the term split),
-// a warehouse document without lines, every load failing at the buyer, the lines or the header
+// a warehouse document without lines, a whole document of every source keeping the kind chosen
+// and the register's currency, every load failing at the buyer, the lines or the header
 // leaving the editor as it was, the menu of sources with probe pickers, and the product lookups.
 
 #include "core/connection.h"
@@ -240,6 +241,8 @@ private slots:
     void correctingACorrection();
     void vatQuestion();
     void currency();
+    void dokumentKeepsKindAndCurrency_data();
+    void dokumentKeepsKindAndCurrency();
     void order();
     void transportOrder();
     void warehouseDocument();
@@ -372,6 +375,38 @@ void TestFadokLoad::currency()
     world.h.prompts().answer(vui::Answer::Yes, QStringLiteral("Wczytać pozycje dokumentu?"));
     QVERIFY(load(*w, FA, QStringLiteral("5"), QStringLiteral("dokument"), 2));
     QCOMPARE(w->cmbIndwal()->Value().toString(), QStringLiteral("EUR"));
+}
+
+void TestFadokLoad::dokumentKeepsKindAndCurrency_data()
+{
+    QTest::addColumn<int>("loader");
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<QString>("waluta");
+    QTest::newRow("another sales document") << int(FA) << QStringLiteral("1") << "PLN";
+    QTest::newRow("an order") << int(ZM) << QStringLiteral("15/2016") << "PLN";
+    // A register without a fixed currency takes the transport order's own.
+    QTest::newRow("a transport order") << int(TR) << QStringLiteral("5/2016") << "EUR";
+    QTest::newRow("a warehouse document") << int(MG) << QStringLiteral("7/2016") << "PLN";
+}
+
+// A whole document loaded from a source is a new document of the kind the user chose, in the
+// register's currency (or the source's, where the register leaves it open): the emptying of the
+// editor must not leave the kind or the currency empty.
+void TestFadokLoad::dokumentKeepsKindAndCurrency()
+{
+    QFETCH(int, loader);
+    QFETCH(QString, numer);
+    QFETCH(QString, waluta);
+    World world;
+    BaseDatabase.execute(QStringLiteral("UPDATE swrsp SET Startwal = 'PLN' WHERE Indrsp = 1"));
+    DokFadok *w = world.open();
+    w->cmbDok()->setValue(QStringLiteral("FPRO"));
+    if (loader == TR) // invoiced before
+        world.h.prompts().answer(vui::Answer::Yes, QStringLiteral("Chcesz wczytać zlecenie?"));
+    QVERIFY(load(*w, Loader(loader), numer, QStringLiteral("dokument")));
+    QCOMPARE(w->cmbDok()->Value().toString(), QStringLiteral("FPRO"));
+    QCOMPARE(w->cmbIndwal()->Value().toString(), waluta);
+    QCOMPARE(w->stan().KonIndkon, 8);
 }
 
 void TestFadokLoad::order()

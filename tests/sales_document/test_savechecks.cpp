@@ -148,6 +148,20 @@ private slots:
         namespace f = salesdoc::focus;
         const QList<Case> cases {
             { "valid", {}, {}, 0, {} },
+            { "18 no kind, checked first",
+                [](auto &in, auto &) {
+                    in.inddok.clear();
+                    in.numer.clear();
+                },
+                {}, 18, QStringLiteral("Wprowadź rodzaj dokumentu i spróbuj ponownie."),
+                I::Information, f::Dok },
+            { "19 no currency",
+                [](auto &in, auto &) {
+                    in.indwal.clear();
+                    in.numer.clear();
+                },
+                {}, 19, QStringLiteral("Wprowadź walutę dokumentu i spróbuj ponownie."),
+                I::Information, f::Indwal },
             { "1 no number",
                 [](auto &in, auto &) {
                     in.numer.clear();
