@@ -5,26 +5,15 @@
 // and the month closed against further saves. Every amount checked was computed by hand below;
 // the test drives named controls and scripted prompts only.
 
-#include "app/startup.h"
-#include "core/instance.h"
-#include "core/login.h"
+#include "core/connection.h"
 #include "core/regstore.h"
-#include "core/usersfixture.h"
-#include "dravik/sample.h"
-#include "dravik/structure.h"
-#include "main_window/mdimenu.h"
-#include "main_window/windowcatalog.h"
-#include "main_window/workingstate.h"
-#include "platform/report/printers.h"
+#include "desk.h"
 #include "platform/text/vb.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
-#include "platform/ui/kellist.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/kelparam.h"
-#include "platform/ui/windows.h"
-#include "support/uiharness.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +30,7 @@
 #include <algorithm>
 #include <optional>
 
-using uitest::UiHarness;
+using namespace desk;
 
 namespace {
 
@@ -82,81 +71,6 @@ const QString kNet = QStringLiteral("527,35");
 const QString kVat = QStringLiteral("59,23");
 const QString kGross = QStringLiteral("586,58");
 const QString kGrossWords = QStringLiteral("Słownie: pięćset osiemdziesiąt sześć 58/100");
-
-template <class T = QWidget> T *ctl(QObject *root, const char *name)
-{
-    return UiHarness::find<T>(root, QString::fromLatin1(name));
-}
-
-void click(QObject *root, const char *name)
-{
-    UiHarness::click(root, QString::fromLatin1(name));
-}
-
-// A window of the registry by name, after the event loop had a turn.
-template <class T = QWidget> T *window(const char *name)
-{
-    QCoreApplication::processEvents();
-    return vui::windows().find<T>(QString::fromLatin1(name));
-}
-
-// Types the text into a text box in place of what it held, key by key.
-void type(QWidget *box, const QString &text)
-{
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->clear();
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-        plain->clear();
-    // Key events carrying each character, as QTest::keyClicks cannot send Polish letters.
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(box, &release);
-    }
-}
-
-void focusOut(QWidget *w)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &out);
-}
-
-// Picks the row whose symbol is typed into a picker's symbol box: "Wybierz" filters, "Wpisz"
-// hands the row back to the window that opened the picker.
-void pick(const char *pickerName, const QString &symbol)
-{
-    QWidget *picker = window(pickerName);
-    QVERIFY2(picker, pickerName);
-    type(ctl(picker, "txtSymbol"), symbol);
-    click(picker, "cmdWybierz");
-    click(picker, "cmdWpisz");
-}
-
-// The lines of a PDF's text, each with its runs of blanks folded to one: the print-out's columns
-// are compared as the words of one line.
-QStringList pdfLines(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
-    p.waitForFinished(30000);
-    QStringList lines;
-    for (const QString &l : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))
-        if (!l.trimmed().isEmpty())
-            lines << l.simplified();
-    return lines;
-}
-
-// Fails the test with the print-out when one of the lines is not in it. A line must begin with
-// the text given, whole words: the buyer's block shares its lines with the dates beside it.
-void expectLines(const QStringList &printed, const QStringList &expected)
-{
-    for (const QString &l : expected)
-        QVERIFY2(
-            std::any_of(printed.cbegin(), printed.cend(),
-                [&](const QString &p) { return p == l || p.startsWith(l + QLatin1Char(' ')); }),
-            qPrintable(QStringLiteral("„%1” not printed in:\n%2").arg(l, printed.join(u'\n'))));
-}
 
 // A spreadsheet's rows of cells: a CSV file read as it is, a workbook converted to CSV by
 // LibreOffice headless first (nullopt when LibreOffice is missing). A workbook's amounts come back
@@ -224,50 +138,10 @@ QString nextNumber(const QDate &day)
         .arg(day.year());
 }
 
-struct World {
-    UiHarness h { bare() };
-    report::FilePrinter printer;
-    report::PrinterSeam *previousPrinters = nullptr;
-    QPointer<MdiMenu> main;
+// The day's session and what it made.
+struct World : desk::Session {
     QString number; // the invoice's number once saved
     QString correction; // the correction's number once saved
-
-    static uitest::HarnessOptions bare()
-    {
-        uitest::HarnessOptions o;
-        o.fakeHost = false;
-        o.database = false;
-        return o;
-    }
-
-    World()
-        : printer(
-            QDir(QDir::tempPath())
-                .filePath(
-                    QStringLiteral("velonis-dzien-%1").arg(QCoreApplication::applicationPid())))
-    {
-        QDir(printerFolder()).removeRecursively();
-        QDir().mkpath(printerFolder());
-        previousPrinters = report::setPrinters(&printer);
-        report::setProgramPrinterName(QString());
-    }
-    ~World()
-    {
-        if (main)
-            delete main.data();
-        InstanceStopListening();
-        usersfixture::resetCore();
-        WindowCatalogClear();
-        SpRejestrBiezacy = SpRejestr();
-        report::setPrinters(previousPrinters);
-        report::setProgramPrinterName(QString());
-        QDir(printerFolder()).removeRecursively();
-    }
-    QString printerFolder() const
-    {
-        return QDir(QDir::tempPath())
-            .filePath(QStringLiteral("velonis-dzien-%1").arg(QCoreApplication::applicationPid()));
-    }
 };
 
 } // namespace
@@ -293,32 +167,7 @@ private:
 // built-in administrator logs in and sets his password.
 void TestWorkingDay::firstStart(World &w)
 {
-    const QString path = w.h.scratch().file(QStringLiteral("Przykładowa baza.db"));
-    {
-        dravik::createOrUpgrade(path);
-        dao::Database db = dao::Database::open(path);
-        dravik::SampleOptions sample;
-        sample.documents = 500;
-        dravik::generateSample(db, sample);
-        dravik::shortlistSample(db, QStringLiteral("Przykładowa baza"), path);
-        db.close();
-    }
-    w.h.onModal(QStringLiteral("dlgUserLista"), [](QDialog &d) {
-        ctl<vui::KelList>(&d, "lstUzyt")->setValue(QStringLiteral("AD"));
-        click(&d, "cmdOk");
-    });
-    w.h.onModal(QStringLiteral("dlgUserHaslo"), [](QDialog &d) { click(&d, "cmdOK"); });
-    w.h.prompts().answer(vui::Answer::Ok, LoginSetPasswordText);
-    w.h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
-        type(ctl(&d, "txtOpis"), QStringLiteral("start1"));
-        type(ctl(&d, "txtHaslo"), QStringLiteral("start1"));
-        click(&d, "cmdOK");
-    });
-    w.main = Main();
-    QVERIFY(w.main);
-    QVERIFY(BaseConnected);
-    QCOMPARE(UserCode, QStringLiteral("AD"));
-    QCOMPARE(w.main->cmbSpRejestr()->Text(), QStringLiteral("Sprzedaż krajowa"));
+    w.firstStart(500);
 }
 
 void TestWorkingDay::addContractor(World &w)

@@ -1,3 +1,8 @@
-# The working day driven on the real windows.
-velonis_add_test(test_working_day SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_working_day.cpp
-  DEPS velonis_startup velonis_uitest GUI)
+# The working day and the working week driven on the real windows, sharing the session and the
+# desk helpers.
+add_library(velonis_desk STATIC ${CMAKE_CURRENT_LIST_DIR}/desk.cpp)
+target_include_directories(velonis_desk PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(velonis_desk PUBLIC velonis_startup velonis_uitest velonis_dravik Qt6::Test)
+foreach(day test_working_day test_working_week)
+  velonis_add_test(${day} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${day}.cpp DEPS velonis_desk GUI)
+endforeach()

@@ -10,11 +10,11 @@
 #include "core/usersfixture.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
+#include "platform/errors/errors.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/keldate.h"
 #include "platform/ui/kelnumber.h"
-#include "platform/errors/errors.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
@@ -686,7 +686,6 @@ void TestDokFadok::todaysRateOnWdt()
     QVERIFY(w->txtKurs()->isNull());
 }
 
-
 using StartWay = std::function<void(World &, DokFadok *)>;
 Q_DECLARE_METATYPE(StartWay)
 
@@ -697,41 +696,36 @@ void TestDokFadok::everyStartIsTheRegisters_data()
     // The save's tail starts the next document so.
     QTest::newRow("after a save") << StartWay([](World &, DokFadok *w) { w->NowyDokument(); })
                                   << true;
-    QTest::newRow("reopened after closing without saving")
-        << StartWay([](World &world, DokFadok *w) {
-               world.h.prompts().answer(vui::Answer::No, QStringLiteral("Zapisać zmiany?"));
-               QVERIFY(w->close());
-               // Given up at the question: opening again asks nothing.
-               QVERIFY(w->Form_QueryUnload());
-               w->OtworzNowy();
-           })
-        << true;
-    QTest::newRow("after a register change and back")
-        << StartWay([](World &, DokFadok *w) {
-               Register other;
-               other.id = 2;
-               other.kinds = QStringLiteral("FPRO;");
-               other.startKind = QStringLiteral("FPRO");
-               other.startForm = 1;
-               other.startDays = 7;
-               World::makeCurrent(other);
-               w->RejestrChange();
-               QCOMPARE(w->cmbIndwal()->Value().toString(), QStringLiteral("PLN"));
-               QVERIFY(w->cmbIndwal()->isEnabled());
-               World::makeCurrent(startRegister());
-               w->RejestrChange();
-           })
-        << false; // the buyer and the texts stay
+    QTest::newRow("reopened after closing without saving") << StartWay(
+        [](World &world, DokFadok *w) {
+            world.h.prompts().answer(vui::Answer::No, QStringLiteral("Zapisać zmiany?"));
+            QVERIFY(w->close());
+            // Given up at the question: opening again asks nothing.
+            QVERIFY(w->Form_QueryUnload());
+            w->OtworzNowy();
+        }) << true;
+    QTest::newRow("after a register change and back") << StartWay([](World &, DokFadok *w) {
+        Register other;
+        other.id = 2;
+        other.kinds = QStringLiteral("FPRO;");
+        other.startKind = QStringLiteral("FPRO");
+        other.startForm = 1;
+        other.startDays = 7;
+        World::makeCurrent(other);
+        w->RejestrChange();
+        QCOMPARE(w->cmbIndwal()->Value().toString(), QStringLiteral("PLN"));
+        QVERIFY(w->cmbIndwal()->isEnabled());
+        World::makeCurrent(startRegister());
+        w->RejestrChange();
+    }) << false; // the buyer and the texts stay
     QTest::newRow("after a database change")
         << StartWay([](World &, DokFadok *w) { w->BaseChange(); }) << true;
-    QTest::newRow("after a failed opening")
-        << StartWay([](World &, DokFadok *w) {
-               verrors::Recorder reports;
-               w->setZmieniony(false);
-               w->PoprawFADOK(1, QStringLiteral("99/2099"));
-               QCOMPARE(reports.procedures().size(), 1);
-           })
-        << true;
+    QTest::newRow("after a failed opening") << StartWay([](World &, DokFadok *w) {
+        verrors::Recorder reports;
+        w->setZmieniony(false);
+        w->PoprawFADOK(1, QStringLiteral("99/2099"));
+        QCOMPARE(reports.procedures().size(), 1);
+    }) << true;
 }
 
 // Every way to a new document leaves the editor as the load leaves it for the register: the
@@ -837,7 +831,8 @@ void TestDokFadok::totalsFailureReported()
     verrors::Recorder reports;
     w->SumujWartosc();
     FadokLoadTestHook({});
-    QCOMPARE(reports.procedures(), QStringList { w->windowTitle() + QStringLiteral(":SumujWartosc") });
+    QCOMPARE(
+        reports.procedures(), QStringList { w->windowTitle() + QStringLiteral(":SumujWartosc") });
 }
 
 QTEST_MAIN(TestDokFadok)
