@@ -155,6 +155,22 @@ void focusOut(QWidget *w)
     QApplication::sendEvent(w, &out);
 }
 
+// An editor of a euro document of the kind (its register's only kind) at the rate 4,0 with one
+// line: 2 × 10,00 EUR, 40,00 PLN, at 0 %.
+DokFadok *euroLine(World &world, const QString &kind)
+{
+    Register r;
+    r.kinds = kind + QLatin1Char(';');
+    r.startKind = kind;
+    world.useRegister(r);
+    DokFadok *w = world.open();
+    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    w->txtKurs()->setValue(4.0);
+    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
+        QStringLiteral("0"));
+    return w;
+}
+
 // The register of the start tests: its currency fixed to the euro, a payment form that settles
 // at once, 14 days, a bank account and a cash register.
 Register startRegister()
@@ -348,16 +364,8 @@ void TestDokFadok::paymentFormWithoutTerm()
 void TestDokFadok::rateChangeReplaysLines()
 {
     World world;
-    Register r;
-    r.kinds = QStringLiteral("FWDT;");
-    r.startKind = QStringLiteral("FWDT");
-    world.useRegister(r);
-    DokFadok *w = world.open();
-    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
+    DokFadok *w = euroLine(world, QStringLiteral("FWDT"));
     QVERIFY(!w->txtKurs()->isHidden());
-    w->txtKurs()->setValue(4.0);
-    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
-        QStringLiteral("0"));
     w->setZmieniony(false);
 
     focusIn(w->txtKurs());
@@ -412,15 +420,7 @@ void TestDokFadok::firstRateKeepsPlnPrices()
 void TestDokFadok::correctionReplayKeepsRows()
 {
     World world;
-    Register r;
-    r.kinds = QStringLiteral("KFWDT;");
-    r.startKind = QStringLiteral("KFWDT");
-    world.useRegister(r);
-    DokFadok *w = world.open();
-    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
-    w->txtKurs()->setValue(4.0);
-    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
-        QStringLiteral("0"));
+    DokFadok *w = euroLine(world, QStringLiteral("KFWDT"));
     vui::FlexGrid *kor = w->gridKor();
     fadok::GridCellAtSet(kor, 1, fadok::kLp, QStringLiteral("1"));
     fadok::GridCellAtSet(kor, 1, fadok::kCenaNetto, QStringLiteral("20,00"));
@@ -791,15 +791,7 @@ void TestDokFadok::everyStartIsTheRegisters()
 void TestDokFadok::ctrlEnterReplaysTypedRate()
 {
     World world;
-    Register r;
-    r.kinds = QStringLiteral("FWDT;");
-    r.startKind = QStringLiteral("FWDT");
-    world.useRegister(r);
-    DokFadok *w = world.open();
-    w->cmbIndwal()->setValue(QStringLiteral("EUR"));
-    w->txtKurs()->setValue(4.0);
-    putLine(w, QStringLiteral("40,00"), QStringLiteral("10,00"), QStringLiteral("2"),
-        QStringLiteral("0"));
+    DokFadok *w = euroLine(world, QStringLiteral("FWDT"));
     QVariant storedRate;
     QString storedPrice;
     SalesDocumentSaveInstall([&](DokFadok &editor) {
