@@ -322,6 +322,13 @@ void DokSwkon::beforeChangedCheck()
     lstSWPKO->setDataChanged(false);
 }
 
+void DokSwkon::beforeSave()
+{
+    // A name saved while still being typed gets the short name leaving the box would give it.
+    if (focusWidget() == txtNazwa)
+        txtNazwa_LostFocus();
+}
+
 void DokSwkon::afterZapisz()
 {
     if (m_zamknijPoZapisie)

@@ -69,6 +69,9 @@ protected:
     bool asksOnClose() const override { return true; }
     bool keyBoxReadBlocked() const override { return m_blokadaOdczytu; }
     void beforeChangedCheck() override;
+    // Finishes the input of the focused name box (its leave action proposes the short name)
+    // before every save.
+    void beforeSave() override;
     void afterZapisz() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -177,6 +177,9 @@ void TestDokSwkon::savesTheRowAsTheTableSays()
     type(ed, "cmbTerPlat", QString(40, QLatin1Char('t')));
     choose(ed, "cmbForma", 1);
     type(ed, "txtWww", QStringLiteral("www.firma.pl"));
+    // Saved while the name is still being typed, the short name is proposed all the same.
+    ctl<QLineEdit>(ed, "txtSkrot")->clear();
+    ctl<QWidget>(ed, "txtNazwa")->setFocus();
     UiHarness::click(ed, "cmdZapisz");
     QVERIFY(!ed->isVisible());
 
