@@ -11,6 +11,7 @@
 
 #include "core/connection.h"
 #include "core/trap.h"
+#include "forms_common/attachments.h"
 #include "forms_common/captiongrid.h"
 #include "forms_common/controls.h"
 #include "forms_common/records.h"
@@ -40,6 +41,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 using salesdoc::LineRow;
 using vtext::Currency;
@@ -141,7 +143,8 @@ private:
 };
 
 // Everything a load may change: the form state, the caption, every input control's value,
-// enabled and shown state, the two grids and the tabs.
+// enabled and shown state, the two grids, the tabs and the attached files (a whole-document load
+// starts a new document without them).
 struct DokFadok::Migawka {
     struct Kontrolka {
         QPointer<QWidget> w;
@@ -158,6 +161,7 @@ struct DokFadok::Migawka {
     QVariant kind;
     QList<Kontrolka> kontrolki;
     QList<QStringList> poz, kor;
+    QList<QStringList> zalaczniki; // name, path, serial
     int tab = 0;
     bool tab1 = false;
     bool nowa = true, usun = true;
@@ -195,6 +199,10 @@ bool DokFadok::Zaladuj(const QString &procedure, const std::function<void()> &ap
     m.tab1 = m_tabPoz->isTabVisible(1);
     m.nowa = m_cmdPozNowa->isEnabled();
     m.usun = m_cmdPozUsun->isEnabled();
+    for (int i = 0; i < lstZrodlo()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = lstZrodlo()->topLevelItem(i);
+        m.zalaczniki << QStringList { item->text(0), item->text(1), ZrodloTag(item) };
+    }
     QList<QWidget *> controls = FormControls(this);
     controls << m_labKurs;
     for (QWidget *w : controls) {
@@ -312,6 +320,12 @@ bool DokFadok::Zaladuj(const QString &procedure, const std::function<void()> &ap
             w->setHidden(k.hidden);
         });
     }
+    quietly([&] {
+        const QSignalBlocker quiet(lstZrodlo());
+        lstZrodlo()->clear();
+        for (const QStringList &z : m.zalaczniki)
+            ZrodloItemAdd(lstZrodlo(), z.at(2).toInt(), z.at(0), z.at(1));
+    });
     quietly([&] {
         const QSignalBlocker quiet(m_tabPoz);
         m_tabPoz->setTabVisible(1, m.tab1);

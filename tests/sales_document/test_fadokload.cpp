@@ -9,6 +9,7 @@
 
 #include "core/connection.h"
 #include "core/usersfixture.h"
+#include "forms_common/attachments.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/db/error.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 using uitest::UiHarness;
@@ -211,7 +213,7 @@ QStringList column(vui::FlexGrid *g, const QString &caption)
     return out;
 }
 
-// Everything a failed load must leave as it was.
+// Everything a failed load must leave as it was, the attached files included.
 QStringList fingerprint(DokFadok &w)
 {
     QStringList s { w.windowTitle(), w.txtNazkon()->toPlainText(), w.txtPodstawa()->text(),
@@ -224,6 +226,10 @@ QStringList fingerprint(DokFadok &w)
       << QString::number(st.TraIndrtr) << st.TraNumer << QString::number(st.ZrodloIndrsp)
       << st.ZrodloInddok << st.ZrodloNumer << QString::number(st.PopKorIndrsp)
       << QString::number(st.Zmieniony);
+    for (int i = 0; i < w.lstZrodlo()->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = w.lstZrodlo()->topLevelItem(i);
+        s << item->text(0) << item->text(1) << ZrodloTag(item);
+    }
     for (vui::FlexGrid *g : { w.gridPoz(), w.gridKor() })
         for (int r = 0; r < g->rows(); ++r)
             for (int c = 0; c < g->cols(); ++c)
@@ -559,6 +565,7 @@ void TestFadokLoad::failureLeavesEditor()
     w->cmbDok()->setValue(kind);
     chooseBuyer(*w, 7);
     w->txtUwagi()->setPlainText(QStringLiteral("moje uwagi"));
+    ZrodloItemAdd(w->lstZrodlo(), 12, QStringLiteral("skan"), QStringLiteral("/tmp/skan.pdf"));
     w->stan().ZamIndrzm = 4;
     if (loader == TR && opcja == QLatin1String("dokument"))
         world.h.prompts().answer(vui::Answer::Yes, QStringLiteral("FV 1/2016"));
