@@ -9,6 +9,7 @@
 #include "main_window/workingstate.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
+#include "platform/text/codepage.h"
 #include "platform/text/vb.h"
 
 #include <QDateTime>
@@ -485,7 +486,7 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
         a.inddok + QLatin1Char(' ') + a.numer + QStringLiteral(" z ")
             + vtext::formatShortDate(a.datawyst));
     rs.setValue(QStringLiteral("Indkon"), a.indkon);
-    rs.setValue(QStringLiteral("Nazkon"), a.kontrahent.left(255));
+    rs.setValue(QStringLiteral("Nazkon"), vtext::leftWhole(a.kontrahent, 255));
     rs.setValue(QStringLiteral("SaldoPocz"), moneyValue(saldoPocz));
     rs.setValue(QStringLiteral("Ma"), kp ? moneyValue(kwota) : QVariant());
     rs.setValue(QStringLiteral("Wn"), kp ? QVariant() : moneyValue(kwota));

@@ -2,6 +2,7 @@
 
 #include "core/regstore.h"
 #include "core/trap.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcolor.h"
 #include "platform/ui/kelcombo.h"
@@ -350,8 +351,9 @@ void PlainTextLimit(QPlainTextEdit *box, int maxLength)
         if (text.size() <= maxLength)
             return;
         const bool modified = box->document()->isModified();
-        const int position = std::min(box->textCursor().position(), maxLength);
-        box->setPlainText(text.left(maxLength));
+        const QString kept = vtext::leftWhole(text, maxLength);
+        const int position = std::min(box->textCursor().position(), int(kept.size()));
+        box->setPlainText(kept);
         QTextCursor cursor = box->textCursor();
         cursor.setPosition(position);
         box->setTextCursor(cursor);

@@ -469,16 +469,14 @@ void dlgImport::Symulacja()
     QSet<QString> istniejace;
     {
         vui::BusyCursor busy;
-        plik = readImportFile(path);
+        plik = readImportFile(path, sep);
         if (plik.problem == PlikProblem::Brak && roznice
             && !Trapped(kCaption + QStringLiteral(":NowyNumZew"),
                 [&] { istniejace = numZewIstniejace(BaseDatabase); }))
             return;
     }
     if (plik.problem != PlikProblem::Brak) {
-        info(plik.problem == PlikProblem::Nieczytelny ? tekstNieczytelny(path)
-                                                      : tekstNieTekstowy(plik.badLine),
-            this);
+        info(tekstProblem(plik, path), this);
         txtPlik->setFocus();
         return;
     }
@@ -491,7 +489,7 @@ void dlgImport::Symulacja()
     m_running = true;
     m_potem = Potem::Nic;
 
-    SymulacjaPliku sim(std::move(plik.lines), s, sep, roznice, std::move(istniejace));
+    SymulacjaPliku sim(std::move(plik.records), s, roznice, std::move(istniejace));
     SymRows &rows = *gridSym->model();
     bool bladKomorki = false;
     {

@@ -7,6 +7,7 @@
 #include "forms_common/controls.h"
 #include "forms_common/records.h"
 #include "platform/shell/shell.h"
+#include "platform/text/codepage.h"
 #include "platform/text/vb.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/kelclick.h"
@@ -65,12 +66,12 @@ qint32 SwkonTerDni(const QString &text)
 
 QString SwkonTerPlat(const QString &text)
 {
-    return text.left(30);
+    return vtext::leftWhole(text, 30);
 }
 
 QString SwkonSkrot(const QString &nazwa)
 {
-    return nazwa.left(60);
+    return vtext::leftWhole(nazwa, 60);
 }
 
 QString SwkonGroupQuestion()

@@ -113,21 +113,7 @@ int maxLength(const QString &caption)
 
 QString cellText(const QString &field, int maxLength)
 {
-    QString text = field;
-    if (text.startsWith(QLatin1Char('"')))
-        text.remove(0, 1);
-    if (text.size() > maxLength)
-        text.truncate(maxLength);
-    if (text.endsWith(QLatin1Char('"')))
-        text.chop(1);
-    return text;
-}
-
-QStringList splitLine(const QString &line, const QString &separator)
-{
-    if (separator.isEmpty())
-        return { line };
-    return line.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
+    return vtext::leftWhole(field, maxLength);
 }
 
 double numberValue(const QString &text)
@@ -157,7 +143,109 @@ std::optional<qint32> daysValue(const QString &text)
     return qint32(v);
 }
 
-PlikImportu readImportFile(const QString &path)
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+// The line (from 1) of a byte offset: line ends before it counted as the reader counts them.
+int lineOfOffset(const QByteArray &bytes, qsizetype offset)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < offset && i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n'
+            || (bytes.at(i) == '\r' && (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// Cuts the text into records and fields; false with *openLine set when a quote stays open.
+bool splitRecords(
+    const QString &text, const QString &separator, QList<Rekord> &records, int *openLine)
+{
+    const QStringView all(text);
+    const qsizetype n = all.size();
+    const qsizetype sepSize = separator.size();
+    const bool quoting = !separator.contains(QLatin1Char('"'));
+    const QChar first = sepSize > 0 ? separator.at(0) : QChar();
+    const auto atSeparator = [&](qsizetype pos) {
+        if (sepSize == 0 || pos + sepSize > n || all.at(pos) != first)
+            return false;
+        return sepSize == 1 || all.mid(pos, sepSize) == separator;
+    };
+    const auto lineEnd = [](QChar c) { return c == QLatin1Char('\r') || c == QLatin1Char('\n'); };
+    // The length of the line break at pos: CR, LF, or the pair.
+    const auto breakLength = [&](qsizetype pos) -> qsizetype {
+        return all.at(pos) == QLatin1Char('\r') && pos + 1 < n
+                && all.at(pos + 1) == QLatin1Char('\n')
+            ? 2
+            : 1;
+    };
+    qsizetype pos = 0;
+    int line = 1;
+    while (pos < n) {
+        Rekord record;
+        record.line = line;
+        for (;;) {
+            QString field;
+            if (quoting && pos < n && all.at(pos) == QLatin1Char('"')) {
+                const int opened = line;
+                ++pos;
+                bool closed = false;
+                while (pos < n) {
+                    qsizetype end = pos;
+                    while (end < n && all.at(end) != QLatin1Char('"') && !lineEnd(all.at(end)))
+                        ++end;
+                    field += all.mid(pos, end - pos);
+                    pos = end;
+                    if (pos >= n)
+                        break;
+                    const QChar c = all.at(pos);
+                    if (c == QLatin1Char('"')) {
+                        if (pos + 1 < n && all.at(pos + 1) == QLatin1Char('"')) {
+                            field += QLatin1Char('"');
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        closed = true;
+                        break;
+                    }
+                    // A line break inside the quotes is part of the value, kept as one "\n".
+                    field += QLatin1Char('\n');
+                    ++line;
+                    pos += breakLength(pos);
+                }
+                if (!closed) {
+                    *openLine = opened;
+                    return false;
+                }
+            }
+            // Unquoted text (or what follows a closing quote) up to the separator or the line end.
+            qsizetype end = pos;
+            while (end < n && !lineEnd(all.at(end)) && !atSeparator(end))
+                ++end;
+            field += all.mid(pos, end - pos);
+            pos = end;
+            record.fields << field;
+            if (atSeparator(pos)) {
+                pos += sepSize;
+                continue;
+            }
+            break;
+        }
+        if (pos < n) {
+            pos += breakLength(pos);
+            ++line;
+        }
+        records << std::move(record);
+    }
+    return true;
+}
+
+} // namespace
+
+PlikImportu readImportFile(const QString &path, const QString &separator)
 {
     PlikImportu result;
     QFile file(path);
@@ -165,31 +253,44 @@ PlikImportu readImportFile(const QString &path)
         result.problem = PlikProblem::Nieczytelny;
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.problem = PlikProblem::Nieczytelny;
         return result;
     }
+    // DOS editors ended a text file with Ctrl+Z.
+    while (bytes.endsWith(kCtrlZ))
+        bytes.chop(1);
+    // Text that is UTF-8 all but a few bytes is neither UTF-8 nor Windows-1250: read either way
+    // it would change letters silently. A Windows-1250 text has far more lone letters (invalid
+    // bytes) than accidental UTF-8 pairs.
+    const vtext::Utf8Scan scan = vtext::scanUtf8(bytes);
+    if (scan.firstInvalid >= 0 && scan.multibyte >= scan.invalid) {
+        result.problem = PlikProblem::MieszaneKodowanie;
+        result.badLine = lineOfOffset(bytes, scan.firstInvalid);
+        return result;
+    }
     const QString text = vtext::decodeAnsi(bytes);
-    QStringList lines;
-    int start = 0;
+    bytes.clear();
+    int line = 1;
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << text.mid(start, i - start);
-            if (c == QLatin1Char('\r') && i + 1 < n && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
+        if (c == QLatin1Char('\n')
+            || (c == QLatin1Char('\r') && (i + 1 >= n || text.at(i + 1) != QLatin1Char('\n')))) {
+            ++line;
         } else if (c.unicode() == 0 || isControl(c)) {
             result.problem = PlikProblem::NieTekstowy;
-            result.badLine = int(lines.size()) + 1;
+            result.badLine = line;
             return result;
         }
     }
-    if (start < n)
-        lines << text.mid(start);
-    result.lines = std::move(lines);
+    int openLine = 0;
+    if (!splitRecords(text, separator, result.records, &openLine)) {
+        result.records.clear();
+        result.problem = PlikProblem::OtwartyCudzyslow;
+        result.badLine = openLine;
+    }
     return result;
 }
 
@@ -387,11 +488,10 @@ bool KomorkaWpisz(QStringList &row, int column, const QString &field, const QStr
 // ---- SymulacjaPliku
 // ------------------------------------------------------------------------------
 
-SymulacjaPliku::SymulacjaPliku(QStringList lines, Slownik slownik, QString separator,
-    bool tylkoRoznice, QSet<QString> istniejace)
-    : m_lines(std::move(lines))
+SymulacjaPliku::SymulacjaPliku(
+    QList<Rekord> records, Slownik slownik, bool tylkoRoznice, QSet<QString> istniejace)
+    : m_records(std::move(records))
     , m_slownik(slownik)
-    , m_separator(std::move(separator))
     , m_roznice(tylkoRoznice)
     , m_istniejace(std::move(istniejace))
 {
@@ -403,13 +503,12 @@ SymulacjaPliku::Krok SymulacjaPliku::next(SymRows &grid)
 {
     if (atEnd())
         return Krok::Koniec;
-    const int lineNo = ++m_line;
-    const QString &line = m_lines.at(lineNo - 1);
-    const QStringList fields = splitLine(line, m_separator);
+    const Rekord &record = m_records.at(m_next++);
+    const QStringList &fields = record.fields;
     if (fields.size() < 2) {
-        if (!line.trimmed().isEmpty()) {
+        if (!fields.value(0).trimmed().isEmpty()) {
             if (m_skipped++ == 0)
-                m_firstSkipped = lineNo;
+                m_firstSkipped = record.line;
         }
         return Krok::Pominiety;
     }
@@ -461,6 +560,38 @@ QString tekstNieTekstowy(int line)
     return QStringLiteral("Plik importu nie jest plikiem tekstowym (wiersz ")
         + QString::number(line)
         + QStringLiteral("). Zapisz dane jako tekst rozdzielany separatorem i spróbuj ponownie.");
+}
+
+QString tekstMieszaneKodowanie(int line)
+{
+    return QStringLiteral("Plik importu zapisany w UTF-8 zawiera w wierszu ")
+        + QString::number(line)
+        + QStringLiteral(" znak zapisany w innym kodowaniu. Popraw ten wiersz lub zapisz cały plik "
+                         "w jednym kodowaniu i spróbuj ponownie.");
+}
+
+QString tekstOtwartyCudzyslow(int line)
+{
+    return QStringLiteral("W wierszu ") + QString::number(line)
+        + QStringLiteral(" pliku importu cudzysłów otwierający wartość nie został zamknięty. "
+                         "Popraw plik i spróbuj ponownie.");
+}
+
+QString tekstProblem(const PlikImportu &plik, const QString &path)
+{
+    switch (plik.problem) {
+    case PlikProblem::Brak:
+        break;
+    case PlikProblem::Nieczytelny:
+        return tekstNieczytelny(path);
+    case PlikProblem::NieTekstowy:
+        return tekstNieTekstowy(plik.badLine);
+    case PlikProblem::MieszaneKodowanie:
+        return tekstMieszaneKodowanie(plik.badLine);
+    case PlikProblem::OtwartyCudzyslow:
+        return tekstOtwartyCudzyslow(plik.badLine);
+    }
+    return QString();
 }
 
 QString tekstPominiete(int count, int firstLine)

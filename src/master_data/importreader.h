@@ -1,10 +1,10 @@
 #pragma once
 // Reading a delimited text file of contractors or products into the simulation table that the
 // import dialog (dlgImport) shows and then writes: the columns of each dictionary, the checks of
-// the file, the splitting of lines, the cleaning of each field on its way into its cell, the
-// number and money rules, and the line-by-line simulation itself. No widget lives here; the
-// dialog drives the simulation a line at a time and yields between steps. The writing is in
-// importwriter.h.
+// the file, the cutting into records and fields (quoted as spreadsheets write them), the cleaning
+// of each field on its way into its cell, the number and money rules, and the line-by-line
+// simulation itself. No widget lives here; the dialog drives the simulation a line at a time and
+// yields between steps. The writing is in importwriter.h.
 
 #include "platform/text/currency.h"
 
@@ -42,14 +42,9 @@ const QList<Kolumna> &kolumny(Slownik slownik);
 // taken as a whole number; 0 when the caption has no such brackets.
 int maxLength(const QString &caption);
 
-// A field cleaned for its cell: one double quote at its start removed, the rest cut to maxLength
-// characters, then one double quote at its end removed (so a quoted value of exactly maxLength
-// characters keeps them all).
+// A field cleaned for its cell: cut to maxLength characters, never through a character outside
+// the BMP (the file's quotes are the reader's business, see readImportFile).
 QString cellText(const QString &field, int maxLength);
-
-// The line cut at every occurrence of the separator (letter case counts); quotes protect
-// nothing, blanks stay, empty fields are kept.
-QStringList splitLine(const QString &line, const QString &separator);
 
 // The number rule: blanks, tabs and line feeds skipped wherever they stand; a sign, digits with
 // at most one ".", an optional exponent (E or D); reading stops at the first character that does
@@ -69,19 +64,40 @@ std::optional<qint32> daysValue(const QString &text);
 
 // ---- the file --------------------------------------------------------------------------------
 
-enum class PlikProblem { Brak, Nieczytelny, NieTekstowy };
+enum class PlikProblem {
+    Brak,
+    Nieczytelny,
+    NieTekstowy,
+    // Valid UTF-8 text with a byte of another code page in it (a line pasted from elsewhere).
+    MieszaneKodowanie,
+    // A quoted field whose closing quote never comes: the rest of the file would become one cell.
+    OtwartyCudzyslow,
+};
+
+// One record of the file: its fields and the line of the file it starts on (from 1; a quoted
+// field may run over several lines).
+struct Rekord {
+    int line = 0;
+    QStringList fields;
+};
 
 struct PlikImportu {
     PlikProblem problem = PlikProblem::Brak;
-    int badLine = 0; // NieTekstowy: the line (from 1) of the first NUL or control character
-    QStringList lines;
+    int badLine = 0; // the line (from 1) of the problem
+    QList<Rekord> records;
 };
 
-// Reads the whole file before anything changes: UTF-8 when valid (a BOM dropped), else
-// Windows-1250; lines end at LF, CRLF or CR (the last line needs none). A file that cannot be
-// read, or whose text holds a NUL or a control character other than the tab (UTF-16 text, a
-// workbook, any binary file), is refused with the problem named and no lines.
-PlikImportu readImportFile(const QString &path);
+// Reads and checks the whole file before anything changes, then cuts it into records and fields.
+// The text is UTF-8 when valid (a BOM dropped), else Windows-1250; a file that is UTF-8 but for a
+// few bytes is refused, naming the line of the first of them. A DOS end-of-file mark (Ctrl+Z) at
+// the end is dropped. Records end at LF, CRLF or CR (the last needs none); fields end at the
+// separator (letter case counts, any length). A field that begins with a double quote is quoted as
+// spreadsheets write them: separators and line breaks inside it are text, a doubled quote is one
+// quote, and text after the closing quote up to the separator is kept (a separator that itself
+// holds a double quote turns quoting off). A file that cannot be read, whose text holds a NUL or a
+// control character other than the tab (UTF-16 text, a workbook, any binary file), or with a
+// quote left open, is refused with the problem named and no records.
+PlikImportu readImportFile(const QString &path, const QString &separator);
 
 // The external numbers (NumZew) already in swkon, folded as the database compares text (letter
 // case ignored, Polish letters included), for the only-differences test.
@@ -146,26 +162,26 @@ private:
 // column is not in the row.
 bool KomorkaWpisz(QStringList &row, int column, const QString &field, const QString &caption);
 
-// The simulation over the file's lines, one line per step: a line of fewer than two fields is
-// skipped (and counted when it is not blank), a line the only-differences test refuses is
-// skipped, any other line becomes a grid row numbered from 1 whose cells A, B, ... take fields 0,
-// 1, ... (fields beyond the last column ignored).
+// The simulation over the file's records, one per step: a record of fewer than two fields is
+// skipped (and counted when it is not blank), a record the only-differences test refuses is
+// skipped, any other record becomes a grid row numbered from 1 whose cells A, B, ... take fields
+// 0, 1, ... (fields beyond the last column ignored).
 class SymulacjaPliku {
 public:
     enum class Krok { Wiersz, Pominiety, Koniec, BladKomorki };
 
-    SymulacjaPliku(QStringList lines, Slownik slownik, QString separator, bool tylkoRoznice,
-        QSet<QString> istniejace);
+    SymulacjaPliku(
+        QList<Rekord> records, Slownik slownik, bool tylkoRoznice, QSet<QString> istniejace);
 
     Krok next(SymRows &grid);
-    bool atEnd() const { return m_line >= m_lines.size(); }
+    bool atEnd() const { return m_next >= m_records.size(); }
 
     int taken() const { return m_running - 1; }
     // The running number of the last row and the last cell filled (the progress text).
     int running() const { return m_running - 1; }
     int lastColumn() const { return m_lastColumn; }
     QString progressText() const;
-    // Non-blank lines skipped for want of a separator, and the first of them (from 1).
+    // Non-blank records skipped for want of a separator, and the file line of the first.
     int skipped() const { return m_skipped; }
     int firstSkipped() const { return m_firstSkipped; }
     // BladKomorki: the cell that could not be filled.
@@ -173,13 +189,12 @@ public:
     int badColumn() const { return m_badColumn; }
 
 private:
-    QStringList m_lines;
+    QList<Rekord> m_records;
     Slownik m_slownik;
-    QString m_separator;
     bool m_roznice;
     QSet<QString> m_istniejace;
     QStringList m_captions;
-    int m_line = 0;
+    qsizetype m_next = 0;
     int m_running = 1;
     int m_lastColumn = 0;
     int m_skipped = 0;
@@ -194,6 +209,10 @@ QString tekstBrakSeparatora();
 QString tekstBrakPliku();
 QString tekstNieczytelny(const QString &path);
 QString tekstNieTekstowy(int line);
+QString tekstMieszaneKodowanie(int line);
+QString tekstOtwartyCudzyslow(int line);
+// The message of a refused file (problem other than Brak).
+QString tekstProblem(const PlikImportu &plik, const QString &path);
 QString tekstPominiete(int count, int firstLine);
 
 } // namespace importdanych

@@ -3,6 +3,7 @@
 #include "core/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/sortkey.h"
+#include "platform/text/codepage.h"
 #include "platform/text/vb.h"
 
 #include <cmath>
@@ -248,7 +249,7 @@ Record fadokRecord(const DocumentSnapshot &doc)
     set("Idekon", doc.konIdentyfikator);
     set("Podstawa", nullIfEmpty(doc.podstawa));
     set("Wydane", nullIfEmpty(doc.wydane));
-    set("Odebral", nullIfEmpty(doc.odebral.left(50)));
+    set("Odebral", nullIfEmpty(vtext::leftWhole(doc.odebral, 50)));
     set("Indrch", doc.indrch ? QVariant(*doc.indrch) : QVariant());
     set("Indwal", nullIfEmpty(doc.indwal));
     // The rate box shows four decimals (its mask rounds as the display format does), and that

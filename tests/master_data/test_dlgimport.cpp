@@ -229,7 +229,7 @@ void TestDlgImport::importsProductsWithTheSheetsParameters()
 
 void TestDlgImport::refusesBeforeTheGridChanges_data()
 {
-    QTest::addColumn<QString>("setup"); // "inny", "nopath", "missing", "folder", "utf16"
+    QTest::addColumn<QString>("setup"); // "inny", "nopath", "missing", "folder", "utf16", ...
     QTest::addColumn<QString>("message");
 
     QTest::newRow("Inny: with an empty box")
@@ -246,6 +246,14 @@ void TestDlgImport::refusesBeforeTheGridChanges_data()
     QTest::newRow("UTF-16") << "utf16"
                             << "Plik importu nie jest plikiem tekstowym (wiersz 1). Zapisz dane "
                                "jako tekst rozdzielany separatorem i spróbuj ponownie.";
+    QTest::newRow("UTF-8 with a Windows-1250 byte in line 2")
+        << "mixed"
+        << "Plik importu zapisany w UTF-8 zawiera w wierszu 2 znak zapisany w innym kodowaniu. "
+           "Popraw ten wiersz lub zapisz cały plik w jednym kodowaniu i spróbuj ponownie.";
+    QTest::newRow("a quote left open") << "quote"
+                                       << "W wierszu 2 pliku importu cudzysłów otwierający "
+                                          "wartość nie został zamknięty. Popraw plik i spróbuj "
+                                          "ponownie.";
 }
 
 void TestDlgImport::refusesBeforeTheGridChanges()
@@ -267,6 +275,12 @@ void TestDlgImport::refusesBeforeTheGridChanges()
     } else if (setup == QLatin1String("folder")) {
         path->setText(w.h.scratch().path());
         message += w.h.scratch().path();
+    } else if (setup == QLatin1String("mixed")) {
+        path->setText(w.file(QStringLiteral("Żółw;a\r\nx;").toUtf8() + QByteArray("\xB3") // ł
+                + QStringLiteral("\r\nŁoś;c").toUtf8(),
+            QStringLiteral("mixed.csv")));
+    } else if (setup == QLatin1String("quote")) {
+        path->setText(w.file("a;b\r\n\"c;d\r\ne;f\r\n", QStringLiteral("quote.csv")));
     } else {
         path->setText(w.file(QByteArray("\xFF\xFEN\0a\0;\0b\0", 10), QStringLiteral("u16.csv")));
     }

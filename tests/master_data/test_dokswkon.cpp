@@ -122,6 +122,7 @@ private slots:
     void cleanup() { WindowCatalogClear(); }
     void termRules_data();
     void termRules();
+    void cutsKeepWholeCharacters();
     void savesTheRowAsTheTableSays();
     void groupQuestionComesAlone();
     void requiredNameRefusedAfterTheTransaction();
@@ -152,6 +153,15 @@ void TestDokSwkon::termRules()
     QFETCH(QString, terDni);
     QFETCH(int, days);
     QCOMPARE(SwkonTerDni(terDni), days);
+}
+
+void TestDokSwkon::cutsKeepWholeCharacters()
+{
+    // The cuts to the columns' lengths never split a character outside the BMP.
+    const QString emoji = QStringLiteral("\U0001F600");
+    QCOMPARE(SwkonTerPlat(QString(29, QLatin1Char('t')) + emoji), QString(29, QLatin1Char('t')));
+    QCOMPARE(SwkonSkrot(QString(58, QLatin1Char('n')) + emoji + QStringLiteral("xyz")),
+        QString(58, QLatin1Char('n')) + emoji);
 }
 
 void TestDokSwkon::savesTheRowAsTheTableSays()

@@ -8,6 +8,7 @@
 #include "master_data/importreader.h"
 #include "master_data/importwriter.h"
 #include "platform/db/database.h"
+#include "platform/text/codepage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,10 +117,42 @@ void TestImport::simulation_data()
     QTest::addColumn<int>("skipped");
     QTest::addColumn<int>("firstSkipped");
 
+    // Quoted fields as spreadsheets write them, with every separator the dialog offers: the
+    // separator and a line break inside quotes are text, a doubled quote is one quote.
+    for (const char *sep : { ",", ";", "\t", "||" }) {
+        const QString s = QString::fromLatin1(sep);
+        const QString file
+            = QStringLiteral("\"Kowalski%1 Jan \"\"Łódź 7\"\"\"%1\"Sk%1rót\"%1\"C1\r\nC2\""
+                             "\r\nNastępny%1N\r\nbez separatora\r\n")
+                  .arg(s);
+        QTest::addRow("quoted fields, separator \"%s\"", sep)
+            << file.toUtf8() << s << false << true
+            << QStringLiteral("#=1;A=Kowalski%1 Jan \"Łódź 7\";B=Sk%1rót;C=C1\nC2 / "
+                              "#=2;A=Następny;B=N")
+                   .arg(s)
+            << 1 << 4;
+    }
     const QString q = QStringLiteral(";;;;;;;;;;;;;;;;"); // 16 separators: the next field is Q
-    QTest::newRow("a quoted name with a comma gives two fields, the rest moves right")
+    QTest::newRow("a quoted name with a comma is one field")
         << QByteArray("\"Kowalski, Jan\",Warszawa\r\n") << "," << false << true
-        << "#=1;A=Kowalski;B= Jan;C=Warszawa" << 0 << 0;
+        << "#=1;A=Kowalski, Jan;B=Warszawa" << 0 << 0;
+    QTest::newRow("doubled quotes are one quote, text after the closing quote kept")
+        << QStringLiteral("\"Przedsiębiorstwo \"\"Łódź 7\"\" Sp. z o.o.\",\"\"\"x\"\"\"y,z\"\"\"\n")
+               .toUtf8()
+        << "," << false << true
+        << QStringLiteral("#=1;A=Przedsiębiorstwo \"Łódź 7\" Sp. z o.o.;B=\"x\"y;C=z\"\"\"") << 0
+        << 0;
+    QTest::newRow("quotes inside an unquoted field are text")
+        << QByteArray("Firma \"Ala\";b") << ";" << false << true << "#=1;A=Firma \"Ala\";B=b" << 0
+        << 0;
+    QTest::newRow("a quoted separator keeps column Q where it belongs: only differences skips it")
+        << (QStringLiteral("\"A; B\"") + q + QStringLiteral("K001\nC;c")).toUtf8() << ";" << false
+        << true << "#=1;A=C;B=c" << 0 << 0;
+    QTest::newRow("a DOS end-of-file mark") << QByteArray("a;b\r\nc;d\r\n\x1A") << ";" << false
+                                            << true << "#=1;A=a;B=b / #=2;A=c;B=d" << 0 << 0;
+    QTest::newRow("a cut never splits a four-byte character")
+        << QStringLiteral("N;S;ABCDEFGHI\U0001F600;x\U0001F600").toUtf8() << ";" << false << true
+        << QStringLiteral("#=1;A=N;B=S;C=ABCDEFGHI;D=x\U0001F600") << 0 << 0;
     QTest::newRow("13 fields, only the first and the last filled: A and M")
         << QByteArray("Firma;;;;;;;;;;;;14") << ";" << false << true << "#=1;A=Firma;M=14" << 0
         << 0;
@@ -182,13 +215,12 @@ void TestImport::simulation()
     QFETCH(int, firstSkipped);
 
     QTemporaryDir dir;
-    const PlikImportu plik = readImportFile(writeFile(dir, file));
+    const PlikImportu plik = readImportFile(writeFile(dir, file), separator);
     QCOMPARE(plik.problem, PlikProblem::Brak);
     const Slownik s = products ? Slownik::Produkty : Slownik::Kontrahenci;
     SymRows grid;
     prepare(grid, s);
-    SymulacjaPliku sim(
-        plik.lines, s, separator, onlyDifferences, { numZewKey(QStringLiteral("K001")) });
+    SymulacjaPliku sim(plik.records, s, onlyDifferences, { numZewKey(QStringLiteral("K001")) });
     while (sim.next(grid) != SymulacjaPliku::Krok::Koniec) { }
     QCOMPARE(shown(grid), rows);
     QCOMPARE(sim.skipped(), skipped);
@@ -211,6 +243,16 @@ void TestImport::refusedFiles_data()
     QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
                                 << int(PlikProblem::NieTekstowy) << 1;
     QTest::newRow("tabs are text") << QByteArray("a\tb\n") << int(PlikProblem::Brak) << 0;
+    QTest::newRow("Ctrl+Z before the end is no end-of-file mark")
+        << QByteArray("a;b\x1A\r\nc;d") << int(PlikProblem::NieTekstowy) << 1;
+    QTest::newRow("UTF-8 with one Windows-1250 byte in line 3")
+        << (QStringLiteral("Łódź;a\r\nŻółw;b\r\nx;").toUtf8() + vtext::toCp1250(QStringLiteral("ś"))
+               + QStringLiteral("\r\nGęś;d").toUtf8())
+        << int(PlikProblem::MieszaneKodowanie) << 3;
+    QTest::newRow("Windows-1250 with an accidental UTF-8 pair is Windows-1250") << vtext::toCp1250(
+        QStringLiteral("PÓŁKA;Łódź\r\nŚlęża;Wąchock")) << int(PlikProblem::Brak) << 0;
+    QTest::newRow("a quote left open in line 2")
+        << QByteArray("a;b\n\"c;d\ne;f\n") << int(PlikProblem::OtwartyCudzyslow) << 2;
 }
 
 void TestImport::refusedFiles()
@@ -219,16 +261,17 @@ void TestImport::refusedFiles()
     QFETCH(int, problem);
     QFETCH(int, line);
     QTemporaryDir dir;
-    const PlikImportu plik = readImportFile(writeFile(dir, file));
+    const QString separator = QStringLiteral(";");
+    const PlikImportu plik = readImportFile(writeFile(dir, file), separator);
     QCOMPARE(int(plik.problem), problem);
     QCOMPARE(plik.badLine, line);
     if (plik.problem != PlikProblem::Brak)
-        QVERIFY(plik.lines.isEmpty());
+        QVERIFY(plik.records.isEmpty());
 
     // Paths that cannot be read at all.
-    QCOMPARE(readImportFile(dir.path()).problem, PlikProblem::Nieczytelny);
-    QCOMPARE(
-        readImportFile(dir.filePath(QStringLiteral("brak.csv"))).problem, PlikProblem::Nieczytelny);
+    QCOMPARE(readImportFile(dir.path(), separator).problem, PlikProblem::Nieczytelny);
+    QCOMPARE(readImportFile(dir.filePath(QStringLiteral("brak.csv")), separator).problem,
+        PlikProblem::Nieczytelny);
 }
 
 void TestImport::money_data()

@@ -23,6 +23,21 @@ QString fromCp852(const QByteArray &bytes);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(const QByteArray &bytes);
 
+// The bytes read as strict UTF-8 to the end, an invalid byte passed over one at a time: the
+// offset of the first invalid byte (-1 when there is none), how many invalid bytes there are and
+// how many valid sequences of two to four bytes. A UTF-8 text with a stray byte of another code
+// page has many sequences and few invalid bytes; a Windows-1250 text the other way round.
+struct Utf8Scan {
+    qsizetype firstInvalid = -1;
+    qsizetype invalid = 0;
+    qsizetype multibyte = 0;
+};
+Utf8Scan scanUtf8(const QByteArray &bytes);
+
+// The first n UTF-16 units of text, one fewer when the cut would split a character outside the
+// BMP (a surrogate pair): a column's length is never met by half a character.
+QString leftWhole(const QString &text, qsizetype n);
+
 // UTF-8 (a leading BOM removed) when the bytes are valid UTF-8, else Windows-1250.
 QString decodeAnsi(const QByteArray &bytes);
 

@@ -18,6 +18,10 @@ private slots:
     void unmappableCharacters();
     void decodeAnsi_data();
     void decodeAnsi();
+    void utf8Scan_data();
+    void utf8Scan();
+    void leftWholeKeepsCharacters_data();
+    void leftWholeKeepsCharacters();
     void files();
     void cp852();
 };
@@ -113,6 +117,58 @@ void TestCodepage::decodeAnsi()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(vtext::decodeAnsi(bytes), text);
+}
+
+void TestCodepage::utf8Scan_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("firstInvalid");
+    QTest::addColumn<int>("invalid");
+    QTest::addColumn<int>("multibyte");
+    QTest::newRow("ascii") << QByteArray("abc") << -1 << 0 << 0;
+    QTest::newRow("utf-8 letters and a four-byte one")
+        << QStringLiteral("ł\U0001F600ż").toUtf8() << -1 << 0 << 3;
+    QTest::newRow("utf-8 with one stray Windows-1250 byte: scanned past it")
+        << (QStringLiteral("ą\n").toUtf8() + toCp1250(QStringLiteral("ł"))
+               + QStringLiteral("ę").toUtf8())
+        << 3 << 1 << 2;
+    QTest::newRow("windows-1250: lone letters") << toCp1250(QStringLiteral("Łódź")) << 0 << 3 << 0;
+    QTest::newRow("a lead byte cut by the end") << QByteArray("a\xC5") << 1 << 1 << 0;
+}
+
+void TestCodepage::utf8Scan()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, firstInvalid);
+    QFETCH(int, invalid);
+    QFETCH(int, multibyte);
+    const Utf8Scan scan = scanUtf8(bytes);
+    QCOMPARE(scan.firstInvalid, firstInvalid);
+    QCOMPARE(scan.invalid, invalid);
+    QCOMPARE(scan.multibyte, multibyte);
+    QCOMPARE(isValidUtf8(bytes), firstInvalid < 0);
+}
+
+void TestCodepage::leftWholeKeepsCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("shorter than n") << QStringLiteral("abc") << 5 << QStringLiteral("abc");
+    QTest::newRow("a plain cut") << QStringLiteral("Łódź") << 2 << QStringLiteral("Łó");
+    QTest::newRow("a cut through a four-byte character leaves it out")
+        << QStringLiteral("ab\U0001F600c") << 3 << QStringLiteral("ab");
+    QTest::newRow("a cut after it keeps it")
+        << QStringLiteral("ab\U0001F600c") << 4 << QStringLiteral("ab\U0001F600");
+    QTest::newRow("nothing") << QStringLiteral("abc") << 0 << QString();
+}
+
+void TestCodepage::leftWholeKeepsCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, n);
+    QFETCH(QString, left);
+    QCOMPARE(leftWhole(text, n), left);
 }
 
 void TestCodepage::files()
