@@ -294,3 +294,10 @@ void ComboPopulate(QComboBox *combo, const QString &sql, const QString &text)
             combo->setCurrentIndex(combo->count() - 1);
     }
 }
+
+const QStringList &IdentyfikatorRodzaje()
+{
+    static const QStringList kinds { QStringLiteral("NIP"), QStringLiteral("REGON"),
+        QStringLiteral("PESEL") };
+    return kinds;
+}

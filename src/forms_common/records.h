@@ -98,3 +98,9 @@ void PathSplit(const QString &path, QString &folder, QString &fileName);
 // Fills a plain combo with the first column of the query (run on BaseDatabase through
 // BaseRecordset) and puts text into its edit part, adding it as an item when it is not listed.
 void ComboPopulate(QComboBox *combo, const QString &sql, const QString &text);
+
+// The kinds of a contractor's identifier number (swkon.SymIde) in the one spelling every writer
+// stores: "NIP", "REGON", "PESEL". Readers match a stored kind ignoring letter case; the
+// structure tool's upgrade rewrites rows stored in another spelling (an earlier import wrote
+// "Regon").
+const QStringList &IdentyfikatorRodzaje();

@@ -365,9 +365,10 @@ void dlgImport::SlownikUstaw()
         paramRow(QStringLiteral("Preferowana forma płatności"), QStringLiteral("indfpl"),
             QVariant(), QStringLiteral("NUMBER"), QStringLiteral("indfpl"),
             QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), brak);
+        // Shown as the sheet always showed them, stored in the contractor editor's spelling.
         paramRow(QStringLiteral("Identyfikator"), QStringLiteral("symide"), QVariant(),
             QStringLiteral("TEXT"), QStringLiteral("SymIde"),
-            QStringLiteral("LIST NIP;NIP|Regon;Regon|PESEL;PESEL"), brak);
+            QStringLiteral("LIST NIP;NIP|REGON;Regon|PESEL;PESEL"), brak);
     } else {
         paramRow(QStringLiteral("Grupa produktów"), QStringLiteral("indgpr"), QString(),
             QStringLiteral("NUMBER"), QStringLiteral("indgpr"),

@@ -104,7 +104,10 @@ DokSwkon::DokSwkon(QWidget *parent)
     // Start-up: every step is best effort.
     m_zamknijPoZapisie = true;
     try {
-        cmbSymIde->setSql(QStringLiteral("LIST ;(brak)|NIP;NIP|REGON;REGON|PESEL;PESEL"));
+        QString kinds = QStringLiteral("LIST ;(brak)");
+        for (const QString &kind : IdentyfikatorRodzaje())
+            kinds += QLatin1Char('|') + kind + QLatin1Char(';') + kind;
+        cmbSymIde->setSql(kinds);
         cmbSymIde->Refresh();
     } catch (const std::exception &) {
     }

@@ -80,7 +80,13 @@ void fillSwkon(NowyRekord &r, const QStringList &cells, const ParametryImportu &
     r.set(QStringLiteral("Aktywny"), true);
     r.set(QStringLiteral("Indgko"), p.indgko);
     r.set(QStringLiteral("Indfpl"), empty(p.indfpl) ? QVariant() : p.indfpl);
-    r.set(QStringLiteral("SymIde"), EmptyToNull(p.symIde));
+    // One spelling of a kind in the file, whatever the caller passed.
+    QString symIde = p.symIde;
+    for (const QString &kind : IdentyfikatorRodzaje()) {
+        if (kind.compare(symIde, Qt::CaseInsensitive) == 0)
+            symIde = kind;
+    }
+    r.set(QStringLiteral("SymIde"), EmptyToNull(symIde));
     r.set(QStringLiteral("TerPlat"), QStringLiteral("[data]"));
     r.set(QStringLiteral("Indoso"), userCode);
     r.set(QStringLiteral("Datazap"), teraz);

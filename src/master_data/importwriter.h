@@ -25,7 +25,7 @@ namespace importdanych {
 
 struct ParametryImportu {
     // Contractors: the group (required), the payment form (may be Null), the identifier kind
-    // ("NIP", "Regon", "PESEL" or empty).
+    // (one of IdentyfikatorRodzaje in any letter case, stored in its own spelling; or empty).
     QVariant indgko;
     QVariant indfpl;
     QString symIde;

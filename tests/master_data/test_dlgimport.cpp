@@ -180,7 +180,11 @@ void TestDlgImport::simulatesAndImportsListingRefusedRows()
     QCOMPARE(ctl<QLabel>(d, "labLicznik")->text(),
         QStringLiteral("Symulacja importu, wiersz: 3, kolumna: 12"));
 
-    ctl<vui::KelParam>(d, "tabParam")->setValueAt(1, 1);
+    auto *param = ctl<vui::KelParam>(d, "tabParam");
+    param->setValueAt(1, 1);
+    // The sheet shows the kind as "Regon"; it is stored as the contractor editor spells it.
+    auto *kind = qobject_cast<vui::KelCombo *>(param->editorAt(3));
+    QVERIFY(kind && kind->setText(QStringLiteral("Regon")));
     w.h.prompts().answer(vui::Answer::Yes, kQuestion).answer(vui::Answer::Ok, kDone);
     UiHarness::click(d, QStringLiteral("cmdImport"));
     const uitest::PromptRecord &question = w.h.prompts().asked().at(0);
@@ -191,8 +195,8 @@ void TestDlgImport::simulatesAndImportsListingRefusedRows()
         kDone
             + QStringLiteral("\n\nPominięte wiersze (1):\nWiersz 2: Pole [NAZWA] nie może być "
                              "puste. Wprowadź dane i spróbuj ponownie."));
-    QCOMPARE(
-        w.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Indgko = 1 AND Indoso = 'AD'")),
+    QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Indgko = 1 AND Indoso = "
+                                    "'AD' AND SymIde = 'REGON' COLLATE BINARY")),
         2);
     QVERIFY(!enabled(d, "cmdImport"));
     QCOMPARE(grid(d)->rows(), 4); // the grid keeps its rows

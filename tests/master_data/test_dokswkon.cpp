@@ -124,6 +124,7 @@ private slots:
     void termRules();
     void cutsKeepWholeCharacters();
     void savesTheRowAsTheTableSays();
+    void importedKindSurvivesTheNextSave();
     void groupQuestionComesAlone();
     void requiredNameRefusedAfterTheTransaction();
     void duplicateQuestions();
@@ -222,6 +223,31 @@ void TestDokSwkon::savesTheRowAsTheTableSays()
     UiHarness::click(ed, "cmdZapisz");
     QCOMPARE(
         w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE TerDni = 0 AND TerPlat = ''")), 1);
+}
+
+// Earlier imports stored "Regon" while this editor offers "REGON": the kind opens chosen, and a
+// save that did not touch it keeps it, in the editor's spelling.
+void TestDokSwkon::importedKindSurvivesTheNextSave()
+{
+    World w;
+    addContractor(1, QStringLiteral("I"), QStringLiteral("Import"), QStringLiteral("Regon"),
+        QStringLiteral("123456785"));
+    addContractor(2, QStringLiteral("J"), QStringLiteral("Import 2"), QStringLiteral("nip"),
+        QStringLiteral("5260001246"));
+    Opener *list = openList();
+    for (int row = 0; row < 2; ++row) {
+        list->grid()->setRow(row);
+        DokSwkon *ed = static_cast<DokSwkon *>(list->popraw());
+        QCOMPARE(ctl<vui::KelCombo>(ed, "cmbSymIde")->Text(), row == 0 ? "REGON" : "NIP");
+        QVERIFY(!FormDataChanged(ed));
+        type(ed, "txtUlica", QStringLiteral("Polna"));
+        UiHarness::click(ed, "cmdZapisz");
+        QVERIFY(!ed->isVisible());
+    }
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna' AND ("
+                                    "(Indkon = 1 AND SymIde = 'REGON' COLLATE BINARY) OR "
+                                    "(Indkon = 2 AND SymIde = 'NIP' COLLATE BINARY))")),
+        2);
 }
 
 void TestDokSwkon::groupQuestionComesAlone()

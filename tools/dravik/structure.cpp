@@ -1,5 +1,6 @@
 #include "dravik/structure.h"
 
+#include "forms_common/records.h"
 #include "platform/db/error.h"
 #include "platform/db/sortkey.h"
 #include "platform/db/statement.h"
@@ -389,6 +390,22 @@ QString createIndexSql(const TableSchema &t, const IndexDef &index)
             index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
 }
 
+namespace {
+
+// Identifier kinds stored in another spelling than the program's (an earlier import wrote
+// "Regon") take the program's: the contractor editor would show them unchosen.
+void mendIdentifierKinds(dao::Database &db)
+{
+    if (!db.tableExists(QStringLiteral("swkon")))
+        return;
+    for (const QString &kind : IdentyfikatorRodzaje())
+        db.execute(QStringLiteral("UPDATE swkon SET SymIde = ? WHERE SymIde = ? COLLATE NOCASE "
+                                  "AND SymIde <> ? COLLATE BINARY"),
+            { kind, kind, kind });
+}
+
+} // namespace
+
 void upgradeDatabase(dao::Database &db)
 {
     if (!db.isOpen())
@@ -403,6 +420,7 @@ void upgradeDatabase(dao::Database &db)
     }
     for (const SortKeyColumn &k : sortKeyColumns())
         dao::refreshPolishSortKeys(db, k.table, k.text, k.key);
+    mendIdentifierKinds(db);
     db.clearDefinitionCache();
     for (int i = 0; i < tableSchemas().size(); ++i)
         dao::writeCatalog(db, catalogueDef(existing.at(i), tableSchemas().at(i)));

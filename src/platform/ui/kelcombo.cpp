@@ -56,14 +56,7 @@ void KelCombo::rebuild(const QVariant &keep)
         setCurrentIndex(-1);
     }
     m_filling = false;
-    int index = -1;
-    for (int i = 0; i < m_entries.size(); ++i) {
-        if (sameValue(m_entries.at(i).value, keep)) {
-            index = i;
-            break;
-        }
-    }
-    choose(index);
+    choose(findEntry(m_entries, keep, foldsText()));
 }
 
 void KelCombo::Refresh()
@@ -97,11 +90,7 @@ void KelCombo::AddEntry(const QVariant &value, const QString &text)
 
 bool KelCombo::Exists(const QVariant &value) const
 {
-    for (const KelEntry &e : m_entries) {
-        if (e.value.isValid() && sameValue(e.value, value))
-            return true;
-    }
-    return false;
+    return !value.isNull() && value.isValid() && findEntry(m_entries, value, foldsText()) >= 0;
 }
 
 void KelCombo::Clear()
@@ -120,16 +109,7 @@ QVariant KelCombo::Value() const
 
 void KelCombo::setValue(const QVariant &value)
 {
-    int index = -1;
-    const bool null = !value.isValid() || value.isNull();
-    for (int i = 0; i < m_entries.size(); ++i) {
-        const KelEntry &e = m_entries.at(i);
-        if (null ? !e.value.isValid() : (e.value.isValid() && sameValue(e.value, value))) {
-            index = i;
-            break;
-        }
-    }
-    choose(index);
+    choose(findEntry(m_entries, value, foldsText()));
 }
 
 QString KelCombo::Text() const

@@ -52,7 +52,8 @@ public:
 
     QVariant Value() const;
     // Chooses the entry with that value (Null: the empty entry, or none); a value not listed
-    // leaves no entry chosen.
+    // leaves no entry chosen. Entries from a list source are found by a text value in any letter
+    // case (as the database compares text); entries added by code only by the exact value.
     void setValue(const QVariant &value);
     // The shown text of the chosen entry ("" when none).
     QString Text() const;
@@ -78,6 +79,7 @@ protected:
 
 private:
     void rebuild(const QVariant &keep);
+    bool foldsText() const { return !m_source.sql().trimmed().isEmpty(); }
     void choose(int index);
     void onIndexChanged(int index);
 

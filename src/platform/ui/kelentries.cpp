@@ -2,6 +2,7 @@
 
 #include "platform/db/error.h"
 #include "platform/text/currency.h"
+#include "platform/text/polish.h"
 #include "platform/text/vb.h"
 
 namespace vui {
@@ -114,6 +115,25 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (a.metaType().id() == QMetaType::QString || b.metaType().id() == QMetaType::QString)
         return vtext::cstr(a) == vtext::cstr(b);
     return a == b;
+}
+
+int findEntry(const QList<KelEntry> &entries, const QVariant &value, bool foldText)
+{
+    const bool null = value.isNull() || !value.isValid();
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariant &v = entries.at(i).value;
+        if (null ? !v.isValid() : (v.isValid() && sameValue(v, value)))
+            return i;
+    }
+    if (null || !foldText || value.metaType().id() != QMetaType::QString)
+        return -1;
+    const QString folded = vtext::polishFold(value.toString());
+    for (int i = 0; i < entries.size(); ++i) {
+        const QVariant &v = entries.at(i).value;
+        if (v.metaType().id() == QMetaType::QString && vtext::polishFold(v.toString()) == folded)
+            return i;
+    }
+    return -1;
 }
 
 bool KelSource::matchesSlownik(const QString &table) const

@@ -30,6 +30,13 @@ QList<KelEntry> loadEntries(
 // "3" and 3.0), texts exactly.
 bool sameValue(const QVariant &a, const QVariant &b);
 
+// The entry a stored value names, -1 when none: for Null the empty entry; else an entry of the
+// same value, else, with foldText, one whose text value equals it as the database compares text
+// (letter case ignored, Polish letters included). Entries read from the database fold: a key
+// stored as "Regon" or "SZT" by another program still finds "REGON" or "szt", and a save writes
+// the list's own spelling. Entries written by code (file paths) do not.
+int findEntry(const QList<KelEntry> &entries, const QVariant &value, bool foldText);
+
 // What the list controls share: the database, the source and its parameters, the dictionary name
 // (Slownik, compared ignoring case by the dictionary-refresh broadcast) and the entries.
 class KelSource {

@@ -88,16 +88,9 @@ QVariant KelList::Value() const
 
 void KelList::setValue(const QVariant &value)
 {
-    int index = -1;
-    if (value.isValid() && !value.isNull()) {
-        for (int i = 0; i < m_entries.size(); ++i) {
-            if (sameValue(m_entries.at(i).value, value)) {
-                index = i;
-                break;
-            }
-        }
-    }
-    setListIndex(index);
+    setListIndex(value.isValid() && !value.isNull()
+            ? findEntry(m_entries, value, !m_source.sql().trimmed().isEmpty())
+            : -1);
 }
 
 QString KelList::Text() const

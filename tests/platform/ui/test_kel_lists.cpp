@@ -34,6 +34,7 @@ private slots:
     void comboFromSqlKeepsValueOnRefresh();
     void comboEventsByUserAndCode();
     void comboFilledByCode();
+    void comboFindsStoredKeysInAnyCase();
     void fixedLists_data();
     void fixedLists();
     void listValueTextAndActivation();
@@ -130,6 +131,7 @@ void TestKelLists::comboFilledByCode()
     QCOMPARE(combo.listIndex(), -1);
     QVERIFY(combo.Value().isNull());
     QVERIFY(combo.Exists(QStringLiteral("/kopie/firma.db")));
+    // Paths added by code are found exactly.
     QVERIFY(!combo.Exists(QStringLiteral("/KOPIE/firma.db")));
     combo.setValue(QStringLiteral("/kopie/firma.db"));
     QCOMPARE(combo.listIndex(), 1);
@@ -141,6 +143,28 @@ void TestKelLists::comboFilledByCode()
     combo.Clear();
     QCOMPARE(combo.entryCount(), 0);
     QVERIFY(combo.Value().isNull());
+}
+
+void TestKelLists::comboFindsStoredKeysInAnyCase()
+{
+    // Values read from the database are compared as the database compares text: a kind stored
+    // as "Regon" by another program chooses the list's "REGON" (which a save then writes); an
+    // exact entry wins over a folded one.
+    KelCombo kind;
+    kind.setEmptyText(QStringLiteral("(brak)"));
+    kind.setSql(QStringLiteral("LIST NIP;NIP|REGON;REGON|Ąb;małe|ĄB;wielkie"));
+    kind.Refresh();
+    kind.setValue(QStringLiteral("Regon"));
+    QCOMPARE(kind.Value().toString(), QStringLiteral("REGON"));
+    QVERIFY(kind.Exists(QStringLiteral("nip")));
+    kind.setValue(QStringLiteral("ąb"));
+    QCOMPARE(kind.Text(), QStringLiteral("małe"));
+    kind.setValue(QStringLiteral("ĄB"));
+    QCOMPARE(kind.Text(), QStringLiteral("wielkie"));
+    kind.setValue(QStringLiteral("PESEL"));
+    QCOMPARE(kind.listIndex(), -1);
+    kind.setValue(QVariant());
+    QCOMPARE(kind.Text(), QStringLiteral("(brak)"));
 }
 
 void TestKelLists::fixedLists_data()

@@ -166,6 +166,7 @@ private slots:
     void failedUpgradeChangesNothing();
     void upgradeSetsTheBuyerSortKeys();
     void upgradeAddsTheNumberIndexes();
+    void upgradeMendsIdentifierKinds();
     void programVersion_data();
     void programVersion();
 
@@ -583,6 +584,35 @@ void TestDravikStructure::upgradeAddsTheNumberIndexes()
     QVERIFY2(!out.contains(QLatin1String("TEMP B-TREE")), qPrintable(out));
     QVERIFY2(out.endsWith(QLatin1String("ok\n")), qPrintable(out));
     QCOMPARE(run.err, QString());
+}
+
+// Contractors imported by an earlier version carry the kind "Regon", which the contractor editor
+// did not recognise (and erased on the next save): the upgrade stores the program's spelling and
+// leaves kinds it does not know alone.
+void TestDravikStructure::upgradeMendsIdentifierKinds()
+{
+    const QString path = m_scratch->file(QStringLiteral("rodzaje.db"));
+    makeFile(path,
+        QStringLiteral("CREATE TABLE swkon (Indkon INTEGER PRIMARY KEY AUTOINCREMENT, nazwa "
+                       "VARCHAR(255), SymIde VARCHAR(5), NumIde VARCHAR(20));"
+                       "INSERT INTO swkon (nazwa, SymIde, NumIde) VALUES ('a', 'Regon', '1'), "
+                       "('b', 'nip', '2'), ('c', 'Pesel', '3'), ('d', 'REGON', '4'), "
+                       "('e', NULL, '5'), ('f', 'KRS', '6');"));
+    const auto kinds = [](dao::Database &db) {
+        QStringList out;
+        dao::Recordset rs
+            = db.openRecordset(QStringLiteral("SELECT SymIde FROM swkon ORDER BY Indkon"));
+        for (; !rs.eof(); rs.moveNext())
+            out << (rs.value(0).isNull() ? QStringLiteral("(null)") : rs.value(0).toString());
+        return out;
+    };
+    dravik::createOrUpgrade(path);
+    dao::Database db = openDb(path);
+    QCOMPARE(kinds(db), QStringList({ "REGON", "NIP", "PESEL", "REGON", "(null)", "KRS" }));
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE NumIde = '1' AND "
+                                      "nazwa = 'a'"))
+                 .toInt(),
+        1);
 }
 
 void TestDravikStructure::programVersion_data()
