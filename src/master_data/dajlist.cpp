@@ -331,7 +331,7 @@ void DajList::BaseChange()
 {
     vui::BusyCursor busy;
     load();
-    RecordEditorRelease(KarEditor);
+    RecordEditorDrop(KarEditor);
 }
 
 void DajList::GridRefresh()

@@ -66,7 +66,6 @@ public:
 
 protected:
     QList<QWidget *> writeButtons() const override;
-    bool asksOnClose() const override { return true; }
     bool keyBoxReadBlocked() const override { return m_blokadaOdczytu; }
     void beforeChangedCheck() override;
     // Finishes the input of the focused name box (its leave action proposes the short name)

@@ -372,7 +372,7 @@ void KarList::BaseChange()
 {
     vui::BusyCursor busy;
     open();
-    RecordEditorRelease(KarEditor);
+    RecordEditorDrop(KarEditor);
 }
 
 void KarGridFont(vui::DataGrid *grid, const QString &setting)

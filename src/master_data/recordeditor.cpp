@@ -168,10 +168,15 @@ void RecordEditorWindow::cmdAnuluj_Click()
         hideEditor();
 }
 
-bool RecordEditorWindow::saveQuestion()
+bool RecordEditorWindow::hasUnsavedChanges()
 {
     beforeChangedCheck();
-    if (UserReadOnly(QString(), 0) || !FormDataChanged(this))
+    return !UserReadOnly(QString(), 0) && FormDataChanged(this);
+}
+
+bool RecordEditorWindow::saveQuestion()
+{
+    if (!hasUnsavedChanges())
         return true;
     switch (vui::msgBox(kSaveQuestion, vui::Buttons::YesNoCancel, vui::Icon::Question,
         vui::Answer::NoAnswer, QString(), this)) {
@@ -189,7 +194,91 @@ bool RecordEditorWindow::saveQuestion()
 void RecordEditorWindow::hideEditor()
 {
     hide();
-    setKeyText(QStringLiteral("0"));
+    // Reading "0" clears the changed state (and, for a new record, the boxes); when "0" stands
+    // there already (a refused new record) the text does not change, so read it here.
+    if (keyText() == QLatin1String("0"))
+        keyBoxChanged();
+    else
+        setKeyText(QStringLiteral("0"));
+}
+
+void RecordEditorWindow::showRecord(const QString &key)
+{
+    setTag(vui::kTagPopraw);
+    if (keyText() == key)
+        keyBoxChanged(); // the same text reads nothing by itself
+    else
+        setKeyText(key);
+}
+
+void RecordEditorWindow::followRecord(const QString &key)
+{
+    m_followKey = key;
+    if (m_followPending)
+        return;
+    if (Tag() == vui::kTagPopraw && keyText() == key)
+        return; // already shows that record
+    if (!isVisible() || !hasUnsavedChanges()) {
+        setTag(vui::kTagPopraw);
+        setKeyText(key);
+        return;
+    }
+    // Asked once the opener's own event (a row change, a click) has ended: a save refreshes the
+    // opener's rows, which must not happen under the event that moved them.
+    m_followPending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { followAsked(); }, Qt::QueuedConnection);
+}
+
+void RecordEditorWindow::followAsked()
+{
+    if (!isVisible() || (Tag() == vui::kTagPopraw && keyText() == m_followKey)) {
+        m_followPending = false;
+        return;
+    }
+    const QPointer<RecordEditorWindow> self(this);
+    bool go = true;
+    bool saved = false;
+    QString key = m_followKey;
+    if (hasUnsavedChanges()) {
+        const vui::Answer answer = vui::msgBox(kSaveQuestion, vui::Buttons::YesNoCancel,
+            vui::Icon::Question, vui::Answer::NoAnswer, QString(), this);
+        if (!self)
+            return;
+        // The record asked for, as it stands once the user has answered.
+        key = m_followKey;
+        switch (answer) {
+        case vui::Answer::Yes:
+            beforeSave();
+            // The save's report moves the opener, which reports its new row here again.
+            saved = KarZapisz(Tag());
+            go = saved;
+            break;
+        case vui::Answer::No:
+            break;
+        default:
+            go = false;
+            break;
+        }
+    }
+    if (!self)
+        return;
+    m_followPending = false;
+    if (!go)
+        return;
+    if (!saved) {
+        showRecord(key); // No: the record is read again over what was typed
+        return;
+    }
+    // The save's report moved the opener to the saved record; the user asked for another.
+    if (auto *list = dynamic_cast<vui::ListWindow *>(KarParent())) {
+        try {
+            list->KarRefreshRow(vui::kTagPopraw, QVariant(RecordEditorKey(key)));
+        } catch (const std::exception &) {
+        }
+    }
+    if (self)
+        followRecord(key);
 }
 
 void RecordEditorWindow::BaseChange()
@@ -216,7 +305,7 @@ void RecordEditorWindow::RecordEditorSaved(const QString &opcja)
 
 void RecordEditorWindow::closeEvent(QCloseEvent *event)
 {
-    if (!m_dropOnClose && asksOnClose() && !saveQuestion()) {
+    if (!m_dropOnClose && !saveQuestion()) {
         event->ignore();
         return;
     }
@@ -275,12 +364,16 @@ RecordEditorWindow *RecordEditorOpen(
     }
     held = editor;
     editor->setKarParent(request.opener);
-    editor->setTag(request.tag);
     if (nowy) {
+        editor->setTag(request.tag);
         editor->setKeyText(QString());
         if (!isEmptyKey(request.preset) && editor->nazwaText().isEmpty())
             editor->presetNew(request.preset);
+    } else if (editor->isVisible()) {
+        // Another record over entries not yet saved: the closing question first.
+        editor->followRecord(request.key.toString());
     } else {
+        editor->setTag(request.tag);
         editor->setKeyText(request.key.toString());
     }
     editor->setWindowState(editor->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -302,13 +395,19 @@ void RecordEditorFollow(const QPointer<RecordEditorWindow> &held, const QVariant
     RecordEditorWindow *editor = held.data();
     if (!editor || !editor->isVisible())
         return;
-    editor->setTag(vui::kTagPopraw);
-    editor->setKeyText(isEmptyKey(key) ? QString() : key.toString());
+    editor->followRecord(isEmptyKey(key) ? QString() : key.toString());
 }
 
 void RecordEditorRelease(QPointer<RecordEditorWindow> &held)
 {
     if (held)
         vui::unloadWindow(held.data());
+    held.clear();
+}
+
+void RecordEditorDrop(QPointer<RecordEditorWindow> &held)
+{
+    if (held)
+        held->BaseChange();
     held.clear();
 }

@@ -14,6 +14,10 @@
 //   a list window or a picker shows an editor for a new record or its current row, keeps it on
 //   the current row while it is visible, and unloads it when the opener closes.
 //
+// Nothing typed is dropped without the question: Anuluj, the close box, an opener's unload and an
+// opener that moves the editor to another record all ask it first while something changed (a
+// database switch alone drops the changes, which belong to the file just closed).
+//
 // This interface is shared with the product editor: extend it, do not change what is here.
 
 #include "forms_common/records.h"
@@ -70,6 +74,16 @@ public:
     // Asks "Dane zostały zmienione. Zapisać zmiany?" when the user may write and a control's data
     // changed. True when the window may go: nothing changed, No, or Yes and the save succeeded.
     bool saveQuestion();
+    // Whether the question would be asked now: the user may write and a control's data changed.
+    bool hasUnsavedChanges();
+
+    // An opener moves the visible editor to another record (its current row changed, or Popraw on
+    // another row): Tag "Popraw" and the key written. With changes on screen the closing question
+    // comes first, once the opener's event has ended: Yes saves (a failed save keeps the editor
+    // where it was) and moves the opener and the editor to the record asked for, No drops the
+    // changes and shows it, Cancel keeps the editor with its entries. A further move while the
+    // question is pending only changes the record asked for.
+    void followRecord(const QString &key);
 
 protected:
     // Called by the derived constructor once its controls exist: wires the key box and the two
@@ -79,8 +93,6 @@ protected:
 
     // Buttons besides Zapisz that a view-only user may not press.
     virtual QList<QWidget *> writeButtons() const { return {}; }
-    // Whether closing with the close box or by unloading asks the save question.
-    virtual bool asksOnClose() const { return false; }
     // True while the editor writes its own key box during a save (the change does not read).
     virtual bool keyBoxReadBlocked() const { return false; }
     // Before the changed check of Anuluj and of closing.
@@ -91,7 +103,8 @@ protected:
     // After a successful save through Zapisz (or Ctrl+Enter): hides by default.
     virtual void afterZapisz();
 
-    // Hides the window and writes "0" into the key box.
+    // Hides the window and writes "0" into the key box; the read this makes leaves the hidden
+    // window unchanged, so what the user declined to save is never asked about again.
     void hideEditor();
     // The steps after a commit: Tag "Popraw", KarRefreshRow on KarParent with opcja and the key
     // (a closed opener or one without the member is skipped), the changed state cleared. The
@@ -105,12 +118,16 @@ protected:
 
 private:
     void keyBoxChanged();
+    void showRecord(const QString &key);
+    void followAsked();
 
     QLineEdit *m_keyBox = nullptr;
     QPushButton *m_zapisz = nullptr;
     QPushButton *m_anuluj = nullptr;
     bool m_reading = false;
     bool m_dropOnClose = false;
+    QString m_followKey; // the record an opener asked for while the question is pending
+    bool m_followPending = false;
 };
 
 // The key box's text as a whole number, as openers take it (Val: 0 when it is not a number).
@@ -149,8 +166,12 @@ RecordEditorWindow *RecordEditorOpen(
     QPointer<RecordEditorWindow> &held, const RecordEditorRequest &request);
 
 // The opener's current row changed: while the held editor is visible it shows that row
-// (Tag "Popraw", the key written; unsaved changes in it are dropped without a question).
+// (followRecord: changes on screen are asked about first).
 void RecordEditorFollow(const QPointer<RecordEditorWindow> &held, const QVariant &key);
 
 // The opener closes: the editor it holds is unloaded (its closing question may keep it open).
 void RecordEditorRelease(QPointer<RecordEditorWindow> &held);
+// The open database changed: the editor is unloaded without its question, as its own BaseChange
+// does (an opener's BaseChange may come first; what the editor shows belongs to the file just
+// closed and must never be saved into the new one).
+void RecordEditorDrop(QPointer<RecordEditorWindow> &held);

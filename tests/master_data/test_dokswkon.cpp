@@ -134,6 +134,7 @@ private slots:
     void personNeverWithoutContractor();
     void failedPersonSaveKeepsTheEditorOpen();
     void closingQuestionAndBaseChange();
+    void declinedContractorIsNotAskedAgain();
     void viewOnlyUser();
     void insertKeyOpensTheDictionary();
     void mailAndWebButtons();
@@ -545,6 +546,29 @@ void TestDokSwkon::closingQuestionAndBaseChange()
     w.h.prompts().answer(vui::Answer::No, kQuestion);
     QVERIFY(ed->close());
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica IS NULL")), 1);
+}
+
+// A new contractor refused at the duplicate question, then declined with Anuluj: the hidden
+// editor keeps no change, so unloading it (as the program's exit does) asks and writes nothing.
+void TestDokSwkon::declinedContractorIsNotAskedAgain()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"), QStringLiteral("NIP"),
+        QStringLiteral("5260001111"));
+    Opener *list = openList();
+    QPointer<DokSwkon> ed = newContractor(list);
+    type(ed, "txtNumIde", QStringLiteral("5260001111"));
+    type(ed, "txtNazwa", QStringLiteral("Nowa"));
+    w.h.prompts().answer(vui::Answer::No, SwkonDuplicateNumberQuestion("5260001111"));
+    QTest::keyClick(ctl<QWidget>(ed, "txtNazwa"), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(ed->keyText(), QStringLiteral("0"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+    QVERIFY(!FormDataChanged(ed));
+    QVERIFY(ed->close());
+    QCOMPARE(w.h.prompts().asked().size(), 2);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
 }
 
 void TestDokSwkon::viewOnlyUser()

@@ -177,6 +177,7 @@ private slots:
     void picturePath();
     void picturePage();
     void dictionariesAndClassification();
+    void closeBoxAsks();
 };
 
 void TestDokSwpro::newProduct()
@@ -508,6 +509,26 @@ void TestDokSwpro::dictionariesAndClassification()
     grupa->setValue(9);
     QCOMPARE(num(ed, "txtUpust1")->number(), 0.0);
     QCOMPARE(num(ed, "txtCenasp2")->number(), 100.0);
+}
+
+void TestDokSwpro::closeBoxAsks()
+{
+    Products p;
+    insertProduct(1);
+    Opener *list = p.openList();
+    QPointer<RecordEditorWindow> ed = list->popraw();
+    auto *nazwa = ctl<QPlainTextEdit>(ed, "txtNazwa");
+    nazwa->selectAll();
+    nazwa->insertPlainText(QStringLiteral("Zmieniona"));
+    // The close box asks as Anuluj does: Cancel keeps the typed name, No drops it.
+    p.w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    QVERIFY(!ed->close());
+    QCOMPARE(nazwa->toPlainText(), QStringLiteral("Zmieniona"));
+    p.w.h.prompts().answer(vui::Answer::No, kQuestion);
+    QVERIFY(ed->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ed);
+    QVERIFY(p.field(QStringLiteral("nazwa"), 1).isNull());
 }
 
 QTEST_MAIN(TestDokSwpro)

@@ -520,13 +520,20 @@ void TestKarList::baseChangeReopensAndFontApplies()
     list->cmdPopraw_Click();
     QPointer<RecordEditorWindow> editor = list->KarEditor;
     QVERIFY(editor);
+    auto *ulica = UiHarness::find<QLineEdit>(editor, QStringLiteral("txtUlica"));
+    ulica->setText(QStringLiteral("Polna"));
+    ulica->setModified(true);
 
-    // The database was switched: the stored order, no stored filter, the editor unloaded.
+    // The database was switched: the stored order, no stored filter, the editor unloaded without
+    // its question (the list hears of the switch before its editor does), nothing saved.
     list->BaseChange();
     QCOMPARE(list->KarOrder, QStringLiteral("1"));
     QVERIFY(list->KarQuery.isEmpty());
     QCOMPARE(keys(list), (QList<qint64> { 1, 2, 3, 4, 5 }));
     QTRY_VERIFY(!editor);
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna'"))
+                 .toInt(),
+        0);
 
     RegSettings().OpcjaCzcionkaSlownika = QStringLiteral("13");
     list->GridRefresh();

@@ -1,7 +1,8 @@
 // The record-editor protocol, driven by a small list window the way the program's lists and
 // pickers drive it, on the classification-symbol editor: Nowy over a new or a shown record,
-// Popraw on the shown row, following the current row, a key deleted meanwhile, a closed opener,
-// a view-only user, Ctrl+Enter, Esc and Anuluj with its question; and the editor's own table
+// Popraw on the shown row, following the current row (asking first about changes on screen), a
+// key deleted meanwhile, a closed opener, a view-only user, Ctrl+Enter, Esc, and Anuluj and the
+// close box with their question; and the editor's own table
 // rules (Null for empty boxes, the symbol's width, RstCheck outside the transaction).
 
 #include "core/user.h"
@@ -94,7 +95,7 @@ private slots:
     void viewOnlyUserWritesNothing();
     void anulujQuestion();
     void ctrlEnterAndEsc();
-    void closeBoxUnloadsWithoutQuestion();
+    void closeBoxAsks();
     void baseChangeUnloadsWithoutQuestion();
     void emptyBoxesAreNullAndSymbolTakesItsColumnWidth();
 };
@@ -198,15 +199,59 @@ void TestRecordEditor::followsTheOpenersCurrentRow()
     World w;
     addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
     addSymbol(6, QStringLiteral("CN"), QStringLiteral("11"), QStringLiteral("Ryby"));
+    addSymbol(7, QStringLiteral("CN"), QStringLiteral("12"), QStringLiteral("Drób"));
     Opener *list = openList();
-    RecordEditorWindow *ed = list->nowy();
-    type(plain(ed, "txtNazwa"), QStringLiteral("niezapisane"));
-    // A row change drops the unsaved entry without a question and shows that row.
+    auto shows = [&](RecordEditorWindow *ed, const char *key, const QString &nazwa) {
+        return ed->Tag() == vui::kTagPopraw && ed->keyText() == QLatin1String(key)
+            && plain(ed, "txtNazwa")->toPlainText() == nazwa && !FormDataChanged(ed);
+    };
+
+    // Nothing changed: the editor follows the row at once.
+    RecordEditorWindow *ed = list->popraw();
     list->grid()->setRow(1);
-    QCOMPARE(ed->Tag(), vui::kTagPopraw);
-    QCOMPARE(ed->keyText(), QStringLiteral("6"));
-    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Ryby"));
-    QVERIFY(!FormDataChanged(ed));
+    QVERIFY(shows(ed, "6", QStringLiteral("Ryby")));
+
+    // A new record's unsaved entry is never replaced without the question. Cancel keeps it.
+    list->nowy();
+    type(plain(ed, "txtNazwa"), QStringLiteral("niezapisane"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    list->grid()->setRow(0);
+    QTRY_COMPARE(w.h.prompts().asked().size(), 1);
+    QCOMPARE(w.h.prompts().asked().last().buttons, vui::Buttons::YesNoCancel);
+    QCoreApplication::processEvents();
+    QCOMPARE(ed->Tag(), vui::kTagNowy);
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("niezapisane"));
+    QVERIFY(FormDataChanged(ed));
+
+    // No drops it and shows the row; moving twice before the answer asks once, for the last row.
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    list->grid()->setRow(1);
+    list->grid()->setRow(2);
+    QTRY_VERIFY(shows(ed, "7", QStringLiteral("Drób")));
+    QCOMPARE(w.h.prompts().asked().size(), 2);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 3);
+
+    // Yes saves the change; the opener and the editor then stand on the row asked for.
+    type(plain(ed, "txtNazwa"), QStringLiteral("Drób świeży"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    list->grid()->setRow(0);
+    QTRY_VERIFY(shows(ed, "5", QStringLiteral("Mięso")));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE lp = 7 AND nazwa = "
+                                    "'Drób świeży'")),
+        1);
+    QCOMPARE(list->refreshed.last(), qMakePair(vui::kTagPopraw, QVariant(5)));
+
+    // Popraw on another row over a change asks too.
+    type(plain(ed, "txtNazwa"), QStringLiteral("Wołowina"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    list->grid()->setRow(1);
+    QTRY_COMPARE(w.h.prompts().asked().size(), 4);
+    QCoreApplication::processEvents();
+    QCOMPARE(ed->keyText(), QStringLiteral("5"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    list->popraw();
+    QTRY_VERIFY(shows(ed, "6", QStringLiteral("Ryby")));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE nazwa = 'Mięso'")), 1);
 
     // A hidden editor does not follow.
     UiHarness::click(ed, "cmdAnuluj");
@@ -360,18 +405,40 @@ void TestRecordEditor::ctrlEnterAndEsc()
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 1);
 }
 
-void TestRecordEditor::closeBoxUnloadsWithoutQuestion()
+void TestRecordEditor::closeBoxAsks()
 {
     World w;
     Opener *list = openList();
     QPointer<RecordEditorWindow> ed = list->nowy(QStringLiteral("CN"));
     type(line(ed, "txtSymksp"), QStringLiteral("57"));
+    // Cancel keeps the window with its entry; No unloads it without saving.
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    QVERIFY(!ed->close());
+    QCOMPARE(line(ed, "txtSymksp")->text(), QStringLiteral("57"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
     QVERIFY(ed->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ed);
     QVERIFY(!vui::windows().find(QStringLiteral("dokSWKLA")));
-    // The next Nowy loads a fresh editor.
-    QVERIFY(list->nowy());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 0);
+
+    // The next Nowy loads a fresh editor; Yes saves before it closes.
+    ed = list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("58"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    QVERIFY(ed->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!ed);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE Symksp = '58'")), 1);
+
+    // Declined once with Anuluj, the entry is not asked about again when the editor unloads.
+    ed = list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("59"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!FormDataChanged(ed));
+    QVERIFY(ed->close());
+    QCOMPARE(w.h.prompts().asked().size(), 4);
 }
 
 void TestRecordEditor::baseChangeUnloadsWithoutQuestion()
