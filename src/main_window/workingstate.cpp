@@ -5,7 +5,9 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/trap.h"
+#include "core/user.h"
 #include "forms_common/records.h"
+#include "main_window/contextmenu.h"
 #include "platform/text/vb.h"
 #include "platform/ui/broadcasts.h"
 #include "platform/ui/host.h"
@@ -202,16 +204,31 @@ bool RejestrWymagany()
 {
     if (SpRejestrBiezacy.Indrsp > 0)
         return true;
-    const vui::Answer a = vui::msgBox(
-        QStringLiteral("Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru "
-                       "sprzedaży. Chcesz zdefiniować rejestr teraz?"),
-        vui::Buttons::YesNo, vui::Icon::Information);
-    if (a == vui::Answer::Yes) {
-        if (vui::MainWindowHost *h = vui::host())
-            if (QAction *wizard = h->action(QStringLiteral("mnuNarzKreRejestr")))
-                wizard->trigger();
+    const QString brak = QStringLiteral(
+        "Dla wykonania operacji niezbędne jest zdefiniowanie przynajmniej jednego rejestru "
+        "sprzedaży.");
+    // The wizard is offered only to a user who may run it: a Yes that opens nothing (the menu
+    // item is disabled for the others, and a disabled action ignores its trigger) misleads.
+    QAction *wizard = nullptr;
+    if (vui::MainWindowHost *h = vui::host())
+        wizard = h->action(QStringLiteral("mnuNarzKreRejestr"));
+    if (!wizard || !wizard->isEnabled()
+        || !SlownikEdycjaDozwolona(UserRights, UserReadOnly(QString(), 0))) {
+        vui::msgBox(brak + QStringLiteral(" ") + RejestrWymaganyKto(), vui::Buttons::Ok,
+            vui::Icon::Information);
+        return false;
     }
+    const vui::Answer a = vui::msgBox(brak + QStringLiteral(" Chcesz zdefiniować rejestr teraz?"),
+        vui::Buttons::YesNo, vui::Icon::Information);
+    if (a == vui::Answer::Yes)
+        wizard->trigger();
     return false;
+}
+
+QString RejestrWymaganyKto()
+{
+    return QStringLiteral("Rejestr może zdefiniować użytkownik z uprawnieniami „Edycja + Wydruk” "
+                          "w bazie otwartej do zapisu (Narzędzia, Kreator rejestrów sprzedaży).");
 }
 
 QString FormatMiesiacZ(const QString &shortDatePattern, const QString &separator)

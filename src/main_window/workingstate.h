@@ -45,7 +45,10 @@ void OdczytSpRejestr();
 void RejestrOdswiez();
 void RejestrZmiana();
 void OkresZmiana();
+// True when there is a current register. Otherwise false, after offering the register wizard
+// to a user who may define a register, or telling any other user who can (RejestrWymaganyKto).
 bool RejestrWymagany();
+QString RejestrWymaganyKto();
 QString FormatMiesiac();
 // The same, from a given locale's short-date pattern and separator (the testable core).
 QString FormatMiesiacZ(const QString &shortDatePattern, const QString &separator);

@@ -9,6 +9,7 @@
 #include "core/periods.h"
 #include "core/regstore.h"
 #include "core/user.h"
+#include "main_window/contextmenu.h"
 #include "main_window/documentkinds.h"
 #include "main_window/monthclosing.h"
 #include "main_window/workingstate.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using uitest::UiHarness;
 
@@ -51,7 +53,8 @@ private slots:
     void openPrgReadsRegisterAndPrograms();
     void failedRegisterReadClearsEverything();
     void hiddenRegistersAreNotOffered();
-    void registerRequiredAsks();
+    void registerRequired_data();
+    void registerRequired();
     void monthFormat_data();
     void monthFormat();
     void documentKinds();
@@ -140,14 +143,40 @@ void TestWorkingState::hiddenRegistersAreNotOffered()
     BaseDisconnect();
 }
 
-void TestWorkingState::registerRequiredAsks()
+void TestWorkingState::registerRequired_data()
 {
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("full rights: asked, Yes opens the wizard") << "E+W" << false << true;
+    QTest::newRow("no dictionary editing: told who can") << "EDW" << false << false;
+    QTest::newRow("a viewer: told who can") << "P+W" << false << false;
+    QTest::newRow("full rights on a read-only entry: told who can") << "E+W" << true << false;
+}
+
+void TestWorkingState::registerRequired()
+{
+    QFETCH(QString, rights);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, offered);
     UiHarness h;
     connect(h);
     BaseOpenPrg();
     QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
-    h.prompts().answer(vui::Answer::No, QStringLiteral("Chcesz zdefiniować rejestr teraz?"));
+    CurrentEntry entry(h);
+    h.setRights(rights, readOnly);
+    UprawnieniaSlownik();
+    QAction *wizard = h.host().action(QStringLiteral("mnuNarzKreRejestr"));
+    QCOMPARE(wizard->isEnabled(), offered);
+    QSignalSpy opened(wizard, &QAction::triggered);
+    if (offered)
+        h.prompts().answer(vui::Answer::Yes, QStringLiteral("Chcesz zdefiniować rejestr teraz?"));
+    else
+        h.prompts().answer(vui::Answer::Ok, RejestrWymaganyKto());
     QVERIFY(!RejestrWymagany());
+    QCOMPARE(h.prompts().asked().size(), 1);
+    QCOMPARE(h.prompts().asked().first().buttons, offered ? vui::Buttons::YesNo : vui::Buttons::Ok);
+    QCOMPARE(opened.size(), offered ? 1 : 0);
     BaseDisconnect();
 }
 
