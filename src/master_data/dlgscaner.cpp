@@ -52,6 +52,29 @@ void report(const QString &name, qint32 number, const QString &reason)
     ErrorReport(name);
 }
 
+// Scans whose dialog went before the device stopped (it did not answer the cancel): each ends on
+// its own, its files removed by its worker, and is deleted once it has. Kept here so that a
+// device that never answers costs a thread, never the window.
+QSet<QThread *> &leftScans()
+{
+    static QSet<QThread *> scans;
+    return scans;
+}
+
+void leaveRunning(QThread *worker)
+{
+    leftScans().insert(worker);
+    QObject::connect(worker, &QThread::finished, worker, [worker] {
+        leftScans().remove(worker);
+        worker->deleteLater();
+    });
+    if (worker->wait(0)) {
+        // Ended before the connection: nobody else would delete it.
+        leftScans().remove(worker);
+        delete worker;
+    }
+}
+
 void removeFile(const QString &path)
 {
     QFile file(path);
@@ -219,23 +242,57 @@ dlgScaner::dlgScaner(QWidget *parent)
 dlgScaner::~dlgScaner()
 {
     if (m_worker) {
-        // The opener went away mid-scan: stop the device and let the worker end first.
+        // The opener went away mid-scan: stop the device and let the scan end on its own.
         m_cancel->cancel();
-        m_worker->wait();
-        delete m_worker;
+        abandonScan();
     }
     const QString format = rbjpg->isChecked() ? QStringLiteral("jpg") : QStringLiteral("gif");
     Trapped(QStringLiteral("dlgScaner:Form_Unload"),
         [&] { RegSave(RegSettings().ProgramKey, kFormatSkanu, format); });
 }
 
+int dlgScaner::scansLeftRunning()
+{
+    return int(leftScans().size());
+}
+
 void dlgScaner::setBusy(bool busy)
 {
     cmdSkanuj->setEnabled(!busy);
-    cmdAnuluj->setEnabled(!busy);
+    // Anuluj stops a running scan.
+    cmdAnuluj->setEnabled(true);
     cmdZrodlo->setEnabled(!busy);
     txtNazwaPlik->setEnabled(!busy);
     cmbZapisz->setEnabled(!busy && !m_base.isEmpty());
+}
+
+bool dlgScaner::stopScan(bool close)
+{
+    if (!scanning())
+        return false;
+    if (m_stopping) {
+        // Asked again while the device does not answer: the dialog goes, the scan ends alone.
+        abandonScan();
+        return false;
+    }
+    m_stopping = true;
+    m_closeAfterScan = close;
+    m_cancel->cancel();
+    return true;
+}
+
+void dlgScaner::abandonScan()
+{
+    QThread *worker = m_worker;
+    m_worker = nullptr;
+    m_stopping = false;
+    m_closeAfterScan = false;
+    if (worker) {
+        disconnect(worker, nullptr, this, nullptr);
+        leaveRunning(worker);
+    }
+    setBusy(false);
+    PointerDefault();
 }
 
 void dlgScaner::noDriver()
@@ -289,16 +346,31 @@ void dlgScaner::SkanujDoPliku(const QString &base)
     };
     auto outcome = std::make_shared<Outcome>();
     m_cancel = std::make_shared<vscan::ScanCancel>();
+    m_stopping = false;
+    m_closeAfterScan = false;
     auto cancel = m_cancel;
-    // The scan and its preview run off the GUI thread: a scanner may take a minute.
+    // The scan and its preview run off the GUI thread: a scanner may take a minute. Nothing in
+    // it touches the dialog, which may be gone when it ends.
     QThread *worker = QThread::create([outcome, cancel, device, base] {
         outcome->result = vscan::scanToBmp(device, base + QStringLiteral(".bmp"), cancel.get());
-        if (outcome->result.code == vscan::kScanOk)
+        if (outcome->result.code == vscan::kScanOk && !cancel->cancelled())
             outcome->previewOk = vscan::bmpToGif(base + QStringLiteral(".bmp"),
                 base + QStringLiteral(".gif"), &outcome->result.detail);
+        if (cancel->cancelled()) {
+            // A scan the user stopped leaves nothing behind, whatever it had written.
+            if (outcome->result.code == vscan::kScanOk)
+                QFile::remove(base + QStringLiteral(".bmp"));
+            if (outcome->previewOk)
+                QFile::remove(base + QStringLiteral(".gif"));
+            outcome->result = vscan::ScanResult { vscan::kAcquireFailed, vscan::cancelledText(),
+                outcome->result.device };
+            outcome->previewOk = false;
+        }
     });
     m_worker = worker;
     connect(worker, &QThread::finished, this, [this, worker, outcome, base] {
+        if (m_worker.data() != worker)
+            return; // given up meanwhile: the worker is no longer this dialog's
         m_worker = nullptr;
         worker->deleteLater();
         scanEnded(outcome->result, outcome->previewOk, base);
@@ -309,6 +381,9 @@ void dlgScaner::SkanujDoPliku(const QString &base)
 
 void dlgScaner::scanEnded(const vscan::ScanResult &result, bool previewOk, const QString &base)
 {
+    const bool closeAfter = m_closeAfterScan;
+    m_stopping = false;
+    m_closeAfterScan = false;
     setBusy(false);
     if (result.code == vscan::kNoDevice) {
         noDriver();
@@ -316,9 +391,17 @@ void dlgScaner::scanEnded(const vscan::ScanResult &result, bool previewOk, const
         return;
     }
     if (result.code != vscan::kScanOk) {
+        // A cancel is reported as the scanner's own cancel always was: code -1.
         PointerDefault();
+        const QPointer<dlgScaner> self(this);
         report(kProcedure + vscan::resultText(result.code), result.code, result.detail);
+        if (!self)
+            return;
         emit scanFinished();
+        if (closeAfter) {
+            plik_skan.clear();
+            QDialog::reject();
+        }
         return;
     }
     raise();
@@ -372,16 +455,13 @@ void dlgScaner::cmbZapisz_Click()
 
 void dlgScaner::cmdAnuluj_Click()
 {
-    if (scanning())
-        return;
-    plik_skan.clear();
-    QDialog::reject();
+    reject();
 }
 
 void dlgScaner::reject()
 {
-    // Esc and the close box wait for a running scan, as the buttons do.
-    if (scanning())
+    // Anuluj and Esc stop a running scan; the dialog stays for another try.
+    if (stopScan(false))
         return;
     plik_skan.clear();
     QDialog::reject();
@@ -389,7 +469,8 @@ void dlgScaner::reject()
 
 void dlgScaner::closeEvent(QCloseEvent *event)
 {
-    if (scanning()) {
+    // The close box stops a running scan and closes once it has stopped.
+    if (stopScan(true)) {
         event->ignore();
         return;
     }

@@ -4,11 +4,14 @@
 // into its text box txtNazwaPlik, shows it modally, reads its property "plik_skan" (the saved
 // file's full path, empty when nothing was saved) and unloads it.
 //
-// The scan runs on a worker thread (platform/scan), with the dialog's buttons disabled and the
-// window alive meanwhile; the acquired BMP becomes a GIF preview, and "Zapisz" keeps the scan as
-// a JPEG (quality 70) or as the GIF itself. The scan folder is the documents folder, else TEMP,
-// else the user's data folder. The chosen format is the program key's "Format skanu"; the
-// chosen device its "Zrodlo skanu".
+// The scan runs on a worker thread (platform/scan), with the dialog's other buttons disabled and
+// the window alive meanwhile. "Anuluj", Esc and the close box stop it (SANE's cancel): the scan
+// ends as cancelled (code -1, reported as a cancel always was) and leaves no file; the close box
+// then closes the dialog, and a second press while the device has not stopped closes it at once,
+// leaving the scan to end on its own. The acquired BMP becomes a GIF preview, and "Zapisz" keeps
+// the scan as a JPEG (quality 70) or as the GIF itself. The scan folder is the documents folder,
+// else TEMP, else the user's data folder. The chosen format is the program key's "Format skanu";
+// the chosen device its "Zrodlo skanu".
 //
 // The naming rule lives apart from the window (namespace skan) so that it can be tested alone.
 
@@ -87,6 +90,9 @@ public:
     // The random number (0 to 99) of a taken name; tests make it predictable.
     void setDraw(std::function<int()> draw) { m_draw = std::move(draw); }
 
+    // Scans whose dialog closed before they stopped, still running.
+    static int scansLeftRunning();
+
 signals:
     // A scan ended (well or not) and the dialog is usable again.
     void scanFinished();
@@ -100,6 +106,10 @@ private:
     void scanEnded(const vscan::ScanResult &result, bool previewOk, const QString &base);
     void setBusy(bool busy);
     void noDriver();
+    // Anuluj, Esc or the close box during a scan: true when the scan is being stopped (the
+    // dialog stays until it has); false when no scan runs or it was just given up.
+    bool stopScan(bool close);
+    void abandonScan();
 
     QString plik_skan;
     QString m_folder;
@@ -107,6 +117,8 @@ private:
     std::function<int()> m_draw;
     std::shared_ptr<vscan::ScanCancel> m_cancel;
     QPointer<QThread> m_worker;
+    bool m_stopping = false;
+    bool m_closeAfterScan = false;
 
     QLabel *imgScan;
     QLabel *lblNazwaPlik;

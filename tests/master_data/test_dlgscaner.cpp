@@ -1,7 +1,8 @@
 // The scanning dialog on SANE's `test` backend: preview and save as JPG or GIF (the files left,
 // the result the opener reads, the format remembered), the naming rule that never overwrites a
 // saved scan ("_#nn", drawn again past saved scans, the question only for a leftover ".bmp"),
-// Anuluj, the device choice, no device, SANE's failures and a failed conversion.
+// Anuluj, the device choice, no device, SANE's failures and a failed conversion, and a running
+// scan stopped by Anuluj, Esc and the close box.
 
 #include "core/regstore.h"
 #include "main_window/windowcatalog.h"
@@ -90,13 +91,14 @@ QLineEdit *nameBox(QWidget *w)
     return UiHarness::find<QLineEdit>(w, "txtNazwaPlik");
 }
 
-// Clicks Skanuj and waits for the worker; answers whether the buttons were disabled meanwhile.
+// Clicks Skanuj and waits for the worker; answers whether the buttons but Anuluj (which stops
+// the scan) were disabled meanwhile.
 bool scan(dlgScaner *w)
 {
     UiHarness::click(w, "cmdSkanuj");
     const bool disabled = !w->scanning()
         || (!UiHarness::find<QPushButton>(w, "cmdSkanuj")->isEnabled()
-            && !UiHarness::find<QPushButton>(w, "cmdAnuluj")->isEnabled()
+            && UiHarness::find<QPushButton>(w, "cmdAnuluj")->isEnabled()
             && !UiHarness::find<QPushButton>(w, "cmdZrodlo")->isEnabled()
             && !UiHarness::find<QPushButton>(w, "cmbZapisz")->isEnabled());
     for (int i = 0; i < 1000 && w->scanning(); ++i)
@@ -129,6 +131,8 @@ private slots:
     void failures();
     void failedConversionKeepsTheDialog();
     void deviceChoice();
+    void runningScanStopped_data();
+    void runningScanStopped();
 };
 
 void TestDlgScaner::names_data()
@@ -426,6 +430,67 @@ void TestDlgScaner::deviceChoice()
         QStringLiteral("test:1"));
     QVERIFY(scan(w));
     QVERIFY(previewed(w));
+    World::unload(w);
+}
+
+void TestDlgScaner::runningScanStopped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Anuluj: stopped, the dialog stays") << "Anuluj";
+    QTest::newRow("Esc: stopped, the dialog stays") << "Esc";
+    QTest::newRow("the close box: stopped, then closed") << "close";
+    QTest::newRow("the close box twice: closed at once, the scan ends alone") << "close twice";
+}
+
+// A slow device (the test backend waits 0.2 s before each of its 25 reads): the scan is
+// stopped through SANE's cancel, reported as a cancel and leaves no file.
+void TestDlgScaner::runningScanStopped()
+{
+    QFETCH(QString, how);
+    World world;
+    sanetest::Config sane(
+        { QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 200000") });
+    dlgScaner *w = world.open();
+    w->show();
+    nameBox(w)->setText(QStringLiteral("s"));
+    UiHarness::click(w, "cmdSkanuj");
+    QVERIFY(w->scanning());
+    QVERIFY(UiHarness::find<QPushButton>(w, "cmdAnuluj")->isEnabled());
+    if (how == QLatin1String("Anuluj")) {
+        UiHarness::click(w, "cmdAnuluj");
+    } else if (how == QLatin1String("Esc")) {
+        QTest::keyClick(nameBox(w), Qt::Key_Escape);
+    } else {
+        QVERIFY(!w->close());
+        if (how == QLatin1String("close twice")) {
+            QVERIFY(w->close());
+            QVERIFY(!w->isVisible());
+            QVERIFY(!w->scanning());
+        }
+    }
+    QVERIFY(w->isVisible() || how == QLatin1String("close twice"));
+    for (int i = 0; i < 1000 && (w->scanning() || dlgScaner::scansLeftRunning() > 0); ++i)
+        QTest::qWait(10);
+    QVERIFY(!w->scanning());
+    QCOMPARE(dlgScaner::scansLeftRunning(), 0);
+    if (how == QLatin1String("close twice")) {
+        QVERIFY(world.reports.reports().isEmpty());
+    } else {
+        QCOMPARE(world.reports.procedures(),
+            QStringList { "SkanujDoPliku: Acquire failed OR user cancelled File Save dialog" });
+        QCOMPARE(world.reports.reports().first().description,
+            QStringLiteral("Operacja została anulowana"));
+    }
+    QCOMPARE(w->isVisible(), how == QLatin1String("Anuluj") || how == QLatin1String("Esc"));
+    QCOMPARE(w->plikSkan(), QString());
+    QVERIFY(!previewed(w));
+    QCOMPARE(world.files(), QStringList());
+    if (w->isVisible()) {
+        // The dialog is usable again: the next Anuluj closes it.
+        QVERIFY(UiHarness::find<QPushButton>(w, "cmdSkanuj")->isEnabled());
+        UiHarness::click(w, "cmdAnuluj");
+        QVERIFY(!w->isVisible());
+    }
     World::unload(w);
 }
 

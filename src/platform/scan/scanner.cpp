@@ -24,7 +24,7 @@ std::mutex &sessionMutex()
 
 QString statusText(SANE_Status status)
 {
-    return QString::fromLocal8Bit(sane_strstatus(status));
+    return saneStatusText(int(status));
 }
 
 ScanResult failure(int code, const QString &detail, const QString &device = QString())
@@ -257,6 +257,48 @@ DeviceList listDevices()
     return result;
 }
 
+QString saneStatusText(int status)
+{
+    // SANE's own texts are English (sane_strstatus); the user reads Polish.
+    switch (SANE_Status(status)) {
+    case SANE_STATUS_GOOD:
+        return QStringLiteral("Operacja zakończona powodzeniem");
+    case SANE_STATUS_UNSUPPORTED:
+        return QStringLiteral("Skaner nie obsługuje tej operacji");
+    case SANE_STATUS_CANCELLED:
+        return QStringLiteral("Operacja została anulowana");
+    case SANE_STATUS_DEVICE_BUSY:
+        return QStringLiteral("Skaner jest zajęty");
+    case SANE_STATUS_INVAL:
+        return QStringLiteral("Nieprawidłowy argument");
+    case SANE_STATUS_EOF:
+        return QStringLiteral("Koniec danych");
+    case SANE_STATUS_JAMMED:
+        return QStringLiteral("Dokument zaciął się w podajniku");
+    case SANE_STATUS_NO_DOCS:
+        return QStringLiteral("Brak dokumentów w podajniku");
+    case SANE_STATUS_COVER_OPEN:
+        return QStringLiteral("Pokrywa skanera jest otwarta");
+    case SANE_STATUS_IO_ERROR:
+        return QStringLiteral("Błąd wejścia/wyjścia urządzenia");
+    case SANE_STATUS_NO_MEM:
+        return QStringLiteral("Brak pamięci");
+    case SANE_STATUS_ACCESS_DENIED:
+        return QStringLiteral("Brak dostępu do skanera");
+    }
+    // Statuses of later SANE versions.
+    if (status == 12)
+        return QStringLiteral("Lampa skanera nie jest jeszcze gotowa");
+    if (status == 13)
+        return QStringLiteral("Mechanizm skanera jest zablokowany do transportu");
+    return QStringLiteral("Nieznany stan skanera (kod %1)").arg(status);
+}
+
+QString cancelledText()
+{
+    return saneStatusText(int(SANE_STATUS_CANCELLED));
+}
+
 QString resultText(int code)
 {
     switch (code) {
@@ -379,6 +421,9 @@ ScanResult scanToBmp(const QString &preferredDevice, const QString &bmpPath, Sca
     frames.clear();
     if (image.isNull())
         return failure(kImageError, QString(), device);
+    // A cancel that came while the image was being put together still leaves no file.
+    if (cancel && cancel->cancelled())
+        return failure(kAcquireFailed, statusText(SANE_STATUS_CANCELLED), device);
     return writeBmp(image, bmpPath, device);
 }
 

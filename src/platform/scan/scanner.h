@@ -43,14 +43,19 @@ inline constexpr int kNoDevice = 1; // SANE cannot be started or finds no device
 // The fixed text of a code from -1 to -4; empty for any other code.
 QString resultText(int code);
 
+// A SANE status (SANE_Status) in Polish, as scan messages give it; cancelledText is the one of
+// SANE_STATUS_CANCELLED.
+QString saneStatusText(int status);
+QString cancelledText();
+
 struct ScanResult {
     int code = kAcquireFailed;
-    QString detail; // SANE's or the file system's own words, for the error report
+    QString detail; // SANE's status in Polish or the file system's words, for the error report
     QString device; // the device that was used
 };
 
-// Cancels a running acquisition from another thread: the device is told to stop and the
-// acquisition answers kAcquireFailed.
+// Cancels a running acquisition from another thread: the device is told to stop (sane_cancel)
+// and the acquisition answers kAcquireFailed with the cancel's text, writing no file.
 class ScanCancel {
 public:
     void cancel();

@@ -142,13 +142,19 @@ void TestScan::failures_data()
     QTest::addColumn<QStringList>("conf");
     QTest::addColumn<QString>("file"); // in the scratch folder
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("detail"); // SANE's status in Polish; empty: not compared
     QTest::newRow("the device reports an I/O error")
-        << QStringList { "read-status-code \"SANE_STATUS_IO_ERROR\"" } << "a.bmp" << kAcquireFailed;
+        << QStringList { "read-status-code \"SANE_STATUS_IO_ERROR\"" } << "a.bmp" << kAcquireFailed
+        << "Błąd wejścia/wyjścia urządzenia";
     QTest::newRow("the device runs out of memory")
-        << QStringList { "read-status-code \"SANE_STATUS_NO_MEM\"" } << "a.bmp" << kImageError;
+        << QStringList { "read-status-code \"SANE_STATUS_NO_MEM\"" } << "a.bmp" << kImageError
+        << "Brak pamięci";
+    QTest::newRow("the document feeder jams")
+        << QStringList { "read-status-code \"SANE_STATUS_JAMMED\"" } << "a.bmp" << kAcquireFailed
+        << "Dokument zaciął się w podajniku";
     QTest::newRow("a folder that does not exist")
-        << QStringList() << "brak/a.bmp" << kFileOpenError;
-    QTest::newRow("a device that is full") << QStringList() << "/dev/full" << kWriteError;
+        << QStringList() << "brak/a.bmp" << kFileOpenError << "";
+    QTest::newRow("a device that is full") << QStringList() << "/dev/full" << kWriteError << "";
 }
 
 void TestScan::failures()
@@ -156,11 +162,14 @@ void TestScan::failures()
     QFETCH(QStringList, conf);
     QFETCH(QString, file);
     QFETCH(int, code);
+    QFETCH(QString, detail);
     testsupport::ScratchDir scratch;
     sanetest::Config config(conf);
     const QString path = file.startsWith('/') ? file : scratch.file(file);
     const ScanResult r = scanToBmp(QString(), path);
     QCOMPARE(r.code, code);
+    if (!detail.isEmpty())
+        QCOMPARE(r.detail, detail);
     QVERIFY(!resultText(code).isEmpty());
     if (!file.startsWith('/'))
         QVERIFY(!QFile::exists(path));
@@ -178,7 +187,9 @@ void TestScan::deviceChoiceAndCancel()
 
     ScanCancel cancelled;
     cancelled.cancel();
-    QCOMPARE(scanToBmp(QString(), scratch.file("c.bmp"), &cancelled).code, kAcquireFailed);
+    const ScanResult stopped = scanToBmp(QString(), scratch.file("c.bmp"), &cancelled);
+    QCOMPARE(stopped.code, kAcquireFailed);
+    QCOMPARE(stopped.detail, QStringLiteral("Operacja została anulowana"));
     QVERIFY(!QFile::exists(scratch.file("c.bmp")));
 
     QCOMPARE(resultText(kAcquireFailed),
