@@ -7,13 +7,9 @@
 # Usage: scripts/fuzz.sh [harness ...]   (none: every harness)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test clang
 clang_major=$(clang --version | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n1)
-if ! dpkg-query -W -f='${Status}' "libfuzzer-${clang_major}-dev" 2>/dev/null | grep -q "install ok installed"; then
-  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends clang "libfuzzer-${clang_major}-dev"
-fi
+bash scripts/install-deps.sh test "libfuzzer-${clang_major}-dev"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELONIS_TESTS=OFF -DVELONIS_FUZZ=ON >/dev/null
 harnesses=("$@")

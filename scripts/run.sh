@@ -3,7 +3,7 @@
 # creates a sample database with the structure tool and puts it on the shortlist of databases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELONIS_TESTS=OFF >/dev/null
 cmake --build build/release --target velonis dravik plenor
 data="${XDG_DATA_HOME:-$HOME/.local/share}/velonis"
