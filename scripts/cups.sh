@@ -78,9 +78,9 @@ cups_start() {
 cups_stop() {
   [ -n "$_velonis_cups_pid" ] || return 0
   [ "$_velonis_cups_made_queue" = 1 ] && { lpadmin -x "$VELONIS_CUPS_QUEUE" >/dev/null 2>&1 || true; }
-  [ -n "$_velonis_cups_made_conf" ] && rm -f "$_velonis_cups_made_conf"
-  kill "$_velonis_cups_pid" 2>/dev/null
-  wait "$_velonis_cups_pid" 2>/dev/null
+  [ -z "$_velonis_cups_made_conf" ] || rm -f "$_velonis_cups_made_conf"
+  kill "$_velonis_cups_pid" 2>/dev/null || true
+  wait "$_velonis_cups_pid" 2>/dev/null || true
   _velonis_cups_pid=
   _velonis_cups_made_queue=0
   _velonis_cups_made_conf=
