@@ -13,18 +13,10 @@ void BaseParSave(dao::Database &db, const QString &key, const QString &value)
                     .arg(key.left(BaseParKeySize))
                     .arg(value.size())
                     .arg(BaseParValueSize));
-        const QString cut = key.left(BaseParKeySize);
-        dao::Recordset rs
-            = db.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), { cut });
-        if (rs.eof()) {
-            rs.addNew();
-            rs.setValue(QStringLiteral("Indpar"), cut);
-        } else {
-            rs.edit();
-        }
-        rs.setValue(QStringLiteral("wartosc"), value);
-        rs.update();
-        rs.close();
+        // One statement, so that a row another station adds meanwhile is replaced, not a
+        // duplicate key (the row is its key and its value: replacing it loses nothing).
+        db.execute(QStringLiteral("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+            { key.left(BaseParKeySize), value });
     });
 }
 
@@ -32,24 +24,27 @@ QString BaseParRead(dao::Database &db, const QString &key, const QString &defaul
 {
     QString result;
     const bool ok = Trapped(QStringLiteral("BaseParRead"), [&] {
-        dao::Recordset rs
-            = db.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), { key });
+        const QString select = QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?");
+        dao::Recordset rs = db.openRecordset(select, { key });
         if (rs.eof()) {
             // A database opened read-only cannot take the default; it is answered all the same.
-            if (!db.readOnly()) {
-                rs.addNew();
-                rs.setValue(QStringLiteral("Indpar"), key);
-                rs.setValue(QStringLiteral("wartosc"), defaultValue);
-                rs.update();
+            if (db.readOnly()) {
+                result = defaultValue;
+                rs.close();
+                return;
             }
-            result = defaultValue;
-        } else {
-            const QVariant stored = rs.value(QStringLiteral("wartosc"));
-            if (stored.isNull())
-                dao::raise(dao::err::ConversionError, ProgramProduct,
-                    QStringLiteral("(Null w dbpar.wartosc: %1)").arg(key));
-            result = stored.toString();
+            // Another station starting at the same moment may add the key first: its value
+            // stands, and is the answer.
+            rs.close();
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
+                { key, defaultValue });
+            rs = db.openRecordset(select, { key });
         }
+        const QVariant stored = rs.value(QStringLiteral("wartosc"));
+        if (stored.isNull())
+            dao::raise(dao::err::ConversionError, ProgramProduct,
+                QStringLiteral("(Null w dbpar.wartosc: %1)").arg(key));
+        result = stored.toString();
         rs.close();
     });
     return ok ? result : QString();

@@ -6,6 +6,9 @@
 #include "platform/db/error.h"
 #include "support/testsupport.h"
 
+#include <chrono>
+#include <thread>
+
 class TestBasePar : public QObject {
     Q_OBJECT
 
@@ -15,6 +18,8 @@ private slots:
     void readInsertsDefaultOnce();
     void saveCutsKeyAndReplaces();
     void saveRefusesValueThatDoesNotFit();
+    void anotherStationAddsTheKeyMeanwhile_data();
+    void anotherStationAddsTheKeyMeanwhile();
     void readOnlyDatabaseAnswersDefault();
     void nullValueIsReported();
     void programExists();
@@ -89,6 +94,42 @@ void TestBasePar::saveRefusesValueThatDoesNotFit()
     QCOMPARE(m_recorder->reports().at(0).procedure, QStringLiteral("BaseParSave"));
     QCOMPARE(m_recorder->reports().at(0).number, dao::err::FieldTooSmall);
     QCOMPARE(BaseParRead(m_db, QStringLiteral("UPRADSWRSP"), QString()), QStringLiteral("stara"));
+}
+
+void TestBasePar::anotherStationAddsTheKeyMeanwhile_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("read keeps the other's value") << false << QStringLiteral("B");
+    QTest::newRow("save replaces it") << true << QStringLiteral("A");
+}
+
+// Two stations starting at once both find a setting missing: the one that adds it second must
+// neither fail nor take its default over the stored value.
+void TestBasePar::anotherStationAddsTheKeyMeanwhile()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, expected);
+    dao::Database other = dao::Database::open(m_path, {});
+    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    other.execute(QStringLiteral("INSERT INTO dbpar VALUES ('Nowy', 'B')"));
+    // This station reads the key as missing, then waits for the other's lock to write it.
+    std::thread commit([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        other.execute(QStringLiteral("COMMIT"));
+    });
+    QString answered;
+    if (save)
+        BaseParSave(m_db, QStringLiteral("Nowy"), QStringLiteral("A"));
+    else
+        answered = BaseParRead(m_db, QStringLiteral("Nowy"), QStringLiteral("A"));
+    commit.join();
+    QVERIFY2(m_recorder->reports().isEmpty(),
+        qPrintable(m_recorder->reports().value(0).description));
+    if (!save)
+        QCOMPARE(answered, expected);
+    QCOMPARE(rows(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT wartosc FROM dbpar")).toString(), expected);
 }
 
 void TestBasePar::readOnlyDatabaseAnswersDefault()
