@@ -9,6 +9,15 @@ function(velonis_add_library name)
   target_precompile_headers(${name} REUSE_FROM velonis_pch)
 endfunction()
 
+# A test that runs longer than this is taken for hung. Generous, since CI may run on two busy
+# cores. The slowest tests (whole-file copies, two stations, LibreOffice read-backs, many
+# windows; one to four minutes each on eight loaded cores) get twice as long.
+set(VELONIS_TEST_TIMEOUT 900 CACHE STRING "Seconds after which a test counts as hung")
+set(VELONIS_SLOW_TESTS
+  test_admin_fileops test_admin_maintenance test_db_presence test_two_workstations
+  test_basecheck test_report_ui_rapprint test_report_export test_fadokload test_mdimenu
+  test_working_day test_working_week)
+
 # velonis_add_test(<name> SOURCES ... [DEPS ...] [GUI])
 # Logic tests use QTEST_GUILESS_MAIN; window tests run on the offscreen platform.
 function(velonis_add_test name)
@@ -18,5 +27,9 @@ function(velonis_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;ASAN_OPTIONS=detect_leaks=1"
-    TIMEOUT 300)
+    TIMEOUT ${VELONIS_TEST_TIMEOUT})
+  if(name IN_LIST VELONIS_SLOW_TESTS)
+    math(EXPR slow "${VELONIS_TEST_TIMEOUT} * 2")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${slow})
+  endif()
 endfunction()

@@ -220,7 +220,7 @@ dlgScaner::dlgScaner(QWidget *parent)
     connect(cmdAnuluj, &QPushButton::clicked, this, &dlgScaner::cmdAnuluj_Click);
     connect(cmdZrodlo, &QPushButton::clicked, this, &dlgScaner::cmdZrodlo_Click);
     // Ctrl+Enter saves, as the main button of every window does, only while Zapisz is enabled.
-    for (const QKeySequence key :
+    for (const QKeySequence &key :
         { QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter) })
         connect(new QShortcut(key, this), &QShortcut::activated, this, [this] {
             if (cmbZapisz->isEnabled())

@@ -682,6 +682,14 @@ void TestRapPrint::cupsQueue()
     QCOMPARE(w.printer.jobs().first().sheets, 2);
 
     report::setPrinters(w.previous);
+    // A queue made just before the tests may take a moment to be listed on a busy machine.
+    QDeadlineTimer listed(30000);
+    while (!report::printers().printerNames().contains(queue) && !listed.hasExpired())
+        QTest::qWait(250);
+    if (!report::printers().printerNames().contains(queue)) {
+        report::setPrinters(&w.printer);
+        QSKIP(qPrintable(QStringLiteral("the CUPS queue %1 was not listed within 30 s").arg(queue)));
+    }
     report::setProgramPrinterName(queue);
     QDir folder(out);
     const QStringList before = folder.entryList({ QStringLiteral("*.pdf") }, QDir::Files);
