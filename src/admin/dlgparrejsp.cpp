@@ -449,6 +449,7 @@ void dlgParRejSp::Odczyt()
         cmbKasaKPIndopk->setValue(d.KasaKPIndopk);
         cmbKasaKWIndopk->setValue(d.KasaKWIndopk);
         cbKasaAutoMod->setChecked(d.KasaAutoMod);
+        m_pokazane.remember(rejestr::Pola(zbierz()));
     }
     cmdZastosuj->setEnabled(false);
     // A failed test counts as documents: the lock stays.
@@ -487,30 +488,8 @@ bool dlgParRejSp::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool dlgParRejSp::Zapisz()
+rejestr::Dane dlgParRejSp::zbierz() const
 {
-    if (!rejestr::ZapisDozwolony(m_numRejestr)) {
-        vui::msgBox(UserNoRightsText, vui::Buttons::Ok, vui::Icon::Information,
-            vui::Answer::NoAnswer, QString(), this);
-        return false;
-    }
-    if (!rejestr::RegulaMiesiacaSpelniona(
-            obNumMiesieczna->isChecked(), czesc(cmbNumS2), czesc(cmbNumS3))) {
-        vui::msgBox(rejestr::RegulaTekst(rejestr::Regula::Miesiac), vui::Buttons::Ok,
-            vui::Icon::Information, vui::Answer::NoAnswer, QString(), this);
-        tabPar->setCurrentIndex(kTabNumeracja);
-        if (cmbNumS2->isEnabled())
-            cmbNumS2->setFocus();
-        return false;
-    }
-    const rejestr::Regula regula = rejestr::RegulaDokumentow(lstDok->Value());
-    if (regula != rejestr::Regula::Brak) {
-        vui::msgBox(rejestr::RegulaTekst(regula), vui::Buttons::Ok, vui::Icon::Information,
-            vui::Answer::NoAnswer, QString(), this);
-        tabPar->setCurrentIndex(kTabDokumenty);
-        lstDok->setFocus();
-        return false;
-    }
     rejestr::Dane d;
     d.nazwa = txtNazdzial->text();
     d.Dokumenty = lstDok->Value();
@@ -539,6 +518,37 @@ bool dlgParRejSp::Zapisz()
     d.KasaKPIndopk = cmbKasaKPIndopk->Value();
     d.KasaKWIndopk = cmbKasaKWIndopk->Value();
     d.KasaAutoMod = cbKasaAutoMod->isChecked();
+    return d;
+}
+
+bool dlgParRejSp::Zapisz()
+{
+    if (!rejestr::ZapisDozwolony(m_numRejestr)) {
+        vui::msgBox(UserNoRightsText, vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, QString(), this);
+        return false;
+    }
+    if (!rejestr::RegulaMiesiacaSpelniona(
+            obNumMiesieczna->isChecked(), czesc(cmbNumS2), czesc(cmbNumS3))) {
+        vui::msgBox(rejestr::RegulaTekst(rejestr::Regula::Miesiac), vui::Buttons::Ok,
+            vui::Icon::Information, vui::Answer::NoAnswer, QString(), this);
+        tabPar->setCurrentIndex(kTabNumeracja);
+        if (cmbNumS2->isEnabled())
+            cmbNumS2->setFocus();
+        return false;
+    }
+    const rejestr::Regula regula = rejestr::RegulaDokumentow(lstDok->Value());
+    if (regula != rejestr::Regula::Brak) {
+        vui::msgBox(rejestr::RegulaTekst(regula), vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, QString(), this);
+        tabPar->setCurrentIndex(kTabDokumenty);
+        lstDok->setFocus();
+        return false;
+    }
+    // Only what the user changed is written: a stored value the controls show in another form
+    // (a kind list joined with another separator, a code no list offers) stays as it is.
+    const RecordFields teraz = rejestr::Pola(zbierz());
+    const RecordFields pola = m_pokazane.changed(teraz);
 
     const qint32 indrsp = m_numRejestr;
     rejestr::Wynik wynik = rejestr::Wynik::BrakWiersza;
@@ -546,12 +556,15 @@ bool dlgParRejSp::Zapisz()
     PointerHourglass();
     const bool ok = Trapped(kCaption + QStringLiteral(":Zapisz"), [&] {
         wynik = rejestr::Zapisz(
-            BaseDatabase, indrsp, d, m_zablokowanyPrzyOdczycie, m_blokadaZdjeta, notices);
+            BaseDatabase, indrsp, pola, m_zablokowanyPrzyOdczycie, m_blokadaZdjeta, notices);
     });
     PointerDefault();
     notices.show(this);
     if (!ok)
         return false;
+    // What is stored now is what the controls show: the next Apply compares with it.
+    if (wynik == rejestr::Wynik::Zapisany)
+        m_pokazane.remember(teraz);
     rejestr::PoZapisie(indrsp == SpRejestrBiezacy.Indrsp);
     return wynik == rejestr::Wynik::Zapisany;
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The sales register parameters dialog: every field of one swrsp row but its key. Modeless from
 // the main window's menu (for the current register, following its changes), modal from the
-// register wizard (for the register chosen there). The rules and the write are in rejestr.h.
+// register wizard (for the register chosen there). The rules and the write are in rejestr.h. A
+// save writes only the fields whose shown value the user changed since the load.
 //
 // Once a register holds documents its continuity, template and VAT basis and method are locked;
 // Ctrl+L on the "Numeracja" tab, with the tab control focused, lifts the lock until the next load.
 
+#include "admin/rejestr.h"
+#include "forms_common/records.h"
 #include "platform/ui/protocols.h"
 
 #include <QDialog>
@@ -93,8 +96,12 @@ private:
     void blokada(bool locked);
     void zmiana();
     void walutaZmiana();
+    // The row as the controls show it now.
+    rejestr::Dane zbierz() const;
 
     qint32 m_numRejestr = 0;
     bool m_zablokowanyPrzyOdczycie = false;
     bool m_blokadaZdjeta = false;
+    // The row as the controls showed it after the last load or save.
+    ShownFields m_pokazane;
 };

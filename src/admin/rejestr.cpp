@@ -31,33 +31,6 @@ bool para(const QString &dokumenty, const QString &korekta, const QString &faktu
         && bez(dokumenty, korekta, faktura).size() > 2;
 }
 
-void wypelnij(dao::Recordset &rs, const Dane &d)
-{
-    rs.setValue(QStringLiteral("nazwa"), d.nazwa);
-    rs.setValue(QStringLiteral("Dokumenty"), EmptyToNull(d.Dokumenty));
-    rs.setValue(QStringLiteral("PodstawaVAT"), EmptyToNull(d.PodstawaVAT));
-    rs.setValue(QStringLiteral("SposobVAT"), EmptyToNull(d.SposobVAT));
-    rs.setValue(QStringLiteral("MiesiacVAT"), d.MiesiacVAT);
-    rs.setValue(QStringLiteral("Indwal"), EmptyToNull(d.Indwal));
-    rs.setValue(QStringLiteral("NumAuto"), d.NumAuto);
-    rs.setValue(QStringLiteral("NumEdycja"), d.NumEdycja);
-    rs.setValue(QStringLiteral("NumSzablon"), d.NumSzablon);
-    rs.setValue(QStringLiteral("NumMiesieczna"), d.NumMiesieczna);
-    rs.setValue(QStringLiteral("StartDok"), EmptyToNull(d.StartDok));
-    rs.setValue(QStringLiteral("Startfpl"), EmptyToNull(d.Startfpl));
-    rs.setValue(QStringLiteral("Startdni"), EmptyToNull(d.Startdni));
-    rs.setValue(QStringLiteral("Startter"), EmptyToNull(d.Startter));
-    rs.setValue(QStringLiteral("Startrch"), EmptyToNull(d.Startrch));
-    rs.setValue(QStringLiteral("Startblok"), d.Startblok);
-    rs.setValue(QStringLiteral("Startwal"), EmptyToNull(d.Startwal));
-    rs.setValue(QStringLiteral("Stopka"), EmptyToNull(d.Stopka));
-    rs.setValue(QStringLiteral("Oznaczenie"), d.Oznaczenie);
-    rs.setValue(QStringLiteral("KasaIndrka"), EmptyToNull(d.KasaIndrka));
-    rs.setValue(QStringLiteral("KasaKPIndopk"), EmptyToNull(d.KasaKPIndopk));
-    rs.setValue(QStringLiteral("KasaKWIndopk"), EmptyToNull(d.KasaKWIndopk));
-    rs.setValue(QStringLiteral("KasaAutoMod"), d.KasaAutoMod);
-}
-
 // The lists bound to the registers re-read while the main window's selector raises nothing.
 void listyOdswiez()
 {
@@ -125,6 +98,38 @@ bool TekstCzesciUciety(const QString &freeText)
         || freeText == QStringLiteral("Miesi");
 }
 
+RecordFields Pola(const Dane &d)
+{
+    const auto f = [](const char *name, const QVariant &value) {
+        return qMakePair(QString::fromLatin1(name), value);
+    };
+    return {
+        f("nazwa", d.nazwa),
+        f("Dokumenty", EmptyToNull(d.Dokumenty)),
+        f("PodstawaVAT", EmptyToNull(d.PodstawaVAT)),
+        f("SposobVAT", EmptyToNull(d.SposobVAT)),
+        f("MiesiacVAT", d.MiesiacVAT),
+        f("Indwal", EmptyToNull(d.Indwal)),
+        f("NumAuto", d.NumAuto),
+        f("NumEdycja", d.NumEdycja),
+        f("NumSzablon", d.NumSzablon),
+        f("NumMiesieczna", d.NumMiesieczna),
+        f("StartDok", EmptyToNull(d.StartDok)),
+        f("Startfpl", EmptyToNull(d.Startfpl)),
+        f("Startdni", EmptyToNull(d.Startdni)),
+        f("Startter", EmptyToNull(d.Startter)),
+        f("Startrch", EmptyToNull(d.Startrch)),
+        f("Startblok", d.Startblok),
+        f("Startwal", EmptyToNull(d.Startwal)),
+        f("Stopka", EmptyToNull(d.Stopka)),
+        f("Oznaczenie", d.Oznaczenie),
+        f("KasaIndrka", EmptyToNull(d.KasaIndrka)),
+        f("KasaKPIndopk", EmptyToNull(d.KasaKPIndopk)),
+        f("KasaKWIndopk", EmptyToNull(d.KasaKWIndopk)),
+        f("KasaAutoMod", d.KasaAutoMod),
+    };
+}
+
 bool Czytaj(dao::Database &db, qint32 indrsp, Dane &d)
 {
     dao::Recordset rs
@@ -177,23 +182,22 @@ bool ZapisDozwolony(qint32 indrsp)
     return true;
 }
 
-Wynik Zapisz(dao::Database &db, qint32 indrsp, const Dane &d, bool zablokowanyPrzyOdczycie,
-    bool blokadaZdjeta, DeferredNotices &notices)
+Wynik Zapisz(dao::Database &db, qint32 indrsp, const RecordFields &pola,
+    bool zablokowanyPrzyOdczycie, bool blokadaZdjeta, DeferredNotices &notices)
 {
     dao::Transaction t(db);
     dao::Recordset rs
         = db.openTable(QStringLiteral("swrsp"), QStringLiteral("Indrsp = ?"), { indrsp });
     if (rs.eof())
         return Wynik::BrakWiersza;
-    Dane zapis = d;
-    if (!zablokowanyPrzyOdczycie && !blokadaZdjeta && !BezDokumentow(db, indrsp)) {
-        zapis.NumMiesieczna = rs.value(QStringLiteral("NumMiesieczna")).toInt() != 0;
-        zapis.NumSzablon = rs.value(QStringLiteral("NumSzablon")).toString();
-        zapis.PodstawaVAT = rs.value(QStringLiteral("PodstawaVAT"));
-        zapis.SposobVAT = rs.value(QStringLiteral("SposobVAT"));
-    }
+    // A first document stored meanwhile on another station fixes the numbering it was given.
+    const bool kept = !zablokowanyPrzyOdczycie && !blokadaZdjeta && !BezDokumentow(db, indrsp);
+    static const QStringList kLocked { QStringLiteral("NumMiesieczna"),
+        QStringLiteral("NumSzablon"), QStringLiteral("PodstawaVAT"), QStringLiteral("SposobVAT") };
     rs.edit();
-    wypelnij(rs, zapis);
+    for (const auto &pole : pola)
+        if (!kept || !kLocked.contains(pole.first))
+            rs.setValue(pole.first, pole.second);
     if (!RstCheck(db, rs, QStringLiteral("SWRSP"), notices)) {
         rs.cancelUpdate();
         return Wynik::Odrzucony;

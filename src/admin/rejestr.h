@@ -79,12 +79,17 @@ enum class Wynik {
     NazwaIstnieje, // a new register's name is taken (letter case ignored, Polish letters too)
 };
 
-// Writes every field of an existing row. When the register holds documents now and did not when
-// the dialog loaded it (zablokowanyPrzyOdczycie false) and the lock was not lifted, the stored
-// continuity, template, VAT basis and method are kept: a first document stored meanwhile on
-// another station keeps the numbering it was given.
-Wynik Zapisz(dao::Database &db, qint32 indrsp, const Dane &d, bool zablokowanyPrzyOdczycie,
-    bool blokadaZdjeta, DeferredNotices &notices);
+// The fields of a row in the order the parameters dialog sets them, each in the form the table
+// stores it (an empty optional value as Null).
+RecordFields Pola(const Dane &d);
+
+// Writes the given fields of an existing row (the dialog gives those the user changed; the others
+// keep what is stored). When the register holds documents now and did not when the dialog loaded
+// it (zablokowanyPrzyOdczycie false) and the lock was not lifted, the stored continuity,
+// template, VAT basis and method are kept: a first document stored meanwhile on another station
+// keeps the numbering it was given.
+Wynik Zapisz(dao::Database &db, qint32 indrsp, const RecordFields &pola,
+    bool zablokowanyPrzyOdczycie, bool blokadaZdjeta, DeferredNotices &notices);
 // Adds a register unless one of that name exists; indrsp receives the new key.
 Wynik Utworz(dao::Database &db, const Dane &d, qint32 &indrsp, DeferredNotices &notices);
 // The message of a taken name.

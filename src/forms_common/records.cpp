@@ -182,6 +182,25 @@ QVariant EmptyToNull(const QVariant &value)
     return value;
 }
 
+RecordFields ShownFields::changed(const RecordFields &now) const
+{
+    RecordFields out;
+    for (const auto &field : now)
+        if (changed(field.first, field.second))
+            out << field;
+    return out;
+}
+
+bool ShownFields::changed(const QString &name, const QVariant &now) const
+{
+    if (!m_remembered)
+        return true;
+    for (const auto &field : m_shown)
+        if (field.first.compare(name, Qt::CaseInsensitive) == 0)
+            return field.second != now;
+    return true;
+}
+
 QVariant RstToNumber(const dao::Recordset &rs, const QString &fieldName)
 {
     try {

@@ -9,6 +9,7 @@
 #include "platform/ui/prompts.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -81,6 +82,42 @@ QVariant RstToText(const dao::Recordset &rs, const QString &fieldName);
 QVariant EmptyToNull(const QVariant &value);
 // 0 for Null, else the field's value unchanged (no conversion).
 QVariant RstToNumber(const dao::Recordset &rs, const QString &fieldName);
+
+// The fields of a record as a window shows them: each field's name with the value its controls
+// give, in the form the window would store it.
+using RecordFields = QList<QPair<QString, QVariant>>;
+
+// What a window showed of a stored record (or of stored settings) when it read them, so that its
+// save writes only what the user changed since. A stored value its controls cannot show as it is
+// (a code no list offers, a text longer than its box, a flag written by another program, a list
+// joined with another separator) comes back from the controls in another form; written back, it
+// would change a field nobody touched. Compare what the controls give at the save with what they
+// gave right after the read, and write only the fields that differ.
+class ShownFields {
+public:
+    // Right after the controls were filled from the stored values.
+    void remember(const RecordFields &shown)
+    {
+        m_shown = shown;
+        m_remembered = true;
+    }
+    // Nothing stored was shown (a record not found, a new one): every field counts as changed.
+    void forget()
+    {
+        m_shown.clear();
+        m_remembered = false;
+    }
+    bool remembered() const { return m_remembered; }
+    // The fields of now whose value differs from the one shown under the same name; every field
+    // when nothing was remembered.
+    RecordFields changed(const RecordFields &now) const;
+    // Whether that one field differs (true for a field never shown).
+    bool changed(const QString &name, const QVariant &now) const;
+
+private:
+    RecordFields m_shown;
+    bool m_remembered = false;
+};
 
 // The named field's value in the next row, else in the previous row, else no value; the
 // recordset ends on the row where it started whenever a neighbour exists.

@@ -1,7 +1,7 @@
 // The register parameters dialog: the lock of a register with documents and its hidden key, the
 // cut template part that stays editable, a first document stored elsewhere between load and
-// save, the rules in the dialog's order, the currency rule, the dirty state, rights, and which
-// windows hear of a save.
+// save, the rules in the dialog's order, the currency rule, the dirty state, rights, which
+// windows hear of a save, and that a save writes only the fields the user changed.
 
 #include "admin/dlgparrejsp.h"
 #include "core/regstore.h"
@@ -46,11 +46,12 @@ qint32 addRegister(const QString &name, const QString &szablon, bool withDocumen
     return key;
 }
 
+// As stored, unconverted: a flag another program wrote as 1 reads "1", the program's own "-1".
 QString stored(qint32 key, const char *field)
 {
     return BaseDatabase
-        .scalar(
-            QStringLiteral("SELECT %1 FROM swrsp WHERE Indrsp = ?").arg(QString::fromLatin1(field)),
+        .scalar(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM swrsp WHERE Indrsp = ?")
+                    .arg(QString::fromLatin1(field)),
             { key })
         .toString();
 }
@@ -97,6 +98,8 @@ private slots:
     void nameOnlyChangeSavedByOk();
     void otherRegisterTellsNoWindow();
     void viewOnlyRegisterRefused();
+    void sampleRegisterKeepsItsKinds();
+    void untouchedFieldsStayAsStored();
 };
 
 void TestParRejSp::lockAndHiddenKey()
@@ -307,6 +310,70 @@ void TestParRejSp::viewOnlyRegisterRefused()
     h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
     QVERIFY(!w->Zapisz());
     QCOMPARE(stored(key, "nazwa"), QStringLiteral("Tylko podgląd"));
+}
+
+// The sample database joins its kinds with ";": the dialog shows them ticked, and changing only the
+// payment term leaves the kinds and the start kind as they are, so invoices can still be issued.
+void TestParRejSp::sampleRegisterKeepsItsKinds()
+{
+    uitest::HarnessOptions options;
+    options.sample = true;
+    UiHarness h(options);
+    paramstest::Connected c(h);
+    const qint32 key = BaseDatabase
+                           .scalar(QStringLiteral("SELECT Indrsp FROM swrsp WHERE nazwa = ?"),
+                               { QStringLiteral("Sprzedaż krajowa") })
+                           .toInt();
+    QCOMPARE(stored(key, "Dokumenty"), QStringLiteral("FVAT;KFVAT;"));
+    for (const QString &days : { QStringLiteral("21"), QStringLiteral("30") }) {
+        QPointer<dlgParRejSp> w = open(key);
+        QVERIFY(w->lstDok->isChecked(0));
+        QVERIFY(w->lstDok->isChecked(1));
+        QCOMPARE(w->cmbinddok->Value().toString(), QStringLiteral("FVAT"));
+        w->cmbDni->setEditText(days);
+        QVERIFY(UiHarness::click(w, QStringLiteral("cmdZapisz")));
+        QTRY_VERIFY(w.isNull());
+        QCOMPARE(stored(key, "Startdni"), days);
+        QCOMPARE(stored(key, "Dokumenty"), QStringLiteral("FVAT;KFVAT;"));
+        QCOMPARE(stored(key, "StartDok"), QStringLiteral("FVAT"));
+    }
+}
+
+// Values the controls cannot show as stored (kinds joined with ",", a payment form and a cash
+// register that no longer exist, a flag written as 1 by another program) survive saves of other
+// fields; a field the user changes is written in the dialog's own form.
+void TestParRejSp::untouchedFieldsStayAsStored()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    const qint32 key = addRegister(QStringLiteral("Stary zapis"), QStringLiteral("Numer"), false);
+    BaseDatabase.execute(QStringLiteral("UPDATE swrsp SET StartDok = 'KFVAT', Startfpl = 999, "
+                                        "KasaIndrka = 7, NumEdycja = 1 WHERE Indrsp = ?"),
+        { key });
+    dlgParRejSp *w = open(key);
+    QCOMPARE(w->cmbinddok->Value().toString(), QStringLiteral("KFVAT"));
+    QVERIFY(w->cbNumEdycja->isChecked());
+    w->txtNazdzial->setText(QStringLiteral("Nowa nazwa"));
+    QVERIFY(w->Zapisz());
+    const auto unchanged = [&] {
+        QCOMPARE(stored(key, "Dokumenty"), QStringLiteral("FVAT,KFVAT,"));
+        QCOMPARE(stored(key, "StartDok"), QStringLiteral("KFVAT"));
+        QCOMPARE(stored(key, "Startfpl"), QStringLiteral("999"));
+        QCOMPARE(stored(key, "KasaIndrka"), QStringLiteral("7"));
+        QCOMPARE(stored(key, "NumEdycja"), QStringLiteral("1"));
+    };
+    unchanged();
+    QCOMPARE(stored(key, "nazwa"), QStringLiteral("Nowa nazwa"));
+    // A second Apply compares with what the first one stored.
+    w->txtOznacz->setText(QStringLiteral("MP"));
+    QVERIFY(w->Zapisz());
+    unchanged();
+    QCOMPARE(stored(key, "Oznaczenie"), QStringLiteral("MP"));
+    // Ticking a kind writes the list in the dialog's form.
+    w->lstDok->setChecked(7, true);
+    QVERIFY(w->Zapisz());
+    QCOMPARE(stored(key, "Dokumenty"), QStringLiteral("FVAT;KFVAT;NOTA;"));
+    QCOMPARE(stored(key, "Startfpl"), QStringLiteral("999"));
 }
 
 QTEST_MAIN(TestParRejSp)

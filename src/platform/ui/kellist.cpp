@@ -185,7 +185,15 @@ QString KelListCheck::Value() const
 
 void KelListCheck::setValue(const QString &joined)
 {
-    const QStringList parts = joined.split(m_separator, Qt::SkipEmptyParts);
+    QStringList parts { joined };
+    for (const QChar separator : { m_separator, QChar(u','), QChar(u';') }) {
+        QStringList split;
+        for (const QString &part : parts)
+            split << part.split(separator, Qt::SkipEmptyParts);
+        parts = split;
+    }
+    for (QString &part : parts)
+        part = part.trimmed();
     for (int i = 0; i < count(); ++i)
         setChecked(i, parts.contains(vtext::cstr(item(i)->data(kValueRole))));
 }

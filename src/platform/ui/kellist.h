@@ -70,8 +70,10 @@ private:
 };
 
 // KelListCheck: a list of entries with a tick box each. Its value is the values of the ticked
-// entries, each followed by the separator (default ","), in list order: "FVAT,KFVAT,". Setting the
-// value ticks every entry whose value occurs in the text as one of its separated parts. Events:
+// entries, each followed by the separator (default ";"), in list order: "FVAT;KFVAT;". Setting the
+// value ticks every entry whose value occurs in the text as one of its separated parts; the parts
+// are separated by the list's separator, "," or ";" alike, since stored lists were joined with
+// either and no reader may depend on which. Events:
 // currentEntryChanged (the current line), checkChanged (a line's box); neither fires while
 // BlockClick is set.
 class KelListCheck : public QListWidget {
@@ -123,7 +125,7 @@ signals:
 
 private:
     KelSource m_source;
-    QChar m_separator = QLatin1Char(',');
+    QChar m_separator = QLatin1Char(';');
     bool m_blockClick = false;
     bool m_filling = false;
 };

@@ -39,6 +39,8 @@ private slots:
     void fixedLists();
     void listValueTextAndActivation();
     void checkListJoinsTickedValues();
+    void checkListReadsEverySeparator_data();
+    void checkListReadsEverySeparator();
 };
 
 void TestKelLists::comboFromSqlKeepsValueOnRefresh()
@@ -241,8 +243,8 @@ void TestKelLists::checkListJoinsTickedValues()
         list.AddEntry(k, QStringLiteral("Nazwa ") + k);
     QCOMPARE(list.Value(), QString());
     QSignalSpy checks(&list, &vui::KelListCheck::checkChanged);
-    list.setValue(QStringLiteral("KFVAT,FVAT,"));
-    QCOMPARE(list.Value(), QStringLiteral("FVAT,KFVAT,"));
+    list.setValue(QStringLiteral("KFVAT;FVAT;"));
+    QCOMPARE(list.Value(), QStringLiteral("FVAT;KFVAT;"));
     QVERIFY(!list.isChecked(4)); // "FVAT" inside "KFVAT" ticks nothing else
     QCOMPARE(checks.size(), 2);
     // All eight codes fit the register's 43 characters.
@@ -255,6 +257,32 @@ void TestKelLists::checkListJoinsTickedValues()
     list.setListIndex(6);
     QCOMPARE(list.currentValue().toString(), QStringLiteral("FPRO"));
     QCOMPARE(list.currentText(), QStringLiteral("Nazwa FPRO"));
+}
+
+void TestKelLists::checkListReadsEverySeparator_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("as the sample database keeps it") << "FVAT;KFVAT;" << "FVAT;KFVAT;";
+    QTest::newRow("as an earlier version wrote it") << "FVAT,KFVAT," << "FVAT;KFVAT;";
+    QTest::newRow("without the last separator") << "NOTA;FVAT" << "FVAT;NOTA;";
+    QTest::newRow("both separators and blanks") << "FVAT, KFVAT;NOTA" << "FVAT;KFVAT;NOTA;";
+    QTest::newRow("a code inside another ticks nothing") << "KFWDT;" << "KFWDT;";
+    QTest::newRow("empty") << "" << "";
+}
+
+// Whatever separator a stored list was joined with, the same entries are ticked; the value is
+// always joined with the list's own.
+void TestKelLists::checkListReadsEverySeparator()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, value);
+    vui::KelListCheck list;
+    for (const char *k : { "FVAT", "KFVAT", "FWDT", "KFWDT", "NOTA" })
+        list.AddEntry(QString::fromLatin1(k), QString::fromLatin1(k));
+    list.setValue(QStringLiteral("FWDT;"));
+    list.setValue(stored);
+    QCOMPARE(list.Value(), value);
 }
 
 QTEST_MAIN(TestKelLists)
