@@ -34,7 +34,7 @@ QByteArray LogoPostac(const QByteArray &file)
     return file + QByteArray(1, '\0');
 }
 
-void Zapisz(dao::Database &db, const QList<QPair<QString, QVariant>> &pola, const LogoZmiana &logo)
+void Zapisz(dao::Database &db, const RecordFields &pola, const LogoZmiana &logo)
 {
     dao::Transaction t(db);
     dao::Recordset rs = db.openTable(QStringLiteral("dbfir"));
@@ -252,6 +252,7 @@ void dlgBazaFirma::zmiana()
 void dlgBazaFirma::Odczyt()
 {
     m_wczytywanie = true;
+    m_pokazane.forget();
     admin::step([this] {
         dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM dbfir"));
         if (!rs.eof()) {
@@ -263,6 +264,7 @@ void dlgBazaFirma::Odczyt()
             txtDataur->setValue(rs.value(QStringLiteral("Dataur")));
             cmbDokRodzaj->setValue(rs.value(QStringLiteral("DokRodzaj")));
             cmbIndusk->setValue(rs.value(QStringLiteral("Indusk")));
+            m_pokazane.remember(pokazane());
         }
     });
     UstawOsoba();
@@ -271,6 +273,19 @@ void dlgBazaFirma::Odczyt()
     pokazLogo(path);
     m_wczytywanie = false;
     cmdZastosuj->setEnabled(false);
+}
+
+RecordFields dlgBazaFirma::pokazane() const
+{
+    RecordFields pola;
+    pola.append({ QStringLiteral("OsobaFizyczna"), obOsoba->isChecked() });
+    pola.append({ QStringLiteral("nazwa"), EmptyToNull(txtNazwa->toPlainText()) });
+    for (const Pole &p : m_pola)
+        pola.append({ p.field, EmptyToNull(p.box->text()) });
+    pola.append({ QStringLiteral("Dataur"), txtDataur->Value() });
+    pola.append({ QStringLiteral("DokRodzaj"), EmptyToNull(cmbDokRodzaj->Value()) });
+    pola.append({ QStringLiteral("Indusk"), EmptyToNull(cmbIndusk->Value()) });
+    return pola;
 }
 
 void dlgBazaFirma::UstawOsoba()
@@ -348,21 +363,18 @@ bool dlgBazaFirma::Zapisz()
             }))
             return false;
     }
-    QList<QPair<QString, QVariant>> pola;
-    pola.append({ QStringLiteral("OsobaFizyczna"), obOsoba->isChecked() });
-    pola.append({ QStringLiteral("nazwa"), EmptyToNull(txtNazwa->toPlainText()) });
-    for (const Pole &p : m_pola)
-        pola.append({ p.field, EmptyToNull(p.box->text()) });
-    pola.append({ QStringLiteral("Dataur"), txtDataur->Value() });
-    pola.append({ QStringLiteral("DokRodzaj"), EmptyToNull(cmbDokRodzaj->Value()) });
-    pola.append({ QStringLiteral("Indusk"), EmptyToNull(cmbIndusk->Value()) });
+    // Only what the user changed is written: a stored value the controls show in another form (a
+    // kind of document or a tax office no list offers, a text longer than its box) stays.
+    const RecordFields teraz = pokazane();
+    const RecordFields pola = m_pokazane.changed(teraz);
     PointerHourglass();
     const bool ok = Trapped(
         kCaption + QStringLiteral(":Zapisz"), [&] { firma::Zapisz(BaseDatabase, pola, logo); });
     PointerDefault();
     if (!ok)
         return false;
-    // Stored: the next save does not store the same logo again.
+    // Stored: the next save does not store the same logo or fields again.
+    m_pokazane.remember(teraz);
     m_logo = firma::LogoZmiana::Rodzaj::Brak;
     m_logoPlik.clear();
     cmdZastosuj->setEnabled(false);

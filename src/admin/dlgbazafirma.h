@@ -1,7 +1,8 @@
 #pragma once
 // The company data dialog: the one dbfir row of the database (identification, address, contact,
 // print-out header lines) and the company's logo, kept as the picture file's bytes followed by
-// one 0 byte (the form LogoRead writes back to a file).
+// one 0 byte (the form LogoRead writes back to a file). A save writes the fields the user changed
+// since the read, and the logo only when it was changed.
 
 #include "forms_common/records.h"
 #include "platform/db/database.h"
@@ -37,7 +38,7 @@ QByteArray LogoPostac(const QByteArray &file);
 // Writes the fields (name, value; dbfir's columns) and the logo change into the first dbfir row,
 // adding it when the table is empty, in one write transaction: two stations saving into an empty
 // table add one row. Throws dao::Error (nothing written).
-void Zapisz(dao::Database &db, const QList<QPair<QString, QVariant>> &pola, const LogoZmiana &logo);
+void Zapisz(dao::Database &db, const RecordFields &pola, const LogoZmiana &logo);
 
 } // namespace firma
 
@@ -73,6 +74,8 @@ public:
 private:
     void zmiana();
     bool pokazLogo(const QString &path);
+    // The fields as the controls show them now, in dbfir's form.
+    RecordFields pokazane() const;
 
     struct Pole {
         QString field;
@@ -84,4 +87,6 @@ private:
     // The pending logo: the chosen file's path, or removal.
     firma::LogoZmiana::Rodzaj m_logo = firma::LogoZmiana::Rodzaj::Brak;
     QString m_logoPlik;
+    // The fields as shown after the read or the last save: a save writes only what differs.
+    ShownFields m_pokazane;
 };

@@ -278,29 +278,40 @@ void dlgBazaRejestr::OdczytUstawien()
     } catch (const std::exception &) {
         // The controls not yet read stay as they are.
     }
+    m_pokazane.remember(ustawienia());
     tabWlas->setTabVisible(kReplicaTab, false);
     replicaEnable();
     PointerDefault();
+}
+
+RecordFields dlgBazaRejestr::ustawienia() const
+{
+    RecordFields values = ScheduleBoxesShown(
+        admin::defragNames(), { cbDefrag, cbDejragPot, txtDefragDni, txtDefragData });
+    values << ScheduleBoxesShown(
+        admin::copyNames(), { cbKopia, cbKopiaPot, txtKopiadni, txtKopiaData });
+    const auto value = [](const QString &name, const QString &text) {
+        return qMakePair(name, QVariant(text));
+    };
+    values << value(admin::kCopyFolderValue, txtKopiaFolder->Text())
+           << value(kReplica, ScheduleFlagText(cbReplika))
+           << value(kReplicaFolder, txtReplikaFolder->Text())
+           << value(kReplicaUpdate, ScheduleFlagText(cbRepAutoAktual))
+           << value(kReplicaUpdateConfirm, ScheduleFlagText(cbRepAutoAktualPot))
+           << value(kReplicaWrite, ScheduleFlagText(cbRepAutoZapis))
+           << value(kReplicaWriteConfirm, ScheduleFlagText(cbRepAutoZapisPot))
+           << value(kReplicaOpen, ScheduleFlagText(cbRepAutoOtworz));
+    return values;
 }
 
 void dlgBazaRejestr::ZapiszUstawienia()
 {
     if (m_current.isEmpty())
         return;
-    const QString key = keyOf(m_current);
-    const auto save
-        = [&](const QString &value, const QString &text) { ScheduleValueSave(key, value, text); };
-    ScheduleBoxesSave(
-        key, admin::defragNames(), { cbDefrag, cbDejragPot, txtDefragDni, txtDefragData });
-    ScheduleBoxesSave(key, admin::copyNames(), { cbKopia, cbKopiaPot, txtKopiadni, txtKopiaData });
-    save(admin::kCopyFolderValue, txtKopiaFolder->Text());
-    save(kReplica, ScheduleFlagText(cbReplika));
-    save(kReplicaFolder, txtReplikaFolder->Text());
-    save(kReplicaUpdate, ScheduleFlagText(cbRepAutoAktual));
-    save(kReplicaUpdateConfirm, ScheduleFlagText(cbRepAutoAktualPot));
-    save(kReplicaWrite, ScheduleFlagText(cbRepAutoZapis));
-    save(kReplicaWriteConfirm, ScheduleFlagText(cbRepAutoZapisPot));
-    save(kReplicaOpen, ScheduleFlagText(cbRepAutoOtworz));
+    // Only what the user changed on this entry is written.
+    const RecordFields teraz = ustawienia();
+    ScheduleValuesSave(keyOf(m_current), m_pokazane.changed(teraz));
+    m_pokazane.remember(teraz);
 }
 
 void dlgBazaRejestr::showTabs(bool active)

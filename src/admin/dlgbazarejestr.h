@@ -7,7 +7,9 @@
 //
 // Every line of the list stands for the key at the same position, and the line's text is that
 // key's name: reading, ticking, writing and removal all reach that one key, whatever its
-// "Folder" holds.
+// "Folder" holds. Of an entry's settings only those the user changed are written back.
+
+#include "forms_common/records.h"
 
 #include <QDialog>
 #include <QString>
@@ -78,7 +80,10 @@ private:
     void browse(vui::KelClick *box);
     void showTabs(bool active);
     QString keyOf(const QString &name) const;
+    // The entry's settings as the controls show them.
+    RecordFields ustawienia() const;
 
     QStringList m_keys;
     QString m_current; // the key name whose settings the controls hold; "" for none
+    ShownFields m_pokazane; // the settings as shown after reading or writing them
 };

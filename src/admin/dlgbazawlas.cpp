@@ -109,12 +109,17 @@ void ScheduleBoxesRead(
     boxes.lastRun->setText(RegRead(key, names.lastRun, QString()));
 }
 
-void ScheduleBoxesSave(
-    const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes)
+RecordFields ScheduleBoxesShown(const admin::ScheduleNames &names, const ScheduleBoxes &boxes)
 {
-    ScheduleValueSave(key, names.enabled, ScheduleFlagText(boxes.enabled));
-    ScheduleValueSave(key, names.confirm, ScheduleFlagText(boxes.confirm));
-    ScheduleValueSave(key, names.interval, boxes.interval->text());
+    return { { names.enabled, ScheduleFlagText(boxes.enabled) },
+        { names.confirm, ScheduleFlagText(boxes.confirm) },
+        { names.interval, boxes.interval->text() } };
+}
+
+void ScheduleValuesSave(const QString &key, const RecordFields &values)
+{
+    for (const auto &v : values)
+        ScheduleValueSave(key, v.first, v.second.toString());
 }
 
 QString ScheduleCopyFolder(const QString &key)
@@ -349,16 +354,29 @@ void dlgBazaWlas::UstawieniaOdczyt()
     } catch (const std::exception &) {
         // The values not yet read stay as they are.
     }
+    // An entry not yet in the store gets every value as shown; an existing one only those the
+    // user changes.
+    if (RegKeyExists(entryKey()))
+        m_pokazane.remember(ustawienia());
+    else
+        m_pokazane.forget();
     PointerDefault();
+}
+
+RecordFields dlgBazaWlas::ustawienia() const
+{
+    RecordFields values = ScheduleBoxesShown(admin::defragNames(), defragBoxes());
+    values << ScheduleBoxesShown(admin::copyNames(), copyBoxes());
+    values << qMakePair(admin::kDailyCopyValue, QVariant(ScheduleFlagText(cbKopiadzien)));
+    values << qMakePair(admin::kCopyFolderValue, QVariant(txtKopiaFolder->Text()));
+    return values;
 }
 
 void dlgBazaWlas::UstawieniaZapis()
 {
-    const QString key = entryKey();
-    ScheduleBoxesSave(key, admin::defragNames(), defragBoxes());
-    ScheduleBoxesSave(key, admin::copyNames(), copyBoxes());
-    ScheduleValueSave(key, admin::kDailyCopyValue, ScheduleFlagText(cbKopiadzien));
-    ScheduleValueSave(key, admin::kCopyFolderValue, txtKopiaFolder->Text());
+    const RecordFields teraz = ustawienia();
+    ScheduleValuesSave(entryKey(), m_pokazane.changed(teraz));
+    m_pokazane.remember(teraz);
     MenuReplikaEnable();
 }
 

@@ -3,7 +3,11 @@
 // programs whose structures it holds, its password and read-only archive mode, and the schedule
 // of its compaction and copy in its shortlist entry; with buttons that compact, copy or rename it
 // at once. The database is the one selected in the main window's database selector; its list
-// entry gives the password and read-only flag in force.
+// entry gives the password and read-only flag in force. OK writes only the schedule values the user
+// changed: a flag another program stored as "True", or an empty copy folder shown as the archive
+// folder, stays as stored.
+
+#include "forms_common/records.h"
 
 #include <QDialog>
 #include <QString>
@@ -43,9 +47,11 @@ struct ScheduleBoxes {
 // and leaves the controls not yet read as they were.
 void ScheduleBoxesRead(
     const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes);
-// Writes the switch, the question and the interval (the last run is written by the operation).
-void ScheduleBoxesSave(
-    const QString &key, const admin::ScheduleNames &names, const ScheduleBoxes &boxes);
+// The switch, the question and the interval as the controls show them, by value name (the last
+// run is written by the operation only).
+RecordFields ScheduleBoxesShown(const admin::ScheduleNames &names, const ScheduleBoxes &boxes);
+// Writes the values below key, each on its own (ScheduleValueSave).
+void ScheduleValuesSave(const QString &key, const RecordFields &values);
 // The entry's copy folder, the program's archive folder where the entry names none (throws as
 // reading does).
 QString ScheduleCopyFolder(const QString &key);
@@ -110,7 +116,11 @@ private:
     QString entryKey() const;
     ScheduleBoxes defragBoxes() const;
     ScheduleBoxes copyBoxes() const;
+    // The entry's schedule values as the controls show them.
+    RecordFields ustawienia() const;
 
     bool m_loaded = false;
     bool m_readOnlyRequested = false;
+    // The schedule values as shown after the read or the last save.
+    ShownFields m_pokazane;
 };

@@ -47,6 +47,29 @@ QString key()
     return RegSettings().ProgramKey;
 }
 
+// The names of the settings as the dialog shows them: those of the program's key, and those kept
+// in memory and written with the suite's key (the folders).
+const QString kZapiszWyjscie = QStringLiteral("Zapisz przy wyjsciu");
+const QString kInstancje = QStringLiteral("Instancje");
+const QString kBezMapi = QStringLiteral("Bez MAPI");
+const QString kPopraw2Click = QStringLiteral("Popraw2Click");
+const QString kNieZamykaj = QStringLiteral("Nie zamykaj");
+const QString kAutoRefresh = QStringLiteral("Auto Refresh");
+const QString kCzcionkaKartoteki = QStringLiteral("Rozmiar czcionki kartoteki");
+const QString kCzcionkaSlownika = QStringLiteral("Rozmiar czcionki slownika");
+const QString kUzytkownik = QStringLiteral("Uzytkownik");
+const QString kOknoStart = QStringLiteral("Okno start");
+const QString kRozmiarMdi = QStringLiteral("Rozmiar MDI");
+const QString kFolderBaza = QStringLiteral("Folder baza");
+const QString kFolderArchiwum = QStringLiteral("Folder archiwum");
+const QString kFolderRoboczy = QStringLiteral("Folder roboczy");
+const QString kFolderDokumenty = QStringLiteral("Folder dokumenty");
+const QString kFolderPomoc = QStringLiteral("Folder pomoc");
+const QString kFolderPakiet = QStringLiteral("Folder pakiet");
+const QStringList kProgramKeyValues { RegKolorTlaName, kZapiszWyjscie, kInstancje, kBezMapi,
+    kPopraw2Click, kNieZamykaj, kAutoRefresh, kCzcionkaKartoteki, kCzcionkaSlownika, kUzytkownik,
+    kOknoStart, kRozmiarMdi };
+
 QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text)
 {
     auto *box = new QCheckBox(text, parent);
@@ -335,7 +358,35 @@ void dlgParPakiet::Odczyt()
         OknoStartLista(*cmbOkno);
         cmbOkno->setValue(RegRead(key(), QStringLiteral("Okno start"), QString()));
     });
+    m_pokazane.remember(pokazane());
     cmdZastosuj->setEnabled(false);
+}
+
+RecordFields dlgParPakiet::pokazane() const
+{
+    const auto flag = [](const QCheckBox *box) {
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    };
+    return {
+        { RegKolorTlaName, QString::number(kolTlo->Value()) },
+        { kZapiszWyjscie, flag(cbZapiszWyjscie) },
+        { kInstancje, flag(cbInstancje) },
+        { kBezMapi, cmbPoczta->Value().toString() },
+        { kPopraw2Click, flag(cbPopraw) },
+        { kNieZamykaj, flag(cbNieZamykaj) },
+        { kAutoRefresh, QString::number(txtAutoRefresh->value()) },
+        { kCzcionkaKartoteki, cmbKarFontSize->Value().toString() },
+        { kCzcionkaSlownika, cmbSloFontSize->Value().toString() },
+        { kUzytkownik, cmbUzyt->Value().toString() },
+        { kOknoStart, cmbOkno->Value().toString() },
+        { kRozmiarMdi, cmbRozmiar->Value().toString() },
+        { kFolderBaza, txtFolderBaza->Text() },
+        { kFolderArchiwum, txtFolderArch->Text() },
+        { kFolderRoboczy, txtFolderTemp->Text() },
+        { kFolderDokumenty, txtFolderDokum->Text() },
+        { kFolderPomoc, txtFolderPomoc->Text() },
+        { kFolderPakiet, txtFolderPakiet->Text() },
+    };
 }
 
 bool dlgParPakiet::FolderIstnieje(const QString &path)
@@ -374,48 +425,61 @@ bool dlgParPakiet::Zapisz()
         c.box->lineEdit()->setFocus();
         return false;
     }
-    const auto flag = [](const QCheckBox *box) {
-        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const RecordFields teraz = pokazane();
+    const RecordFields zmiany = m_pokazane.changed(teraz);
+    // Only the settings the user changed are written: a stored value the controls show in
+    // another form (a mail mode, a size or a user no list offers, a flag written as "-1")
+    // stays as it is, in the store and in memory.
+    const auto zmieniony = [&](const QString &name) {
+        for (const auto &z : zmiany)
+            if (z.first == name)
+                return true;
+        return false;
     };
-    const QString interval = QString::number(txtAutoRefresh->value());
-    const QString rozmiar = cmbRozmiar->Value().toString();
+    const auto nowa = [&](const QString &name) {
+        for (const auto &z : teraz)
+            if (z.first == name)
+                return z.second.toString();
+        return QString();
+    };
+    const QString rozmiar = nowa(kRozmiarMdi);
     const bool ok = Trapped(kCaption + QStringLiteral(":Zapisz"), [&] {
         Settings &s = RegSettings();
-        const QString kolor = QString::number(kolTlo->Value());
-        RegSave(key(), RegKolorTlaName, kolor);
-        s.KolorTla = kolor;
-        RegSave(key(), QStringLiteral("Zapisz przy wyjsciu"), flag(cbZapiszWyjscie));
-        RegSave(key(), QStringLiteral("Instancje"), flag(cbInstancje));
-        RegSave(key(), QStringLiteral("Bez MAPI"), cmbPoczta->Value().toString());
-        RegSave(key(), QStringLiteral("Popraw2Click"), flag(cbPopraw));
-        RegSave(key(), QStringLiteral("Nie zamykaj"), flag(cbNieZamykaj));
-        RegSave(key(), QStringLiteral("Auto Refresh"), interval);
-        RegSave(key(), QStringLiteral("Rozmiar czcionki kartoteki"),
-            cmbKarFontSize->Value().toString());
-        RegSave(
-            key(), QStringLiteral("Rozmiar czcionki slownika"), cmbSloFontSize->Value().toString());
-        s.FolderBaza = txtFolderBaza->Text();
-        s.FolderArchiwum = txtFolderArch->Text();
-        s.FolderRoboczy = txtFolderTemp->Text();
-        s.FolderDokumenty = txtFolderDokum->Text();
-        s.FolderPomoc = txtFolderPomoc->Text();
-        s.FolderPakiet = txtFolderPakiet->Text();
-        s.OpcjaPopraw2Click = flag(cbPopraw);
-        s.OpcjaNieZamykaj = flag(cbNieZamykaj);
-        s.OpcjaBezMAPI = cmbPoczta->Value().toString();
-        s.OpcjaAutoRefresh = interval;
-        s.OpcjaCzcionkaKartoteki = cmbKarFontSize->Value().toString();
-        s.OpcjaCzcionkaSlownika = cmbSloFontSize->Value().toString();
-        s.OpcjaRozmiarMDI = rozmiar;
+        // Written to the program's key as they are shown.
+        for (const auto &z : zmiany)
+            if (kProgramKeyValues.contains(z.first))
+                RegSave(key(), z.first, z.second.toString());
+        // Kept in memory too, and written with the suite's key below.
+        const struct {
+            QString name;
+            QString Settings::*field;
+        } memory[] = {
+            { RegKolorTlaName, &Settings::KolorTla },
+            { kFolderBaza, &Settings::FolderBaza },
+            { kFolderArchiwum, &Settings::FolderArchiwum },
+            { kFolderRoboczy, &Settings::FolderRoboczy },
+            { kFolderDokumenty, &Settings::FolderDokumenty },
+            { kFolderPomoc, &Settings::FolderPomoc },
+            { kFolderPakiet, &Settings::FolderPakiet },
+            { kPopraw2Click, &Settings::OpcjaPopraw2Click },
+            { kNieZamykaj, &Settings::OpcjaNieZamykaj },
+            { kBezMapi, &Settings::OpcjaBezMAPI },
+            { kAutoRefresh, &Settings::OpcjaAutoRefresh },
+            { kCzcionkaKartoteki, &Settings::OpcjaCzcionkaKartoteki },
+            { kCzcionkaSlownika, &Settings::OpcjaCzcionkaSlownika },
+            { kRozmiarMdi, &Settings::OpcjaRozmiarMDI },
+        };
+        for (const auto &m : memory)
+            if (zmieniony(m.name))
+                s.*m.field = nowa(m.name);
         RegPakietKeySave();
-        RegSave(key(), QStringLiteral("Uzytkownik"), cmbUzyt->Value().toString());
-        RegSave(key(), QStringLiteral("Okno start"), cmbOkno->Value().toString());
-        RegSave(key(), QStringLiteral("Rozmiar MDI"), rozmiar);
         HelpFileUstaw();
-        TimerAutoRefresh(qint16(txtAutoRefresh->value()));
+        if (zmieniony(kAutoRefresh))
+            TimerAutoRefresh(qint16(txtAutoRefresh->value()));
         cmdZastosuj->setEnabled(false);
-        if (vui::MainWindowHost *h = vui::host())
+        if (vui::MainWindowHost *h = vui::host(); h && zmieniony(kRozmiarMdi))
             MdiSizeSet(h->window(), rozmiar);
+        m_pokazane.remember(teraz);
         PointerDefault();
         GridRefreshAll();
     });

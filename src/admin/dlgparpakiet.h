@@ -1,7 +1,10 @@
 #pragma once
 // The program parameters dialog: the workstation's settings in the program key (folders, start
 // and exit, look of lists, the main window's size, automatic refresh, the mail road), changed in
-// the store and in memory together and applied at once where they can be.
+// the store and in memory together and applied at once where they can be. A save writes only the
+// settings the user changed since the read.
+
+#include "forms_common/records.h"
 
 #include <QDialog>
 
@@ -59,4 +62,9 @@ private:
     void zmiana();
     void podgladKoloru();
     void autoRefreshUstaw(bool on, int minutes);
+    // The settings as the controls show them now, in their stored form.
+    RecordFields pokazane() const;
+
+    // The settings as shown after the read or the last save: a save writes only what differs.
+    ShownFields m_pokazane;
 };

@@ -307,25 +307,42 @@ void DictionaryFrame::showRow(const dao::Recordset &rs)
     }
 }
 
+QVariant DictionaryFrame::controlValue(const Field &f) const
+{
+    switch (f.kind) {
+    case FieldKind::Text:
+        return EmptyToNull(qobject_cast<QLineEdit *>(f.control)->text());
+    case FieldKind::Number:
+        return qobject_cast<vui::KelNumber *>(f.control)->Value();
+    case FieldKind::Check:
+        return qobject_cast<QCheckBox *>(f.control)->isChecked();
+    case FieldKind::Combo:
+        return EmptyToNull(qobject_cast<vui::KelCombo *>(f.control)->Value());
+    }
+    return QVariant();
+}
+
+RecordFields DictionaryFrame::shownFields() const
+{
+    RecordFields shown;
+    for (const Field &f : m_fields)
+        if (f.written && !f.key)
+            shown << qMakePair(f.name, controlValue(f));
+    return shown;
+}
+
 void DictionaryFrame::writeRow(dao::Recordset &rs, bool isNew)
 {
     for (const Field &f : m_fields) {
         if (!f.written || (f.key && !isNew))
             continue;
-        switch (f.kind) {
-        case FieldKind::Text:
-            rs.setValue(f.name, EmptyToNull(qobject_cast<QLineEdit *>(f.control)->text()));
-            break;
-        case FieldKind::Number:
-            rs.setValue(f.name, qobject_cast<vui::KelNumber *>(f.control)->Value());
-            break;
-        case FieldKind::Check:
-            rs.setValue(f.name, qobject_cast<QCheckBox *>(f.control)->isChecked());
-            break;
-        case FieldKind::Combo:
-            rs.setValue(f.name, EmptyToNull(qobject_cast<vui::KelCombo *>(f.control)->Value()));
-            break;
-        }
+        const QVariant value = controlValue(f);
+        // A stored row gets only what the user changed: a value its control shows in another
+        // form (a code no list offers) stays as it is. Flags are always written, so that a Null
+        // flag is stored as False.
+        if (!isNew && f.kind != FieldKind::Check && !m_shown.changed(f.name, value))
+            continue;
+        rs.setValue(f.name, value);
     }
 }
 
@@ -376,6 +393,10 @@ void DictionaryFrame::Odczyt()
     m_shownValue = m_list->hasCurrent() ? m_list->Value() : QVariant();
     if (ok)
         afterOdczyt(hasRow);
+    if (hasRow)
+        m_shown.remember(shownFields());
+    else
+        m_shown.forget();
     m_filling = false;
 }
 
@@ -409,6 +430,7 @@ bool DictionaryFrame::Zapisz()
     });
     if (!stored)
         return false;
+    m_shown.remember(shownFields());
 
     m_cmdZapisz->setEnabled(false);
     Trapped(windowTitle() + QStringLiteral(":Zapisz"), [&] {

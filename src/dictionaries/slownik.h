@@ -16,6 +16,7 @@
 // Errors are reported under the window's current caption followed by ":Odczyt", ":Zapisz" or
 // ":Usun"; messages carry that caption as their title (sloSWWKS takes its opener's).
 
+#include "forms_common/records.h"
 #include "platform/db/recordset.h"
 #include "platform/ui/protocols.h"
 
@@ -141,7 +142,8 @@ protected:
     // Puts the row into the controls (default: every field by its kind).
     virtual void showRow(const dao::Recordset &rs);
     // Sets the record's fields from the controls (default: every written, non-key field by its
-    // kind; in new-entry mode also the typed key fields through EmptyToNull).
+    // kind; in new-entry mode also the typed key fields through EmptyToNull). A stored row gets
+    // only the fields whose control changed since Odczyt showed it.
     virtual void writeRow(dao::Recordset &rs, bool isNew);
     // Makes a newly stored row current (typed: the key box's text; counter: the number the
     // database gave it, so that two rows of one name are told apart).
@@ -179,9 +181,14 @@ private:
     void watchControl(QWidget *control);
     QString whereKey() const;
     QVariantList listKey() const;
+    // A field's value as its control gives it, in the stored form.
+    QVariant controlValue(const Field &f) const;
+    // The written, non-key fields as the controls show them.
+    RecordFields shownFields() const;
 
     Description m_desc;
     QList<Field> m_fields;
+    ShownFields m_shown; // the row as Odczyt showed it
     vui::KelList *m_list = nullptr;
     QGroupBox *m_frame = nullptr;
     QPushButton *m_cmdNowy = nullptr;

@@ -120,12 +120,15 @@ void TestAdminDbDialogs::scheduleFlags_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("ticked");
-    QTest::newRow("\"1\": ticked, written back \"1\"") << "1" << true;
-    QTest::newRow("\"1 \": cleared, written \"0\"") << "1 " << false;
+    QTest::newRow("\"1\": ticked") << "1" << true;
+    QTest::newRow("\"1 \": cleared") << "1 " << false;
     QTest::newRow("\"Tak\": cleared") << "Tak" << false;
     QTest::newRow("empty: cleared") << "" << false;
 }
 
+// A flag counts as set only when it is "1"; OK writes back only what the user changed, so a flag
+// another program stored in its own form, and an empty copy folder shown as the archive folder,
+// stay as stored; the box the user clicks is written in the dialog's form.
 void TestAdminDbDialogs::scheduleFlags()
 {
     QFETCH(QString, stored);
@@ -153,13 +156,20 @@ void TestAdminDbDialogs::scheduleFlags()
     UiHarness::click(dlg, QStringLiteral("cmbOk"));
 
     for (const QString &f : flags)
-        QCOMPARE(entryValue(QStringLiteral("test"), f),
-            ticked ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(entryValue(QStringLiteral("test"), f), stored);
     QCOMPARE(
         entryValue(QStringLiteral("test"), QStringLiteral("Kopia co dni")), QStringLiteral("trzy"));
-    QCOMPARE(entryValue(QStringLiteral("test"), QStringLiteral("Kopia folder")), w.copies);
+    QCOMPARE(entryValue(QStringLiteral("test"), QStringLiteral("Kopia folder")), QString());
     QCOMPARE(dlg->result(), int(QDialog::Accepted));
     vui::unloadWindow(dlg);
+
+    dlg = openProperties();
+    child<QCheckBox>(dlg, "cbKopia")->click();
+    UiHarness::click(dlg, QStringLiteral("cmbOk"));
+    vui::unloadWindow(dlg);
+    QCOMPARE(entryValue(QStringLiteral("test"), QStringLiteral("Kopia")),
+        ticked ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(entryValue(QStringLiteral("test"), QStringLiteral("Kopia potwierdz")), stored);
 }
 
 void TestAdminDbDialogs::scheduleWithoutEntry()
@@ -373,6 +383,9 @@ void TestAdminDbDialogs::shortlist()
     entry(QStringLiteral("Gamma"), other, QStringLiteral("1"));
     RegSave(RegKeyBazy + QStringLiteral("\\Gamma"), QStringLiteral("Replika folder"),
         QStringLiteral("/r"));
+    // A flag another program wrote in its own form.
+    RegSave(RegKeyBazy + QStringLiteral("\\Gamma"), QStringLiteral("Defragmentacja"),
+        QStringLiteral("True"));
 
     auto *dlg = new dlgBazaRejestr;
     vui::windows().add(dlg);
@@ -404,6 +417,10 @@ void TestAdminDbDialogs::shortlist()
         entryValue(QStringLiteral("Gamma"), QStringLiteral("Kopia co dni")), QStringLiteral("5"));
     QCOMPARE(entryValue(QStringLiteral("Gamma"), QStringLiteral("Replika folder")),
         QStringLiteral("/r"));
+    // Only what the user changed is written: the untouched flag and copy folder stay as stored.
+    QCOMPARE(entryValue(QStringLiteral("Gamma"), QStringLiteral("Defragmentacja")),
+        QStringLiteral("True"));
+    QCOMPARE(entryValue(QStringLiteral("Gamma"), QStringLiteral("Kopia folder")), QString());
     QCOMPARE(entryValue(QStringLiteral("Alfa"), QStringLiteral("Kopia")), QString());
     QCOMPARE(dlg->lstProgramy->count(), 2);
     QVERIFY(dlg->tabWlas->isTabVisible(1));

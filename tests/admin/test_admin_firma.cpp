@@ -1,6 +1,7 @@
 // The company data dialog: the one dbfir row (added to an empty table), the natural-person
 // switch, the logo stored as the file's bytes and a 0 byte and read back by LogoRead, removal,
-// a file that is no picture, a metafile logo, and the view-only rights.
+// a file that is no picture, a metafile logo, the view-only rights, and that a save writes only
+// the fields the user changed.
 
 #include "admin/dlgbazafirma.h"
 #include "core/periods.h"
@@ -77,6 +78,7 @@ private slots:
     void logoRemovedAndBadFileKeepsLogo();
     void metafileLogoShownAndPrinted();
     void viewOnlyWritesNothing();
+    void untouchedFieldsStayAsStored();
 };
 
 void TestFirma::emptyTableGetsOneRow()
@@ -242,6 +244,37 @@ void TestFirma::viewOnlyWritesNothing()
     h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
     QVERIFY(!w->Zapisz());
     QCOMPARE(rows(h), 0);
+}
+
+// Values the controls cannot show as stored (a kind of document and a tax office no list offers,
+// a natural-person flag written as 1 by another program) survive a save of another field.
+void TestFirma::untouchedFieldsStayAsStored()
+{
+    UiHarness h;
+    paramstest::Connected c(h);
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dbfir (nazwa, OsobaFizyczna, DokRodzaj, "
+                                        "Indusk, Telefon) VALUES ('Jan Nowak', 1, 'Legitymacja', "
+                                        "999, '1')"));
+    // As stored, unconverted: the flag written as 1 reads "1", the program's own form "-1".
+    const auto stored = [](const char *field) {
+        return BaseDatabase
+            .scalar(QStringLiteral("SELECT CAST(%1 AS TEXT) FROM dbfir").arg(QLatin1String(field)))
+            .toString();
+    };
+    dlgBazaFirma *w = open();
+    QVERIFY(w->obOsoba->isChecked());
+    for (const char *phone : { "2", "3" }) {
+        w->pole(QStringLiteral("Telefon"))->setText(QString::fromLatin1(phone));
+        QVERIFY(w->Zapisz());
+        QCOMPARE(stored("Telefon"), QString::fromLatin1(phone));
+        QCOMPARE(stored("DokRodzaj"), QStringLiteral("Legitymacja"));
+        QCOMPARE(stored("Indusk"), QStringLiteral("999"));
+        QCOMPARE(stored("OsobaFizyczna"), QStringLiteral("1"));
+    }
+    w->cmbDokRodzaj->setValue(QStringLiteral("Paszport"));
+    QVERIFY(w->Zapisz());
+    QCOMPARE(stored("DokRodzaj"), QStringLiteral("Paszport"));
+    QCOMPARE(stored("Indusk"), QStringLiteral("999"));
 }
 
 QTEST_MAIN(TestFirma)

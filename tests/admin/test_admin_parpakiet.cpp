@@ -1,5 +1,6 @@
 // The program parameters dialog: the folder check before any write, the refresh interval and the
-// timer, the window size, and what a save applies at once (help file, grid fonts of open lists).
+// timer, the window size, what a save applies at once (help file, grid fonts of open lists), and
+// that a save writes only the settings the user changed.
 
 #include "admin/dlgparpakiet.h"
 #include "core/connection.h"
@@ -60,6 +61,7 @@ private slots:
     void intervalTickedAtZeroStopsTimer();
     void screenSizeMaximisesAndStoresEmpty();
     void saveAppliesHelpFileAndGridFonts();
+    void untouchedSettingsStayAsStored();
 };
 
 void TestParPakiet::folderCheck_data()
@@ -205,6 +207,42 @@ void TestParPakiet::saveAppliesHelpFileAndGridFonts()
         HelpFile(), h.scratch().file(QStringLiteral("pomoc")) + QStringLiteral("/Velonis.html"));
     QCOMPARE(RegSettings().OpcjaCzcionkaKartoteki, QStringLiteral("12"));
     QCOMPARE(list->refreshed, 1);
+}
+
+// Settings the controls cannot show as stored (a mail mode and a font size no list offers, a flag
+// written as "-1", a start window of another version) survive saves of another setting, in the
+// store and in memory.
+void TestParPakiet::untouchedSettingsStayAsStored()
+{
+    UiHarness h;
+    RegPakietKeyCreate();
+    const QList<QPair<QString, QString>> odd {
+        { QStringLiteral("Bez MAPI"), QStringLiteral("4") },
+        { QStringLiteral("Nie zamykaj"), QStringLiteral("-1") },
+        { QStringLiteral("Rozmiar czcionki kartoteki"), QStringLiteral("9") },
+        { QStringLiteral("Okno start"), QStringLiteral("karINNE") },
+    };
+    for (const auto &v : odd)
+        RegSave(programKey(), v.first, v.second);
+    RegPakietKeyOpen();
+    dlgParPakiet *w = open(h);
+    QVERIFY(w);
+    for (int colour : { 255, 65280 }) {
+        w->kolTlo->setValue(colour);
+        QVERIFY(w->Zapisz());
+        QCOMPARE(RegRead(programKey(), RegKolorTlaName, QString()), QString::number(colour));
+        for (const auto &v : odd)
+            QCOMPARE(RegRead(programKey(), v.first, QStringLiteral("?")), v.second);
+        QCOMPARE(RegSettings().OpcjaBezMAPI, QStringLiteral("4"));
+        QCOMPARE(RegSettings().OpcjaCzcionkaKartoteki, QStringLiteral("9"));
+    }
+    // The one the user changes is written.
+    w->cbNieZamykaj->click();
+    QVERIFY(w->Zapisz());
+    QCOMPARE(RegRead(programKey(), QStringLiteral("Nie zamykaj"), QStringLiteral("?")),
+        QStringLiteral("1"));
+    QCOMPARE(RegRead(programKey(), QStringLiteral("Bez MAPI"), QStringLiteral("?")),
+        QStringLiteral("4"));
 }
 
 QTEST_MAIN(TestParPakiet)

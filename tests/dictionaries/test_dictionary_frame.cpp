@@ -1,7 +1,8 @@
 // The dictionary window frame, driven offscreen on the units-of-measure window (and on the
 // product groups for the counter-key form): the empty table, new entries and their key forms, the
 // question on a row change and on closing, Esc, errors under the caption, BaseChange, and the
-// rights at the write however the window was opened.
+// rights at the write however the window was opened, and that a save of a stored row writes only
+// the fields the user changed.
 
 #include "core/user.h"
 #include "dictfixture.h"
@@ -32,6 +33,7 @@ private slots:
     void rightsAtTheWrite_data();
     void rightsAtTheWrite();
     void refreshReachesBoundCombo();
+    void untouchedFieldsStayAsStored();
 };
 
 void TestDictionaryFrame::emptyTableFirstEntryApostropheAndLastRow()
@@ -310,6 +312,33 @@ void TestDictionaryFrame::refreshReachesBoundCombo()
     box(win, "txtNazwa")->setText(QStringLiteral("metr bieżący"));
     UiHarness::click(win, "cmdZapisz");
     QVERIFY(combo->Exists(QStringLiteral("mb")));
+}
+
+// A product group whose kind no list entry offers and whose marker is gone: renaming it keeps
+// both; choosing a kind writes it.
+void TestDictionaryFrame::untouchedFieldsStayAsStored()
+{
+    World w;
+    BaseDatabase.execute(QStringLiteral("DELETE FROM swpro"));
+    BaseDatabase.execute(QStringLiteral("DELETE FROM swgpr"));
+    BaseDatabase.execute(QStringLiteral(
+        "INSERT INTO swgpr (nazwa, Rodzaj, Indwks) VALUES ('Grupa', 'Materiały', 99)"));
+    auto gpr = w.open<slo::SloSWGPR>(QStringLiteral("sloSWGPR"));
+    const auto stored = [&](const char *field) {
+        return w.scalar(QStringLiteral("SELECT %1 FROM swgpr").arg(QLatin1String(field)))
+            .toString();
+    };
+    for (const char *name : { "Grupa 2", "Grupa 3" }) {
+        box(gpr, "txtNazwa")->setText(QString::fromUtf8(name));
+        QVERIFY(gpr->Zapisz());
+        QCOMPARE(stored("nazwa"), QString::fromUtf8(name));
+        QCOMPARE(stored("Rodzaj"), QStringLiteral("Materiały"));
+        QCOMPARE(stored("Indwks"), QStringLiteral("99"));
+    }
+    gpr->findChild<vui::KelCombo *>(QStringLiteral("cmbRodzaj"))->setValue(QStringLiteral("Towary"));
+    QVERIFY(gpr->Zapisz());
+    QCOMPARE(stored("Rodzaj"), QStringLiteral("Towary"));
+    QCOMPARE(stored("Indwks"), QStringLiteral("99"));
 }
 
 QTEST_MAIN(TestDictionaryFrame)
