@@ -178,13 +178,18 @@ bool RecordEditorWindow::saveQuestion()
 {
     if (!hasUnsavedChanges())
         return true;
+    // Under the window's caption: asked as the program ends, the question says which window and
+    // record it is about.
     switch (vui::msgBox(kSaveQuestion, vui::Buttons::YesNoCancel, vui::Icon::Question,
-        vui::Answer::NoAnswer, QString(), this)) {
+        vui::Answer::NoAnswer, windowTitle(), this)) {
     case vui::Answer::Yes:
         beforeSave();
         // A failed save keeps the window with what was typed.
         return KarZapisz(Tag());
     case vui::Answer::No:
+        // The changes are given up: a hidden editor keeps nothing to ask about or to save later
+        // (its next opening reads the record or starts empty).
+        FormDataChangedSet(this, false);
         return true;
     default:
         return false;

@@ -71,8 +71,9 @@ public:
     // screen belongs to the previous database and must never be written into the new one.
     void BaseChange() override;
 
-    // Asks "Dane zostały zmienione. Zapisać zmiany?" when the user may write and a control's data
-    // changed. True when the window may go: nothing changed, No, or Yes and the save succeeded.
+    // Asks "Dane zostały zmienione. Zapisać zmiany?" under the window's caption when the user may
+    // write and a control's data changed. True when the window may go: nothing changed, No (the
+    // changes are dropped), or Yes and the save succeeded.
     bool saveQuestion();
     // Whether the question would be asked now: the user may write and a control's data changed.
     bool hasUnsavedChanges();

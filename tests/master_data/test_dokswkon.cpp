@@ -1,8 +1,9 @@
 // The contractor editor and its contact-person panel: how a contractor is saved as a row (the
 // group and duplicate questions, the conversions of the term, the short name, "(brak)"), the
 // close-after-save flag, the panel's three modes, a person never stored without its contractor
-// and never lost when its save fails, the closing question and BaseChange, a view-only user,
-// the dictionaries of the Insert key, and the mail and web buttons.
+// and never lost when its save fails, the closing question and BaseChange, a record refused with
+// "No" that is gone for good, a view-only user, the dictionaries of the Insert key, and the mail
+// and web buttons.
 
 #include "core/regstore.h"
 #include "core/user.h"
@@ -135,6 +136,7 @@ private slots:
     void failedPersonSaveKeepsTheEditorOpen();
     void closingQuestionAndBaseChange();
     void declinedContractorIsNotAskedAgain();
+    void refusedRecordIsGone();
     void viewOnlyUser();
     void insertKeyOpensTheDictionary();
     void mailAndWebButtons();
@@ -643,6 +645,42 @@ void TestDokSwkon::mailAndWebButtons()
     QVERIFY(calls.at(0).arguments.join(' ').startsWith(QStringLiteral("mailto:biuro@firma.pl")));
     QCOMPARE(calls.at(1).arguments, QStringList { QStringLiteral("http://www.firma.pl") });
     RegSettings().OpcjaBezMAPI.clear();
+}
+
+// "No" to the closing question drops the changes: the hidden editor has nothing to ask about or
+// to save when the program ends, and the next new contractor starts empty. A question asked
+// when the window closes names the window in its title.
+void TestDokSwkon::refusedRecordIsGone()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"), QStringLiteral("NIP"),
+        QStringLiteral("5260001111"));
+    Opener *list = openList();
+    for (int round = 0; round < 2; ++round) {
+        QPointer<DokSwkon> ed = newContractor(list);
+        QCOMPARE(ctl<QPlainTextEdit>(ed, "txtNazwa")->toPlainText(), QString());
+        type(ed, "txtNazwa", QStringLiteral("Odrzucona"));
+        type(ed, "txtNumIde", QStringLiteral("5260001111"));
+        w.h.prompts().answer(vui::Answer::No, SwkonDuplicateNumberQuestion("5260001111"));
+        QTest::keyClick(ctl<QWidget>(ed, "txtNumIde"), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(ed->isVisible());
+        w.h.prompts().answer(vui::Answer::No, kQuestion);
+        UiHarness::click(ed, "cmdAnuluj");
+        QVERIFY(!ed->isVisible());
+        QVERIFY(!FormDataChanged(ed));
+        // The program's end closes it: no question, nothing written.
+        if (round == 1) {
+            QVERIFY(ed->close());
+            QTRY_VERIFY(ed.isNull());
+        }
+        QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+    }
+    // A changed editor still shown asks, under its own caption.
+    QPointer<DokSwkon> ed = newContractor(list);
+    type(ed, "txtNazwa", QStringLiteral("Pokazana"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    QVERIFY(!ed->close());
+    QCOMPARE(w.h.prompts().asked().last().title, QStringLiteral("Nowy kontrahent"));
 }
 
 QTEST_MAIN(TestDokSwkon)

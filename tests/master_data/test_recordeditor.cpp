@@ -367,7 +367,9 @@ void TestRecordEditor::anulujQuestion()
     w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
     UiHarness::click(ed, "cmdAnuluj");
     QVERIFY(ed->isVisible());
-    QCOMPARE(w.h.prompts().asked().last().title, QStringLiteral("Velonis VAT"));
+    // Titled with the window's caption, so that asked at the program's end it names its window.
+    QCOMPARE(w.h.prompts().asked().last().title, ed->windowTitle());
+    QCOMPARE(ed->windowTitle(), QStringLiteral("Symbol klasyfikacji CN: 10"));
     w.h.prompts().answer(vui::Answer::Yes, kQuestion);
     UiHarness::click(ed, "cmdAnuluj");
     QVERIFY(!ed->isVisible());
