@@ -347,6 +347,8 @@ bool dlgBazaFirma::Zapisz()
     // write happens.
     if (!UserWriteCheck())
         return false;
+    if (!vui::KelDate::checkAll(this))
+        return false;
     firma::LogoZmiana logo;
     logo.rodzaj = m_logo;
     if (m_logo == firma::LogoZmiana::Rodzaj::Plik) {

@@ -748,6 +748,9 @@ void DajDok::UstawRodzaj(const QString &rodzaj)
 
 void DajDok::cmdWybierz_Click()
 {
+    // A filter date that does not exist is refused, never dropped from the condition.
+    if (!vui::KelDate::checkAll(this))
+        return;
     if (m_rodzaj == DajDokRodzaj::MG)
         kindList();
     KarRefresh(false);

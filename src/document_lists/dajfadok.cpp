@@ -319,6 +319,9 @@ void DajFadok::GridRefresh()
 
 void DajFadok::cmdWybierz_Click()
 {
+    // A filter date that does not exist is refused, never dropped from the condition.
+    if (!vui::KelDate::checkAll(this))
+        return;
     KarRefresh(false);
 }
 

@@ -70,6 +70,7 @@ DlgFiltrEdycja::DlgFiltrEdycja(QWidget *parent)
     numWartosc->setFormat(QStringLiteral("General Number"));
     datWartosc = new vui::KelDate(fraWlas);
     datWartosc->setObjectName(QStringLiteral("datWartosc"));
+    datWartosc->setFieldName(QStringLiteral("Wartość")); // the label's buddy is the text box
     cmbWartosc = new vui::KelCombo(fraWlas);
     cmbWartosc->setObjectName(QStringLiteral("cmbWartosc"));
     cmdNowy = vui::button(this, "cmdNowy", QStringLiteral("&Nowy"));
@@ -439,6 +440,10 @@ bool DlgFiltrEdycja::WarunekZapisz()
     }
     const QString op = opValue.toString();
     const FilterValueKind kind = ValueKindOf(columnType(column));
+    // A typed date that does not exist is refused as such, not as a missing value.
+    if (kind == FilterValueKind::Date && datWartosc->isEnabled() && OperatorTakesValue(op)
+        && !datWartosc->checkValue())
+        return false;
     // A date, and a Yes/No value, must be given unless the comparison takes none.
     const bool needsDate = kind == FilterValueKind::Date && datWartosc->isEnabled()
         && datWartosc->isNull() && OperatorTakesValue(op);

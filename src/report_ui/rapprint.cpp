@@ -13,6 +13,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kellist.h"
+#include "platform/ui/keldate.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/kelupdown.h"
 #include "platform/ui/modal.h"
@@ -592,6 +593,9 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
 
 void rapPrint::cmdDrukuj_Click()
 {
+    // A parameter date that does not exist stops the run before anything is printed.
+    if (!vui::KelDate::checkAll(m_parParam))
+        return;
     QList<QPointer<QWidget>> off = disableContents(this);
     Trapped(QString(), [&] {
         RepParamRead(*m_parParam);
@@ -609,6 +613,9 @@ void rapPrint::cmdDrukuj_Click()
 
 void rapPrint::cmdPodglad_Click()
 {
+    // A parameter date that does not exist stops the run before anything is printed.
+    if (!vui::KelDate::checkAll(m_parParam))
+        return;
     QList<QPointer<QWidget>> off = disableContents(this);
     Trapped(QString(), [&] {
         RepParamRead(*m_parParam);
@@ -621,6 +628,8 @@ void rapPrint::cmdPodglad_Click()
 
 void rapPrint::cmdExport_Click()
 {
+    if (!vui::KelDate::checkAll(m_parParam))
+        return;
     vui::BusyCursor busy;
     Trapped(QString(), [&] {
         RepParamRead(*m_parParam);
@@ -646,6 +655,8 @@ void rapPrint::cmdExport_Click()
 
 void rapPrint::WyslijPDF()
 {
+    if (!vui::KelDate::checkAll(m_parParam))
+        return;
     try {
         std::optional<vui::BusyCursor> busy(std::in_place);
         const QString folder = RepMailFolder();

@@ -172,6 +172,13 @@ RepParamQuery RepParamSql(const QString &templateName)
         RepParam &p = params[i];
         if (p.Operator.isEmpty())
             p.Operator = QStringLiteral("=");
+        // A date typed that does not exist is no empty date: the run stops, the condition is
+        // never silently dropped.
+        if (p.Typ == QLatin1String("DATE") && p.Klauzula == QLatin1String("WHERE")
+            && !hasValue(p.Wartosc) && !p.Tekst.trimmed().isEmpty()) {
+            q.failedLabel = p.Nazwa;
+            break;
+        }
         if (!hasValue(p.Wartosc))
             continue;
         const QString text = vtext::cstr(p.Wartosc);

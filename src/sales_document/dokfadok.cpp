@@ -834,6 +834,19 @@ void DokFadok::opuscPole()
 
 bool DokFadok::ZapiszDokument()
 {
+    // Every date box holds a date or nothing before any check of the save runs; so does the
+    // payment term when it is written as a date.
+    if (!vui::KelDate::checkAll(this))
+        return false;
+    const QString term = m_cmbTerplat->currentText();
+    if (m_cmbTerplat->isEnabled() && vui::KelDate::looksLikeDate(term) && !isDateText(term)) {
+        vui::msgBox(vui::KelDate::invalidText(QStringLiteral("Termin płatności"), term, false),
+            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
+        m_cmbTerplat->setFocus();
+        if (QLineEdit *edit = m_cmbTerplat->lineEdit())
+            edit->selectAll();
+        return false;
+    }
     opuscPole();
     const SalesDocumentSaveFn &save = saveSeam();
     if (!save)
@@ -1145,7 +1158,9 @@ void DokFadok::cmbTerplat_Click(int index)
 
 void DokFadok::txtDatawyst_LostFocus()
 {
-    if (poprawa())
+    // A date that does not exist proposes nothing: the box refuses it and keeps the focus, and
+    // the number proposed for the last good date stays.
+    if (poprawa() || !m_txtDatawyst->isValid())
         return;
     step([&] {
         if (SpRejestrBiezacy.NumAuto) {

@@ -311,6 +311,8 @@ void DokFazap::txtZaplacono_Akcja()
 
 void DokFazap::cmdZapisz_Click()
 {
+    if (!vui::KelDate::checkAll(this))
+        return;
     // Rights are checked where the write happens: a view-only user reaches the dialog too.
     if (!UserWriteCheck(QStringLiteral("swrsp"), parIndrsp))
         return;

@@ -390,9 +390,11 @@ void TestDajDok::warehouseDocuments()
     p->cmdWybierz_Click();
     QCOMPARE(p->DataSource()->recordCount(), 3); // the internal document too
 
-    // A partly typed date adds no condition; a whole one does.
+    // A partly typed date is refused, naming its box, and never dropped from the condition; a
+    // whole one becomes the condition.
     auto *data = p->findChild<vui::KelDate *>(QStringLiteral("txtData"));
     data->setTextValue(QStringLiteral("6.5."));
+    w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Pole „Data wystaw.”: 6.5. nie jest poprawną datą"));
     p->cmdWybierz_Click();
     QCOMPARE(p->DataSource()->recordCount(), 3);
     data->setValue(QDate(2024, 5, 7));

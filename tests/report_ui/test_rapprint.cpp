@@ -11,6 +11,7 @@
 #include "platform/mail/outlook.h"
 #include "platform/report/printers.h"
 #include "platform/ui/kellist.h"
+#include "platform/ui/keldate.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/kelupdown.h"
 #include "platform/ui/windows.h"
@@ -19,6 +20,7 @@
 #include "report_ui/rapview.h"
 #include "reports/fields.h"
 #include "reports/identifiers.h"
+#include "reports/params.h"
 #include "reports/reportcall.h"
 #include "support/uiharness.h"
 
@@ -53,6 +55,7 @@ private slots:
     void batch();
     void fieldsRefuse();
     void messages();
+    void dateThatDoesNotExist();
     void mailRoads_data();
     void mailRoads();
     void mailFolder();
@@ -505,6 +508,45 @@ void TestRapPrint::messages()
     QCOMPARE(dlg->barDruk->value(), 0);
     QVERIFY(!w.h.fakeBin().waitForCalls(1, 300));
     QVERIFY(dlg->isVisible());
+}
+
+// "Od daty" 31.02.2026 stops every run with a message naming the parameter, the focus back in it
+// on the parameters page; the condition is never dropped from the print. A day that exists prints.
+void TestRapPrint::dateThatDoesNotExist()
+{
+    World w;
+    const QString caption = QStringLiteral("Raport - Sprzedaż wg dokumentów");
+    QPointer<rapPrint> dlg = w.open(QString(), QStringLiteral("SPDOK"), caption);
+    QVERIFY(dlg);
+    const int row = rowOf(QStringLiteral("Od daty"));
+    QVERIFY(row > 0);
+    auto *box = qobject_cast<vui::KelDate *>(dlg->parParam()->editorAt(row));
+    QVERIFY(box);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("31.02.2026"));
+    dlg->tabPrint->setCurrentIndex(0);
+    for (QPushButton *action : { dlg->cmdPodglad, dlg->cmdDrukuj, dlg->cmdExport }) {
+        w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Pole „Od daty”: 31.02.2026"));
+        QTest::mouseClick(action, Qt::LeftButton);
+        QVERIFY(dlg);
+        QCOMPARE(dlg->tabPrint->currentWidget(), dlg->parParam());
+        QVERIFY(w.printer.jobs().isEmpty());
+    }
+    // The run's own check, for a caller that reads the grid without the dialog's.
+    RepParamRead(*dlg->parParam());
+    QCOMPARE(RepParamSql(QStringLiteral("rapFADOK1")).failedLabel, QStringLiteral("Od daty"));
+
+    // A day that exists becomes the condition.
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("28.02.2026"));
+    QVERIFY(vui::KelDate::checkAll(dlg));
+    RepParamRead(*dlg->parParam());
+    const RepParamQuery q = RepParamSql(QStringLiteral("rapFADOK1"));
+    QVERIFY(!q.failed());
+    bool dated = false;
+    for (const RepCondition &c : q.where)
+        dated = dated || c.value == QVariant(QDate(2026, 2, 28));
+    QVERIFY(dated);
 }
 
 void TestRapPrint::mailRoads_data()

@@ -651,6 +651,26 @@ void TestDokFadok::issueDateAndCurrencyRule()
     QCOMPARE(w->txtDatasprz()->date(), QDate(2024, 2, 12));
     QVERIFY(w->txtNumer()->text().endsWith(QStringLiteral("/2024")));
 
+    // A day that does not exist proposes no number, and the save names the date box, not the
+    // number, before anything else is checked.
+    const QString number = w->txtNumer()->text();
+    int saves = 0;
+    SalesDocumentSaveInstall([&](DokFadok &) {
+        ++saves;
+        return false;
+    });
+    w->txtDatawyst()->selectAll();
+    QTest::keyClicks(w->txtDatawyst(), QStringLiteral("31.02.2026"));
+    focusOut(w->txtDatawyst());
+    QCOMPARE(w->txtNumer()->text(), number);
+    world.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Pole „Data wystawienia”: 31.02.2026 nie jest poprawną datą."));
+    QVERIFY(!w->ZapiszDokument());
+    QCOMPARE(saves, 0);
+    QCOMPARE(world.h.prompts().asked().last().icon, vui::Icon::Exclamation);
+    QCOMPARE(w->txtNumer()->text(), number);
+    w->txtDatawyst()->setValue(QDate(2024, 2, 12));
+
     // A foreign currency on "FVAT" shows the rate only while the document has VAT.
     w->cmbIndwal()->setValue(QStringLiteral("EUR"));
     QVERIFY(w->txtKurs()->isHidden());

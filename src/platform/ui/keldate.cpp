@@ -1,9 +1,17 @@
 #include "platform/ui/keldate.h"
 
 #include "platform/db/value.h"
+#include "platform/ui/prompts.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
 
 namespace vui {
 
@@ -65,6 +73,13 @@ QDate KelDate::parse(const QString &text, const QString &format)
         return QDate(fullYear(m.captured(3).toInt(), int(m.captured(3).size())),
             m.captured(2).toInt(), m.captured(1).toInt());
     return QDate();
+}
+
+bool KelDate::looksLikeDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4}-\\d{1,2}-\\d{1,2}|\\d{1,2}[.\\-/ ]\\d{1,2}[.\\-/ ](\\d{2}|\\d{4}))$"));
+    return form.match(text.trimmed()).hasMatch();
 }
 
 QVariant KelDate::Value() const
@@ -137,6 +152,93 @@ void KelDate::focusOutEvent(QFocusEvent *event)
     if (m_valid && m_value.isValid())
         setText(m_value.toString(m_format));
     QLineEdit::focusOutEvent(event);
+    if (m_valid || m_checking)
+        return;
+    // Left for another input control of the same window: refused there and then. A button is
+    // left alone (its action checks the dates it uses; Anuluj uses none), and so is a change of
+    // window or a menu.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason
+        && reason != Qt::MouseFocusReason && reason != Qt::ShortcutFocusReason)
+        return;
+    QWidget *next = QApplication::focusWidget();
+    if (!next || next->window() != window() || qobject_cast<QAbstractButton *>(next))
+        return;
+    // After the focus change has ended: the message box must not interleave with it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_valid && !hasFocus() && isEnabled() && isVisible())
+            checkValue();
+    });
+}
+
+QString KelDate::fieldName() const
+{
+    if (!m_fieldName.isEmpty())
+        return m_fieldName;
+    for (const QLabel *label : window()->findChildren<QLabel *>()) {
+        if (label->buddy() != this)
+            continue;
+        QString text = label->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        text.replace(QLatin1String("&&"), QLatin1String("&"));
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text.trimmed();
+    }
+    return QString();
+}
+
+QString KelDate::invalidText(const QString &fieldName, const QString &text, bool monthOnly)
+{
+    const QString form = monthOnly ? QStringLiteral("mm.rrrr") : QStringLiteral("dd.mm.rrrr");
+    const QString what = fieldName.isEmpty()
+        ? QStringLiteral("„%1” nie jest poprawną datą.").arg(text.trimmed())
+        : QStringLiteral("Pole „%1”: %2 nie jest poprawną datą.").arg(fieldName, text.trimmed());
+    return what + QStringLiteral(" Wprowadź datę w postaci %1.").arg(form);
+}
+
+bool KelDate::checkValue()
+{
+    if (m_valid)
+        return true;
+    m_checking = true;
+    // A box on another tab page is brought to the front first.
+    for (QWidget *page = this; page && page->parentWidget(); page = page->parentWidget()) {
+        if (auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget())) {
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(page);
+            else
+                stack->setCurrentWidget(page);
+        }
+    }
+    msgBox(invalidText(fieldName(), text(), monthOnly(m_format)), Buttons::Ok, Icon::Exclamation,
+        Answer::NoAnswer, QString(), window());
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    m_checking = false;
+    return false;
+}
+
+bool KelDate::checkAll(QWidget *root)
+{
+    if (!root)
+        return true;
+    QList<KelDate *> boxes;
+    if (auto *self = qobject_cast<KelDate *>(root))
+        boxes << self;
+    boxes << root->findChildren<KelDate *>();
+    for (KelDate *box : boxes) {
+        if (box->isValid() || !box->isEnabled())
+            continue;
+        // Hidden by the program (not merely on another tab page): nothing to type into.
+        bool hidden = false;
+        for (QWidget *w = box; w && w != root && !hidden; w = w->parentWidget())
+            hidden = w->isHidden() && !qobject_cast<QStackedWidget *>(w->parentWidget());
+        if (!hidden)
+            return box->checkValue();
+    }
+    return true;
 }
 
 } // namespace vui

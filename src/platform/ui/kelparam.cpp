@@ -91,6 +91,8 @@ QWidget *KelParam::makeEditor(int row, const KelParamRow &def)
     }
     case Kind::Date: {
         auto *d = new KelDate;
+        // A date that does not exist is refused under the parameter's name.
+        d->setFieldName(def.label);
         connect(d, &KelDate::valueChanged, this, [this, row] { emit rowValueChanged(row); });
         editor = d;
         break;

@@ -1,4 +1,5 @@
-// The maker's edit controls: number, date, up-down, browse box and colour.
+// The maker's edit controls: number, date (and its refusal of a day that does not exist), up-down,
+// browse box and colour.
 
 #include "platform/text/currency.h"
 #include "platform/ui/kelclick.h"
@@ -8,8 +9,12 @@
 #include "platform/ui/kelupdown.h"
 #include "support/scriptedprompts.h"
 
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -32,6 +37,9 @@ private slots:
     void dateParsing_data();
     void dateParsing();
     void dateValueTextAndValidity();
+    void dateLooksLikeDate_data();
+    void dateLooksLikeDate();
+    void dateThatDoesNotExistIsRefused();
     void upDownClickAndColor();
 };
 
@@ -174,6 +182,97 @@ void TestKelEdits::dateValueTextAndValidity()
     QCOMPARE(box.Text(), QStringLiteral("05.2024"));
     QCOMPARE(box.date(), QDate(2024, 5, 1));
     QCOMPARE(edited.size(), 1);
+}
+
+void TestKelEdits::dateLooksLikeDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("looks");
+    QTest::newRow("a day that does not exist") << "31.02.2026" << true;
+    QTest::newRow("two-digit year with dashes") << "1-2-26" << true;
+    QTest::newRow("iso") << "2026-02-31" << true;
+    QTest::newRow("a wording") << "od daty otrzymania faktury" << false;
+    QTest::newRow("the placeholder") << "[data]" << false;
+    QTest::newRow("a number of days") << "14" << false;
+}
+
+void TestKelEdits::dateLooksLikeDate()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, looks);
+    QCOMPARE(KelDate::looksLikeDate(text), looks);
+}
+
+// A day that does not exist is refused under the box's name (its label's text), by an action's
+// check and by leaving the box for another input control; the focus goes back into the box,
+// on its tab page. Leaving it for a button, or a good date, says nothing.
+void TestKelEdits::dateThatDoesNotExistIsRefused()
+{
+    uitest::ScriptedPrompts prompts;
+    QWidget window;
+    auto *tabs = new QTabWidget(&window);
+    auto *first = new QWidget;
+    auto *other = new QLineEdit(first);
+    auto *button = new QPushButton(QStringLiteral("Anuluj"), first);
+    auto *second = new QWidget;
+    auto *form = new QFormLayout(second);
+    auto *box = new KelDate;
+    form->addRow(QStringLiteral("&Od daty:"), box);
+    auto *next = new QLineEdit;
+    form->addRow(QStringLiteral("Do daty"), next);
+    (new QVBoxLayout(first))->addWidget(other);
+    first->layout()->addWidget(button);
+    tabs->addTab(first, QStringLiteral("Ogólne"));
+    tabs->addTab(second, QStringLiteral("Parametry"));
+    (new QVBoxLayout(&window))->addWidget(tabs);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(box->fieldName(), QStringLiteral("Od daty"));
+
+    const QString text = KelDate::invalidText(QStringLiteral("Od daty"), "31.02.2026", false);
+    QCOMPARE(text,
+        QStringLiteral("Pole „Od daty”: 31.02.2026 nie jest poprawną datą. Wprowadź datę w postaci "
+                       "dd.mm.rrrr."));
+    for (const QString &typed : { QStringLiteral("31.02.2026"), QStringLiteral("29.02.2025") }) {
+        // An action's check, with the box on a tab page not shown.
+        tabs->setCurrentIndex(1);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        tabs->setCurrentIndex(0);
+        prompts.answer(vui::Answer::Ok, QStringLiteral("Pole „Od daty”: ") + typed);
+        QVERIFY(!KelDate::checkAll(&window));
+        QCOMPARE(tabs->currentIndex(), 1);
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(box->selectedText(), typed);
+        QCOMPARE(prompts.asked().last().icon, vui::Icon::Exclamation);
+        // Leaving for another input control: told once the focus has moved, and put back.
+        prompts.answer(vui::Answer::Ok, QStringLiteral("Pole „Od daty”: ") + typed);
+        next->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(prompts.pending(), 0);
+        QTRY_VERIFY(box->hasFocus());
+    }
+    // Leaving for a button asks nothing (its action checks what it uses).
+    const int asked = int(prompts.asked().size());
+    tabs->setCurrentIndex(0);
+    button->setFocus(Qt::MouseFocusReason);
+    QTest::qWait(20);
+    QCOMPARE(int(prompts.asked().size()), asked);
+    // A day that exists, or nothing, passes.
+    for (const QString &good : { QStringLiteral("28.02.2026"), QString() }) {
+        box->setFocus();
+        box->selectAll();
+        if (good.isEmpty())
+            QTest::keyClick(box, Qt::Key_Delete);
+        else
+            QTest::keyClicks(box, good);
+        QVERIFY(KelDate::checkAll(&window));
+        next->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
+    }
+    QCOMPARE(int(prompts.asked().size()), asked);
+    prompts.verifyAllUsed();
 }
 
 void TestKelEdits::upDownClickAndColor()
