@@ -530,7 +530,8 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
         m_stan.ZrodloIndrsp = key(indrsp);
         m_stan.ZrodloInddok = text(inddok);
         m_stan.ZrodloNumer = text(numer);
-        m_stan.Zmieniony = false;
+        // A document made from another one is new work: closing it asks, as for every load.
+        m_stan.Zmieniony = true;
     });
 }
 

@@ -225,8 +225,11 @@ bool SalesDocumentSave(DokFadok &w)
     const salesdoc::SaveCheckResult check
         = salesdoc::SaveChecks(in, salesdoc::DefaultSaveCheckServices(), &w);
     if (!check.pass) {
-        if (check.uwagi)
+        if (check.uwagi) {
             w.txtUwagi()->setPlainText(*check.uwagi);
+            // The reason is typed after the prompt, where the cursor waits.
+            w.txtUwagi()->moveCursor(QTextCursor::End);
+        }
         if (check.tab >= 0)
             w.tabPoz()->setCurrentIndex(check.tab);
         focusControl(w, check.focus);

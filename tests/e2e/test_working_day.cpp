@@ -277,8 +277,9 @@ void TestWorkingDay::printInvoice(World &w)
     expectLines(printed, expected);
 }
 
-// A "KFVAT" of the invoice: loaded through the picker of sales documents, the first line's
-// quantity lowered from 2 to 1, saved and printed.
+// A "KFVAT" of the invoice: loaded through the picker of sales documents (a load is a change:
+// "Zamknij" asks), the first line's quantity lowered from 2 to 1, refused without a reason (the
+// cursor waits after the prompt, where the reason is typed), saved and printed.
 void TestWorkingDay::correctInvoice(World &w)
 {
     QWidget *list = window("karFADOK");
@@ -294,6 +295,9 @@ void TestWorkingDay::correctInvoice(World &w)
     click(picker, "cmdWybierz");
     click(picker, "cmdWpisz");
     QCOMPARE(ctl<QLineEdit>(doc, "txtKorNumer")->text(), w.number);
+    w.h.prompts().answer(vui::Answer::Cancel, QStringLiteral(" został zmieniony. Zapisać zmiany?"));
+    click(doc, "cmdZamknij");
+    QCOMPARE(window("dokFADOK"), doc);
 
     auto *grid = ctl<vui::FlexGrid>(doc, "gridPoz");
     grid->setRow(1);
@@ -308,7 +312,13 @@ void TestWorkingDay::correctInvoice(World &w)
     QCOMPARE(ctl<QLineEdit>(doc, "txtRazNetto")->text(), QStringLiteral("-123,45"));
     QCOMPARE(ctl<QLineEdit>(doc, "txtRazVAT")->text(), QStringLiteral("-28,40"));
     QCOMPARE(ctl<QLineEdit>(doc, "txtRazBrutto")->text(), QStringLiteral("-151,85"));
-    type(ctl(doc, "txtUwagi"), QStringLiteral("Powód korekty: zwrot jednej ryzy papieru"));
+    w.h.prompts().answer(
+        vui::Answer::Ok, QStringLiteral("W polu: Uwagi wpisz powód korekty i spróbuj ponownie."));
+    click(doc, "cmdZapisz");
+    auto *uwagi = ctl<QPlainTextEdit>(doc, "txtUwagi");
+    QCOMPARE(uwagi->toPlainText(), QStringLiteral("Powód korekty: "));
+    QTest::keyClicks(uwagi, QStringLiteral("zwrot jednej ryzy papieru"));
+    QCOMPARE(uwagi->toPlainText(), QStringLiteral("Powód korekty: zwrot jednej ryzy papieru"));
     const QString expectedNumber = nextNumber(QDate::currentDate());
     ctl<QCheckBox>(doc, "cbDrukuj")->setChecked(true);
     click(doc, "cmdZapisz");

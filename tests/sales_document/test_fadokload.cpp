@@ -275,7 +275,11 @@ void TestFadokLoad::correctionRule()
     QCOMPARE(w->txtUwagi()->toPlainText(), QStringLiteral("Powód korekty:"));
     QCOMPARE(w->stan().PopKorIndrsp, 1);
     QCOMPARE(w->stan().ZrodloInddok, QStringLiteral("FVAT"));
-    QVERIFY(!w->stan().Zmieniony);
+    // A load is a change: closing the editor asks.
+    QVERIFY(w->stan().Zmieniony);
+    world.h.prompts().answer(
+        vui::Answer::Cancel, QStringLiteral("Korekta Faktury VAT Nr ") + w->txtNumer()->text());
+    QVERIFY(!w->close());
 
     // A correction saved earlier points to the invoice: refused, the picker stays open.
     BaseDatabase.execute(QStringLiteral(
