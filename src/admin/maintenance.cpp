@@ -247,20 +247,34 @@ bool compact(const QString &path, const QString &password, const QString &name)
     return true;
 }
 
-// The copy proper, after the question. True when the copies are made.
-bool copy(const QString &path, const QString &password, const QString &name, const QString &key,
-    QString &folder)
+// The copy's folder: the entry's, else the program's archive folder. Empty, or not a folder:
+// the user is told where to set it and the answer is false.
+bool copyFolder(const QString &key, QString &folder)
 {
     folder = normalizedFolder(RegRead(key, kCopyFolderValue, QString()));
     if (folder.isEmpty())
         folder = normalizedFolder(RegSettings().FolderArchiwum);
+    const QString where = QStringLiteral(
+        "Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy.");
     if (folder.isEmpty()) {
-        message(
-            QStringLiteral(
-                "Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka Kopia bazy."),
+        message(where, vui::Icon::Exclamation, kCopyErrorTitle);
+        return false;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        message(QStringLiteral("Folder kopiowania: %1 nie istnieje. ")
+                    .arg(QDir::toNativeSeparators(folder))
+                + where,
             vui::Icon::Exclamation, kCopyErrorTitle);
         return false;
     }
+    return true;
+}
+
+// The copy proper, after the question, into a folder checked before it. True when the copies
+// are made.
+bool copy(const QString &path, const QString &password, const QString &name, const QString &key,
+    const QString &folder)
+{
     const QDir dir(folder);
     // Each copy is written beside its target, verified and only then renamed onto it, so the
     // previous copy of that name stays until the new one is complete.
@@ -302,6 +316,18 @@ void setDefragTestHook(std::function<void(DefragStage, const QString &)> hook)
 
 } // namespace admin
 
+bool BaseToArchiwFolderCheck(const QString &path)
+{
+    QString folder;
+    try {
+        return admin::copyFolder(admin::databaseEntryKey(admin::databaseEntryName(path)), folder);
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(QStringLiteral("BaseToArchiw"));
+        return false;
+    }
+}
+
 void BaseDefrag(const QString &path, const QString &password, bool forced)
 {
     using namespace admin;
@@ -339,11 +365,14 @@ void BaseToArchiw(const QString &path, const QString &password, bool forced)
     bool statusShown = false;
     try {
         const ScheduleDecision d = decide(key, copyNames(), forced);
+        // A copy due without a folder to go to is not offered: the user is told where to set it.
+        QString folder;
+        if (d.outcome == ScheduleDecision::Outcome::Due && !copyFolder(key, folder))
+            return;
         if (!mayRun(d, copyQuestion(name, d.shownLastRun), kCopyQuestionTitle))
             return;
         setStatus(QStringLiteral("Kopiowanie bazy %1...").arg(name));
         statusShown = true;
-        QString folder;
         if (copy(path, password, name, key, folder)) {
             RegSave(key, copyNames().lastRun, lastRunText(now()));
             if (copySuccessShown(d.confirm)) {

@@ -24,6 +24,10 @@
 // path: the database file; password: its password ("" for none); forced: the user's command.
 void BaseDefrag(const QString &path, const QString &password, bool forced);
 void BaseToArchiw(const QString &path, const QString &password, bool forced);
+// Whether the copy of the database at path has a folder to go to (the entry's copy folder, else
+// the archive folder, existing); when not, tells the user where to set it. The copy itself checks
+// the same before its question; the menu command checks it before it closes the windows.
+bool BaseToArchiwFolderCheck(const QString &path);
 
 namespace admin {
 

@@ -110,7 +110,8 @@ ScheduleDecision scheduleDecision(const ScheduleValues &values, bool forced, con
     ScheduleDecision d;
     const QString one = QStringLiteral("1");
     d.confirm = forced ? one : values.confirm;
-    d.shownLastRun = values.lastRun.isEmpty() ? QStringLiteral("?") : values.lastRun;
+    // A database never copied (or compacted) has no last run to show: the question says so.
+    d.shownLastRun = values.lastRun.isEmpty() ? QStringLiteral("nigdy") : values.lastRun;
     if ((forced ? one : values.enabled) != one) {
         d.outcome = ScheduleDecision::Outcome::Off;
         return d;

@@ -50,7 +50,7 @@ struct ScheduleDecision {
     Outcome outcome = Outcome::Off;
     bool ask = false; // a due run asks first
     QString confirm; // the confirmation value in force ("1" for a forced run)
-    QString shownLastRun; // the last run as the question shows it ("?" when never)
+    QString shownLastRun; // the last run as the question shows it ("nigdy" when never)
 };
 
 // The schedule test. A forced run counts the switch and the confirmation as "1" and is always

@@ -43,6 +43,7 @@ void ProgramWire()
     DatabaseServices services = DatabaseServicesGet();
     services.baseDefrag = BaseDefrag;
     services.baseToArchiw = BaseToArchiw;
+    services.baseToArchiwReady = BaseToArchiwFolderCheck;
     DatabaseServicesInstall(std::move(services));
     MasterDataInstall();
     SalesDocumentInstall();

@@ -265,6 +265,9 @@ bool BaseMaintenanceCommand(bool compaction, QWidget *keep)
     const QString path = h && h->cmbBaza() ? h->cmbBaza()->Value().toString() : QString();
     if (!operation || !entry || path.isEmpty())
         return BaseConnected;
+    // A copy with nowhere to go says so before any window is closed for it.
+    if (!compaction && services.baseToArchiwReady && !services.baseToArchiwReady(path))
+        return BaseConnected;
     bool others = false;
     for (QWidget *w : vui::windows().windows())
         others = others || (w != h->window() && w != keep);

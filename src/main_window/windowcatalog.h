@@ -39,6 +39,9 @@ QWidget *PickerShowByName(const QString &name, QWidget *opener,
 struct DatabaseServices {
     std::function<void(const QString &path, const QString &password, bool forced)> baseDefrag;
     std::function<void(const QString &path, const QString &password, bool forced)> baseToArchiw;
+    // Whether the copy has a folder to go to (telling the user where to set it when not): asked
+    // before the windows are closed for the copy.
+    std::function<bool(const QString &path)> baseToArchiwReady;
     std::function<void(const QString &path)> baseReapir;
     std::function<void(const QString &path)> baseFromArchiw;
     std::function<void(const QString &path)> baseSaveAs;

@@ -2,13 +2,24 @@
 
 #include "forms_common/records.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
 report::ExportOptions ExportOptions;
+
+QString ExpDocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
 
 const std::array<ExpFormat, 15> &ExpFormats()
 {

@@ -51,6 +51,10 @@ struct ExpParams {
 void ExpFillOptions(
     report::ExportOptions &options, int code, const ExpParams *confirmed, const QString &fileName);
 
+// The folder proposed for an export when none was used before and the settings name none: the
+// user's documents folder, else the home folder (never a temporary folder the system empties).
+QString ExpDocumentsFolder();
+
 // The proposed name from the stored one: "/", "\" and control characters become "-".
 QString ExpProposedName(const QString &stored);
 

@@ -138,10 +138,9 @@ rapExport::rapExport(QWidget *parent)
         folder = RegReportKeyRead(kKey, QStringLiteral("Folder"));
         if (folder.isEmpty())
             folder = RegSettings().FolderRaport;
+        // Never a temporary folder, which the system empties: the user's documents, else home.
         if (folder.isEmpty())
-            folder = qEnvironmentVariable("TEMP");
-        if (folder.isEmpty())
-            folder = QDir::tempPath();
+            folder = ExpDocumentsFolder();
         while (folder.size() > 1 && (folder.endsWith(u'/') || folder.endsWith(u'\\')))
             folder.chop(1);
     });

@@ -549,7 +549,7 @@ void TestAdminDbDialogs::startRegistersTheServices()
     DatabaseServicesInstall({});
     ProgramWire();
     const DatabaseServices &services = DatabaseServicesGet();
-    QVERIFY(services.baseDefrag && services.baseToArchiw);
+    QVERIFY(services.baseDefrag && services.baseToArchiw && services.baseToArchiwReady);
     QVERIFY(services.baseReapir && services.baseFromArchiw && services.baseSaveAs);
     QVERIFY(WindowCatalogHas(QStringLiteral("dlgBazaWlas")));
     QVERIFY(WindowCatalogHas(QStringLiteral("dlgBazaRejestr")));

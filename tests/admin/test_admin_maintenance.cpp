@@ -271,13 +271,13 @@ void TestAdminMaintenance::scheduledCopy_data()
         << "Wykonana zostanie kopia bazy: test. Ostatni raz kopia została wykonana: 2024-03-01 "
            "10:00:00. Wykonać kopię teraz?"
         << true << true << true << "";
-    QTest::newRow("question with ?, No")
+    QTest::newRow("never copied: the question says so, No")
         << "1"
         << "1"
         << "3"
         << "" << false << at("2024-03-31 12:00:00")
-        << "Wykonana zostanie kopia bazy: test. Ostatni raz kopia została wykonana: ?. Wykonać "
-           "kopię teraz?"
+        << "Wykonana zostanie kopia bazy: test. Ostatni raz kopia została wykonana: nigdy. "
+           "Wykonać kopię teraz?"
         << false << false << false << previous;
     QTest::newRow("forced: off, not due, confirmation off")
         << "0"
@@ -380,7 +380,7 @@ void TestAdminMaintenance::compactionKeepsRowsAndPassword()
     w.h.prompts()
         .answer(Answer::Yes,
             QStringLiteral("Wykonana zostanie defragmentacja bazy: test. Ostatni raz "
-                           "defragmentacja została wykonana: ?. Wykonać defragmentację teraz?"))
+                           "defragmentacja została wykonana: nigdy. Wykonać defragmentację teraz?"))
         .answer(
             Answer::Ok, QStringLiteral("Defragmentacja bazy: test została wykonana pomyślnie."));
 
@@ -671,14 +671,15 @@ void TestAdminMaintenance::copyFailures_data()
     QTest::addColumn<QString>("situation");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no copy folder: E") << "no folder"
-                                       << "Ustaw folder kopiowania. Menu Baza, polecenie "
-                                          "Właściwości, zakładka Kopia bazy.";
-    QTest::newRow("copy folder missing: F")
+    // A copy without a folder to go to is told so instead of the question.
+    QTest::newRow("no copy folder: E, no question") << "no folder"
+                                                    << "Ustaw folder kopiowania. Menu Baza, "
+                                                       "polecenie Właściwości, zakładka Kopia "
+                                                       "bazy.";
+    QTest::newRow("copy folder missing: no question")
         << "missing folder"
-        << "Kopiowanie bazy: test nie powiodło się. Błąd kopiowania pliku. Sprawdź czy baza nie "
-           "jest otwarta przez innego użytkownika lub program. Sprawdź ilość wolnego miejsca na "
-           "dysku.";
+        << "nie istnieje. Ustaw folder kopiowania. Menu Baza, polecenie Właściwości, zakładka "
+           "Kopia bazy.";
     QTest::newRow("database unreadable: F, previous copy kept")
         << "damaged database"
         << "Kopiowanie bazy: test nie powiodło się.";
@@ -712,16 +713,26 @@ void TestAdminMaintenance::copyFailures()
         // A folder under the daily copy's name: the copy cannot be renamed onto it.
         QVERIFY(QDir().mkpath(w.copy(QStringLiteral("Kopia test z dnia 31-03-2024.db"))));
     }
-    w.h.prompts().answer(Answer::Yes).answer(Answer::Ok, message);
+    const bool folderless
+        = situation == QLatin1String("no folder") || situation == QLatin1String("missing folder");
+    if (!folderless)
+        w.h.prompts().answer(Answer::Yes);
+    w.h.prompts().answer(Answer::Ok, message);
 
     BaseToArchiw(w.path, QString(), true);
+    if (folderless) {
+        // The menu command's check before it closes the windows says the same.
+        w.h.prompts().answer(Answer::Ok, message);
+        QVERIFY(!BaseToArchiwFolderCheck(w.path));
+    }
 
     w.h.verify();
     const uitest::PromptRecord &shown = w.h.prompts().asked().last();
     QCOMPARE(shown.title, kCopyTitle);
     QCOMPARE(shown.icon, vui::Icon::Exclamation);
     QVERIFY(w.errors.reports().isEmpty());
-    QCOMPARE(w.h.host().statusText(), QString());
+    // A copy that never started leaves the status bar as it was.
+    QCOMPARE(w.h.host().statusText(), folderless ? QStringLiteral("poprzedni") : QString());
     // Written after success only (with no entry before, none is made).
     if (situation == QLatin1String("no folder"))
         QVERIFY(!RegKeyExists(entryKey()));

@@ -125,7 +125,7 @@ void TestAdminSchedule::decision()
     QCOMPARE(d.outcome, outcome);
     QCOMPARE(d.ask, ask);
     QCOMPARE(d.confirm, forced ? QStringLiteral("1") : confirm);
-    QCOMPARE(d.shownLastRun, lastRun.isEmpty() ? QStringLiteral("?") : lastRun);
+    QCOMPARE(d.shownLastRun, lastRun.isEmpty() ? QStringLiteral("nigdy") : lastRun);
 }
 
 void TestAdminSchedule::lastRunDate_data()
@@ -190,9 +190,9 @@ void TestAdminSchedule::names()
         QStringLiteral("SOFTWARE\\Kelva Software\\Brelmont\\Bazy danych\\Firma"));
     QCOMPARE(admin::dailyCopyFileName(QStringLiteral("Firma"), QDate(2024, 3, 5)),
         QStringLiteral("Kopia Firma z dnia 05-03-2024.db"));
-    QCOMPARE(admin::defragQuestion(QStringLiteral("Firma"), QStringLiteral("?")),
+    QCOMPARE(admin::defragQuestion(QStringLiteral("Firma"), QStringLiteral("nigdy")),
         QStringLiteral("Wykonana zostanie defragmentacja bazy: Firma. Ostatni raz defragmentacja "
-                       "została wykonana: ?. Wykonać defragmentację teraz?"));
+                       "została wykonana: nigdy. Wykonać defragmentację teraz?"));
     QCOMPARE(admin::copyQuestion(QStringLiteral("Firma"), QStringLiteral("2024-03-01 10:00:00")),
         QStringLiteral("Wykonana zostanie kopia bazy: Firma. Ostatni raz kopia została "
                        "wykonana: 2024-03-01 10:00:00. Wykonać kopię teraz?"));

@@ -696,6 +696,17 @@ void TestMdiMenu::compactionQuestionAndReconnect()
     h.prompts().answer(Answer::No, question);
     w.action(QStringLiteral("mnuNarzArchiw"))->trigger();
     QCOMPARE(ran.size(), 1);
+    // A copy with nowhere to go is refused before any window is asked to close.
+    services.baseToArchiwReady = [&](const QString &) {
+        ran << QStringLiteral("brak folderu");
+        return false;
+    };
+    DatabaseServicesInstall(services);
+    w.action(QStringLiteral("mnuNarzArchiw"))->trigger();
+    QCOMPARE(ran.last(), QStringLiteral("brak folderu"));
+    QVERIFY(vui::windows().contains(&list));
+    QVERIFY(BaseConnected);
+    services.baseToArchiwReady = [](const QString &) { return true; };
     // The file cannot be reopened: the message, and nothing acts on the closed database.
     services.baseToArchiw = [&](const QString &path, const QString &, bool) {
         ran << QStringLiteral("kopia");

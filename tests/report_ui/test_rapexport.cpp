@@ -104,6 +104,7 @@ struct World {
     UiHarness h;
     FakePrint print;
     QString temp;
+    QString documents; // the user's documents folder, as the desktop names it
     QByteArray oldTemp = qgetenv("TEMP");
 
     World()
@@ -113,6 +114,12 @@ struct World {
         temp = h.scratch().file(QStringLiteral("tmp"));
         QDir().mkpath(temp);
         qputenv("TEMP", temp.toUtf8());
+        documents = h.scratch().file(QStringLiteral("Dokumenty"));
+        QDir().mkpath(documents);
+        // The desktop's folder names, read from the configuration folder the harness set.
+        QFile dirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("user-dirs.dirs")));
+        if (dirs.open(QIODevice::WriteOnly))
+            dirs.write(QStringLiteral("XDG_DOCUMENTS_DIR=\"%1\"\n").arg(documents).toUtf8());
     }
     ~World()
     {
@@ -175,7 +182,8 @@ void TestRapExport::firstOpening()
     QCOMPARE(d->windowTitle(), QStringLiteral("Zapisz, wyślij raport"));
     QCOMPARE(d->cmbFormat->Value().toInt(), 31);
     QCOMPARE(d->cmbFormat->Text(), QStringLiteral("Acrobat Portable Document Format (PDF)"));
-    QCOMPARE(d->txtPlik->Text(), w.temp + QStringLiteral("/Raport.pdf"));
+    // The first export goes to the user's documents, never to a temporary folder.
+    QCOMPARE(d->txtPlik->Text(), w.documents + QStringLiteral("/Raport.pdf"));
     QVERIFY(!d->cbMail->isChecked());
     QVERIFY(!d->cbBezLogo->isChecked());
     QVERIFY(d->cmdParametry->isEnabled());
