@@ -141,9 +141,6 @@ void DlgError::fill(const verrors::ErrorInfo &info)
     txtErrorSource->setText(info.source);
     setWindowTitle(QStringLiteral("Błąd programu"));
     errFunkcja = info.procedure;
-    QString explanation = ErrorOpisPolski(ErrorSection(info.source), info.number);
-    explanation.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    txtErrorPolski->setPlainText(explanation);
     try {
         if (RegRead(RegSettings().ProgramKey, kZapiszBledy, QStringLiteral("0"))
             == QLatin1String("1"))
@@ -151,6 +148,11 @@ void DlgError::fill(const verrors::ErrorInfo &info)
     } catch (...) {
         // Settings that cannot be read leave the log off.
     }
+    // The log is asked for only while it is kept: this error goes into it as the dialog closes.
+    QString explanation
+        = ErrorOpisPolski(ErrorSection(info.source), info.number, cbrejestr->isChecked());
+    explanation.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    txtErrorPolski->setPlainText(explanation);
 }
 
 void DlgError::cmdPrzerwij_Click()

@@ -31,7 +31,8 @@ QString ErrorSection(const QString &source)
     return source;
 }
 
-QString ErrorOpisPolskiFrom(const QString &path, const QString &section, qint32 number)
+QString ErrorOpisPolskiFrom(
+    const QString &path, const QString &section, qint32 number, bool logKept)
 {
     if (!QFile::exists(path))
         return QStringLiteral("Brak dostępu do pliku opisów błędów: ")
@@ -50,14 +51,17 @@ QString ErrorOpisPolskiFrom(const QString &path, const QString &section, qint32 
     const QString opening = section == QLatin1String("DAO")
         ? QStringLiteral("Błąd dostępu lub przetwarzania danych. ")
         : QStringLiteral("Błąd programu. ");
-    return opening
+    QString note = opening
         + QStringLiteral("Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij informację o "
                          "okolicznościach jego występowania na adres: ")
-        + EndpointErrorMail() + QStringLiteral("\r\n")
-        + QStringLiteral(" Do poczty załącz plik dziennika błędów: Error.log.");
+        + EndpointErrorMail();
+    // A log is asked for only where one is kept: with logging off there is none to attach.
+    if (logKept)
+        note += QStringLiteral("\r\n Do poczty załącz plik dziennika błędów: Error.log.");
+    return note;
 }
 
-QString ErrorOpisPolski(const QString &section, qint32 number)
+QString ErrorOpisPolski(const QString &section, qint32 number, bool logKept)
 {
-    return ErrorOpisPolskiFrom(ErrorMsgPath(), section, number);
+    return ErrorOpisPolskiFrom(ErrorMsgPath(), section, number, logKept);
 }

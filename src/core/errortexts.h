@@ -19,8 +19,10 @@ QString ErrorMsgPath();
 QString ErrorSection(const QString &source);
 
 // The explanation of the number in the section: the file's text (at most 3999 characters), or,
-// when the file has none, a fixed opening and the support note naming the error-report address;
-// when the file is missing, a message naming its full path.
-QString ErrorOpisPolski(const QString &section, qint32 number);
+// when the file has none, a fixed opening and the support note naming the error-report address,
+// which asks for the error log to be attached only when a log is kept (logKept); when the file is
+// missing, a message naming its full path.
+QString ErrorOpisPolski(const QString &section, qint32 number, bool logKept = true);
 // The same for a given file (ErrorOpisPolski uses ErrorMsgPath()).
-QString ErrorOpisPolskiFrom(const QString &path, const QString &section, qint32 number);
+QString ErrorOpisPolskiFrom(
+    const QString &path, const QString &section, qint32 number, bool logKept = true);

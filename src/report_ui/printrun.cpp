@@ -168,6 +168,6 @@ void RepMailPdf(const QString &road, const QString &path)
     m.subject = name;
     m.attachments << path;
     QString reason;
-    if (!vmail::compose(m, &reason) && road != QLatin1String("1"))
-        throw std::runtime_error(reason.toStdString());
+    if (!vmail::compose(m, &reason))
+        throw vmail::MailError(vmail::MailError::CannotCreateObject, reason);
 }

@@ -60,6 +60,6 @@ QString RepMailBaseFolder();
 QString RepMailFolder();
 // Hands the PDF to the mail road of the setting "Bez MAPI": a composed message with the file
 // attached, the file name as subject, no recipient ("2", "3": the Outlook senders with the body
-// "Poczta z załącznikiem"). A road "1" whose mail program does not start ends silently; other
-// failures throw.
+// "Poczta z załącznikiem"). A mail the mail program did not take throws vmail::MailError with
+// the reason for the user (vmail::compose), on every road; other failures throw as they come.
 void RepMailPdf(const QString &road, const QString &path);

@@ -62,15 +62,6 @@ QString accessText(const QString &file)
         .arg(file);
 }
 
-// A mail that could not be handed over: OK reports it and shows the dialog again.
-class MailFailed : public std::runtime_error {
-public:
-    explicit MailFailed(const QString &reason)
-        : std::runtime_error(reason.toStdString())
-    {
-    }
-};
-
 } // namespace
 
 rapExport::rapExport(QWidget *parent)
@@ -336,7 +327,7 @@ void rapExport::mail(const QString &file)
     m.attachments << file;
     QString reason;
     if (!vmail::compose(m, &reason))
-        throw MailFailed(reason);
+        throw vmail::MailError(vmail::MailError::CannotCreateObject, reason);
 }
 
 void rapExport::ok()
@@ -347,6 +338,9 @@ void rapExport::ok()
     hide();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     bool exported = false;
+    // A mail the mail program did not take: its cause is told (no program error), the file
+    // stays exported and the dialog comes back.
+    QString mailFailure;
     const bool ran = Trapped(QStringLiteral("Eksport:OK"), [&] {
         const int code = cmbFormat->Value().toInt();
         ExpUstawOpcje(code);
@@ -366,6 +360,8 @@ void rapExport::ok()
             PointerHourglass();
             try {
                 mail(ExportOptions.DiskFileName);
+            } catch (const vmail::MailError &e) {
+                mailFailure = e.description();
             } catch (...) {
                 PointerDefault();
                 throw;
@@ -373,6 +369,11 @@ void rapExport::ok()
             PointerDefault();
         }
     });
+    if (!mailFailure.isEmpty()) {
+        vui::msgBox(mailFailure, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
+            QString(), this);
+        exported = false;
+    }
     if (!ran || !exported) {
         show(); // every value kept; nothing stored
         return;

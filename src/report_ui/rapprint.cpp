@@ -7,6 +7,7 @@
 #include "core/trap.h"
 #include "forms_common/records.h"
 #include "main_window/windowcatalog.h"
+#include "platform/mail/outlook.h"
 #include "platform/report/export.h"
 #include "platform/report/printers.h"
 #include "platform/report/report.h"
@@ -673,6 +674,10 @@ void rapPrint::WyslijPDF()
         if (!RepPrint(QStringLiteral("Export"), szablon(), powtorz, false, 0, false, 0, 0))
             return;
         RepMailPdf(RegSettings().OpcjaBezMAPI, path);
+    } catch (const vmail::MailError &e) {
+        // No mail program is no fault of the program: its cause is said, no error report.
+        vui::msgBox(e.description(), vui::Buttons::Ok, vui::Icon::Exclamation,
+            vui::Answer::NoAnswer, QString(), this);
     } catch (const std::exception &e) {
         ErrorSetFrom(e);
         ErrorReport(QStringLiteral("WyslijPDF"));

@@ -174,10 +174,20 @@ void TestErrorDialog::textsWholeInALargeFont()
 
 void TestErrorDialog::logSwitchAndLog()
 {
-    // The switch is read each time the dialog opens and written back when it closes.
+    // The switch is read each time the dialog opens and written back when it closes. An
+    // explanation file that does not explain the error: the support note, which asks for the log
+    // only while one is kept.
+    vtext::iniWrite(QDir(m_h->scratch().path()).filePath(QStringLiteral("Errormsg.txt")),
+        QStringLiteral("DAO"), QStringLiteral("1"), QStringLiteral("Inny."));
+    const auto asksForLog = [](QDialog &d) {
+        return UiHarness::find<QPlainTextEdit>(&d, QStringLiteral("txtErrorPolski"))
+            ->toPlainText()
+            .contains(QStringLiteral("Error.log"));
+    };
     RegSave(RegSettings().ProgramKey, kZapisz, QStringLiteral("1"));
-    m_h->onModal(QStringLiteral("dlgError"), [](QDialog &d) {
+    m_h->onModal(QStringLiteral("dlgError"), [&](QDialog &d) {
         QVERIFY(UiHarness::find<QCheckBox>(&d, QStringLiteral("cbrejestr"))->isChecked());
+        QVERIFY(asksForLog(d));
         d.reject(); // Esc
     });
     raise(QStringLiteral("dokFADOK:Zapisz"));
@@ -201,8 +211,9 @@ void TestErrorDialog::logSwitchAndLog()
     raise(QStringLiteral("Drugi"));
     QCOMPARE(RegRead(RegSettings().ProgramKey, kZapisz, QString()), QStringLiteral("0"));
     QCOMPARE(logSections(m_log).size(), 1);
-    m_h->onModal(QStringLiteral("dlgError"), [](QDialog &d) {
+    m_h->onModal(QStringLiteral("dlgError"), [&](QDialog &d) {
         QVERIFY(!UiHarness::find<QCheckBox>(&d, QStringLiteral("cbrejestr"))->isChecked());
+        QVERIFY(!asksForLog(d));
         d.close(); // the close box
     });
     raise(QStringLiteral("Trzeci"));

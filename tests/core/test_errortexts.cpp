@@ -32,6 +32,7 @@ private slots:
     void section();
     void lookup_data();
     void lookup();
+    void noteAsksForTheLogOnlyWhenOneIsKept();
     void longExplanationIsCut();
     void missingFileNamesItsPath();
     void supportNoteNamesTheSetting();
@@ -118,6 +119,20 @@ void TestErrorTexts::lookup()
     QFETCH(int, number);
     QFETCH(QString, expected);
     QCOMPARE(ErrorOpisPolski(section, number), expected);
+}
+
+// With logging off there is no log to attach: the note does not ask for one.
+void TestErrorTexts::noteAsksForTheLogOnlyWhenOneIsKept()
+{
+    const QString without = ErrorOpisPolski(QStringLiteral("Program"), 99, false);
+    QCOMPARE(without,
+        QStringLiteral("Błąd programu. Jeżeli nie jesteś w stanie określić przyczyny błędu wyślij "
+                       "informację o okolicznościach jego występowania na adres: "
+                       "bledy@example.com"));
+    QVERIFY(ErrorOpisPolski(QStringLiteral("Program"), 99, true).endsWith(
+        QStringLiteral("Do poczty załącz plik dziennika błędów: Error.log.")));
+    // A number the file explains is explained the same either way.
+    QCOMPARE(ErrorOpisPolski(QStringLiteral("DAO"), 3022, false), QStringLiteral("Powtórzony klucz."));
 }
 
 void TestErrorTexts::longExplanationIsCut()

@@ -97,12 +97,17 @@ void TestSupportMail::noMailProgramIsReported_data()
     QTest::addColumn<QString>("bezMapi");
     QTest::addColumn<int>("exitCode"); // -1: the desktop helper is not installed
     QTest::addColumn<QString>("reason");
-    QTest::newRow("mailto, no xdg-open") << "1" << -1 << "Nie można uruchomić programu xdg-open";
-    QTest::newRow("mapi, no xdg-email") << "0" << -1 << "Nie można uruchomić programu xdg-email";
+    QTest::addColumn<QString>("cause"); // what the message opens with
+    const QString missing = vmail::mailProgramMissingText();
+    QTest::newRow("mailto, no xdg-open")
+        << "1" << -1 << "Nie można uruchomić programu xdg-open" << missing;
+    QTest::newRow("mapi, no xdg-email")
+        << "0" << -1 << "Nie można uruchomić programu xdg-email" << missing;
     QTest::newRow("mailto, no mail program")
-        << "1" << 3 << "program xdg-open zakończył się kodem 3";
-    QTest::newRow("mapi, mail program failed")
-        << "0" << 4 << "program xdg-email zakończył się kodem 4";
+        << "1" << 3 << "program xdg-open zakończył się kodem 3" << missing;
+    QTest::newRow("mapi, mail program failed") << "0" << 4
+                                               << "program xdg-email zakończył się kodem 4"
+                                               << vmail::mailUnavailableText();
 }
 
 void TestSupportMail::noMailProgramIsReported()
@@ -110,6 +115,7 @@ void TestSupportMail::noMailProgramIsReported()
     QFETCH(QString, bezMapi);
     QFETCH(int, exitCode);
     QFETCH(QString, reason);
+    QFETCH(QString, cause);
     uitest::UiHarness h(noDatabase());
     RegSettings().OpcjaBezMAPI = bezMapi;
     const QByteArray oldPath = qgetenv("PATH");
@@ -120,12 +126,13 @@ void TestSupportMail::noMailProgramIsReported()
     } else {
         h.fakeBin().setExitCode(exitCode);
     }
-    h.prompts().answer(vui::Answer::Ok, vmail::mailUnavailableText());
+    h.prompts().answer(vui::Answer::Ok, cause);
     SupportMailSend();
     if (exitCode < 0)
         qputenv("PATH", oldPath);
     QCOMPARE(h.prompts().asked().size(), 1);
     const uitest::PromptRecord told = h.prompts().asked().first();
+    QVERIFY2(told.text.startsWith(cause), qPrintable(told.text));
     QVERIFY2(told.text.contains(reason), qPrintable(told.text));
     QCOMPARE(told.icon, vui::Icon::Exclamation);
     // The message comes after the hourglass is gone.

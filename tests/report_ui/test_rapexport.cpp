@@ -9,6 +9,7 @@
 #include "core/regstore.h"
 #include "core/user.h"
 #include "platform/errors/errors.h"
+#include "platform/mail/mail.h"
 #include "platform/report/error.h"
 #include "platform/report/export.h"
 #include "platform/ui/kelclick.h"
@@ -511,9 +512,13 @@ void TestRapExport::mailFailureComesBack()
     const QString file = w.h.scratch().file(QStringLiteral("poczta.pdf"));
     d->txtPlik->setText(file);
     d->cbMail->setChecked(true);
+    // No mail program: its cause is told first, and no program error is reported.
+    w.h.prompts().answer(vui::Answer::Ok, vmail::mailProgramMissingText());
     UiHarness::click(d, QStringLiteral("cmdOk"));
     QCOMPARE(w.print.runs, 1);
-    QCOMPARE(recorder.procedures(), QStringList { QStringLiteral("Eksport:OK") });
+    QVERIFY(w.h.prompts().asked().last().text.startsWith(vmail::mailProgramMissingText()));
+    QCOMPARE(w.h.prompts().asked().last().icon, vui::Icon::Exclamation);
+    QVERIFY(recorder.procedures().isEmpty());
     QVERIFY(d->isVisible());
     QCOMPARE(World::reg("Format"), QString());
     QVERIFY(QFileInfo::exists(file));

@@ -8,6 +8,7 @@
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/errors/errors.h"
+#include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
 #include "platform/report/printers.h"
 #include "platform/ui/kellist.h"
@@ -58,6 +59,7 @@ private slots:
     void dateThatDoesNotExist();
     void mailRoads_data();
     void mailRoads();
+    void mailWithoutMailProgram();
     void mailFolder();
     void previewWindow();
     void previewPrint();
@@ -547,6 +549,21 @@ void TestRapPrint::dateThatDoesNotExist()
     for (const RepCondition &c : q.where)
         dated = dated || c.value == QVariant(QDate(2026, 2, 28));
     QVERIFY(dated);
+}
+
+// "Wyślij" with no mail program on the desktop: the cause is said first, as a message, and no
+// program error is reported (nor its log asked for).
+void TestRapPrint::mailWithoutMailProgram()
+{
+    World w;
+    verrors::Recorder recorder;
+    rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
+    w.h.fakeBin().setExitCode(3);
+    w.h.prompts().answer(vui::Answer::Ok, vmail::mailProgramMissingText());
+    dlg->WyslijPDF();
+    QVERIFY(w.h.prompts().asked().last().text.startsWith(vmail::mailProgramMissingText()));
+    QCOMPARE(w.h.prompts().asked().last().icon, vui::Icon::Exclamation);
+    QVERIFY(recorder.reports().isEmpty());
 }
 
 void TestRapPrint::mailRoads_data()

@@ -33,10 +33,13 @@ QString encodeAddress(const QString &address)
 bool start(const QString &program, const QStringList &arguments, QString *error)
 {
     QString reason;
-    if (vshell::runDesktopHelper(program, arguments, &reason))
+    int code = 0;
+    if (vshell::runDesktopHelper(program, arguments, &reason, &code))
         return true;
+    // The cause first, in the user's words; what the helper said after it.
     if (error)
-        *error = mailUnavailableText() + QStringLiteral("\r\n") + reason;
+        *error = (code == 127 || code == 3 ? mailProgramMissingText() : mailUnavailableText())
+            + QStringLiteral("\r\n") + reason;
     return false;
 }
 
@@ -45,6 +48,14 @@ bool start(const QString &program, const QStringList &arguments, QString *error)
 QString mailUnavailableText()
 {
     return QStringLiteral("Nie można przygotować wiadomości: program pocztowy nie odpowiada.");
+}
+
+QString mailProgramMissingText()
+{
+    return QStringLiteral(
+        "Nie znaleziono programu pocztowego. Zainstaluj program pocztowy i ustaw go jako domyślny "
+        "w ustawieniach pulpitu albo zmień sposób wysyłania poczty: menu Narzędzia, polecenie "
+        "Parametry programu, zakładka Aplikacja.");
 }
 
 bool Message::isHtml() const

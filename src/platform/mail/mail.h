@@ -40,10 +40,14 @@ QStringList xdgEmailArguments(const Message &message);
 // The plain text of a body (an HTML body converted).
 QString plainBody(const Message &message);
 
-// Hands the message to the mail program; false (and a Polish reason in *error, which begins with
-// mailUnavailableText()) when the helper could not be started or reported a failure (no mail
-// program on the desktop). The caller decides whether to tell the user.
+// Hands the message to the mail program; false (and a Polish reason in *error) when the helper
+// could not be started or reported a failure. The reason begins with its cause in the user's
+// words: mailProgramMissingText() when there is no mail program (no composer installed, none set
+// on the desktop), mailUnavailableText() for any other failure; the helper's own report follows.
+// The caller decides whether to tell the user; a failure to hand over a mail is told in a
+// message box with that reason, never as a program error.
 QString mailUnavailableText();
+QString mailProgramMissingText();
 bool compose(const Message &message, QString *error = nullptr);
 bool openMailto(const Message &message, QString *error = nullptr);
 bool send(const Message &message, Route route, QString *error = nullptr);

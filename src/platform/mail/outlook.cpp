@@ -141,7 +141,8 @@ void SendOutlook2010Mail(const QString &subject, const QString &recipient, const
     // dialog passes over it).
     if (!composerAvailable())
         throw MailError(MailError::CannotCreateObject,
-            QStringLiteral("Nie można uruchomić programu pocztowego (%1).").arg(kComposer));
+            mailProgramMissingText()
+                + QStringLiteral("\r\nNie można uruchomić programu %1.").arg(kComposer));
     try {
         display(fill(subject, to, body, attachments));
     } catch (const std::exception &e) {

@@ -224,8 +224,11 @@ OpenResult openUrl(const QString &address, QWidget *owner, QString *failure)
     return runOpener(url.toString(QUrl::FullyEncoded), what, failure);
 }
 
-bool runDesktopHelper(const QString &program, const QStringList &arguments, QString *failure)
+bool runDesktopHelper(
+    const QString &program, const QStringList &arguments, QString *failure, int *exitCode)
 {
+    if (exitCode)
+        *exitCode = 0;
     auto *p = new QProcess;
     p->setProgram(program);
     p->setArguments(arguments);
@@ -236,6 +239,8 @@ bool runDesktopHelper(const QString &program, const QStringList &arguments, QStr
     p->start();
     if (!p->waitForStarted(kHelperWaitMs)) {
         delete p;
+        if (exitCode)
+            *exitCode = 127;
         if (failure)
             *failure = QStringLiteral("Nie można uruchomić programu %1. Sprawdź, czy w systemie "
                                       "jest zainstalowany pakiet xdg-utils.")
@@ -246,6 +251,8 @@ bool runDesktopHelper(const QString &program, const QStringList &arguments, QStr
         const bool crashed = p->exitStatus() != QProcess::NormalExit;
         const int code = crashed ? -1 : p->exitCode();
         delete p;
+        if (exitCode)
+            *exitCode = code;
         if (code == 0)
             return true;
         if (failure)

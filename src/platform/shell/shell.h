@@ -47,9 +47,11 @@ OpenResult openUrlShown(const QString &address, QWidget *owner = nullptr);
 // has failed, and *failure gets a Polish sentence on why (the helper's codes: 2 no such file,
 // 3 no program on the desktop for it, 4 the program failed, 5 no right to read the file). A
 // helper still running after the wait stays with the program it started (a browser started in
-// the foreground): it counts as done and is left to end on its own, never killed.
-bool runDesktopHelper(
-    const QString &program, const QStringList &arguments, QString *failure = nullptr);
+// the foreground): it counts as done and is left to end on its own, never killed. *exitCode gets
+// the helper's code (127, as a shell says, when it could not be started; -1 when it crashed; 0
+// while it still runs).
+bool runDesktopHelper(const QString &program, const QStringList &arguments,
+    QString *failure = nullptr, int *exitCode = nullptr);
 
 // Starts a program of the suite (a path the program itself formed, e.g. in the suite folder).
 bool startProgram(const QString &program, const QStringList &arguments = QStringList(),
