@@ -293,14 +293,13 @@ void KarFadok::runSums()
 
 void KarFadok::KarSumuj(bool show)
 {
-    setUpdatesEnabled(false);
+    const vui::UpdatesHeld held(this);
     // While the strip is shown the master grid stands directly above it.
     m_lineGrid->setVisible(!show);
     int left = 30;
     GridSumActivate(show, m_grid, m_strip, m_strip->gridSuma, left);
     if (sumsShown())
         runSums();
-    setUpdatesEnabled(true);
 }
 
 void KarFadok::KarSaveParam(const QString &opcja)

@@ -251,7 +251,7 @@ void KarFapoz::KarRefreshRow(const QString &opcja, const QVariant &key, const QD
     Q_UNUSED(opcja);
     Q_UNUSED(key);
     Q_UNUSED(date);
-    setUpdatesEnabled(false);
+    const vui::UpdatesHeld held(this);
     const QVariant current = m_grid->bookmark();
     const int line = m_grid->row() < 0 ? 0 : m_grid->row() - m_grid->topRow();
     KarRefresh(true);
@@ -267,7 +267,6 @@ void KarFapoz::KarRefreshRow(const QString &opcja, const QVariant &key, const QD
             // The list stays where the refresh left it.
         }
     }
-    setUpdatesEnabled(true);
 }
 
 void KarFapoz::runSums()

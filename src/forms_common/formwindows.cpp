@@ -1,6 +1,7 @@
 #include "forms_common/formwindows.h"
 
 #include "core/trap.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/host.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/protocols.h"
@@ -133,12 +134,11 @@ void KartotekaShow(const std::function<QWidget *()> &factory, const QString &nam
         step([&] {
             // Frozen while it comes to the front, so that it does not flicker.
             QWidget *top = mdiFrame(loaded) ? static_cast<QWidget *>(mdiFrame(loaded)) : loaded;
-            top->setUpdatesEnabled(false);
+            const vui::UpdatesHeld held(top);
             if (QMdiSubWindow *frame = mdiFrame(loaded))
                 frame->mdiArea()->setActiveSubWindow(frame);
             top->raise();
             QApplication::processEvents();
-            top->setUpdatesEnabled(true);
         });
     }
     FormsMinimizeOther();

@@ -7,6 +7,7 @@
 #include "forms_common/keylevel.h"
 #include "forms_common/sumsrow.h"
 #include "platform/text/vb.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/host.h"
 #include "platform/ui/twips.h"
@@ -200,17 +201,13 @@ void FiltrStatusShow(const QString &condition, const QString &text, QWidget *win
             h->setStatusText(QString());
             h->setFilterPanelEnabled(false);
         } else {
-            const bool updates = window && window->updatesEnabled();
-            if (window)
-                window->setUpdatesEnabled(false);
+            // Called while the list's frame is frozen too (a list brought to the front, a
+            // broadcast): the hold gives back the list's own switch, never the frame's state.
+            const vui::UpdatesHeld held(window);
             h->setFilterPanelEnabled(true);
             h->setStatusText(QStringLiteral("Filtr: ") + text);
-            {
-                AutoRefreshPause pause;
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            if (window && updates)
-                window->setUpdatesEnabled(true);
+            AutoRefreshPause pause;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
     MenuSumujSync();

@@ -8,6 +8,7 @@
 #include "forms_common/sumsrow.h"
 #include "main_window/contextmenu.h"
 #include "main_window/documentkinds.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/host.h"
@@ -223,19 +224,17 @@ void KarSumujPrzelacz()
     const bool show = !sumsShown().value_or(popupItem && popupItem->isChecked());
     setMark(popupItem, show);
 
-    QWidget *main = h->window();
-    try {
-        if (child)
-            child->setFocus();
-        if (main)
-            main->setUpdatesEnabled(false);
-        if (auto *list = dynamic_cast<vui::ListWindow *>(child.data()))
-            list->KarSumuj(show);
-    } catch (const std::exception &) {
+    {
+        const vui::UpdatesHeld held(h->window());
+        try {
+            if (child)
+                child->setFocus();
+            if (auto *list = dynamic_cast<vui::ListWindow *>(child.data()))
+                list->KarSumuj(show);
+        } catch (const std::exception &) {
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    if (main)
-        main->setUpdatesEnabled(true);
     MenuSumujSync();
     // The three marks describe the list; a list without a sums row shows none.
     const bool shown = sumsShown().value_or(false);

@@ -324,9 +324,7 @@ void KarList::KarRefresh(bool useFilter, const QString &query, const QString &qu
 void KarList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date)
 {
     Q_UNUSED(date);
-    const bool freeze = m_cfg.freezeOnRefreshRow;
-    if (freeze)
-        setUpdatesEnabled(false);
+    const vui::UpdatesHeld held(m_cfg.freezeOnRefreshRow ? this : nullptr);
     const int a = m_grid->row() < 0 ? 0 : m_grid->row() - m_grid->topRow();
     KarRefresh(true);
     {
@@ -342,8 +340,6 @@ void KarList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDa
             // The list stays where the refresh left it.
         }
     }
-    if (freeze)
-        setUpdatesEnabled(true);
 }
 
 void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrder,

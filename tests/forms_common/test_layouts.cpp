@@ -249,6 +249,20 @@ void TestLayouts::filterStatus()
     FiltrStatusShow(QString(), QString(), list);
     QCOMPARE(h.host().statusText(), QString());
     QVERIFY(!h.host().filterPanelEnabled());
+
+    // Shown while the list's frame is frozen (the list brought to the front, a broadcast reaching
+    // it): the list draws again once its frame thaws, and a list frozen by its own work stays so.
+    QWidget frame;
+    auto *framed = new QWidget(&frame);
+    for (int round = 0; round < 2; ++round) {
+        frame.setUpdatesEnabled(false);
+        FiltrStatusShow(QString(), QStringLiteral("Stali klienci"), framed);
+        frame.setUpdatesEnabled(true);
+        QVERIFY(framed->updatesEnabled());
+    }
+    framed->setUpdatesEnabled(false);
+    FiltrStatusShow(QString(), QStringLiteral("Stali klienci"), framed);
+    QVERIFY(!framed->updatesEnabled());
 }
 
 QTEST_MAIN(TestLayouts)
