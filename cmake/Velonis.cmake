@@ -18,13 +18,21 @@ set(VELONIS_SLOW_TESTS
   test_basecheck test_report_ui_rapprint test_report_export test_fadokload test_mdimenu
   test_working_day test_working_week)
 
-# velonis_add_test(<name> SOURCES ... [DEPS ...] [GUI])
-# Logic tests use QTEST_GUILESS_MAIN; window tests run on the offscreen platform.
+# velonis_add_test(<name> SOURCES ... [DEPS ...] [GUI] [WM])
+# Logic tests use QTEST_GUILESS_MAIN; window tests run on the offscreen platform. WM: the test
+# runs on a virtual X server with a window manager (tests/support/underwm.sh), for what only a
+# window manager does (stacking, transient windows); skipped when those tools are missing.
 function(velonis_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WM" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velonis_testsupport Qt6::Test)
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_WM)
+    add_test(NAME ${name}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/underwm.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;ASAN_OPTIONS=detect_leaks=1"
     TIMEOUT ${VELONIS_TEST_TIMEOUT})

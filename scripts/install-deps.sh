@@ -39,7 +39,7 @@ RUN_PACKAGES=(
 TEST_PACKAGES=(
   sqlcipher sqlite3
   libbenchmark-dev
-  xvfb xauth fonts-dejavu-core openbox
+  xvfb xauth fonts-dejavu-core openbox x11-utils
   poppler-utils
   cups cups-bsd printer-driver-cups-pdf
 )

@@ -400,16 +400,16 @@ void MdiMenu::buildMenus()
     QMenu *baza = addMenu(nullptr, "mnuBaza", QStringLiteral("&Baza"));
     addItem(baza, "mnuBazaOtworz", QStringLiteral("&Otwórz..."), [this] { openDatabase(); });
     baza->addSeparator();
-    addItem(baza, "mnuNarzOdtworz", QStringLiteral("&Otwórz kopię..."),
+    addItem(baza, "mnuNarzOdtworz", QStringLiteral("Otwórz &kopię..."),
         [this] { databaseService(DatabaseServicesGet().baseFromArchiw); });
-    addItem(baza, "mnuNarzArchiw", QStringLiteral("&Utwórz kopię..."), [this] { maintenance(false); });
+    addItem(baza, "mnuNarzArchiw", QStringLiteral("U&twórz kopię..."), [this] { maintenance(false); });
     addItem(baza, "mnuNarzZapisz", QStringLiteral("Zapisz &jako..."),
         [this] { databaseService(DatabaseServicesGet().baseSaveAs); });
     baza->addSeparator();
-    addItem(baza, "mnuNarzDefrag", QStringLiteral("&Defragmentuj..."), [this] { maintenance(true); });
+    addItem(baza, "mnuNarzDefrag", QStringLiteral("Defra&gmentuj..."), [this] { maintenance(true); });
     addItem(baza, "mnuNarzNapraw", QStringLiteral("&Napraw..."),
         [this] { databaseService(DatabaseServicesGet().baseReapir); });
-    addItem(baza, "mnuNarzKreator", QStringLiteral("&Dravik bazy..."),
+    addItem(baza, "mnuNarzKreator", QStringLiteral("D&ravik bazy..."),
         [this] { startSuiteTool(BaseStructToolName, false); });
     addItem(baza, "mnuNarzImport", QStringLiteral("&Importuj..."),
         [this] { openModal(QStringLiteral("dlgImport")); });
@@ -419,7 +419,7 @@ void MdiMenu::buildMenus()
     baza->addSeparator();
     addItem(baza, "mnuBazaDrukuj", QStringLiteral("&Drukuj..."), [] { KarDrukuj(); },
         QKeySequence(Qt::CTRL | Qt::Key_P));
-    QMenu *ustaw = addMenu(baza, "mnuBazaUstaw", QStringLiteral("&Ustaw"));
+    QMenu *ustaw = addMenu(baza, "mnuBazaUstaw", QStringLiteral("U&staw"));
     addItem(ustaw, "mnuBazaUstawDruk", QStringLiteral("&Drukarkę..."), [this] { printerSetup(); });
     addItem(ustaw, "mnuBazaUstawMarg", QStringLiteral("&Marginesy..."),
         [this] { openModal(QStringLiteral("rapParMargin")); });
@@ -430,7 +430,7 @@ void MdiMenu::buildMenus()
         [this] { openModal(QStringLiteral("dlgBazaWlas")); });
     addItem(baza, "mnuBazaNazwa", QStringLiteral("Dane &firmy"),
         [this] { openModal(QStringLiteral("dlgBazaFirma")); });
-    addItem(baza, "mnuBazaUzyt", QStringLiteral("&Użytkownicy"), [this] { usersDialog(); });
+    addItem(baza, "mnuBazaUzyt", QStringLiteral("Użytkowni&cy"), [this] { usersDialog(); });
     addItem(baza, "mnuNarzZmienUzyt", QStringLiteral("Zmień &użytkownika"),
         [this] { ZmienUzytkownika(); }, QKeySequence(Qt::CTRL | Qt::Key_U));
     baza->addSeparator();
@@ -451,7 +451,7 @@ void MdiMenu::buildMenus()
     addItem(edycja, "mnuKarFiltr", QStringLiteral("&Filtr"), [] { KarFiltr(); },
         QKeySequence(Qt::CTRL | Qt::Key_F));
     edycja->addSeparator();
-    addItem(edycja, "mnuEdycjaZaznaczWiersze", QStringLiteral("&Zaznacz wiersze"),
+    addItem(edycja, "mnuEdycjaZaznaczWiersze", QStringLiteral("Z&aznacz wiersze"),
         [] { KarZaznaczWiersze(true); }, QKeySequence(Qt::CTRL | Qt::Key_A));
     addItem(edycja, "mnuEdycjaKopiujWiersze", QStringLiteral("Kopiuj &wiersze"),
         [] { KarKopiujWiersze(true); }, QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -490,16 +490,16 @@ void MdiMenu::buildMenus()
     } dictionaries[] = {
         { "mnuSloGrupyKon", "&Grupy kontrahentów", "sloSWGKO" },
         { "mnuSloGrupyPro", "Gr&upy produktów", "sloSWGPR" },
-        { "mnuSloGrupyRab", "Grupy &rabatowe", "sloSWGRB" },
-        { "mnuSloNazKlas", "&Nazwy klasyf&ikacji", "sloSWKSP" },
+        { "mnuSloGrupyRab", "Grupy ra&batowe", "sloSWGRB" },
+        { "mnuSloNazKlas", "&Nazwy klasyfikacji", "sloSWKSP" },
         { "mnuSloJednostki", "&Jednostki miary", "sloSWJED" },
         { "mnuSloStawkiVAT", "Stawki podatku &VAT", "sloSWVAT" },
         { "mnuSloWaluty", "&Waluty", "sloSWWAL" },
         { "mnuSloRachBank", "&Rachunki bankowe", "sloSWRCH" },
         { "mnuSloFormyPlat", "&Formy płatności", "sloSWFPL" },
         { "mnuSloTerPlat", "&Terminy płatności", "sloSWDNI" },
-        { "mnuSloStopki", "Stop&ki dokumentów", "sloSWSDS" },
-        { "mnuSloWyrozniki", "&Wyróżniki księgowe", "sloSWWKS" },
+        { "mnuSloStopki", "Stopk&i dokumentów", "sloSWSDS" },
+        { "mnuSloWyrozniki", "W&yróżniki księgowe", "sloSWWKS" },
         { "mnuSloOkresy", "&Okresy obliczeniowe", "sloDBOKO" },
     };
     for (const auto &d : dictionaries) {

@@ -30,6 +30,13 @@ void WindowCatalogAdd(const QString &name, WindowFactory factory)
     catalog().insert(name, std::move(factory));
 }
 
+QStringList WindowCatalogNames()
+{
+    QStringList names = catalog().keys();
+    names.sort();
+    return names;
+}
+
 void SlownikShowByName(const QString &name, QWidget *owner, const QString &programCode)
 {
     const WindowFactory factory = WindowCatalogFactory(name);

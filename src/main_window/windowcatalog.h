@@ -5,6 +5,7 @@
 // registered opens nothing, and its menu item keeps the state its rules give it.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +17,8 @@ void WindowCatalogAdd(const QString &name, WindowFactory factory);
 // The factory of the window, empty when none is registered.
 WindowFactory WindowCatalogFactory(const QString &name);
 bool WindowCatalogHas(const QString &name);
+// The names of the registered windows, sorted.
+QStringList WindowCatalogNames();
 // Forgets every registration (tests).
 void WindowCatalogClear();
 

@@ -18,12 +18,12 @@ constexpr double kTwipsPerMm = 56.7;
 MarginPrinterAccess systemPrinters()
 {
     MarginPrinterAccess a;
-    a.names = [] { return report::printers().printerNames(); };
+    a.names = [] { return report::printerList(); };
     a.page = [](const QString &name) -> std::optional<PrinterPage> {
         const QPrinterInfo info
             = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
         if (info.isNull()) {
-            if (!report::printers().printerNames().contains(name))
+            if (!report::printerList().contains(name))
                 return std::nullopt;
             return PrinterPage { 11906, 16838, 0, 0, 0, 0 };
         }
@@ -42,7 +42,7 @@ MarginPrinterAccess systemPrinters()
         p.bottom = twips(paper.bottom() - page.bottom());
         return p;
     };
-    a.defaultName = [] { return report::printers().defaultPrinterName(); };
+    a.defaultName = [] { return report::currentPrinterName(); };
     return a;
 }
 

@@ -36,12 +36,14 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -121,6 +123,12 @@ rapPrint::rapPrint(QWidget *parent)
     cmbPrinter = new QComboBox(this);
     cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
     labDrukarka->setBuddy(cmbPrinter);
+    labBrakDrukarki = new QLabel(QStringLiteral("W systemie nie ma drukarki: raport można obejrzeć "
+                                                "(Podgląd) albo zapisać do pliku PDF (Drukuj)."),
+        this);
+    labBrakDrukarki->setObjectName(QStringLiteral("labBrakDrukarki"));
+    labBrakDrukarki->setWordWrap(true);
+    labBrakDrukarki->hide();
     cmdUstaw = new QPushButton(QStringLiteral("&Ustaw"), this);
     cmdUstaw->setObjectName(QStringLiteral("cmdUstaw"));
     cmdUstaw->setAutoDefault(false);
@@ -232,6 +240,7 @@ rapPrint::rapPrint(QWidget *parent)
         buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(labBrakDrukarki);
     layout->addWidget(tabPrint, 1);
     layout->addLayout(copies);
     layout->addLayout(buttons);
@@ -283,8 +292,10 @@ void rapPrint::load()
             vui::BusyCursor busy;
             m_loading = true;
             m_savedPrinter = report::programPrinterName();
-            const QStringList names = report::printers().printerNames();
+            // the PDF printer is always there: a preview and a PDF file need no printer queue
+            const QStringList names = report::printerList();
             m_hasPrinters = !names.isEmpty();
+            labBrakDrukarki->setVisible(!report::hasSystemPrinter());
             if (m_hasPrinters) {
                 cmbPrinter->addItems(names);
                 showCurrentPrinter();
@@ -329,7 +340,8 @@ void rapPrint::setCommandsEnabled(bool enabled)
     // first one is chosen, so that every command has a template to run
     if (enabled && !m_lstSzablon->hasCurrent() && m_lstSzablon->entryCount() > 0)
         m_lstSzablon->setListIndex(0);
-    // without a printer nothing can be printed, previewed or exported; mail still works
+    // without any printer (not even the PDF printer) nothing can be printed, previewed or
+    // exported; mail still works
     for (QPushButton *b : { cmdDrukuj, cmdPodglad, cmdExport })
         b->setEnabled(enabled && m_hasPrinters);
     mnuUstawIdent->setEnabled(enabled);
@@ -362,7 +374,7 @@ void rapPrint::printerChosen()
         return;
     vui::BusyCursor busy;
     const QString name = cmbPrinter->currentText();
-    if (report::printers().printerNames().contains(name))
+    if (report::printerList().contains(name))
         report::setProgramPrinterName(name);
 }
 
@@ -374,7 +386,7 @@ void rapPrint::UstawDrukarke()
         if (!current.isEmpty())
             printer.setPrinterName(current);
         if (vui::prompts().printer(printer, this)
-            && report::printers().printerNames().contains(printer.printerName()))
+            && report::printerList().contains(printer.printerName()))
             report::setProgramPrinterName(printer.printerName());
         // only this program's printer changes; the list follows it
         showCurrentPrinter();
@@ -568,6 +580,14 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             setProgress(0);
             report::PrintOptions o;
             o.printerName = m_runPrinter;
+            const QString target = m_runPrinter.isEmpty() ? report::currentPrinterName() : m_runPrinter;
+            if (target == report::pdfPrinterName()) {
+                busy.reset();
+                o.outputFile = pdfFileForRun();
+                if (o.outputFile.isEmpty())
+                    return false;
+                busy.emplace();
+            }
             o.copies = liczbaKopii > 0 ? liczbaKopii : upLiczbaKopi->Value();
             o.collate = sortuj;
             if (odStrony > 0) {
@@ -592,11 +612,37 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
     }
 }
 
+QString rapPrint::pdfFileForRun()
+{
+    if (m_pdfFile.isEmpty()) {
+        vui::FileRequest request;
+        request.mode = vui::FileMode::Save;
+        request.title = QStringLiteral("Zapisz wydruk jako plik PDF");
+        request.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        request.fileName = RepMailPdfName(m_toolRap[0]->isChecked());
+        request.filters = { { QStringLiteral("Pliki PDF"), QStringLiteral("*.pdf") } };
+        m_pdfFile = vui::prompts().file(request, this).value_or(QString());
+        m_pdfJobs = 0;
+        if (m_pdfFile.isEmpty())
+            return QString();
+        if (!m_pdfFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+            m_pdfFile += QStringLiteral(".pdf");
+    }
+    ++m_pdfJobs;
+    if (m_pdfJobs == 1)
+        return m_pdfFile;
+    // the further documents of a batch: "Dokument-2.pdf", "Dokument-3.pdf" ...
+    const QFileInfo first(m_pdfFile);
+    return first.dir().filePath(
+        QStringLiteral("%1-%2.%3").arg(first.completeBaseName()).arg(m_pdfJobs).arg(first.suffix()));
+}
+
 void rapPrint::cmdDrukuj_Click()
 {
     // A parameter date that does not exist stops the run before anything is printed.
     if (!vui::KelDate::checkAll(m_parParam))
         return;
+    setRunFile(QString());
     QList<QPointer<QWidget>> off = disableContents(this);
     Trapped(QString(), [&] {
         RepParamRead(*m_parParam);

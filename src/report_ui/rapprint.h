@@ -59,6 +59,13 @@ public:
     // The printer of the next "Drukuj" run in place of the current one (the preview's print
     // dialog chooses it); empty: the current printer.
     void setRunPrinter(const QString &name) { m_runPrinter = name; }
+    // The PDF file of the next "Drukuj" runs on the PDF printer (the preview's print dialog
+    // chose it); empty: the runs ask for it.
+    void setRunFile(const QString &path)
+    {
+        m_pdfFile = path;
+        m_pdfJobs = 0;
+    }
 
     // The design loaded by the last run and its pages (the preview shows them).
     std::unique_ptr<report::Report> objReport;
@@ -66,6 +73,8 @@ public:
 
     QLabel *labDrukarka;
     QComboBox *cmbPrinter;
+    // Shown when the printer system has no printer: only the PDF printer is there.
+    QLabel *labBrakDrukarki;
     QPushButton *cmdUstaw;
     QToolButton *cmdUstawMenu;
     QTabWidget *tabPrint;
@@ -109,6 +118,9 @@ private:
     void closing();
     QString caption() const { return windowTitle(); }
     QString szablon() const;
+    // The file of a run on the PDF printer: asked once, numbered for each further document of a
+    // batch; empty when the user cancelled.
+    QString pdfFileForRun();
 
     vui::KelList *m_lstSzablon;
     vui::KelParam *m_parParam;
@@ -117,6 +129,8 @@ private:
     std::shared_ptr<const report::PageModel> m_pages;
     QString m_savedPrinter;
     QString m_runPrinter;
+    QString m_pdfFile;
+    int m_pdfJobs = 0;
     bool m_loading = false;
     bool m_hasPrinters = false;
     bool m_commands = false;

@@ -222,7 +222,9 @@ void rapView::print()
             return;
         QPrinter printer;
         const QString current = report::currentPrinterName();
-        if (!current.isEmpty())
+        if (current == report::pdfPrinterName())
+            printer.setOutputFormat(QPrinter::PdfFormat); // the dialog's own PDF file output
+        else if (!current.isEmpty())
             printer.setPrinterName(current);
         vui::PrintRequest request;
         request.minPage = 1;
@@ -237,16 +239,26 @@ void rapView::print()
             return;
         const bool range = printer.printRange() == QPrinter::PageRange;
         bool powtorz = false;
-        // a printer the program cannot print to leaves the current one
+        // a PDF file chosen in the dialog goes to the PDF printer; a printer the program cannot
+        // print to leaves the current one
         const QString chosen = printer.printerName();
-        dlg->setRunPrinter(report::printers().printerNames().contains(chosen) ? chosen : QString());
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+            dlg->setRunPrinter(report::pdfPrinterName());
+            dlg->setRunFile(printer.outputFileName());
+        } else {
+            dlg->setRunPrinter(report::printerList().contains(chosen) ? chosen : QString());
+            dlg->setRunFile(QString());
+        }
         dlg->RepPrint(QStringLiteral("Drukuj"), dlg->lstSzablon()->Value().toString(), powtorz,
             false, printer.copyCount(), printer.collateCopies(), range ? printer.fromPage() : 0,
             range ? printer.toPage() : 0);
         dlg->setRunPrinter(QString());
+        dlg->setRunFile(QString());
     } catch (const std::exception &) {
-        if (auto *dlg = qobject_cast<rapPrint *>(oknoParent.data()))
+        if (auto *dlg = qobject_cast<rapPrint *>(oknoParent.data())) {
             dlg->setRunPrinter(QString());
+            dlg->setRunFile(QString());
+        }
     }
 }
 

@@ -6,3 +6,6 @@ target_link_libraries(velonis_desk PUBLIC velonis_startup velonis_uitest velonis
 foreach(day test_working_day test_working_week)
   velonis_add_test(${day} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${day}.cpp DEPS velonis_desk GUI)
 endforeach()
+# Every window of the catalogue on the sample database: its texts show whole at 96 dpi.
+velonis_add_test(test_window_texts
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_window_texts.cpp DEPS velonis_desk GUI)

@@ -210,6 +210,7 @@ private slots:
     void contextMenuVisibility();
     void editingKeys();
     void editCommands();
+    void oneMeaningPerKey();
     void shutdown_data();
     void shutdown();
     void compactionQuestionAndReconnect();
@@ -234,14 +235,14 @@ void TestMdiMenu::menusShortcutsAndToolbar()
         { "mnuEdycjaWytnij", "Wyt&nij", QKeySequence(Qt::CTRL | Qt::Key_X) },
         { "mnuKarZnajdz", "&Znajdź", QKeySequence(Qt::CTRL | Qt::Key_Z) },
         { "mnuKarFiltr", "&Filtr", QKeySequence(Qt::CTRL | Qt::Key_F) },
-        { "mnuEdycjaZaznaczWiersze", "&Zaznacz wiersze", QKeySequence(Qt::CTRL | Qt::Key_A) },
+        { "mnuEdycjaZaznaczWiersze", "Z&aznacz wiersze", QKeySequence(Qt::CTRL | Qt::Key_A) },
         { "mnuEdycjaKopiujWiersze", "Kopiuj &wiersze", QKeySequence(Qt::CTRL | Qt::Key_W) },
         { "mnuKarDokum", "&Dokumenty sprzedaży", QKeySequence(Qt::CTRL | Qt::Key_D) },
         { "mnuKarSumuj", "&Sumuj", QKeySequence(Qt::CTRL | Qt::Key_S) },
         { "mnuKarRozlicz", "&Rozlicz", QKeySequence(Qt::CTRL | Qt::Key_R) },
         { "mnuSloKontrah", "&Kontrahenci", QKeySequence(Qt::CTRL | Qt::Key_K) },
         { "mnuSloProdukty", "&Produkty", QKeySequence(Qt::CTRL | Qt::Key_T) },
-        { "mnuSloWyrozniki", "&Wyróżniki księgowe", QKeySequence() },
+        { "mnuSloWyrozniki", "W&yróżniki księgowe", QKeySequence() },
         { "mnuRapSprzNar", "Sprzedaż narastają&co", QKeySequence() },
         { "mnuPomocPytanie", "Mam pytanie... (E-Mail)", QKeySequence() },
         { "mnuRSZapisz", "Zapisz ustawienia...", QKeySequence() },
@@ -545,10 +546,11 @@ void TestMdiMenu::editingKeys()
     vui::showChild(child);
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    for (const char *name : { "mnuKarZnajdz", "mnuEdycjaZaznaczWiersze" })
+    for (const char *name : { "mnuKarZnajdz", "mnuEdycjaZaznaczWiersze", "mnuEdycjaKopiujWiersze" })
         w.action(QString::fromLatin1(name))->setEnabled(true);
     QSignalSpy find(w.action(QStringLiteral("mnuKarZnajdz")), &QAction::triggered);
     QSignalSpy selectRows(w.action(QStringLiteral("mnuEdycjaZaznaczWiersze")), &QAction::triggered);
+    QSignalSpy copyRows(w.action(QStringLiteral("mnuEdycjaKopiujWiersze")), &QAction::triggered);
 
     // Inside a text box Ctrl+Z undoes and Ctrl+A selects the text.
     edit->setFocus();
@@ -566,6 +568,51 @@ void TestMdiMenu::editingKeys()
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(find.count(), 1);
     QCOMPARE(selectRows.count(), 1);
+    // Ctrl+W is the menu's "Kopiuj wiersze", not the child frame's close: the list stays open.
+    QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(copyRows.count(), 1);
+    QVERIFY(child->isVisible());
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    // Ctrl+F4 still closes the child.
+    QTest::keyClick(grid, Qt::Key_F4, Qt::ControlModifier);
+    QTRY_COMPARE(w.mdiArea()->subWindowList().size(), 0);
+}
+
+// Every key of the main window has one meaning, and every menu its own Alt letters.
+void TestMdiMenu::oneMeaningPerKey()
+{
+    UiHarness h(realWindow(false));
+    MdiMenu w;
+    auto *child = new QWidget;
+    child->setObjectName(QStringLiteral("karTEST"));
+    vui::windows().add(child);
+    w.show();
+    vui::showChild(child);
+
+    QHash<QKeySequence, QStringList> keys;
+    for (const QAction *a : w.findChildren<QAction *>())
+        for (const QKeySequence &k : a->shortcuts())
+            keys[k] << (a->objectName().isEmpty() ? a->text() : a->objectName());
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        QVERIFY2(it.value().size() == 1,
+            qPrintable(it.key().toString() + QStringLiteral(": ") + it.value().join(u", ")));
+
+    QStringList top;
+    for (QAction *a : w.menuBar()->actions())
+        top << a->text();
+    QCOMPARE(UiHarness::duplicateMnemonics(top), QStringList());
+    QList<QMenu *> menus = w.menuBar()->findChildren<QMenu *>();
+    for (const char *popup : { "mnuRSlownik", "mnuZrodlo" })
+        menus << w.menuByName(QString::fromLatin1(popup));
+    for (const QMenu *menu : menus) {
+        QStringList captions;
+        for (const QAction *a : menu->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+        QVERIFY2(UiHarness::duplicateMnemonics(captions).isEmpty(),
+            qPrintable(menu->objectName() + QStringLiteral(": ")
+                + UiHarness::duplicateMnemonics(captions).join(u"; ")));
+    }
 }
 
 void TestMdiMenu::editCommands()

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLocale>
+#include <QMap>
 #include <QPointer>
 
 namespace uitest {
@@ -139,6 +140,31 @@ bool UiHarness::click(QObject *root, const QString &name)
         return false;
     b->click();
     return true;
+}
+
+QChar UiHarness::mnemonic(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+        ++i; // "&&" shows one "&"
+    }
+    return QChar();
+}
+
+QStringList UiHarness::duplicateMnemonics(const QStringList &captions)
+{
+    QMap<QChar, QStringList> byLetter;
+    for (const QString &c : captions)
+        if (const QChar m = mnemonic(c); !m.isNull())
+            byLetter[m] << c;
+    QStringList lines;
+    for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it)
+        if (it.value().size() > 1)
+            lines << QString(it.key()) + QStringLiteral(": ") + it.value().join(QStringLiteral(" | "));
+    return lines;
 }
 
 } // namespace uitest

@@ -85,6 +85,12 @@ public:
     // Clicks a button (QAbstractButton) found by name.
     static bool click(QObject *root, const QString &name);
 
+    // The letter Alt chooses in a caption ("Z&apisz": 'a'), lower case; null when none.
+    static QChar mnemonic(const QString &caption);
+    // The Alt letters that more than one of the captions use, one line each ("a: Z&apisz |
+    // &Anuluj"); empty when every letter is used once.
+    static QStringList duplicateMnemonics(const QStringList &captions);
+
 private:
     struct Modal {
         QString name;

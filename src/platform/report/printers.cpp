@@ -64,14 +64,44 @@ PrinterSeam *setPrinters(PrinterSeam *seam)
     return previous;
 }
 
+QString pdfPrinterName()
+{
+    return QStringLiteral("Drukarka PDF (zapis do pliku)");
+}
+
+QStringList printerList()
+{
+    QStringList names = printers().printerNames();
+    if (!names.contains(pdfPrinterName()))
+        names << pdfPrinterName();
+    return names;
+}
+
+bool hasSystemPrinter()
+{
+    return !printers().printerNames().isEmpty();
+}
+
 QString currentPrinterName()
 {
     const QString own = programPrinterName();
-    return own.isEmpty() ? printers().defaultPrinterName() : own;
+    if (!own.isEmpty())
+        return own;
+    const QString system = printers().defaultPrinterName();
+    return system.isEmpty() && !hasSystemPrinter() ? pdfPrinterName() : system;
 }
 
 void printJob(const PageModel &model, const PrintOptions &options)
 {
+    QString name = options.printerName.isEmpty() ? model.printerName : options.printerName;
+    if (name.isEmpty())
+        name = currentPrinterName();
+    if (name == pdfPrinterName()) {
+        if (options.outputFile.isEmpty())
+            raise(err::NoPrinter, name);
+        report::print(model, options);
+        return;
+    }
     printers().print(model, options);
 }
 

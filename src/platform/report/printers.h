@@ -28,9 +28,20 @@ PrinterSeam &printers();
 // printer system.
 PrinterSeam *setPrinters(PrinterSeam *seam);
 
-// The printer the next job goes to: the program's printer, else the system's default.
+// The program's own PDF printer. Every printer list offers it after the printers of the seam, so
+// a report can be previewed and saved as a PDF file where the printer system has no queue at all.
+// A job on it goes into the PDF file its options name (PrintOptions::outputFile).
+QString pdfPrinterName();
+// The printers a printer list offers: the seam's, then the PDF printer.
+QStringList printerList();
+// Whether the seam (the printer system) has a printer of its own.
+bool hasSystemPrinter();
+
+// The printer the next job goes to: the program's printer, else the system's default, else (no
+// printer in the system) the PDF printer.
 QString currentPrinterName();
-// A job through the seam.
+// A job through the seam; a job on the PDF printer is written to options.outputFile (Error
+// NoPrinter without one).
 void printJob(const PageModel &model, const PrintOptions &options);
 
 // Printers whose jobs are PDF files in one folder: "<folder>/job-0001.pdf", numbered from 1 in

@@ -3,8 +3,10 @@
 #include "platform/ui/host.h"
 #include "platform/ui/windows.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 
 namespace vui {
@@ -15,6 +17,31 @@ ModalDriver &driverSlot()
 {
     static ModalDriver d;
     return d;
+}
+
+// The frame's own menu closes it with Ctrl+W besides Ctrl+F4, and Ctrl+W is a command of the
+// main window's menu: a key with two meanings does neither. The menu's keys win; the frame keeps
+// the rest of its own.
+void keepMenuShortcuts(QMdiSubWindow *frame, QWidget *mainWindow)
+{
+    if (!mainWindow || !frame->systemMenu())
+        return;
+    // the keys of the main window's own commands, not of the child frames' menus inside it
+    QList<QKeySequence> taken;
+    for (const QAction *a : mainWindow->findChildren<QAction *>()) {
+        bool ofFrame = false;
+        for (const QObject *o = a->parent(); o && o != mainWindow && !ofFrame; o = o->parent())
+            ofFrame = qobject_cast<const QMdiSubWindow *>(o) != nullptr;
+        if (!ofFrame)
+            taken << a->shortcuts();
+    }
+    for (QAction *a : frame->systemMenu()->actions()) {
+        QList<QKeySequence> keys = a->shortcuts();
+        const qsizetype before = keys.size();
+        keys.removeIf([&](const QKeySequence &k) { return taken.contains(k); });
+        if (keys.size() != before)
+            a->setShortcuts(keys);
+    }
 }
 
 } // namespace
@@ -32,6 +59,7 @@ QMdiSubWindow *showChild(QWidget *window, MainWindowHost *h)
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setObjectName(window->objectName() + QStringLiteral("_frame"));
         frame->setWindowTitle(window->windowTitle());
+        keepMenuShortcuts(frame, h->window());
     }
     windows().add(window);
     window->show();
@@ -44,11 +72,20 @@ void showOwned(QWidget *window, QWidget *owner)
 {
     if (!window)
         return;
-    const Qt::WindowFlags keep = window->windowFlags()
+    // A window of the dialog type is transient for its owner's window: the window manager keeps
+    // it above the owner and lets it go with it. A plain top-level window is the owner's equal and
+    // falls behind the owner at the owner's first click, leaving a disabled owner in front.
+    Qt::WindowFlags hints = window->windowFlags()
         & (Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
             | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
-    if (window->parentWidget() != owner || !window->isWindow())
-        window->setParent(owner, Qt::Window | keep);
+    // A window made as a normal one keeps its buttons (an editor is maximised like any window),
+    // which a dialog's defaults would take away; a dialog keeps its own.
+    if (window->windowType() != Qt::Dialog && !(hints & Qt::CustomizeWindowHint))
+        hints |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+            | Qt::WindowCloseButtonHint;
+    const Qt::WindowFlags flags = Qt::Dialog | hints;
+    if (window->parentWidget() != owner || !window->isWindow() || window->windowFlags() != flags)
+        window->setParent(owner, flags);
     windows().add(window);
     window->show();
     window->raise();

@@ -1,0 +1,273 @@
+// Every window of the window catalogue, opened on the sample database at 96 dpi with the font a
+// desktop without a theme gives (DejaVu Sans 9 pt): each text shows whole (labels, buttons, check
+// boxes, group titles, the entries of fixed lists, grid headers, and the dates, numbers and
+// amounts of grids and boxes), each one-line box is wide enough to type in, the window opens at
+// least as large as its layout needs, and no two captions of a window share their Alt letter.
+
+#include "desk.h"
+
+#include "main_window/windowcatalog.h"
+#include "platform/ui/modal.h"
+#include "platform/ui/twips.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using uitest::UiHarness;
+
+namespace {
+
+// Dates, numbers, amounts and document numbers: a text a user reads whole, never cut.
+bool figureText(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9 \\x{00a0}.,:/%-]*$"));
+    return figure.match(text.trimmed()).hasMatch();
+}
+
+int textWidth(const QWidget *w, const QString &text)
+{
+    return w->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+}
+
+QString where(const QWidget *w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                     : w->objectName();
+}
+
+QString cut(const QWidget *w, const QString &text, int needed, int has)
+{
+    return QStringLiteral("%1 „%2”: %3 px potrzeba, jest %4").arg(where(w), text).arg(needed).arg(has);
+}
+
+void checkLabel(const QLabel *l, QStringList &faults)
+{
+    if (l->text().isEmpty() || l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text())
+        || !l->pixmap().isNull())
+        return;
+    const QRect box = l->contentsRect().adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    if (l->wordWrap()) {
+        const int needed = l->heightForWidth(l->width());
+        if (needed > l->height())
+            faults << cut(l, l->text(), needed, l->height()) + QStringLiteral(" (wysokość)");
+        return;
+    }
+    const int needed = textWidth(l, l->text());
+    if (needed > box.width())
+        faults << cut(l, l->text(), needed, box.width());
+}
+
+void checkButton(const QAbstractButton *b, QStringList &faults)
+{
+    if (b->text().isEmpty())
+        return;
+    if (const auto *t = qobject_cast<const QToolButton *>(b))
+        if (t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull())
+            return;
+    int needed = 0;
+    if (qobject_cast<const QCheckBox *>(b) || qobject_cast<const QRadioButton *>(b)) {
+        needed = b->sizeHint().width();
+    } else {
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        needed = textWidth(b, b->text()) + 2 * frame + 2;
+        if (!b->icon().isNull())
+            needed += b->iconSize().width() + 4;
+    }
+    if (needed > b->width())
+        faults << cut(b, b->text(), needed, b->width());
+}
+
+void checkCombo(const QComboBox *c, QStringList &faults)
+{
+    // a list of the user's records (contractors, products) may be cut and scrolled; a fixed choice
+    // of the program's own entries shows whole
+    if (c->isEditable() || c->count() > 40)
+        return;
+    const int needed = vui::comboWidthFor(c);
+    if (needed > c->width()) {
+        QString longest;
+        for (int i = 0; i < c->count(); ++i)
+            if (textWidth(c, c->itemText(i)) > textWidth(c, longest))
+                longest = c->itemText(i);
+        faults << cut(c, longest, needed, c->width());
+    }
+}
+
+void checkLineEdit(const QLineEdit *e, QStringList &faults)
+{
+    const QMargins m = e->textMargins();
+    const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+    const int room = e->width() - frame - m.left() - m.right() - 4;
+    if (!e->text().isEmpty() && figureText(e->text()) && textWidth(e, e->text()) > room)
+        faults << cut(e, e->text(), textWidth(e, e->text()) + frame + 4, e->width());
+    // a box holds a few characters at the least, as many as it takes when it takes fewer
+    if (!e->isReadOnly()) {
+        const int chars = qMin(e->maxLength(), 5);
+        const int needed = e->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0')));
+        if (needed > room)
+            faults << cut(e, QStringLiteral("(%1 znaków)").arg(chars), needed + frame + 4, e->width());
+    }
+}
+
+void checkTable(const QTableView *t, QStringList &faults)
+{
+    const QAbstractItemModel *model = t->model();
+    if (!model)
+        return;
+    const QHeaderView *head = t->horizontalHeader();
+    const int margin = t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    const int cellMargin
+        = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (t->isColumnHidden(c) || t->columnWidth(c) <= 0)
+            continue;
+        const int width = t->columnWidth(c);
+        if (!head->isHidden()) {
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            const int needed = head->fontMetrics().horizontalAdvance(caption) + 2 * margin;
+            if (!caption.isEmpty() && needed > width)
+                faults << cut(t, QStringLiteral("nagłówek ") + caption, needed, width);
+        }
+        for (int r = 0; r < qMin(model->rowCount(), 20); ++r) {
+            const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
+            if (text.isEmpty() || !figureText(text))
+                continue;
+            const int needed = t->fontMetrics().horizontalAdvance(text) + cellMargin;
+            if (needed > width) {
+                faults << cut(t, QStringLiteral("%1, wiersz %2: %3")
+                                     .arg(model->headerData(c, Qt::Horizontal).toString())
+                                     .arg(r + 1)
+                                     .arg(text),
+                    needed, width);
+                break;
+            }
+        }
+    }
+}
+
+// The texts of a shown window that do not fit their controls.
+QStringList cutTexts(QWidget *window)
+{
+    QStringList faults;
+    const QList<QWidget *> all = window->findChildren<QWidget *>();
+    for (QWidget *w : all) {
+        if (!w->isVisibleTo(window) || w->window() != window || w->width() <= 0)
+            continue;
+        if (auto *l = qobject_cast<QLabel *>(w))
+            checkLabel(l, faults);
+        else if (auto *b = qobject_cast<QAbstractButton *>(w))
+            checkButton(b, faults);
+        else if (auto *c = qobject_cast<QComboBox *>(w))
+            checkCombo(c, faults);
+        else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+            if (!qobject_cast<QComboBox *>(e->parentWidget()))
+                checkLineEdit(e, faults);
+        } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+            const int needed = textWidth(g, g->title()) + 16;
+            if (!g->title().isEmpty() && needed > g->width())
+                faults << cut(g, g->title(), needed, g->width());
+        } else if (auto *t = qobject_cast<QTableView *>(w))
+            checkTable(t, faults);
+    }
+    // a window laid out by a layout opens at least at the size the layout needs
+    if (QLayout *layout = window->layout()) {
+        const QSize needed = layout->minimumSize();
+        if (window->width() < needed.width() || window->height() < needed.height())
+            faults << QStringLiteral("okno %1×%2, układ potrzebuje %3×%4")
+                          .arg(window->width())
+                          .arg(window->height())
+                          .arg(needed.width())
+                          .arg(needed.height());
+    }
+    return faults;
+}
+
+// The captions whose Alt letters a window offers, with the main window's menus for a child of
+// the main window (its Alt letters reach the menu bar too).
+QStringList captions(QWidget *window, const QMenuBar *bar)
+{
+    QStringList texts;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            texts << b->text();
+        else if (auto *l = qobject_cast<QLabel *>(w); l && l->buddy())
+            texts << l->text();
+        else if (auto *g = qobject_cast<QGroupBox *>(w))
+            texts << g->title();
+        else if (auto *tabs = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+    }
+    if (bar)
+        for (const QAction *a : bar->actions())
+            texts << a->text();
+    return texts;
+}
+
+} // namespace
+
+class TestWindowTexts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QGuiApplication::primaryScreen()->logicalDotsPerInchX() == 96,
+            "the layouts are checked at 96 dpi");
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        m_session = std::make_unique<desk::Session>();
+        m_session->firstStart(8);
+        QVERIFY(!WindowCatalogNames().isEmpty());
+    }
+    void cleanupTestCase() { m_session.reset(); }
+
+    void windowShowsItsTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const QString &name : WindowCatalogNames())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void windowShowsItsTexts()
+    {
+        QFETCH(QString, name);
+        QWidget *w = vui::windows().load<QWidget>(name, WindowCatalogFactory(name));
+        QVERIFY(w);
+        const bool child = vui::kindOfName(name) == vui::WindowKind::List;
+        if (child)
+            vui::showChild(w);
+        else
+            w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QCoreApplication::processEvents();
+        const QStringList faults = cutTexts(w);
+        const QStringList letters = UiHarness::duplicateMnemonics(
+            captions(w, child ? m_session->main->menuBar() : nullptr));
+        UiHarness::closeWindows();
+        QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+        QVERIFY2(letters.isEmpty(), qPrintable(QLatin1Char('\n') + letters.join(QLatin1Char('\n'))));
+    }
+
+private:
+    std::unique_ptr<desk::Session> m_session;
+};
+
+QTEST_MAIN(TestWindowTexts)
+#include "test_window_texts.moc"
