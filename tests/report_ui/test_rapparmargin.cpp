@@ -175,6 +175,8 @@ void TestRapParMargin::printDialogsFilePrinter()
     report::PrinterSeam *previous = report::setPrinters(&files);
     rapParMargin *d = World::open();
     QCOMPARE(d->cmbPrinter->currentText(), QStringLiteral("Drukarka plikowa"));
+    // the program's PDF printer is offered in this list too
+    QVERIFY(d->cmbPrinter->findText(report::pdfPrinterName()) > 0);
     QCOMPARE(shown(d), QStringLiteral("std 15/15/15 9"));
     QCOMPARE(d->MarginesyDrukarki().left, 0);
     delete d;

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -51,6 +52,7 @@ private slots:
     void callers();
     void rememberSettings();
     void printers();
+    void withoutSystemPrinter();
     void identifiers();
     void batch_data();
     void batch();
@@ -366,7 +368,10 @@ void TestRapPrint::printers()
         World w;
         report::setProgramPrinterName(QStringLiteral("Drukarka plikowa"));
         rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
-        QCOMPARE(dlg->cmbPrinter->count(), 2);
+        // the system's printers, then the program's PDF printer
+        QCOMPARE(dlg->cmbPrinter->count(), 3);
+        QCOMPARE(dlg->cmbPrinter->itemText(2), report::pdfPrinterName());
+        QVERIFY(!dlg->labBrakDrukarki->isVisibleTo(dlg));
         QCOMPARE(dlg->cmbPrinter->currentText(), QStringLiteral("Drukarka plikowa"));
         dlg->cmbPrinter->setCurrentIndex(1);
         QCOMPARE(report::programPrinterName(), QStringLiteral("Druga"));
@@ -380,15 +385,44 @@ void TestRapPrint::printers()
         dlg->reject();
         QCOMPARE(report::programPrinterName(), QStringLiteral("Drukarka plikowa"));
     }
-    {
-        World w(QStringList {});
-        rapPrint *dlg = w.openDocument(w.invoices(1).value(0));
-        QCOMPARE(dlg->cmbPrinter->count(), 0);
-        QVERIFY(!dlg->cmdDrukuj->isEnabled() && !dlg->cmdPodglad->isEnabled()
-            && !dlg->cmdExport->isEnabled());
-        QVERIFY(dlg->cmdWyslij->isEnabled());
-        QVERIFY(dlg->lstSzablon()->entryCount() > 0);
-    }
+}
+
+// Without a printer queue the PDF printer is there: the dialog says why, the preview opens and
+// "Drukuj" writes the PDF file the user names.
+void TestRapPrint::withoutSystemPrinter()
+{
+    World w(QStringList {});
+    const QString number = w.invoices(1).value(0);
+    QPointer<rapPrint> dlg = w.openDocument(number);
+    QCOMPARE(dlg->cmbPrinter->count(), 1);
+    QCOMPARE(dlg->cmbPrinter->currentText(), report::pdfPrinterName());
+    QVERIFY(dlg->labBrakDrukarki->isVisibleTo(dlg));
+    QVERIFY(dlg->labBrakDrukarki->text().contains(QStringLiteral("nie ma drukarki")));
+    QVERIFY(dlg->cmdDrukuj->isEnabled() && dlg->cmdPodglad->isEnabled()
+        && dlg->cmdExport->isEnabled() && dlg->cmdWyslij->isEnabled());
+
+    int pages = 0;
+    w.h.onModal(QStringLiteral("rapView"), [&](QDialog &d) {
+        pages = static_cast<rapView &>(d).CRView->pageCount();
+        d.reject();
+    });
+    QTest::mouseClick(dlg->cmdPodglad, Qt::LeftButton);
+    QVERIFY(pages > 0);
+
+    // a name without its extension gets it; a second document of a batch is numbered
+    const QString chosen = w.h.scratch().file(QStringLiteral("faktura"));
+    w.h.prompts().answerFile(chosen);
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(pdfText(chosen + QStringLiteral(".pdf")).contains(number));
+    QCOMPARE(w.printer.jobs().size(), 0);
+    QCOMPARE(w.h.prompts().asked().last().kind, vui::PromptKind::File);
+    QCOMPARE(w.h.prompts().asked().last().text, QStringLiteral("Zapisz wydruk jako plik PDF"));
+
+    // cancelled: nothing printed, no file
+    dlg = w.openDocument(number);
+    w.h.prompts().answerFile(std::nullopt);
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    QCOMPARE(QDir(w.h.scratch().path()).entryList({ QStringLiteral("*.pdf") }).size(), 1);
 }
 
 void TestRapPrint::identifiers()
