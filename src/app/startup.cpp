@@ -19,6 +19,7 @@
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "master_data/install.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
 #include "report_ui/install.h"
 #include "reports/install.h"
@@ -52,6 +53,19 @@ void ProgramWire()
     AdminInstall();
     ReportsInstall();
     ReportUiInstall();
+    // The sizes the user gives the windows, kept below the program key as "width,height".
+    vui::setWindowSizeStore({
+        [](const QString &name) {
+            const QStringList parts
+                = RegRead(RegSettings().ProgramKey + QStringLiteral("\\Okna"), name, QString())
+                      .split(QLatin1Char(','));
+            return parts.size() == 2 ? QSize(parts[0].toInt(), parts[1].toInt()) : QSize();
+        },
+        [](const QString &name, const QSize &size) {
+            RegSave(RegSettings().ProgramKey + QStringLiteral("\\Okna"), name,
+                QStringLiteral("%1,%2").arg(size.width()).arg(size.height()));
+        },
+    });
 }
 
 MdiMenu *Main()

@@ -660,7 +660,8 @@ void DokFadok::cmbDok_Change()
         m_txtRazBruttoWal->setVisible(wdt);
         m_txtPLN->setVisible(wdt);
         m_txtPLN->setEnabled(false);
-        resize(width(), vui::twipsToPixels(this, wdt ? 6840 : 6405));
+        // the totals in the currency take rows of their own: the window grows to show them
+        vui::fitLayout(this);
     });
     step([&] { UstawRodzajDokumentu(kind); });
     step([&] { SumujWartosc(); });

@@ -184,9 +184,13 @@ QStringList cutTexts(QWidget *window)
         } else if (auto *t = qobject_cast<QTableView *>(w))
             checkTable(t, faults);
     }
-    // a window laid out by a layout opens at least at the size the layout needs
-    if (QLayout *layout = window->layout()) {
-        const QSize needed = layout->minimumSize();
+    // a window laid out by a layout opens at least at the size its layout asks for (where no box
+    // is squeezed below its text), as far as the screen has room
+    if (window->layout() && window->isWindow()) {
+        const QSize needed = window->sizeHint()
+                                 .boundedTo(window->screen()->availableGeometry().size()
+                                     - QSize(16, 48))
+                                 .boundedTo(window->maximumSize());
         if (window->width() < needed.width() || window->height() < needed.height())
             faults << QStringLiteral("okno %1×%2, układ potrzebuje %3×%4")
                           .arg(window->width())
@@ -265,7 +269,51 @@ private slots:
         QVERIFY2(letters.isEmpty(), qPrintable(QLatin1Char('\n') + letters.join(QLatin1Char('\n'))));
     }
 
+    // The editor of a new document opens whole: the proposed number shows, the buyer's box is
+    // wide, the grid of lines shows several rows. The size the user gives it is there again when
+    // the program opens it next time.
+    void editorOpensWholeAndKeepsItsSize()
+    {
+        QWidget *doc = newDocument();
+        QVERIFY(doc);
+        auto *numer = desk::ctl<QLineEdit>(doc, "txtNumer");
+        QVERIFY(!numer->text().isEmpty());
+        QVERIFY2(numer->fontMetrics().horizontalAdvance(QStringLiteral("88/12/2026")) + 8
+                <= numer->width(),
+            qPrintable(QString::number(numer->width())));
+        QVERIFY(desk::ctl(doc, "txtNazkon")->width() >= 250);
+        auto *lines = desk::ctl<QTableView>(doc, "gridPoz");
+        QVERIFY2(lines->viewport()->height() >= 6 * lines->verticalHeader()->defaultSectionSize(),
+            qPrintable(QString::number(lines->viewport()->height())));
+
+        const QSize given = doc->size() + QSize(60, 40);
+        doc->resize(given);
+        desk::click(doc, "cmdZamknij");
+        QVERIFY(!doc->isVisible());
+        // the windows go as they go at exit; the next start builds them anew
+        UiHarness::closeWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!vui::windows().find(QStringLiteral("dokFADOK")));
+        doc = newDocument();
+        QVERIFY(doc);
+        QCOMPARE(doc->size(), given);
+        desk::click(doc, "cmdZamknij");
+        UiHarness::closeWindows();
+    }
+
 private:
+    // The list's "Nowy": the editor with a new document.
+    QWidget *newDocument()
+    {
+        m_session->main->action(QStringLiteral("mnuKarDokum"))->trigger();
+        QWidget *list = desk::window("karFADOK");
+        if (!list)
+            return nullptr;
+        desk::click(list, "cmdNowy");
+        QWidget *doc = desk::window("dokFADOK");
+        return doc && doc->isVisible() ? doc : nullptr;
+    }
+
     std::unique_ptr<desk::Session> m_session;
 };
 

@@ -6,6 +6,11 @@ target_link_libraries(velonis_desk PUBLIC velonis_startup velonis_uitest velonis
 foreach(day test_working_day test_working_week)
   velonis_add_test(${day} SOURCES ${CMAKE_CURRENT_LIST_DIR}/${day}.cpp DEPS velonis_desk GUI)
 endforeach()
-# Every window of the catalogue on the sample database: its texts show whole at 96 dpi.
+# Every window of the catalogue on the sample database: its texts show whole at 96 dpi, on the
+# screen of a small laptop (1366×768).
 velonis_add_test(test_window_texts
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_window_texts.cpp DEPS velonis_desk GUI)
+get_test_property(test_window_texts ENVIRONMENT texts_env)
+list(TRANSFORM texts_env REPLACE "^QT_QPA_PLATFORM=offscreen$"
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-96dpi.json")
+set_tests_properties(test_window_texts PROPERTIES ENVIRONMENT "${texts_env}")

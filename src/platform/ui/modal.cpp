@@ -1,12 +1,15 @@
 #include "platform/ui/modal.h"
 
 #include "platform/ui/host.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScreen>
 #include <QMdiSubWindow>
 
 namespace vui {
@@ -18,6 +21,49 @@ ModalDriver &driverSlot()
     static ModalDriver d;
     return d;
 }
+
+WindowSizeStore &sizeStore()
+{
+    static WindowSizeStore s;
+    return s;
+}
+
+const char *const kSized = "vuiSized";
+
+bool resizable(const QWidget *window)
+{
+    return window->minimumSize() != window->maximumSize()
+        && !window->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+}
+
+// Stores the window's size each time it is hidden (closed, unloaded), in its normal state only.
+class SizeKeeper : public QObject {
+public:
+    explicit SizeKeeper(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Hide && !m_window->objectName().isEmpty()
+            && !(m_window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+            && sizeStore().write) {
+            try {
+                sizeStore().write(m_window->objectName(), m_window->size());
+            } catch (const std::exception &) {
+                // a size that cannot be kept is no reason to keep a window open
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
 
 // The frame's own menu closes it with Ctrl+W besides Ctrl+F4, and Ctrl+W is a command of the
 // main window's menu: a key with two meanings does neither. The menu's keys win; the frame keeps
@@ -46,6 +92,34 @@ void keepMenuShortcuts(QMdiSubWindow *frame, QWidget *mainWindow)
 
 } // namespace
 
+void setWindowSizeStore(WindowSizeStore store)
+{
+    sizeStore() = std::move(store);
+}
+
+void openAtSize(QWidget *window)
+{
+    if (!window || window->property(kSized).toBool())
+        return;
+    window->setProperty(kSized, true);
+    fitLayout(window);
+    if (!window->isWindow() || !resizable(window) || !sizeStore().read)
+        return;
+    QSize stored;
+    try {
+        stored = sizeStore().read(window->objectName());
+    } catch (const std::exception &) {
+        // an unreadable size leaves the window as it opens for a new user
+    }
+    if (stored.isValid() && !stored.isEmpty()) {
+        QSize size = stored.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+        if (const QScreen *screen = window->screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        window->resize(size);
+    }
+    new SizeKeeper(window);
+}
+
 QMdiSubWindow *showChild(QWidget *window, MainWindowHost *h)
 {
     if (!h)
@@ -62,6 +136,12 @@ QMdiSubWindow *showChild(QWidget *window, MainWindowHost *h)
         keepMenuShortcuts(frame, h->window());
     }
     windows().add(window);
+    if (!frame->property(kSized).toBool()) {
+        // a child window opens whole where the area has room for it
+        frame->setProperty(kSized, true);
+        const QSize wanted = frame->size().expandedTo(frame->sizeHint());
+        frame->resize(wanted.boundedTo(area->viewport()->size()).expandedTo(frame->size()));
+    }
     window->show();
     frame->show();
     area->setActiveSubWindow(frame);
@@ -87,6 +167,7 @@ void showOwned(QWidget *window, QWidget *owner)
     if (window->parentWidget() != owner || !window->isWindow() || window->windowFlags() != flags)
         window->setParent(owner, flags);
     windows().add(window);
+    openAtSize(window);
     window->show();
     window->raise();
     window->activateWindow();
@@ -99,6 +180,7 @@ int showModal(QDialog *dialog, QWidget *owner)
     if (owner && dialog->parentWidget() != owner)
         dialog->setParent(owner, dialog->windowFlags() | Qt::Dialog);
     windows().add(dialog);
+    openAtSize(dialog);
     if (ModalDriver driver = driverSlot()) {
         dialog->setResult(QDialog::Rejected);
         dialog->show();

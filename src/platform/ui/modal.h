@@ -13,6 +13,9 @@
 // Tests never enter a modal loop: they install a modal driver that receives the shown dialog,
 // answers through its named controls and closes it; showModal then returns its result.
 
+#include <QSize>
+#include <QString>
+
 #include <functional>
 
 class QDialog;
@@ -31,6 +34,20 @@ void showOwned(QWidget *window, QWidget *owner);
 // Shows the dialog modally over owner and answers its result (QDialog::Accepted/Rejected or the
 // done() code).
 int showModal(QDialog *dialog, QWidget *owner);
+
+// Where the sizes the user gave the owned and modal windows are kept across restarts: read answers
+// the stored size of a window by its name (an invalid size for none), write stores it. The
+// program installs its settings at start; without a store nothing is kept.
+struct WindowSizeStore {
+    std::function<QSize(const QString &name)> read;
+    std::function<void(const QString &name, const QSize &size)> write;
+};
+void setWindowSizeStore(WindowSizeStore store);
+
+// The first time a window is shown through showChild, showOwned or showModal: it grows to the
+// size its layout needs (fitLayout), then a resizable owned or modal window takes its stored size
+// and stores its size whenever it is hidden.
+void openAtSize(QWidget *window);
 
 using ModalDriver = std::function<void(QDialog &)>;
 // Installs the driver and answers the previous one; an empty driver restores the real modal

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QWidget>
@@ -132,6 +133,21 @@ void fitCaption(QWidget *window)
     const int needed = captionWidth(window);
     if (needed > window->minimumWidth())
         window->setMinimumWidth(needed);
+}
+
+void fitLayout(QWidget *window)
+{
+    if (!window || !window->layout())
+        return;
+    QSize wanted = window->size().expandedTo(window->sizeHint());
+    if (const QScreen *screen = window->screen()) {
+        // the frame and title bar the window manager adds stay on the screen too
+        const QSize frame(16, 48);
+        wanted = wanted.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    wanted = wanted.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    if (wanted != window->size())
+        window->resize(wanted);
 }
 
 QSizeF fitTexts(QWidget *window)

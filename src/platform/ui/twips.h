@@ -83,5 +83,9 @@ int comboWidthFor(const QComboBox *combo);
 int captionWidth(const QWidget *window);
 // For a window laid out by a layout: its minimum width becomes at least the caption's width.
 void fitCaption(QWidget *window);
+// For a window laid out by a layout: grows it (never shrinks it) to the size its layout asks for,
+// where every text and box of the layout shows whole, within the screen's free area. A layout
+// only keeps a window above its minimum, where boxes shrink below their texts.
+void fitLayout(QWidget *window);
 
 } // namespace vui
