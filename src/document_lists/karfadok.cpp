@@ -100,10 +100,10 @@ void KarFadok::build()
     bl->setContentsMargins(2, 1, 2, 1);
     m_cmdWybierz = vui::button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
     m_cmdWybierz->setDefault(true);
-    m_cmdNowy = vui::button(buttons, "cmdNowy", QStringLiteral("&Nowy"));
-    m_cmdPopraw = vui::button(buttons, "cmdPopraw", QStringLiteral("&Popraw"));
+    m_cmdNowy = vui::button(buttons, "cmdNowy", QStringLiteral("No&wy"));
+    m_cmdPopraw = vui::button(buttons, "cmdPopraw", QStringLiteral("Popr&aw"));
     m_cmdUsun = vui::button(buttons, "cmdUsun", QStringLiteral("&Usuń"));
-    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
+    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Zamkn&ij"));
     for (QPushButton *b : { m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij })
         bl->addWidget(b);
     m_bar->addBand(buttons, 5205, 5205);

@@ -192,10 +192,10 @@ void KarList::build()
     bl->setContentsMargins(2, 1, 2, 1);
     m_cmdWybierz = button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
     m_cmdWybierz->setDefault(true);
-    m_cmdNowy = button(buttons, "cmdNowy", QStringLiteral("&Nowy"));
-    m_cmdPopraw = button(buttons, "cmdPopraw", QStringLiteral("&Popraw"));
+    m_cmdNowy = button(buttons, "cmdNowy", QStringLiteral("No&wy"));
+    m_cmdPopraw = button(buttons, "cmdPopraw", QStringLiteral("Popr&aw"));
     m_cmdUsun = button(buttons, "cmdUsun", QStringLiteral("&Usuń"));
-    m_cmdZamknij = button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
+    m_cmdZamknij = button(buttons, "cmdZamknij", QStringLiteral("Zamkn&ij"));
     for (QPushButton *b : { m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij })
         bl->addWidget(b);
     m_bar->addBand(buttons, 4000, 5000);

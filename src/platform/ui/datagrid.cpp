@@ -1,13 +1,16 @@
 #include "platform/ui/datagrid.h"
 
+#include "platform/ui/gridformat.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 namespace vui {
@@ -79,6 +82,7 @@ void DataGrid::setDataSource(QueryListModel *model)
         connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::restoreAfterReset);
         if (model->rowCount() > 0)
             setCurrentIndex(model->index(0, 0));
+        fitColumns();
     }
 }
 
@@ -118,7 +122,47 @@ int DataGrid::columnWidthTwips(int column) const
 
 void DataGrid::setColumnWidthTwips(int column, int twips)
 {
-    setColumnWidth(column, twipsToPixels(this, twips));
+    const int px = twipsToPixels(this, twips);
+    setColumnWidth(column, px > 0 ? qMax(px, neededColumnWidth(column)) : px);
+}
+
+int DataGrid::neededColumnWidth(int column) const
+{
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return 0;
+    const QStyle *s = style();
+    const QHeaderView *head = horizontalHeader();
+    int needed = head->fontMetrics().horizontalAdvance(columnCaption(column))
+        + 2 * s->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    const int cellMargin = 2 * (s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const QFontMetrics fm = fontMetrics();
+    // a date column's text, before any row is there
+    const QString format = columnFormat(column);
+    if (!format.isEmpty()) {
+        const QString date = formatValue(QDate(2026, 12, 28), format);
+        if (isFigureText(date))
+            needed = qMax(needed, fm.horizontalAdvance(date) + cellMargin);
+    }
+    const int rows = qMin(m_model->rowCount(), 20);
+    for (int r = 0; r < rows; ++r) {
+        const QString text = m_model->index(r, column).data(Qt::DisplayRole).toString();
+        if (isFigureText(text))
+            needed = qMax(needed, fm.horizontalAdvance(text) + cellMargin);
+    }
+    return needed;
+}
+
+void DataGrid::fitColumns()
+{
+    if (!m_model)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c) || columnWidth(c) <= 0)
+            continue;
+        const int needed = neededColumnWidth(c);
+        if (needed > columnWidth(c))
+            setColumnWidth(c, needed);
+    }
 }
 
 int DataGrid::columnLeftTwips(int column) const
@@ -328,6 +372,7 @@ void DataGrid::rememberBeforeReset()
 void DataGrid::restoreAfterReset()
 {
     rebuildMarkedRows();
+    fitColumns();
     const int n = m_model ? m_model->rowCount() : 0;
     if (n == 0)
         return;

@@ -36,7 +36,11 @@ public:
     bool isColumnVisible(int column) const { return !isColumnHidden(column); }
     void setColumnVisible(int column, bool visible) { setColumnHidden(column, !visible); }
     int columnWidthTwips(int column) const;
+    // A width of 0 hides the column's cells; any other width is at least the column's need.
     void setColumnWidthTwips(int column, int twips);
+    // The width a column needs at the least (pixels): its caption, and the dates, numbers and
+    // amounts of its first rows, whole. Names and other words may be cut; figures never.
+    int neededColumnWidth(int column) const;
     // The column's left edge in the grid, in twips from the grid's first column.
     int columnLeftTwips(int column) const;
     // The value of a column in the row of a bookmark (Null when the row is not listed).
@@ -88,6 +92,9 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // Grows the shown columns to their needs (neededColumnWidth).
+    void fitColumns();
+
     void rememberBeforeReset();
     void restoreAfterReset();
     void rebuildMarkedRows();

@@ -102,7 +102,10 @@ void openAtSize(QWidget *window)
     if (!window || window->property(kSized).toBool())
         return;
     window->setProperty(kSized, true);
-    fitLayout(window);
+    if (window->layout())
+        fitLayout(window);
+    else
+        fitTexts(window);
     if (!window->isWindow() || !resizable(window) || !sizeStore().read)
         return;
     QSize stored;

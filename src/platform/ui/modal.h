@@ -44,8 +44,8 @@ struct WindowSizeStore {
 };
 void setWindowSizeStore(WindowSizeStore store);
 
-// The first time a window is shown through showChild, showOwned or showModal: it grows to the
-// size its layout needs (fitLayout), then a resizable owned or modal window takes its stored size
+// The first time a window is shown through showOwned or showModal: it grows to the size its
+// layout needs (fitLayout), or a fixed-layout window to its texts (fitTexts), then a resizable owned or modal window takes its stored size
 // and stores its size whenever it is hidden.
 void openAtSize(QWidget *window);
 

@@ -1,12 +1,15 @@
 #include "platform/ui/twips.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -56,10 +59,48 @@ QSize neededSize(const QWidget *c)
         return static_cast<const QAbstractButton *>(c)->text().isEmpty() ? QSize() : c->sizeHint();
     if (const auto *b = qobject_cast<const QPushButton *>(c))
         return b->text().isEmpty() ? QSize() : buttonTextSize(b);
-    // A one-line box must be high enough for its font, across it holds the user's text.
-    if (qobject_cast<const QLineEdit *>(c) || qobject_cast<const QComboBox *>(c))
-        return QSize(0, c->minimumSizeHint().height());
+    // A one-line box must be high enough for its font; across it holds a few characters (as
+    // many as it takes when it takes fewer) and the figure it shows, whole.
+    if (const auto *e = qobject_cast<const QLineEdit *>(c)) {
+        const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e)
+            + e->textMargins().left() + e->textMargins().right() + 4;
+        const QFontMetrics fm = e->fontMetrics();
+        int width = fm.horizontalAdvance(QString(qMin(e->maxLength(), 5), QLatin1Char('0')));
+        if (isFigureText(e->text()))
+            width = qMax(width, fm.horizontalAdvance(e->text()));
+        return QSize(width + frame, c->minimumSizeHint().height());
+    }
+    // A list of the program's own entries shows its longest one; a list of the user's records
+    // (many entries) scrolls and may cut a long name.
+    if (const auto *b = qobject_cast<const QComboBox *>(c)) {
+        const bool fixedList = !b->isEditable() && b->count() > 0 && b->count() <= 40;
+        return QSize(fixedList ? comboWidthFor(b) : 0, c->minimumSizeHint().height());
+    }
     return QSize();
+}
+
+// The controls of a fixed-layout window that the window places itself: its children and, inside
+// frames, group boxes and tab pages placed the same way, theirs; not the controls a layout places.
+QList<QWidget *> placedControls(QWidget *window)
+{
+    QList<QWidget *> placed;
+    for (QWidget *c : window->findChildren<QWidget *>()) {
+        if (c->isWindow() || c->window() != window)
+            continue;
+        const QWidget *parent = c->parentWidget();
+        if (!parent || parent->layout())
+            continue;
+        // the inner parts of compound controls (a combo's box, a spin box's editor, a grid's
+        // viewport) follow their control
+        bool inner = false;
+        for (const QWidget *p = parent; p && p != window; p = p->parentWidget())
+            if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+                || qobject_cast<const QAbstractScrollArea *>(p) || qobject_cast<const QLineEdit *>(p))
+                inner = true;
+        if (!inner)
+            placed << c;
+    }
+    return placed;
 }
 
 } // namespace
@@ -116,6 +157,13 @@ int comboWidthFor(const QComboBox *combo)
     return text + (combo->width() - field.width()) + 8;
 }
 
+bool isFigureText(const QString &text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^[-+]?[0-9][0-9 \\x{00a0}.,:/%-]*$"));
+    return figure.match(text.trimmed()).hasMatch();
+}
+
 int captionWidth(const QWidget *window)
 {
     if (!window || window->windowTitle().isEmpty())
@@ -152,7 +200,7 @@ void fitLayout(QWidget *window)
 
 QSizeF fitTexts(QWidget *window)
 {
-    const QList<QWidget *> controls = window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> controls = placedControls(window);
     double fx = 1.0;
     double fy = 1.0;
     if (window->width() > 0)

@@ -68,10 +68,13 @@ QLabel *wrappedLabel(QWidget *parent, const char *name, const QString &text);
 // The sizes in twips of a fixed-layout window were chosen for the fonts of long ago; today's fonts,
 // and any resolution above 96 dpi, are larger. fitTexts grows such a window so that every text
 // shows whole: the caption (with room for the title bar's buttons) and the texts of its labels,
-// buttons and check boxes, hidden ones included. The positions and sizes of the window's direct
-// children and the window's own size are stretched by one factor across and one down, never
+// buttons and check boxes, the entries of its fixed lists and the figures of its one-line boxes
+// (each box a few characters wide at the least), hidden ones included, inside its frames and tab
+// pages too. The positions and sizes of the controls the window places itself (not those a
+// layout places) and the window's own size are stretched by one factor across and one down, never
 // below 1, so the arrangement stays as designed and the twips stay the minimum. A second call
-// stretches further only where a text has grown since. Answers the factors in force.
+// stretches further only where a text has grown since. The program shows every window through
+// showOwned or showModal, which fit it once. Answers the factors in force.
 QSizeF fitTexts(QWidget *window);
 // A size given in twips at the window's factors (a window that changes its size later, like an
 // enlarged dialog, keeps its stretched proportions).
@@ -79,6 +82,9 @@ QSize fittedTwips(const QWidget *window, int widthTwips, int heightTwips);
 // The width a combo box needs to show its longest entry whole: the entry's text in the edit
 // field, with the arrow and frame around it.
 int comboWidthFor(const QComboBox *combo);
+// Dates, numbers, amounts and document numbers ("28.12.2026", "1 234,56", "8/12/2026"): texts a
+// user reads whole, which a box or a column never cuts.
+bool isFigureText(const QString &text);
 // The width a window needs for its caption to show whole in its title bar.
 int captionWidth(const QWidget *window);
 // For a window laid out by a layout: its minimum width becomes at least the caption's width.
