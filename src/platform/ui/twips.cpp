@@ -1,11 +1,14 @@
 #include "platform/ui/twips.h"
 
+#include "platform/ui/kelclick.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -59,6 +62,14 @@ QSize neededSize(const QWidget *c)
         return static_cast<const QAbstractButton *>(c)->text().isEmpty() ? QSize() : c->sizeHint();
     if (const auto *b = qobject_cast<const QPushButton *>(c))
         return b->text().isEmpty() ? QSize() : buttonTextSize(b);
+    // A box with a browse button: the box as any one-line box, the button with its text whole.
+    if (const auto *k = qobject_cast<const KelClick *>(c)) {
+        const QSize box = neededSize(k->lineEdit());
+        // the box's layout gives the button the size it asks for, the box the rest
+        const QSize button = k->button()->isHidden() ? QSize(0, 0) : k->button()->sizeHint();
+        const int spacing = k->layout() ? qMax(0, k->layout()->spacing()) : 0;
+        return QSize(box.width() + button.width() + spacing, box.height());
+    }
     // A one-line box must be high enough for its font; across it holds a few characters (as
     // many as it takes when it takes fewer) and the figure it shows, whole.
     if (const auto *e = qobject_cast<const QLineEdit *>(c)) {
