@@ -7,7 +7,7 @@
 //   velonis-screenshot --dialogs FOLDER DOCS
 //       the password, register-access and error dialogs, and Qt's file dialog in Polish, each
 //       with its window manager's frame, as DOCS/dialog-*.png (run with a window manager, at the
-//       resolution the pictures are to show)
+//       resolution the pictures are to show: QT_FONT_DPI)
 //   velonis-screenshot --document FOLDER DOCS PDF
 //       the sales document editor with an invoice of the sample data open, framed, as
 //       DOCS/editor.png, and that invoice printed through its print dialog to a file printer, the
@@ -209,8 +209,8 @@ int document(const QString &folder, const QString &docs, const QString &pdf)
     vui::setWindowTag(editor, vui::kTagPopraw);
     vui::showOwned(editor, main);
     editor->PoprawFADOK(SpRejestrBiezacy.Indrsp, numer);
-    // Wide and tall enough for the buyer's address and every line of the invoice.
-    editor->setGeometry(60, 60, 1060, 560);
+    // At the size it opens at for a new user: the picture shows what a user sees first.
+    editor->move(60, 60);
     bool ok = grabFramed({ editor }, QDir(docs).filePath(QStringLiteral("editor.png")));
 
     report::FilePrinter printer(QDir(folder).filePath(QStringLiteral("drukarka")));
