@@ -116,7 +116,7 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     ov->addWidget(defrag);
     ov->addWidget(archiw);
     ov->addStretch();
-    tabWlas->addTab(ogolne, QStringLiteral("&Ogólne"));
+    tabWlas->addTab(ogolne, QStringLiteral("O&gólne"));
 
     auto *replika = new QWidget(tabWlas);
     fraReplika = new QGroupBox(replika);

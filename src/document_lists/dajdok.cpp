@@ -394,7 +394,7 @@ void DajDok::build()
         2500);
     m_numer = new QLineEdit;
     m_numer->setObjectName(QStringLiteral("txtNumer"));
-    m_bar->addBand(FiltrBand(QStringLiteral("pboxNumer"), QStringLiteral("Nu&mer dokum."), m_numer),
+    m_bar->addBand(FiltrBand(QStringLiteral("pboxNumer"), QStringLiteral("&Numer dokum."), m_numer),
         1000, 1500);
 
     if (m_rodzaj == DajDokRodzaj::MG) {

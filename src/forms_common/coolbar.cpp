@@ -2,6 +2,9 @@
 
 #include "platform/ui/twips.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -11,6 +14,22 @@ namespace {
 
 constexpr int kGrip = 8; // pixels before each band's control
 constexpr int kPad = 2;
+
+// A filter box holds a few characters at the least, however narrow its band is set.
+void floorTextBoxes(QWidget *control)
+{
+    QList<QLineEdit *> edits = control->findChildren<QLineEdit *>();
+    if (auto *own = qobject_cast<QLineEdit *>(control))
+        edits << own;
+    for (QLineEdit *e : edits) {
+        if (qobject_cast<QComboBox *>(e->parentWidget()) || e->minimumWidth() > 0)
+            continue;
+        const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e)
+            + e->textMargins().left() + e->textMargins().right() + 4;
+        const int chars = qMin(e->maxLength(), 5);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('0'))) + frame);
+    }
+}
 
 } // namespace
 
@@ -30,6 +49,7 @@ int CoolBar::addBand(QWidget *control, int minWidth, int width)
     b.width = qMax(0, width);
     if (control) {
         control->setParent(this);
+        floorTextBoxes(control);
         control->show();
     }
     m_bands << b;
@@ -98,7 +118,11 @@ int CoolBar::availableWidth() const
 
 int CoolBar::wantedPixels(const Band &b) const
 {
-    const int min = vui::twipsToPixels(this, b.minWidth);
+    // the band's minimum in twips, and never less than its control's own minimum (its label's
+    // text whole, its boxes and lists at their floors)
+    int min = vui::twipsToPixels(this, b.minWidth);
+    if (b.control)
+        min = qMax(min, b.control->minimumSizeHint().expandedTo(b.control->minimumSize()).width() + kGrip + kPad);
     if (b.width > 0)
         return qMax(min, vui::twipsToPixels(this, b.width));
     const int preferred = b.control ? b.control->sizeHint().width() + kGrip + kPad : kGrip;
@@ -171,10 +195,11 @@ void CoolBar::relayout()
 
 QSize CoolBar::sizeHint() const
 {
+    // the bands wrap into further rows, so the bar needs its widest band across, not all of them
     int w = 0;
     for (const Band &b : m_bands) {
         if (b.visible)
-            w += wantedPixels(b);
+            w = qMax(w, wantedPixels(b));
     }
     return QSize(w, place(qMax(w, availableWidth())).height);
 }
@@ -182,6 +207,14 @@ QSize CoolBar::sizeHint() const
 QSize CoolBar::minimumSizeHint() const
 {
     return QSize(0, height());
+}
+
+bool CoolBar::event(QEvent *event)
+{
+    // a band's control asks for other room (a list filled with longer entries)
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
 }
 
 void CoolBar::resizeEvent(QResizeEvent *event)

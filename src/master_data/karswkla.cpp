@@ -20,7 +20,7 @@ KarListConfig KarSwklaConfig()
     c.select = vui::splitSelectList(QStringLiteral("lp, indksp, symksp, nazwa, uwagi"));
     c.from = QStringLiteral("swkla");
     c.keyField = QStringLiteral("lp");
-    c.groupLabel = QStringLiteral("&Klasyfikacja");
+    c.groupLabel = QStringLiteral("K&lasyfikacja");
     c.groupSql = QStringLiteral("SELECT indksp, indksp FROM swksp ORDER BY indksp");
     c.groupSlownik = QStringLiteral("SWKSP");
     c.groupField = QStringLiteral("swkla.indksp");

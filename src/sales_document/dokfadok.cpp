@@ -319,7 +319,7 @@ void DokFadok::buildWindow()
     m_cmbUprawniony = named(new QComboBox(this), "cmbUprawniony");
     m_cmbUprawniony->setEditable(true);
     m_labUprawniony
-        = vui::label(this, "labUprawniony", QStringLiteral("Odbiorca &dokumentu"), m_cmbUprawniony);
+        = vui::label(this, "labUprawniony", QStringLiteral("Od&biorca dokumentu"), m_cmbUprawniony);
     head->addWidget(m_labWydane, 6, 0);
     head->addWidget(m_txtWydane, 7, 0, 1, 2);
     head->addWidget(m_labUprawniony, 6, 2);
@@ -430,8 +430,9 @@ void DokFadok::buildWindow()
     outer->addLayout(side);
     m_cmdZamknij = named(new QPushButton(QStringLiteral("Z&amknij"), this), "cmdZamknij");
     m_cmdZapisz = named(new QPushButton(QStringLiteral("&Zapisz"), this), "cmdZapisz");
-    m_cbDrukuj = named(new QCheckBox(QStringLiteral("&Drukuj"), this), "cbDrukuj");
-    m_cbAutoKP = named(new QCheckBox(QStringLiteral("&Auto KP"), this), "cbAutoKP");
+    m_cbDrukuj = named(new QCheckBox(QStringLiteral("Druku&j"), this), "cbDrukuj");
+    // every letter of "Auto KP" is another caption's Alt letter in this window
+    m_cbAutoKP = named(new QCheckBox(QStringLiteral("Auto KP"), this), "cbAutoKP");
     m_cbAutoKP->setToolTip(QStringLiteral("Automatycznie wystaw dokument KP"));
     m_cbAutoKP->setEnabled(false);
     m_cbAutoKP->hide();

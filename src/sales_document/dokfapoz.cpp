@@ -223,7 +223,7 @@ void DokFapoz::buildWindow()
     txtSymksp->setButtonText(QStringLiteral("Wpisz ze słownika..."));
     // The symbol goes into fapoz.Symksp, 20 characters.
     txtSymksp->setMaxLength(20);
-    caption(this, "lblSymksp", QStringLiteral("Nr &statystyczny"), txtSymksp, 5600, 2160, 1540);
+    caption(this, "lblSymksp", QStringLiteral("Nr s&tatystyczny"), txtSymksp, 5600, 2160, 1540);
 
     // Row 5: the values in the document currency, never shown.
     txtWartNettoWal = valueBox(this, "txtWartNettoWal", 120, 2760, 1400);

@@ -255,10 +255,12 @@ private slots:
         QWidget *w = vui::windows().load<QWidget>(name, WindowCatalogFactory(name));
         QVERIFY(w);
         const bool child = vui::kindOfName(name) == vui::WindowKind::List;
+        // as the program shows them: a list inside the main window, every other window owned
+        // by it (showOwned and showModal size a window alike)
         if (child)
             vui::showChild(w);
         else
-            w->show();
+            vui::showOwned(w, m_session->main);
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
         QCoreApplication::processEvents();
         const QStringList faults = cutTexts(w);

@@ -1,5 +1,8 @@
 #include "platform/ui/kelcombo.h"
 
+#include "platform/ui/twips.h"
+
+#include <QAbstractItemModel>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
@@ -17,6 +20,28 @@ KelCombo::KelCombo(QWidget *parent)
             emit userChanged();
     });
     setCurrentIndex(-1);
+    // A short list of fixed entries (document kinds, footers, registers) is never narrower than
+    // its longest entry, whatever its layout or bar gives it; a long list of the user's records
+    // may be narrower and cut a long name. The floor is set once the list is filled (entries come
+    // one by one) and only grows, so a box keeps its place when its entries are read again.
+    const auto fitLater = [this] {
+        if (property("kelFitPending").toBool())
+            return;
+        setProperty("kelFitPending", true);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setProperty("kelFitPending", false);
+                if (isEditable() || count() == 0 || count() > 40)
+                    return;
+                const int needed = comboWidthFor(this);
+                if (needed > minimumWidth())
+                    setMinimumWidth(needed);
+            },
+            Qt::QueuedConnection);
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, fitLater);
+    connect(model(), &QAbstractItemModel::modelReset, this, fitLater);
 }
 
 void KelCombo::setDatabase(const dao::Database &db)
