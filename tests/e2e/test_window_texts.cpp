@@ -21,7 +21,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,13 +30,6 @@
 using uitest::UiHarness;
 
 namespace {
-
-// Dates, numbers, amounts and document numbers: a text a user reads whole, never cut.
-bool figureText(const QString &text)
-{
-    static const QRegularExpression figure(QStringLiteral("^[-+]?[0-9][0-9 \\x{00a0}.,:/%-]*$"));
-    return figure.match(text.trimmed()).hasMatch();
-}
 
 int textWidth(const QWidget *w, const QString &text)
 {
@@ -113,7 +105,7 @@ void checkLineEdit(const QLineEdit *e, QStringList &faults)
     const QMargins m = e->textMargins();
     const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
     const int room = e->width() - frame - m.left() - m.right() - 4;
-    if (!e->text().isEmpty() && figureText(e->text()) && textWidth(e, e->text()) > room)
+    if (!e->text().isEmpty() && vui::isFigureText(e->text()) && textWidth(e, e->text()) > room)
         faults << cut(e, e->text(), textWidth(e, e->text()) + frame + 4, e->width());
     // a box holds a few characters at the least, as many as it takes when it takes fewer
     if (!e->isReadOnly()) {
@@ -145,7 +137,7 @@ void checkTable(const QTableView *t, QStringList &faults)
         }
         for (int r = 0; r < qMin(model->rowCount(), 20); ++r) {
             const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
-            if (text.isEmpty() || !figureText(text))
+            if (text.isEmpty() || !vui::isFigureText(text))
                 continue;
             const int needed = t->fontMetrics().horizontalAdvance(text) + cellMargin;
             if (needed > width) {
