@@ -198,12 +198,12 @@ void fitLayout(QWidget *window)
 {
     if (!window || !window->layout())
         return;
-    QSize wanted = window->size().expandedTo(window->sizeHint());
-    if (const QScreen *screen = window->screen()) {
-        // the frame and title bar the window manager adds stay on the screen too
-        const QSize frame(16, 48);
-        wanted = wanted.boundedTo(screen->availableGeometry().size() - frame);
-    }
+    // the layout's wish within the screen (the frame and title bar the window manager adds stay
+    // on the screen too); a window placed larger keeps its size
+    QSize hint = window->sizeHint();
+    if (const QScreen *screen = window->screen())
+        hint = hint.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    QSize wanted = window->size().expandedTo(hint);
     wanted = wanted.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
     if (wanted != window->size())
         window->resize(wanted);
