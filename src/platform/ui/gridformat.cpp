@@ -41,8 +41,9 @@ QDateTime asDateTime(const QVariant &v, bool *ok)
     case QMetaType::QDateTime:
         return v.toDateTime();
     case QMetaType::QString: {
+        // a text that is no date comes back as the same text: no second round
         const QVariant d = dao::parseIsoDate(v.toString());
-        if (d.isValid())
+        if (d.isValid() && d.metaType().id() != QMetaType::QString)
             return asDateTime(d, ok);
         break;
     }
