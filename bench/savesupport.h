@@ -8,6 +8,7 @@
 #include "core/user.h"
 #include "main_window/workingstate.h"
 #include "platform/ui/prompts.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/printopen.h"
 #include "sales_document/savechecks.h"
 #include "sales_document/savedocument.h"
@@ -152,6 +153,8 @@ inline salesdoc::SaveRequest saveRequest(const SaveTarget &t, const QString &num
     if (!numer.isEmpty()) {
         req.tag = QStringLiteral("Popraw");
         req.popNumer = numer;
+        // Opened as it is stored now (the editor remembers that version when it opens one).
+        req.popWersja = salesdoc::WersjaDokumentu(BaseDatabase, r.Indrsp, numer);
         req.caption = DokFadokCaptionPoprawa;
         req.attachments.append({ QStringLiteral("umowa"), QStringLiteral("/tmp/umowa.pdf") });
         req.attachments.append({ QStringLiteral("skan"), QStringLiteral("/tmp/skan.png") });

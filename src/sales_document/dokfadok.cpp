@@ -770,6 +770,7 @@ void DokFadok::NowyDokument(const QString &rodzaj)
     step([&] { m_txtNumer->setReadOnly(false); });
     m_stan.PopKorIndrsp = 0;
     m_stan.PopNumer.clear();
+    m_stan.PopWersja.clear();
     m_stan.ZamIndrzm = 0;
     m_stan.ZamNumer.clear();
     m_stan.TraIndrtr = 0;
@@ -955,6 +956,7 @@ void DokFadok::endEditMode()
     vui::setWindowTag(this, vui::kTagNowy);
     step([&] { m_txtNumer->setReadOnly(false); });
     m_stan.PopNumer.clear();
+    m_stan.PopWersja.clear();
     m_stan.PopZaplacono = vtext::Currency();
     m_stan.PopKorIndrsp = 0;
 }

@@ -67,6 +67,9 @@ struct DokFadokStan {
     qint32 PopKorIndrsp = 0;
     QString PopNumer;
     vtext::Currency PopZaplacono;
+    // The version of the stored document as it was opened (documentversion.h): the save replaces
+    // the stored document only while it is still that version.
+    QByteArray PopWersja;
     // The sales document this one was loaded from.
     qint32 ZrodloIndrsp = 0;
     QString ZrodloInddok = QStringLiteral("0");
@@ -139,6 +142,9 @@ public:
     // box's leave action runs first (a rate typed and saved with Ctrl+Enter is replayed into the
     // lines before they are read).
     bool ZapiszDokument();
+    // Ends editing a saved document: what the editor holds becomes a new document (caption and
+    // Tag "Nowy", no number it was opened with, no payment of the stored one), the rest kept.
+    void endEditMode();
     // The closing question: true when the window may close (nothing to ask, No, or Yes with a
     // successful save).
     bool Form_QueryUnload();
@@ -321,7 +327,6 @@ private:
     void autoKPVisible(bool requireCashProgram);
     // The load's steps before the register set-up: controls bound to the open database.
     void loadSteps(bool defineColumns);
-    void endEditMode();
     QWidget *lineEditorLoad();
     QString caption() const;
     bool poprawa() const;

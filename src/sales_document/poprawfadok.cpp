@@ -18,6 +18,7 @@
 #include "platform/ui/keldate.h"
 #include "platform/ui/kelnumber.h"
 #include "sales_document/amounts.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
 #include "sales_document/printopen.h"
@@ -84,14 +85,26 @@ void DokFadok::NaglowekTekstyWpisz(dao::Recordset &rstDok)
 
 void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
 {
-    dao::Recordset rstDok = BaseDatabase.openRecordset(
-        QStringLiteral("SELECT * FROM fadok WHERE Indrsp = ? AND Numer = ?"), { indrsp, numer });
-    if (rstDok.eof())
-        dao::raise(dao::err::NoCurrentRecord, QStringLiteral("PoprawFADOK"));
-    dao::Recordset rstPoz = BaseDatabase.openRecordset(
-        QStringLiteral("SELECT * FROM fapoz WHERE Indrsp = ? AND Numer = ? "
-                       "ORDER BY WskKor DESC, Pozycja"),
-        { indrsp, numer });
+    // The header, the lines and the version they make are read as one state of the file: a save
+    // at another station between them would otherwise give the editor lines of one version and
+    // the version of another.
+    dao::Recordset rstDok;
+    dao::Recordset rstPoz;
+    QByteArray wersja;
+    {
+        dao::Transaction snapshot(BaseDatabase, dao::TransMode::Read);
+        rstDok = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT * FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+            { indrsp, numer });
+        if (rstDok.eof())
+            dao::raise(dao::err::NoCurrentRecord, QStringLiteral("PoprawFADOK"));
+        rstPoz = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT * FROM fapoz WHERE Indrsp = ? AND Numer = ? "
+                           "ORDER BY WskKor DESC, Pozycja"),
+            { indrsp, numer });
+        wersja = salesdoc::WersjaDokumentu(BaseDatabase, indrsp, numer);
+        snapshot.commit();
+    }
     auto f = [&](const char *name) { return rstDok.value(QString::fromLatin1(name)); };
 
     // 1-2: an empty new document, then edit mode.
@@ -128,6 +141,7 @@ void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
     m_cmbDok->setValue(text(f("Inddok")));
     m_txtNumer->setText(text(f("Numer")));
     m_stan.PopNumer = m_txtNumer->text();
+    m_stan.PopWersja = wersja;
 
     // 6: dates and payment terms; the stored due date wins over what the handlers derived.
     m_txtDatawyst->setValue(f("Datawyst"));

@@ -81,9 +81,7 @@ public:
             return r;
         }
         if (m_services.zamkniety && m_services.zamkniety(m_in.indrsp, month, year))
-            return stop(5,
-                QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony."),
-                vui::Icon::Exclamation);
+            return stop(5, ZamknietyMiesiacTekst, vui::Icon::Exclamation);
         if (m_in.konIndkon <= 0)
             return stop(6, QStringLiteral("Wprowadź nabywcę (kontrahenta) i spróbuj ponownie."),
                 vui::Icon::Information);
@@ -221,12 +219,7 @@ private:
             if (!m_services.bylKorygowany(m_in.indrsp, key.first, key.second, korekta))
                 return failed(12);
             if (korekta)
-                return stop(12,
-                    QStringLiteral("Dokument był korygowany dokumentem: ") + korekta->inddok
-                        + QStringLiteral(" Numer ") + korekta->numer
-                        + QStringLiteral(". Dokument nie może zostać poprawiony. Popraw lub usuń "
-                                         "korektę dokumentu."),
-                    vui::Icon::Information);
+                return stop(12, KorygowanyTekst(*korekta), vui::Icon::Information);
         }
         return std::nullopt;
     }
@@ -342,6 +335,14 @@ bool ZamknietyDokumentSprawdz(qint32 indrsp, const QString &popNumer, DeferredNo
         rs.close();
     });
     return closed || !ok;
+}
+
+QString KorygowanyTekst(const Korekta &korekta)
+{
+    return QStringLiteral("Dokument był korygowany dokumentem: ") + korekta.inddok
+        + QStringLiteral(" Numer ") + korekta.numer
+        + QStringLiteral(". Dokument nie może zostać poprawiony. Popraw lub usuń korektę "
+                         "dokumentu.");
 }
 
 QString ZamknietyDokumentTekst(const QString &popNumer)

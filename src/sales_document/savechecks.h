@@ -70,7 +70,13 @@ struct SaveCheckInput {
 struct Korekta {
     QString inddok;
     QString numer;
+    bool operator==(const Korekta &o) const { return inddok == o.inddok && numer == o.numer; }
 };
+// Check 12's message: the document was corrected by that correction.
+QString KorygowanyTekst(const Korekta &korekta);
+// Check 5's message: the issue date lies in a closed month of the register.
+inline const QString ZamknietyMiesiacTekst
+    = QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");
 
 // The look-ups of stored data. Each may be replaced by a test.
 struct SaveCheckServices {

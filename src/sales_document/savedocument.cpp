@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/prompts.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/printopen.h"
 #include "sales_document/savechecks.h"
 
@@ -63,6 +64,7 @@ QDate toDate(const QVariant &v)
 // The stored document under a number, as the save needs it.
 struct Stored {
     bool found = false;
+    QString inddok;
     bool wskzam = false;
     quint8 miesiac = 0;
     qint16 rok = 0;
@@ -74,7 +76,7 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
 {
     Stored s;
     dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty FROM fadok "
+        QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty, Inddok FROM fadok "
                        "WHERE Indrsp = ? AND Numer = ?"),
         { indrsp, numer });
     if (!rs.eof()) {
@@ -84,6 +86,7 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.rok = qint16(rs.value(2).toInt());
         s.zaplacono = toCurrency(rs.value(3));
         s.datazaplaty = toDate(rs.value(4));
+        s.inddok = rs.value(5).toString();
     }
     rs.close();
     return s;
@@ -92,15 +95,39 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
 // What the save looked at in the stored data and asked about; compared again under the lock.
 struct Looks {
     QString numer; // the number the document gets (a proposal before the lock)
+    // An edit whose stored document is not the version opened any more (or is gone: usuniety).
+    bool inny = false;
+    bool usuniety = false;
     bool stored = false; // a document is stored under the number looked for
     bool replaces = false; // ... and it is the one opened for editing
     bool closed = false; // that document belongs to a closed month
+    bool miesiacZamkniety = false; // the register's month of the issue date is closed
+    std::optional<Korekta> korekta; // a correction points to the edited document
     WczesniejszaData t1;
     bool operator==(const Looks &o) const
     {
-        return stored == o.stored && replaces == o.replaces && closed == o.closed && t1 == o.t1;
+        return inny == o.inny && usuniety == o.usuniety && stored == o.stored
+            && replaces == o.replaces && closed == o.closed
+            && miesiacZamkniety == o.miesiacZamkniety && korekta == o.korekta && t1 == o.t1;
     }
 };
+
+// The correction pointing to a document; a failed look-up throws (the save stops).
+std::optional<Korekta> korektaOf(qint32 indrsp, const QString &inddok, const QString &numer)
+{
+    QString kind;
+    QString number;
+    QString blad;
+    switch (BylKorygowany(BaseDatabase, indrsp, inddok, numer, kind, number, &blad)) {
+    case Korygowany::Nie:
+        return std::nullopt;
+    case Korygowany::Tak:
+        return Korekta { kind, number };
+    case Korygowany::Blad:
+        break;
+    }
+    throw dao::Error(dao::err::InvalidArgument, QStringLiteral("BylKorygowany"), blad);
+}
 
 bool numberFailed(const QString &numer)
 {
@@ -136,8 +163,28 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
     if (fixed && !fix())
         return false;
     const QString lookFor = edit ? req.popNumer : out.numer;
+    if (edit) {
+        // Only the version that was opened is replaced (documentversion.h).
+        const QByteArray wersja = WersjaDokumentu(BaseDatabase, req.doc.indrsp, req.popNumer);
+        if (wersja.isEmpty() || wersja != req.popWersja) {
+            out.inny = true;
+            out.usuniety = wersja.isEmpty();
+            return true;
+        }
+    }
     stored = readStored(BaseDatabase, req.doc.indrsp, lookFor);
     out.stored = stored.found;
+    // Checks 5 and 12 of those before saving, as they stand now.
+    if (req.doc.datawyst.isValid())
+        out.miesiacZamkniety = ZamknietyRejestr(kFadok, kSwrsp, req.doc.indrsp,
+            quint8(req.doc.datawyst.month()), qint16(req.doc.datawyst.year()), notices);
+    if (edit) {
+        out.korekta = korektaOf(req.doc.indrsp, stored.inddok, req.popNumer);
+        if (!out.korekta
+            && (req.doc.inddok != stored.inddok
+                || req.doc.numer.compare(req.popNumer, Qt::CaseInsensitive) != 0))
+            out.korekta = korektaOf(req.doc.indrsp, req.doc.inddok, req.doc.numer);
+    }
     if (!stored.found) {
         if (!fixed && req.rejestr.numAuto && !req.rejestr.numEdycja && !fix())
             return false;
@@ -154,9 +201,22 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
 // The questions about what the looks found, with no transaction open. SaveStop::None: go on.
 SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
 {
+    if (looks.inny) {
+        // The editor says so and offers what can be done (ZmienionyDokumentTekst).
+        out.usuniety = looks.usuniety;
+        return SaveStop::Changed;
+    }
     if (looks.closed) {
         vui::msgBox(ZamknietyDokumentTekst(req.popNumer), vui::Buttons::Ok, vui::Icon::Exclamation);
         return SaveStop::Closed;
+    }
+    if (looks.miesiacZamkniety) {
+        vui::msgBox(ZamknietyMiesiacTekst, vui::Buttons::Ok, vui::Icon::Exclamation);
+        return SaveStop::Closed;
+    }
+    if (looks.korekta) {
+        vui::msgBox(KorygowanyTekst(*looks.korekta), vui::Buttons::Ok, vui::Icon::Information);
+        return SaveStop::Corrected;
     }
     if (!looks.stored && looks.t1.wczesniejsza && !WczesniejszaDataPytanie(looks.t1)) {
         out.focus = focus::Datawyst;
@@ -215,6 +275,7 @@ enum class Round {
     LooksChanged,
     ContinuityChanged,
     CashChanged,
+    ProFormaChanged,
 };
 
 struct RoundState {
@@ -222,9 +283,11 @@ struct RoundState {
     CiagloscStan ciaglosc; // the continuity outcome answered (none at first)
     std::optional<CashDecision> cash;
     bool usunProForme = false;
+    QByteArray proForma; // the version of the pro-forma the question was about
     // Filled by the round.
     Looks now;
     CiagloscStan ciagloscNow;
+    QByteArray proFormaNow;
     QString mode;
     QString staryNumer;
 };
@@ -346,7 +409,13 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
     }
     point(QStringLiteral("attachments"));
 
-    // The pro-forma the document was made from, when the user asked for its removal.
+    // The pro-forma the document was made from, when the user asked for its removal and it is
+    // still the one asked about.
+    if (st.usunProForme) {
+        st.proFormaNow = WersjaDokumentu(db, req.zrodloIndrsp, req.zrodloNumer);
+        if (st.proFormaNow != st.proForma)
+            return Round::ProFormaChanged;
+    }
     if (st.usunProForme)
         UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer, notices,
             req.caption + QStringLiteral(":UsunProForme"));
@@ -375,7 +444,31 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
     return Round::Commit;
 }
 
+bool proFormaQuestion(const SaveRequest &req)
+{
+    return vui::msgBox(QStringLiteral("Dokument został wystawiony na podstawie Faktury "
+                                      "Pro-Forma. Usunąć Fakturę Pro Forma Nr: ")
+                   + req.zrodloNumer + QStringLiteral(" ?"),
+               vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
+        == vui::Answer::Yes;
+}
+
 } // namespace
+
+QString ZmienionyDokumentTekst(const QString &numer, bool usuniety)
+{
+    if (usuniety)
+        return QStringLiteral("Dokument nr ") + numer
+            + QStringLiteral(" został usunięty na innym stanowisku po otwarciu go do poprawy. "
+                             "Nic nie zostało zapisane.\n\nTak - zapisz dokument jako nowy "
+                             "dokument\nNie - wróć do dokumentu");
+    return QStringLiteral("Dokument nr ") + numer
+        + QStringLiteral(" został zmieniony lub usunięty na innym stanowisku po otwarciu go do "
+                         "poprawy. Zapisanie go zastąpiłoby tamten dokument, dlatego nic nie "
+                         "zostało zapisane.\n\nTak - zapisz dokument jako nowy dokument\n"
+                         "Nie - wczytaj dokument zapisany pod tym numerem (wprowadzone zmiany "
+                         "zostaną utracone)\nAnuluj - wróć do dokumentu");
+}
 
 void CashLinkInstall(CashLinkHook hook)
 {
@@ -441,12 +534,15 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
         }
     }
     if (req.zrodloInddok == QStringLiteral("FPRO")) {
-        st.usunProForme
-            = vui::msgBox(QStringLiteral("Dokument został wystawiony na podstawie Faktury "
-                                         "Pro-Forma. Usunąć Fakturę Pro Forma Nr: ")
-                      + req.zrodloNumer + QStringLiteral(" ?"),
-                  vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
-            == vui::Answer::Yes;
+        DeferredNotices notices;
+        const bool ok = TrappedDeferred(procedure, notices,
+            [&] { st.proForma = WersjaDokumentu(BaseDatabase, req.zrodloIndrsp, req.zrodloNumer); });
+        notices.show();
+        if (!ok) {
+            out.stop = SaveStop::Failed;
+            return out;
+        }
+        st.usunProForme = proFormaQuestion(req);
     }
 
     // Every round after the first follows a question the user answered; only another station
@@ -497,6 +593,11 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
                 return out;
             }
             st.ciaglosc = st.ciagloscNow;
+            break;
+        case Round::ProFormaChanged:
+            // Gone meanwhile: nothing left to remove; changed: asked about as it is now.
+            st.proForma = st.proFormaNow;
+            st.usunProForme = !st.proForma.isEmpty() && proFormaQuestion(req);
             break;
         case Round::CashChanged:
             st.cash = cashLink().check(cashArgs(req, st.mode, req.doc.numer, st.staryNumer));

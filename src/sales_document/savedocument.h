@@ -15,9 +15,16 @@
 // again. What the transaction has to say is shown after its commit or rollback.
 //
 // Rules kept here on purpose:
-// - only the document opened for editing (a non-empty popNumer) is ever deleted and replaced; a
-//   document found under the number of a new one is left alone and the insert of the duplicate
-//   key ends the save, so nothing is stored or deleted;
+// - only the document opened for editing (a non-empty popNumer) is ever deleted and replaced, and
+//   only while it is still the version that was opened (popWersja): changed or deleted at another
+//   station since, it stays as it is and nothing is written (SaveStop::Changed; the editor then
+//   offers to save its document as a new one or to open the stored one again); a document found
+//   under the number of a new one is left alone and the insert of the duplicate key ends the
+//   save, so nothing is stored or deleted;
+// - the checks before saving that read stored data and stop the save (the issue date in a closed
+//   month, a correction pointing to the edited document) are repeated under the lock, with their
+//   own messages;
+// - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
 // - a number beginning with "?" (no numbering template) stops the save: nothing is stored under it;
 // - a replaced document keeps the paid amount and payment date of its row as read under the lock,
 //   so a payment recorded at another station meanwhile survives the edit;
@@ -69,6 +76,10 @@ struct SaveRequest {
 
     QString tag; // the editor's Tag: "Nowy" or "Popraw"
     QString popNumer; // the number the document was opened with; empty for a new document
+    // The version of the stored document as it was opened for editing (WersjaDokumentu,
+    // documentversion.h). Only that version is ever replaced: an edit whose stored document is
+    // another version now, or is gone, writes nothing (SaveStop::Changed).
+    QByteArray popWersja;
 
     // The sales document the editor was filled from (a pro-forma asks to be removed).
     qint32 zrodloIndrsp = 0;
@@ -153,7 +164,9 @@ enum class SaveStop {
     None, // saved
     Rights, // the user may not write in the register
     Declined, // a question answered No (T1, the cash link, continuity)
-    Closed, // the stored document belongs to a closed month
+    Closed, // the stored document, or the month of the issue date, is closed
+    Corrected, // a correction points to the document opened for editing
+    Changed, // the document opened for editing was changed or deleted at another station since
     NoNumbering, // the register's numbering gave "?"
     Refused, // a record check or the cash document refused; rolled back
     Failed, // an error; rolled back and reported
@@ -167,7 +180,13 @@ struct SaveOutcome {
     QDate datasprz; // the sale date as stored (moved to the month's end with miesiacVat)
     QString focus; // the control to focus after a stop ("txtDatawyst" after T1), else empty
     bool zrodloForget = false; // the pro-forma source is to be forgotten (set after a commit)
+    bool usuniety = false; // Changed: no document is stored under the number any more
 };
+
+// What the editor tells the user when an edit stopped with SaveStop::Changed, and offers: Yes
+// saves the editor's document as a new one, No (only when a document is still stored under the
+// number) opens that stored document instead, Cancel goes back to the editor.
+QString ZmienionyDokumentTekst(const QString &numer, bool usuniety);
 
 // Test and timing hook: called at named points inside the transaction, in this order:
 // "numbered" (the number fixed and the stored document looked at again), "header", "lines",

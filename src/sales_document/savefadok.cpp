@@ -3,6 +3,7 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/user.h"
+#include "main_window/numbering.h"
 #include "main_window/workingstate.h"
 #include "platform/text/vb.h"
 #include "platform/ui/flexgrid.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/keldate.h"
 #include "platform/ui/kelnumber.h"
+#include "platform/ui/prompts.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfadok.h"
@@ -98,6 +100,48 @@ QString storedKind(qint32 indrsp, const QString &popNumer)
 
 } // namespace
 
+bool SalesDocumentSave(DokFadok &w);
+
+namespace {
+
+// The document opened for editing was changed or deleted at another station and nothing was
+// written: the user saves the editor's document as a new one, opens the stored one again, or
+// goes back to the editor. Asked with no transaction open (the save has rolled back).
+bool changedElsewhere(DokFadok &w, const QString &numer, bool usuniety)
+{
+    const vui::Answer answer = vui::msgBox(salesdoc::ZmienionyDokumentTekst(numer, usuniety),
+        usuniety ? vui::Buttons::YesNo : vui::Buttons::YesNoCancel, vui::Icon::Question,
+        usuniety ? vui::Answer::No : vui::Answer::Cancel, QString(), &w);
+    if (answer == vui::Answer::Yes) {
+        // A new document: a register that numbers by itself gives it the next number at the
+        // save; otherwise a number still taken is replaced by the proposal of a new document's.
+        // A correction keeps pointing to the document it corrects.
+        const qint32 korIndrsp = w.stan().PopKorIndrsp;
+        w.endEditMode();
+        w.stan().PopKorIndrsp = korIndrsp;
+        const SpRejestr &rej = SpRejestrBiezacy;
+        if (!rej.NumAuto && !usuniety) {
+            step([&] {
+                const NumerNowyWynik n = NumerPropozycja(QStringLiteral("fadok"),
+                    QStringLiteral("swrsp"), QStringLiteral("datawyst"), rej.Indrsp,
+                    w.txtDatawyst()->Value());
+                if (!n.numer.startsWith(NumerBrakSzablonu))
+                    w.txtNumer()->setText(n.numer);
+            });
+        }
+        w.setZmieniony(true);
+        return SalesDocumentSave(w);
+    }
+    if (answer == vui::Answer::No && !usuniety) {
+        // The stored document as it is now; what the editor held is dropped, as chosen.
+        w.setZmieniony(false);
+        w.PoprawFADOK(SpRejestrBiezacy.Indrsp, numer);
+    }
+    return false;
+}
+
+} // namespace
+
 salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
 {
     const SpRejestr &rej = SpRejestrBiezacy;
@@ -151,6 +195,7 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     req.rejestr = SaveRegisterOf(rej);
     req.tag = vui::windowTag(&w);
     req.popNumer = s.PopNumer;
+    req.popWersja = s.PopWersja;
     req.zrodloIndrsp = s.ZrodloIndrsp;
     req.zrodloInddok = s.ZrodloInddok;
     req.zrodloNumer = s.ZrodloNumer;
@@ -250,6 +295,8 @@ bool SalesDocumentSave(DokFadok &w)
     }
 
     const salesdoc::SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    if (out.stop == salesdoc::SaveStop::Changed)
+        return changedElsewhere(w, req.popNumer, out.usuniety);
     if (!out.numer.isEmpty())
         w.txtNumer()->setText(out.numer);
     if (!out.saved()) {

@@ -3,7 +3,10 @@
 // request, checks the user's right to write into the register and runs the checks before saving,
 // runs the save (savedocument.h), then puts the outcome back into the window and does the
 // best-effort tail after a commit (the list windows, the remembered rate, printing, a new
-// document). Installed into dokFADOK's save seam by SalesDocumentInstall.
+// document). An edit whose stored document was changed or deleted at another station since it
+// was opened writes nothing; the user is told so and chooses: save the editor's document as a new
+// one, open the stored one again, or go back to the editor. Installed into dokFADOK's save seam
+// by SalesDocumentInstall.
 
 #include "sales_document/savechecks.h"
 #include "sales_document/savedocument.h"

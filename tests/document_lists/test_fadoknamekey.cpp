@@ -16,6 +16,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/windows.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/savedocument.h"
 #include "support/uiharness.h"
 
@@ -356,6 +357,7 @@ void TestFadokNameKey::saveWritesTheKeyWithTheName()
     salesdoc::SaveRequest edit = request(QStringLiteral("1/2024"), QStringLiteral("Ąbc"));
     edit.tag = QStringLiteral("Popraw");
     edit.popNumer = QStringLiteral("1/2024");
+    edit.popWersja = salesdoc::WersjaDokumentu(BaseDatabase, 1, edit.popNumer);
     QVERIFY(salesdoc::ZapiszDokumentSerwis(edit).saved());
     QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT Nazkon FROM fadok WHERE Numer = '1/2024'"))
                  .toString(),

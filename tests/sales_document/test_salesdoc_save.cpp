@@ -3,11 +3,14 @@
 // (keeping a payment recorded meanwhile), a taken number that stores and deletes nothing, the
 // missing numbering template, the closed stored document, the renumbered edit taking its
 // attachments, links and cash entries along, the correction's pairs rolled back by a refused
-// line, the cash link's decisions, the pro-forma question and the read-only user; through the
-// editor: the lists refreshed and the document printed after a save, the payment forms
-// dictionary opened by Yes to the missing payment form, and an edit whose register changed saved
-// as a new document. No question is ever asked with a transaction open: the harness fails the
-// test when one is.
+// line, the cash link's decisions, the pro-forma question and the read-only user; an edit whose
+// document another station changed or deleted since it was opened (before the save or while its
+// questions were open) writes nothing, the checks before saving that read stored data and the
+// pro-forma question hold under the lock; through the editor: the lists refreshed and the
+// document printed after a save, the payment forms dictionary opened by Yes to the missing
+// payment form, an edit whose register changed saved as a new document, and the choices offered
+// when the edited document was changed elsewhere. No question is ever asked with a transaction
+// open: the harness fails the test when one is.
 
 #include "core/connection.h"
 #include "core/regstore.h"
@@ -20,8 +23,10 @@
 #include "platform/ui/keldate.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/windows.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
+#include "sales_document/savechecks.h"
 #include "sales_document/savedocument.h"
 #include "sales_document/savefadok.h"
 #include "support/uiharness.h"
@@ -45,6 +50,9 @@ using salesdoc::SaveRequest;
 using salesdoc::SaveStop;
 using uitest::UiHarness;
 using vtext::Currency;
+
+Q_DECLARE_METATYPE(salesdoc::SaveStop)
+Q_DECLARE_METATYPE(vui::Answer)
 
 namespace {
 
@@ -175,14 +183,45 @@ SaveRequest request(const QString &numer, const QDate &date = QDate(2024, 3, 10)
     return req;
 }
 
-// An edit of the stored document numer, as opened for editing.
+// An edit of the stored document numer, as opened for editing now.
 SaveRequest edit(const QString &numer, int lines = 1)
 {
     SaveRequest req = request(numer, QDate(2024, 3, 10), lines);
     req.tag = QStringLiteral("Popraw");
     req.popNumer = numer;
+    req.popWersja = salesdoc::WersjaDokumentu(BaseDatabase, 1, numer);
     req.caption = QStringLiteral("Dokument sprzedaży [Poprawa]");
     return req;
+}
+
+// Another station: its own connection to the file.
+struct OtherStation {
+    dao::Database db;
+    explicit OtherStation(const UiHarness &h)
+        : db(dao::Database::open(h.databasePath()))
+    {
+    }
+    ~OtherStation() { db.close(); }
+    void run(const QStringList &statements)
+    {
+        for (const QString &sql : statements)
+            db.execute(sql);
+    }
+};
+
+// A cash link that asks nothing and writes nothing, whose check runs `meanwhile`: what another
+// station does after the save looked and asked, before it takes the lock.
+void cashCheckRuns(std::function<void()> meanwhile)
+{
+    salesdoc::CashLinkInstall(CashLinkHook {
+        [meanwhile](const CashDocumentArgs &) {
+            meanwhile();
+            return CashDecision {};
+        },
+        [](const CashDocumentArgs &, const CashDecision &, DeferredNotices &) {
+            return CashWrite::Written;
+        },
+        {} });
 }
 
 // A cash link that records what it was given and answers as told.
@@ -355,7 +394,12 @@ private slots:
     void newDocumentTakesTheNumberAtSave();
     void earlierDateQuestionLeavesTheNumber();
     void editReplacesHeaderAndLinesKeepingThePayment();
-    void editOfADocumentDeletedMeanwhileIsSavedAsNew();
+    void editOfADocumentChangedElsewhereWritesNothing_data();
+    void editOfADocumentChangedElsewhereWritesNothing();
+    void checksBeforeSavingHoldUnderTheLock_data();
+    void checksBeforeSavingHoldUnderTheLock();
+    void proFormaChangedWhileAskedIsAskedAbout_data();
+    void proFormaChangedWhileAskedIsAskedAbout();
     void takenNumberStoresAndDeletesNothing_data();
     void takenNumberStoresAndDeletesNothing();
     void missingNumberingTemplateStopsTheSave();
@@ -371,6 +415,8 @@ private slots:
     void editorSavesThroughItsSeamAndEmpties();
     void paymentFormYesOpensTheDictionary();
     void editThenRegisterChangeSavesANewDocument();
+    void editorOffersWhatToDoWithAChangedDocument_data();
+    void editorOffersWhatToDoWithAChangedDocument();
     void twoProcessesGetDistinctGapFreeNumbers();
     void killedSaveLeavesAllOrNothing_data();
     void killedSaveLeavesAllOrNothing();
@@ -423,11 +469,12 @@ void TestSalesDocSave::editReplacesHeaderAndLinesKeepingThePayment()
     World w;
     SaveRequest first = request(QString());
     QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
-    // Another station records a payment while the document is open for editing.
+    SaveRequest req = edit(QStringLiteral("1/2024"), 2);
+    // A payment is recorded (the payment dialog, here or at another station) while the document
+    // is open for editing: that is no change of the document, and the payment stays.
     World::exec("UPDATE fadok SET Zaplacono = 50, Datazaplaty = '2024-03-15', Datazap = "
                 "'2000-01-01' WHERE Numer = '1/2024'");
 
-    SaveRequest req = edit(QStringLiteral("1/2024"), 2);
     req.doc.uwagi = QStringLiteral("po zmianie");
     req.doc.popZaplacono = Currency(); // as opened, before the payment
     const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
@@ -443,18 +490,149 @@ void TestSalesDocSave::editReplacesHeaderAndLinesKeepingThePayment()
     QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = '1/2024'"), 2);
 }
 
-void TestSalesDocSave::editOfADocumentDeletedMeanwhileIsSavedAsNew()
+void TestSalesDocSave::editOfADocumentChangedElsewhereWritesNothing_data()
 {
+    QTest::addColumn<QStringList>("other");
+    QTest::addColumn<bool>("whileAsking");
+    QTest::addColumn<bool>("usuniety");
+    const QStringList deleted { QStringLiteral("DELETE FROM fapoz WHERE Numer = '1/2024'"),
+        QStringLiteral("DELETE FROM fadok WHERE Numer = '1/2024'") };
+    QTest::newRow("deleted at another station") << deleted << false << true;
+    QTest::newRow("deleted, and its number given to another invoice")
+        << (QStringList(deleted)
+               << QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, "
+                                 "Rok, Indkon, Nazkon, Uwagi) VALUES (1, 'FVAT', '1/2024', "
+                                 "'2024-03-11', 3, 2024, 9, 'Inny nabywca', 'cudzy')")
+               << QStringLiteral("INSERT INTO fapoz (Indrsp, Inddok, Numer, Datawyst, Pozycja, "
+                                 "WskKor, Nazwa, Ilosc) VALUES (1, 'FVAT', '1/2024', "
+                                 "'2024-03-11', 1, 0, 'cudza', 7)"))
+        << false << false;
+    QTest::newRow("a line changed with the sqlite3 tool")
+        << QStringList { QStringLiteral("UPDATE fapoz SET Ilosc = 3 WHERE Numer = '1/2024'") }
+        << false << false;
+    QTest::newRow("the header changed")
+        << QStringList { QStringLiteral(
+               "UPDATE fadok SET Odebral = 'Jan Kowalski' WHERE Numer = '1/2024'") }
+        << false << false;
+    QTest::newRow("an attachment added")
+        << QStringList { QStringLiteral(
+               "INSERT INTO dblnk (Kartoteka, Tablica, Rejestr, Numer, Pozycja, nazwa, plik) "
+               "VALUES ('Sprzedaż', 'FADOK', 1, '1/2024', 0, 'skan', '/tmp/skan.png')") }
+        << false << false;
+    QTest::newRow("changed after the save looked, before its lock")
+        << QStringList { QStringLiteral("UPDATE fapoz SET Ilosc = 3 WHERE Numer = '1/2024'") }
+        << true << false;
+    QTest::newRow("deleted after the save looked, before its lock") << deleted << true << true;
+}
+
+void TestSalesDocSave::editOfADocumentChangedElsewhereWritesNothing()
+{
+    QFETCH(QStringList, other);
+    QFETCH(bool, whileAsking);
+    QFETCH(bool, usuniety);
+    World w;
+    SaveRequest first = request(QString(), QDate(2024, 3, 10), 2);
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    SaveRequest req = edit(QStringLiteral("1/2024"), 3);
+    req.doc.uwagi = QStringLiteral("moja zmiana");
+    OtherStation station(w.h);
+    QByteArray theirs; // the document as the other station left it
+    auto change = [&] {
+        station.run(other);
+        theirs = salesdoc::WersjaDokumentu(BaseDatabase, 1, QStringLiteral("1/2024"));
+    };
+    if (whileAsking) {
+        req.programKasa = true;
+        req.autoKP = true;
+        cashCheckRuns(change);
+    } else {
+        change();
+    }
+
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, SaveStop::Changed);
+    QCOMPARE(out.usuniety, usuniety);
+    // The other station's document (or its deletion) stands as it left it; nothing was asked.
+    QCOMPARE(salesdoc::WersjaDokumentu(BaseDatabase, 1, QStringLiteral("1/2024")), theirs);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Uwagi = 'moja zmiana'"), 0);
+    QVERIFY(w.h.prompts().asked().isEmpty());
+}
+
+void TestSalesDocSave::checksBeforeSavingHoldUnderTheLock_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<SaveStop>("stop");
+    QTest::newRow("the month closed at another station")
+        << false
+        << QStringLiteral("UPDATE fadok SET Wskzam = -1 WHERE Rok = 2024 AND Miesiac = 3")
+        << salesdoc::ZamknietyMiesiacTekst << SaveStop::Closed;
+    QTest::newRow("a correction of the edited document saved at another station")
+        << true
+        << QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, "
+                          "KorIndrsp, KorInddok, KorNumer, Indkon) VALUES (1, 'KFVAT', 'K1/2024', "
+                          "'2024-03-12', 3, 2024, 1, 'FVAT', '2/2024', 9)")
+        << salesdoc::KorygowanyTekst({ QStringLiteral("KFVAT"), QStringLiteral("K1/2024") })
+        << SaveStop::Corrected;
+}
+
+void TestSalesDocSave::checksBeforeSavingHoldUnderTheLock()
+{
+    QFETCH(bool, editing);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    QFETCH(SaveStop, stop);
     World w;
     World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1));
-    SaveRequest req = edit(QStringLiteral("2/2024"));
-    req.doc.popZaplacono = Currency::fromDouble(20);
+    if (editing) {
+        SaveRequest first = request(QString());
+        QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    }
+    // The checks before saving passed; another station acts before the save takes its lock.
+    SaveRequest req = editing ? edit(QStringLiteral("2/2024")) : request(QString());
+    req.doc.uwagi = QStringLiteral("moja zmiana");
+    req.programKasa = true;
+    req.autoKP = true;
+    OtherStation station(w.h);
+    cashCheckRuns([&] { station.run({ other }); });
+    w.h.prompts().answer(vui::Answer::Ok, message);
     const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
-    QVERIFY(out.saved());
-    QCOMPARE(out.mode, QStringLiteral("Nowy"));
-    QCOMPARE(out.numer, QStringLiteral("2/2024"));
-    QCOMPARE(World::value("SELECT Zaplacono FROM fadok WHERE Numer = '2/2024'").toDouble(), 0.0);
-    QCOMPARE(World::count("SELECT count(*) FROM fadok"), 2);
+    QCOMPARE(out.stop, stop);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Uwagi = 'moja zmiana'"), 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = '2/2024'"), editing ? 1 : 0);
+}
+
+void TestSalesDocSave::proFormaChangedWhileAskedIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("askedAgain");
+    QTest::addColumn<int>("left");
+    QTest::newRow("changed: asked again, No keeps it")
+        << QStringLiteral("UPDATE fapoz SET Ilosc = 5 WHERE Numer = 'PF1'") << true << 1;
+    QTest::newRow("deleted: nothing left to remove or to ask about")
+        << QStringLiteral("DELETE FROM fadok WHERE Numer = 'PF1'") << false << 0;
+}
+
+void TestSalesDocSave::proFormaChangedWhileAskedIsAskedAbout()
+{
+    QFETCH(QString, other);
+    QFETCH(bool, askedAgain);
+    QFETCH(int, left);
+    World w;
+    World::storeOther(QStringLiteral("PF1"), QDate(2024, 3, 1), QStringLiteral("FPRO"));
+    const QString question = QStringLiteral("Usunąć Fakturę Pro Forma Nr: PF1 ?");
+    OtherStation station(w.h);
+    w.h.prompts().answer(vui::Answer::Yes, question, [&] { station.run({ other }); });
+    if (askedAgain)
+        w.h.prompts().answer(vui::Answer::No, question);
+    SaveRequest req = request(QString(), QDate(2024, 3, 10));
+    req.zrodloIndrsp = 1;
+    req.zrodloInddok = QStringLiteral("FPRO");
+    req.zrodloNumer = QStringLiteral("PF1");
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"), left);
+    QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = 'PF1' AND Ilosc = 5"), left);
 }
 
 void TestSalesDocSave::takenNumberStoresAndDeletesNothing_data()
@@ -860,6 +1038,73 @@ void TestSalesDocSave::editThenRegisterChangeSavesANewDocument()
     QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Indrsp = 2 AND Numer = '1/2024'"), 1);
     QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Indrsp = 1 AND Numer = '1/2024'"), 1);
     QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Indrsp = 1 AND Numer = '1/2024'"), 1);
+}
+
+void TestSalesDocSave::editorOffersWhatToDoWithAChangedDocument_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<vui::Answer>("answer");
+    QTest::addColumn<QString>("savedAs"); // the number the editor's document got, if any
+    QTest::newRow("changed; Yes: saved as a new document") << false << vui::Answer::Yes
+                                                            << QStringLiteral("2/2024");
+    QTest::newRow("changed; No: the stored document opened again")
+        << false << vui::Answer::No << QString();
+    QTest::newRow("changed; Cancel: back to the editor") << false << vui::Answer::Cancel
+                                                         << QString();
+    QTest::newRow("deleted; Yes: saved as a new document") << true << vui::Answer::Yes
+                                                           << QStringLiteral("1/2024");
+    QTest::newRow("deleted; No: back to the editor") << true << vui::Answer::No << QString();
+}
+
+void TestSalesDocSave::editorOffersWhatToDoWithAChangedDocument()
+{
+    QFETCH(bool, deleted);
+    QFETCH(vui::Answer, answer);
+    QFETCH(QString, savedAs);
+    World w;
+    SaveRequest first = request(QString());
+    first.doc.terPlat = QStringLiteral("od daty otrzymania faktury");
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    DokFadok *doc = openEditor();
+    doc->PoprawFADOK(1, QStringLiteral("1/2024"));
+    QCOMPARE(doc->stan().PopNumer, QStringLiteral("1/2024"));
+    doc->txtWydane()->setText(QStringLiteral("moja zmiana"));
+    doc->setZmieniony(true);
+
+    OtherStation station(w.h);
+    station.run(deleted ? QStringList { QStringLiteral("DELETE FROM fapoz"),
+                              QStringLiteral("DELETE FROM fadok") }
+                        : QStringList { QStringLiteral("UPDATE fadok SET Wydane = 'ich zmiana'"),
+                              QStringLiteral("UPDATE fapoz SET Ilosc = 4") });
+    const QByteArray theirs = salesdoc::WersjaDokumentu(BaseDatabase, 1, QStringLiteral("1/2024"));
+    w.h.prompts().answer(answer, QStringLiteral("na innym stanowisku po otwarciu go do poprawy"));
+    QCOMPARE(doc->ZapiszDokument(), !savedAs.isEmpty());
+    const uitest::PromptRecord &asked = w.h.prompts().asked().first();
+    QCOMPARE(asked.buttons, deleted ? vui::Buttons::YesNo : vui::Buttons::YesNoCancel);
+    QCOMPARE(asked.text, salesdoc::ZmienionyDokumentTekst(QStringLiteral("1/2024"), deleted));
+
+    // Whatever the choice, the other station's document stands as it left it.
+    if (!deleted)
+        QCOMPARE(salesdoc::WersjaDokumentu(BaseDatabase, 1, QStringLiteral("1/2024")), theirs);
+    if (!savedAs.isEmpty()) {
+        QCOMPARE(World::value("SELECT Wydane FROM fadok WHERE Numer = ?", { savedAs }).toString(),
+            QStringLiteral("moja zmiana"));
+        QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = ?", { savedAs }), 1);
+        QCOMPARE(World::count("SELECT count(*) FROM fadok"), deleted ? 1 : 2);
+    } else if (answer == vui::Answer::No && !deleted) {
+        // The editor holds the stored document now, and may save it.
+        QCOMPARE(doc->txtWydane()->text(), QStringLiteral("ich zmiana"));
+        QCOMPARE(doc->stan().PopWersja, theirs);
+        QVERIFY(!doc->Zmieniony());
+        doc->txtWydane()->setText(QStringLiteral("po ponownym otwarciu"));
+        QVERIFY(doc->ZapiszDokument());
+        QCOMPARE(World::value("SELECT Wydane FROM fadok").toString(),
+            QStringLiteral("po ponownym otwarciu"));
+    } else {
+        QCOMPARE(doc->txtWydane()->text(), QStringLiteral("moja zmiana"));
+        QCOMPARE(doc->stan().PopNumer, QStringLiteral("1/2024"));
+        QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Wydane = 'moja zmiana'"), 0);
+    }
 }
 
 void TestSalesDocSave::twoProcessesGetDistinctGapFreeNumbers()

@@ -75,6 +75,14 @@ ScriptedPrompts &ScriptedPrompts::answer(vui::Answer a, const QString &expectTex
     return *this;
 }
 
+ScriptedPrompts &ScriptedPrompts::answer(
+    vui::Answer a, const QString &expectText, std::function<void()> meanwhile)
+{
+    answer(a, expectText);
+    m_script.last().meanwhile = std::move(meanwhile);
+    return *this;
+}
+
 ScriptedPrompts &ScriptedPrompts::answerInput(std::optional<QString> text)
 {
     Step s;
@@ -205,6 +213,8 @@ vui::Answer ScriptedPrompts::message(const vui::MessageRequest &request, QWidget
     const std::optional<Step> s = take(vui::PromptKind::Message, r);
     if (!s)
         return vui::escapeAnswer(request.buttons);
+    if (s->meanwhile)
+        s->meanwhile();
     if (s->answer == vui::Answer::NoAnswer)
         return vui::effectiveDefault(request);
     return s->answer;

@@ -13,6 +13,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace uitest {
@@ -51,6 +52,10 @@ public:
     // The next message box gets this answer; when expectText is given the box's text must
     // contain it.
     ScriptedPrompts &answer(vui::Answer answer, const QString &expectText = QString());
+    // The same, running meanwhile while the box is open: what another station does while the
+    // person reads the question.
+    ScriptedPrompts &answer(
+        vui::Answer answer, const QString &expectText, std::function<void()> meanwhile);
     ScriptedPrompts &answerInput(std::optional<QString> text);
     ScriptedPrompts &answerFile(std::optional<QString> path);
     ScriptedPrompts &answerFolder(std::optional<QString> path);
@@ -94,6 +99,7 @@ private:
         bool accepted = false;
         std::optional<PrintAnswer> print;
         QString expectText;
+        std::function<void()> meanwhile;
     };
     // The next step when it is of this kind; nullopt (after failing the test) otherwise.
     std::optional<Step> take(vui::PromptKind kind, const PromptRecord &record);
