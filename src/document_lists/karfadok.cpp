@@ -37,7 +37,6 @@
 
 namespace {
 
-const QString kKomunikat = QStringLiteral("Komunikat");
 
 // Designed widths in twips, column by column.
 const QList<int> kWidths { 700, 800, 1300, 1000, 1000, 900, 1400, 1300, 3000, 3000, 1200, 1100,
@@ -457,52 +456,11 @@ void KarFadok::cmdUsun_Click()
     const int row = m_grid->row();
     QString numer;
     QDate datawyst;
-    bool wskzam = false;
-    try {
-        numer = m_data->value(row, 2).toString();
-        datawyst = dateOf(m_data->value(row, 3));
-        wskzam = m_data->value(row, 34).toBool();
-    } catch (const std::exception &) {
-    }
-    if (wskzam) {
-        vui::msgBox(QStringLiteral("Dokument należy do zamkniętego miesiąca. Otwórz miesiąc (menu "
-                                   "Narzędzia, polecenie Zamknięcie miesiąca) i spróbuj ponownie."),
-            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, kKomunikat);
-        return;
-    }
-    QString ostatni;
-    try {
-        qint32 n = 0;
-        QVariant d;
-        ostatni = NumerOstatni(QStringLiteral("fadok"), QStringLiteral("swrsp"),
-            QStringLiteral("datawyst"), rejestr, datawyst, n, d);
-    } catch (const std::exception &) {
-    }
-    if (ostatni != numer) {
-        if (!SpRejestrBiezacy.NumEdycja) {
-            if (vui::msgBox(QStringLiteral("Usunięty może zostać tylko ostatni dokument. Możesz "
-                                           "poprawić dokument z niezamkniętego miesiąca. Chcesz "
-                                           "poprawić dokument teraz?"),
-                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat)
-                == vui::Answer::Yes)
-                cmdPopraw_Click();
-            return;
-        }
-        if (vui::msgBox(QStringLiteral("Ustawiona jest opcja edycji numeru przez użytkownika. "
-                                       "Program nie może stwierdzić czy usuwany dokument jest "
-                                       "ostatnim dokumentem w rejestrze. Usunąć dokument?"),
-                vui::Buttons::YesNo, vui::Icon::Information, vui::Answer::No, kKomunikat)
-            != vui::Answer::Yes)
-            return;
-    }
-    if (vui::msgBox(QStringLiteral("Dokument: ") + numer
-                + QStringLiteral(" zostanie usunięty. Usunąć dokument?"),
-            vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::Yes, kKomunikat)
-        != vui::Answer::Yes)
-        return;
     // Where the cursor goes afterwards: the next row, else the previous one.
     QVariant sasiad;
     try {
+        numer = m_data->value(row, 2).toString();
+        datawyst = dateOf(m_data->value(row, 3));
         const int next = row + 1 < m_data->recordCount() ? row + 1 : row - 1;
         if (next >= 0)
             sasiad = m_data->value(next, 2);
@@ -517,25 +475,18 @@ void KarFadok::cmdUsun_Click()
     a.programKasa = ProgramKasa;
     a.programKB = ProgramKB;
     a.kasaIndrka = SpRejestrBiezacy.KasaIndrka;
-    // The cash link asks before the transaction; when another station changed the cash documents
-    // meanwhile the delete rolls back and asks about the new state.
-    constexpr int kRounds = 5;
-    FadokUsunWynik wynik = FadokUsunWynik::KasaZmiana;
-    for (int round = 0; round < kRounds && wynik == FadokUsunWynik::KasaZmiana; ++round) {
-        salesdoc::CashDecision kasa;
-        if (FadokUsunKasa(a)) {
-            kasa = UsunDokumentKasowySpCheck(a.kasaIndrka, a.indrsp, a.numer);
-            if (!kasa.zapisz)
-                return;
-        }
-        DeferredNotices notices;
-        wynik = FadokUsun(a, kasa, notices);
-        notices.show(this);
-    }
-    if (wynik != FadokUsunWynik::Usunieto)
+    // The closed month and the last number are judged on the document as stored, asked about,
+    // and judged again under the delete's lock (fadokusun.h).
+    const FadokUsunKoniec koniec = FadokUsunZPytaniami(
+        a, SpRejestrBiezacy.NumEdycja, [this] { cmdPopraw_Click(); }, this);
+    if (koniec == FadokUsunKoniec::Zaniechano)
         return;
     Trapped(FadokCaption + QStringLiteral(":UsunClick"), [&] {
-        KarRefreshRow(QStringLiteral("Usun"), sasiad, datawyst);
+        // A document changed elsewhere is shown as it is now; a deleted one leaves the list.
+        if (koniec == FadokUsunKoniec::Zmieniony)
+            KarRefreshRow(QStringLiteral("popraw"), numer, datawyst);
+        else
+            KarRefreshRow(QStringLiteral("Usun"), sasiad, datawyst);
         if (auto *lines
             = dynamic_cast<vui::ListWindow *>(vui::windows().find(QStringLiteral("karFAPOZ"))))
             lines->KarRefresh(true);

@@ -377,7 +377,13 @@ void TestCashLink::deleteCashDocument()
     w.h.prompts().answer(vui::Answer::Yes, "nie jest ostatnim dokumentem rejestru kasowego");
     CashDecision d = UsunDokumentKasowySpCheck(1, 1, a.numer);
     DeferredNotices n;
-    QCOMPARE(FadokUsun(a, d, n), FadokUsunWynik::Usunieto);
+    // The delete as agreed to (the list's questions are not this test's).
+    FadokUsunStan teraz;
+    const auto zgoda = [&] {
+        DeferredNotices unnumbered; // the fixture has no numbering: no last number to find
+        return FadokUsunSprawdz(1, a.numer, unnumbered);
+    };
+    QCOMPARE(FadokUsun(a, zgoda(), true, d, teraz, n), FadokUsunWynik::Usunieto);
     QCOMPARE(World::kadok(),
         (QStringList { "1/1/KP/0/0/0/0/F1", "1/1/KP/20/ /0/20/ ", "1/2/KP/30/ /20/50/F2" }));
     QCOMPARE(
@@ -386,7 +392,7 @@ void TestCashLink::deleteCashDocument()
     // The last one is deleted without a question.
     a.numer = QStringLiteral("F2");
     d = UsunDokumentKasowySpCheck(1, 1, a.numer);
-    QCOMPARE(FadokUsun(a, d, n), FadokUsunWynik::Usunieto);
+    QCOMPARE(FadokUsun(a, zgoda(), true, d, teraz, n), FadokUsunWynik::Usunieto);
     QCOMPARE(World::kadok().size(), 2);
     QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok")).toInt(), 0);
     QVERIFY(n.isEmpty());

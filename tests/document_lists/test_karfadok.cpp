@@ -1,8 +1,8 @@
 // The sales document list karFADOK and the sales-document picker dajFADOK on a small fixture:
 // the quick filters and their descriptions as one table (a number prefix, a tax number, a name,
 // an apostrophe, a typed *), the stored filter kept or dropped, a tampered and a reset order, the
-// column set-ups, the sums strip, re-positioning after a save, the delete with its questions and
-// its rollback, the picker's kinds, hand-over and hidden registers, and the number order (the
+// column set-ups, the sums strip, re-positioning after a save, the delete with its questions, its
+// rollback and its checks repeated under the lock while another station works, the picker's kinds, hand-over and hidden registers, and the number order (the
 // list's, numbering's and the continuity check's) and the closed-month test read from indexes.
 
 #include "core/basepar.h"
@@ -227,6 +227,8 @@ private slots:
     void deleteChecks_data();
     void deleteChecks();
     void deleteRollsBackTheLinks();
+    void deleteChecksHoldUnderTheLock_data();
+    void deleteChecksHoldUnderTheLock();
     void picker();
     void numberingReadsTheIndexes();
 };
@@ -605,6 +607,83 @@ void TestKarFadok::deleteRollsBackTheLinks()
     }
     QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toInt(), 1);
     QVERIFY(w.h.prompts().inTransaction().isEmpty());
+}
+
+void TestKarFadok::deleteChecksHoldUnderTheLock_data()
+{
+    QTest::addColumn<bool>("numEdycja");
+    QTest::addColumn<QStringList>("other"); // what another station does while the user confirms
+    QTest::addColumn<QStringList>("answers"); // answer:text pairs after the confirmation
+    QTest::addColumn<QString>("left"); // the remarks of what is stored under the number after
+    const QString next = QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, Wskzam) VALUES (1, "
+        "'FVAT', '121/05/2024', '2024-05-21', 5, 2024, 0)");
+    const QString kept = QStringLiteral("(bez uwag)");
+    QTest::newRow("the next number saved: only the last may be deleted")
+        << false << QStringList { next }
+        << QStringList { "No", "Usunięty może zostać tylko ostatni dokument" } << kept;
+    QTest::newRow("the next number saved, number editing: asked again, Yes deletes it")
+        << true << QStringList { next } << QStringList { "Yes", "opcja edycji numeru" }
+        << QString();
+    QTest::newRow("the month closed")
+        << false
+        << QStringList { QStringLiteral(
+               "UPDATE fadok SET Wskzam = -1 WHERE Rok = 2024 AND Miesiac = 5") }
+        << QStringList { "Ok", "należy do zamkniętego miesiąca" } << kept;
+    QTest::newRow("the document changed")
+        << false
+        << QStringList { QStringLiteral("UPDATE fadok SET Uwagi = 'zmieniony' WHERE Numer = "
+                                        "'120/05/2024'") }
+        << QStringList { "Ok", "został zmieniony na innym stanowisku" }
+        << QStringLiteral("zmieniony");
+    QTest::newRow("deleted, and its number given to another invoice")
+        << false
+        << QStringList { QStringLiteral("DELETE FROM fadok WHERE Numer = '120/05/2024'"),
+               QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, "
+                              "Uwagi, Wskzam) VALUES (1, 'FVAT', '120/05/2024', '2024-05-22', 5, "
+                              "2024, 'cudzy', 0)") }
+        << QStringList { "Ok", "został zmieniony na innym stanowisku" } << QStringLiteral("cudzy");
+    QTest::newRow("deleted at another station")
+        << false
+        << QStringList { QStringLiteral("DELETE FROM fadok WHERE Numer = '120/05/2024'") }
+        << QStringList { "Ok", "został usunięty na innym stanowisku" } << QString();
+}
+
+void TestKarFadok::deleteChecksHoldUnderTheLock()
+{
+    QFETCH(bool, numEdycja);
+    QFETCH(QStringList, other);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, left);
+    World w;
+    SpRejestrBiezacy.NumEdycja = numEdycja;
+    const QString numer = QStringLiteral("120/05/2024");
+    dao::Database station = dao::Database::open(w.h.databasePath());
+    KarFadok *list = openList();
+    list->grid()->setRow(list->DataSource()->findFirst(2, numer));
+    w.h.prompts().answer(vui::Answer::Yes, QStringLiteral("zostanie usunięty"), [&] {
+        for (const QString &sql : std::as_const(other))
+            station.execute(sql);
+    });
+    for (int i = 0; i + 1 < answers.size(); i += 2)
+        w.h.prompts().answer(answers.at(i) == QLatin1String("Yes") ? vui::Answer::Yes
+                : answers.at(i) == QLatin1String("No")             ? vui::Answer::No
+                                                                   : vui::Answer::Ok,
+            answers.at(i + 1));
+    list->cmdUsun_Click();
+    station.close();
+    for (const auto &asked : w.h.prompts().asked())
+        QCOMPARE(asked.title, QStringLiteral("Komunikat"));
+    // What the other station left stands: the next number, the closed month, its document.
+    const QVariant stored = BaseDatabase.scalar(
+        QStringLiteral("SELECT ifnull(Uwagi, '(bez uwag)') FROM fadok WHERE Numer = ?"), { numer });
+    QCOMPARE(stored.isNull() ? QString() : stored.toString(), left);
+    if (other.constFirst().contains(QLatin1String("Wskzam = -1")))
+        QCOMPARE(BaseDatabase
+                     .scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Miesiac = 5 AND "
+                                            "Wskzam = 0"))
+                     .toInt(),
+            0);
 }
 
 void TestKarFadok::picker()
