@@ -15,12 +15,13 @@ namespace salesdoc {
 namespace {
 
 // The header fields that are not part of the document's version (see the header's comment).
-const QSet<QString> &outsideTheVersion()
+const QSet<QString> &outsideTheVersion(Zaplata zaplata)
 {
-    static const QSet<QString> fields { QStringLiteral("zaplacono"),
-        QStringLiteral("datazaplaty"), QStringLiteral("datazap"), QStringLiteral("indoso"),
+    static const QSet<QString> stamps { QStringLiteral("datazap"), QStringLiteral("indoso"),
         QStringLiteral("wskzam"), QStringLiteral("nazkonklucz") };
-    return fields;
+    static const QSet<QString> stampsAndPayment
+        = QSet<QString>(stamps) << QStringLiteral("zaplacono") << QStringLiteral("datazaplaty");
+    return zaplata == Zaplata::Uwzglednij ? stamps : stampsAndPayment;
 }
 
 // One value as text that tells the types apart: 1 (a number) is not "1" (a text).
@@ -87,7 +88,8 @@ void addRows(QCryptographicHash &hash, dao::Recordset &rs, const QByteArray &tag
 
 } // namespace
 
-QByteArray WersjaDokumentu(dao::Database &db, qint32 indrsp, const QString &numer)
+QByteArray WersjaDokumentu(
+    dao::Database &db, qint32 indrsp, const QString &numer, Zaplata zaplata)
 {
     const QVariantList key { indrsp, numer };
     dao::Recordset header = db.openRecordset(
@@ -97,7 +99,7 @@ QByteArray WersjaDokumentu(dao::Database &db, qint32 indrsp, const QString &nume
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    addRows(hash, header, "fadok", outsideTheVersion());
+    addRows(hash, header, "fadok", outsideTheVersion(zaplata));
     dao::Recordset lines = db.openRecordset(
         QStringLiteral(
             "SELECT * FROM fapoz WHERE Indrsp = ? AND Numer = ? ORDER BY WskKor DESC, Pozycja, "

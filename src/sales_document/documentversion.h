@@ -29,9 +29,14 @@
 
 namespace salesdoc {
 
+// Whether the payment (Zaplacono, Datazaplaty) counts: for the payment dialog, which writes
+// it from what it showed, it does.
+enum class Zaplata { Pomin, Uwzglednij };
+
 // The version of the document (indrsp, numer) as stored; empty when no such document is stored.
 // Reads only: safe inside a transaction (and then it sees the state under that transaction).
 // Throws dao::Error.
-QByteArray WersjaDokumentu(dao::Database &db, qint32 indrsp, const QString &numer);
+QByteArray WersjaDokumentu(
+    dao::Database &db, qint32 indrsp, const QString &numer, Zaplata zaplata = Zaplata::Pomin);
 
 } // namespace salesdoc

@@ -16,6 +16,7 @@
 #include "platform/ui/protocols.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/editorkeys.h"
 #include "sales_document/sourcerows.h"
 
@@ -44,6 +45,12 @@ template <class F> void step(F &&f)
         f();
     } catch (const std::exception &) {
     }
+}
+
+// The document with its payment, as the dialog shows it and writes over it.
+QByteArray wersja(qint32 indrsp, const QString &numer)
+{
+    return salesdoc::WersjaDokumentu(BaseDatabase, indrsp, numer, salesdoc::Zaplata::Uwzglednij);
 }
 
 template <class T> T *named(T *w, const char *name)
@@ -207,6 +214,8 @@ void DokFazap::DokumentOdczyt()
                            "FROM fadok LEFT JOIN swfpl ON fadok.indfpl = swfpl.indfpl "
                            "WHERE fadok.indrsp = ? AND fadok.inddok = ? AND fadok.numer = ?"),
             { parIndrsp, m_cmbDokum->Value(), m_cmbNumer->currentText() });
+        // The payment typed in is about the document as read now.
+        m_wersja = rs.eof() ? QByteArray() : wersja(parIndrsp, m_cmbNumer->currentText());
         if (rs.eof()) {
             m_txtDatawyst->clear();
             m_txtTerplat->clear();
@@ -318,6 +327,7 @@ void DokFazap::cmdZapisz_Click()
         return;
     const QString numer = m_cmbNumer->currentText();
     bool found = false;
+    bool changed = false;
     dao::Recordset rs;
     try {
         dao::Transaction t(BaseDatabase);
@@ -325,7 +335,10 @@ void DokFazap::cmdZapisz_Click()
             QStringLiteral("indrsp = ? AND inddok = ? AND numer = ?"),
             { parIndrsp, m_cmbDokum->Value(), numer });
         found = !rs.eof();
-        if (found) {
+        // Another station changed the document or its payment since it was shown: the amount
+        // typed in was decided on what is no longer stored.
+        changed = found && wersja(parIndrsp, numer) != m_wersja;
+        if (found && !changed) {
             rs.edit();
             rs.setValue(QStringLiteral("Zaplacono"),
                 m_txtZaplacono->isNull()
@@ -345,6 +358,12 @@ void DokFazap::cmdZapisz_Click()
         step([&] { rs.close(); });
         ErrorSetFrom(e);
         ErrorReport(kCaption + QStringLiteral(":Zapisz"));
+        return;
+    }
+    if (changed) {
+        vui::msgBox(DokFazapZmienionyTekst(numer), vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, QString(), this);
+        DokumentOdczyt();
         return;
     }
     if (!found) {
@@ -368,6 +387,13 @@ void DokFazap::cmdZapisz_Click()
 void DokFazap::cmdAnuluj_Click()
 {
     reject();
+}
+
+QString DokFazapZmienionyTekst(const QString &numer)
+{
+    return QStringLiteral("Dokument nr ") + numer
+        + QStringLiteral(" lub jego zapłata zostały zmienione na innym stanowisku. Zapłata nie "
+                         "została zapisana. Sprawdź dane i zapisz ponownie.");
 }
 
 void DokFazapPokaz(qint32 indrsp, const QString &kind, const QString &number)

@@ -7,8 +7,11 @@
 // The dialog is opened by the main window's payment opener (the document list's "Zapłacono" and
 // "Do zapłaty" columns, "Rozlicz..."), which SalesDocumentInstall sets to DokFazapPokaz. The
 // document is identified by parIndrsp, the kind box and the number box; "OK" writes only when
-// the user may write in that register.
+// the user may write in that register, and only while the document and its payment are still as
+// the dialog read them: changed at another station meanwhile, nothing is written, the user is
+// told and the dialog shows the document as it is now.
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
@@ -81,8 +84,13 @@ private:
     QPushButton *m_cmdZapisz = nullptr;
     QPushButton *m_cmdAnuluj = nullptr;
     bool m_odczyt = false;
+    // What DokumentOdczyt read (documentversion.h, with the payment): "OK" writes only while the
+    // document is still that.
+    QByteArray m_wersja;
 };
 
 // The payment opener: loads the dialog for the register, kind and number, shows it modally over
 // the main window and unloads it.
 void DokFazapPokaz(qint32 indrsp, const QString &kind, const QString &number);
+// What "OK" tells when the document or its payment changed at another station since it was read.
+QString DokFazapZmienionyTekst(const QString &numer);

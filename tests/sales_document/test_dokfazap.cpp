@@ -120,6 +120,8 @@ private slots:
     void missingDocument();
     void viewOnlyUser();
     void saving();
+    void changedElsewhereWhileShown_data();
+    void changedElsewhereWhileShown();
 };
 
 void TestDokFazap::opening_data()
@@ -259,6 +261,41 @@ void TestDokFazap::saving()
     QCOMPARE(stored("Zaplacono", "3/2024").toDouble(), 250.0);
     QCOMPARE(stored("Datazaplaty", "3/2024").toDate(), QDate(2024, 5, 1));
     delete list;
+}
+
+void TestDokFazap::changedElsewhereWhileShown_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<double>("paid"); // the stored paid amount afterwards
+    QTest::newRow("a payment recorded at another station")
+        << QStringLiteral("UPDATE fadok SET Zaplacono = 23 WHERE Numer = '1/2024'") << 23.0;
+    QTest::newRow("deleted, and its number given to a bigger invoice")
+        << QStringLiteral("UPDATE fadok SET WartBrutto = 5000, Indkon = 9 WHERE Numer = "
+                          "'1/2024'")
+        << 0.0;
+}
+
+void TestDokFazap::changedElsewhereWhileShown()
+{
+    QFETCH(QString, other);
+    QFETCH(double, paid);
+    World world;
+    dao::Database station = dao::Database::open(world.h.databasePath());
+    world.open(QStringLiteral("FVAT"), QStringLiteral("1/2024"), [&](DokFazap &d) {
+        d.cbZaplacono()->click(); // paid in full: 123 as shown
+        station.execute(other);
+        world.h.prompts().answer(vui::Answer::Ok, DokFazapZmienionyTekst(QStringLiteral("1/2024")));
+        d.cmdZapisz_Click();
+        // Nothing written; the dialog shows the document as it is now, and saves that.
+        QVERIFY(d.isVisible());
+        QCOMPARE(stored("Zaplacono", "1/2024").toDouble(), paid);
+        QCOMPARE(d.txtZaplacono()->number(), paid);
+        d.cbZaplacono()->click();
+        d.cmdZapisz_Click();
+        QVERIFY(!d.isVisible());
+    });
+    station.close();
+    QCOMPARE(stored("Zaplacono", "1/2024").toDouble(), stored("WartBrutto", "1/2024").toDouble());
 }
 
 QTEST_MAIN(TestDokFazap)
