@@ -19,12 +19,22 @@
 
 namespace zammies {
 
-void setClosed(qint32 month, qint32 year, bool closed)
+bool offered(qint32 month, qint32 year, bool close)
+{
+    // The first entry of the list the button takes its month from.
+    return BaseDatabase.scalar(listSql(!close)).toString() == QStringLiteral("%1.%2").arg(month).arg(year);
+}
+
+bool setClosed(qint32 month, qint32 year, bool closed)
 {
     dao::Transaction t(BaseDatabase);
+    // Asked about while another station may close or open months: the order holds under the lock.
+    if (!offered(month, year, closed))
+        return false;
     BaseDatabase.execute(QStringLiteral("UPDATE fadok SET wskzam = ? WHERE Rok = ? AND Miesiac = ?"),
                          {closed, year, month});
     t.commit();
+    return true;
 }
 
 QString listSql(bool closed)
@@ -176,7 +186,15 @@ bool dlgZamMies::change(bool close)
         return false;
     const QString procedure = windowTitle() + (close ? QStringLiteral(":Zamknij") : QStringLiteral(":Otworz"));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool ok = Trapped(procedure, [&] { zammies::setClosed(month, year, close); });
+    bool done = false;
+    bool ok = Trapped(procedure, [&] { done = zammies::setClosed(month, year, close); });
+    if (ok && !done) {
+        QApplication::restoreOverrideCursor();
+        vui::msgBox(zammies::ZmianaTekst, vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer,
+                    windowTitle(), this);
+        Trapped(procedure, [this] { ListyOdswiez(); });
+        return false;
+    }
     if (ok) {
         Trapped(procedure, [this] { ListyOdswiez(); });
         ok = Trapped(procedure, [] { RejestrZmiana(); });

@@ -3,6 +3,7 @@
 // in every register at once, in chronological order only.
 
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QPushButton;
@@ -13,8 +14,17 @@ class KelList;
 
 // The month-closing work without the window: GUI-free, so it can be tested alone.
 namespace zammies {
-// Sets or clears the closed mark of every sales document of the month in one transaction.
-void setClosed(qint32 month, qint32 year, bool closed);
+// Whether the month is the one the dialog offers: to close, the earliest month holding an open
+// document; to open, the latest holding a closed one.
+bool offered(qint32 month, qint32 year, bool close);
+// Sets or clears the closed mark of every sales document of the month in one transaction, when
+// under its lock the month is still the one offered (another station may have closed or opened
+// months while the question was open); false: nothing written.
+bool setClosed(qint32 month, qint32 year, bool closed);
+// What the dialog says when the months changed at another station meanwhile.
+inline const QString ZmianaTekst = QStringLiteral(
+    "Okresy zostały zmienione na innym stanowisku. Nic nie zostało zmienione. Sprawdź listy okresów i "
+    "spróbuj ponownie.");
 // The list SQL of the open (closed == false) or closed months.
 QString listSql(bool closed);
 } // namespace zammies

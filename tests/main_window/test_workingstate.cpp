@@ -60,6 +60,8 @@ private slots:
     void documentKinds();
     void monthClosingInOrder();
     void monthClosingRefusedForViewer();
+    void monthClosingOrderHoldsUnderTheLock_data();
+    void monthClosingOrderHoldsUnderTheLock();
     void autoRefreshCounting_data();
     void autoRefreshCounting();
     void periodsFoldersAndLogo();
@@ -297,6 +299,50 @@ void TestWorkingState::monthClosingRefusedForViewer()
         QVERIFY(!dlg.Zamknij());
         QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE wskzam <> 0")).toInt(), 0);
     }
+    BaseDisconnect();
+}
+
+void TestWorkingState::monthClosingOrderHoldsUnderTheLock_data()
+{
+    QTest::addColumn<bool>("close");
+    QTest::addColumn<QString>("other"); // what another station does while the question is open
+    QTest::newRow("closing February while January is reopened elsewhere")
+        << true << QStringLiteral("UPDATE fadok SET wskzam = 0 WHERE Miesiac = 1");
+    QTest::newRow("opening January while February is closed elsewhere")
+        << false << QStringLiteral("UPDATE fadok SET wskzam = -1 WHERE Miesiac = 2");
+}
+
+void TestWorkingState::monthClosingOrderHoldsUnderTheLock()
+{
+    QFETCH(bool, close);
+    QFETCH(QString, other);
+    UiHarness h;
+    connect(h);
+    const int year = QDate::currentDate().year();
+    BaseDatabase.execute(QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (1, ?, 'Styczeń'), (2, ?, 'Luty')"),
+                         {year, year});
+    // January closed, February open.
+    for (int m : {1, 2})
+        BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
+                                            "VALUES (1, ?, 'FVAT', ?, ?, ?)"),
+                             {QStringLiteral("1/%1").arg(m), m, year, m == 1 ? -1 : 0});
+    const auto closed = [] {
+        return BaseDatabase.scalar(QStringLiteral("SELECT group_concat(Miesiac) FROM fadok WHERE wskzam <> 0"))
+            .toString();
+    };
+    CurrentEntry entry(h);
+    h.setRights(QStringLiteral("E+W"));
+    dlgZamMies dlg;
+    dao::Database station = dao::Database::open(h.databasePath());
+    h.prompts().answer(vui::Answer::Yes, close ? QStringLiteral("Zamknąć miesiąc 2.") : QStringLiteral("Otworzyć miesiąc 1."),
+                       [&] { station.execute(other); });
+    h.prompts().answer(vui::Answer::Ok, zammies::ZmianaTekst);
+    QVERIFY(!(close ? dlg.Zamknij() : dlg.Otworz()));
+    station.close();
+    // As the other station left them, and the dialog offers what now comes in order.
+    QCOMPARE(closed(), close ? QString() : QStringLiteral("1,2"));
+    auto *button = UiHarness::find<QPushButton>(&dlg, close ? QStringLiteral("cmdZamknij") : QStringLiteral("cmdOtworz"));
+    QCOMPARE(button->text(), close ? QStringLiteral("&Zamknij 1.%1 ->").arg(year) : QStringLiteral("<- &Otwórz 2.%1").arg(year));
     BaseDisconnect();
 }
 

@@ -269,7 +269,7 @@ void TestDokFazap::changedElsewhereWhileShown_data()
     QTest::addColumn<double>("paid"); // the stored paid amount afterwards
     QTest::newRow("a payment recorded at another station")
         << QStringLiteral("UPDATE fadok SET Zaplacono = 23 WHERE Numer = '1/2024'") << 23.0;
-    QTest::newRow("deleted, and its number given to a bigger invoice")
+    QTest::newRow("the invoice under the number replaced by a bigger one")
         << QStringLiteral("UPDATE fadok SET WartBrutto = 5000, Indkon = 9 WHERE Numer = "
                           "'1/2024'")
         << 0.0;
