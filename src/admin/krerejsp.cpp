@@ -90,6 +90,18 @@ QVBoxLayout *box(QWidget *p)
     return static_cast<QVBoxLayout *>(p->layout());
 }
 
+// The question before a register's documents go with it; true for Yes.
+bool zDokumentamiPytanie(QWidget *owner)
+{
+    return vui::msgBox(
+               QStringLiteral(
+                   "Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
+                   "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć "
+                   "rejestr wraz z dokumentami?."),
+               vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), owner)
+        == vui::Answer::Yes;
+}
+
 vui::Answer info(const QString &text, QWidget *owner)
 {
     return vui::msgBox(
@@ -452,13 +464,7 @@ bool kreRejsp::sprawdz()
         if (!PustaKartoteka(
                 QStringLiteral("fadok"), QStringLiteral("swrsp"), cmbRejestrUsun->Value(), count)) {
             m_liczbaDokumentow = count;
-            if (vui::msgBox(
-                    QStringLiteral(
-                        "Rejestr zawiera dokumenty. Usunięcie rejestru spowoduje utratę dokumentów "
-                        "należących do usuwanego rejestru. Operacja jest nieodwracalna. Usunąć "
-                        "rejestr wraz z dokumentami?."),
-                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), this)
-                != vui::Answer::Yes)
+            if (!zDokumentamiPytanie(this))
                 return false;
         }
     }
@@ -635,8 +641,20 @@ bool kreRejsp::UsunSpRejestr(qint32 indrsp)
             && !vui::unloadWindow(w))
             return false;
     }
-    return Trapped(
-        kCaption + QStringLiteral(":UsunSpRejestr"), [&] { rejestr::Usun(BaseDatabase, indrsp); });
+    // The question about its documents was asked when it held some; a register found empty then
+    // and holding documents now (saved at another station) is asked about before they go.
+    bool zDokumentami = m_liczbaDokumentow > 0;
+    for (;;) {
+        bool usuniety = false;
+        if (!Trapped(kCaption + QStringLiteral(":UsunSpRejestr"),
+                [&] { usuniety = rejestr::Usun(BaseDatabase, indrsp, zDokumentami); }))
+            return false;
+        if (usuniety)
+            return true;
+        if (zDokumentami || !zDokumentamiPytanie(this))
+            return false;
+        zDokumentami = true;
+    }
 }
 
 void kreRejsp::przekaz()

@@ -247,13 +247,16 @@ Wynik Utworz(dao::Database &db, const Dane &d, qint32 &indrsp, DeferredNotices &
     return Wynik::Zapisany;
 }
 
-void Usun(dao::Database &db, qint32 indrsp)
+bool Usun(dao::Database &db, qint32 indrsp, bool zDokumentami)
 {
     dao::Transaction t(db);
+    if (!zDokumentami && !BezDokumentow(db, indrsp))
+        return false;
     db.execute(QStringLiteral("DELETE FROM fadok WHERE Indrsp = ?"), { indrsp });
     db.execute(QStringLiteral("DELETE FROM fapoz WHERE Indrsp = ?"), { indrsp });
     db.execute(QStringLiteral("DELETE FROM swrsp WHERE Indrsp = ?"), { indrsp });
     t.commit();
+    return true;
 }
 
 void PoZapisie(bool biezacy)

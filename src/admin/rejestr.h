@@ -94,8 +94,10 @@ Wynik Zapisz(dao::Database &db, qint32 indrsp, const RecordFields &pola,
 Wynik Utworz(dao::Database &db, const Dane &d, qint32 &indrsp, DeferredNotices &notices);
 // The message of a taken name.
 QString NazwaIstniejeTekst(const QString &nazwa);
-// Deletes the register's documents, their lines and its row in one transaction.
-void Usun(dao::Database &db, qint32 indrsp);
+// Deletes the register's documents, their lines and its row in one transaction. zDokumentami:
+// the user agreed to lose its documents; without that agreement a register that holds documents
+// under the lock (saved at another station since it was found empty) is left whole: false.
+bool Usun(dao::Database &db, qint32 indrsp, bool zDokumentami);
 
 // After a row was written: the lists bound to "SWRSP" re-read with the main window's register
 // selector held still, then, for the current register (biezacy), RejestrZmiana.

@@ -21,6 +21,8 @@
 
 using uitest::UiHarness;
 
+Q_DECLARE_METATYPE(vui::Answer)
+
 namespace {
 
 // A document list that records how it was rebuilt.
@@ -123,6 +125,8 @@ private slots:
     void deletionRights();
     void deletingCurrentLeavesNone();
     void failedDeletionDeletesNothing();
+    void documentsSavedMeanwhileAreAskedAbout_data();
+    void documentsSavedMeanwhileAreAskedAbout();
 };
 
 void TestKreRejsp::createsWithDefaults()
@@ -376,6 +380,36 @@ void TestKreRejsp::failedDeletionDeletesNothing()
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ?"), { key }), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM fapoz WHERE Indrsp = ?"), { key }), 2);
     QCOMPARE(count(QStringLiteral("SELECT count(*) FROM swrsp WHERE Indrsp = ?"), { key }), 1);
+}
+
+void TestKreRejsp::documentsSavedMeanwhileAreAskedAbout_data()
+{
+    QTest::addColumn<vui::Answer>("answer");
+    QTest::newRow("No keeps the register and its document") << vui::Answer::No;
+    QTest::newRow("Yes deletes them") << vui::Answer::Yes;
+}
+
+void TestKreRejsp::documentsSavedMeanwhileAreAskedAbout()
+{
+    QFETCH(vui::Answer, answer);
+    UiHarness h;
+    Wizard z(h);
+    const qint32 key = addRegister(QStringLiteral("Pusty"), 0);
+    kreRejsp *w = z.open();
+    toDeleteCheck(w, key); // empty: nothing asked
+    QCOMPARE(w->Plansza, QStringLiteral("SprawdzUsun"));
+    // Another station saves a document into it before "Usuń" is clicked.
+    dao::Database station = dao::Database::open(h.databasePath());
+    station.execute(
+        QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer) VALUES (?, 'FVAT', '1/2026')"),
+        { key });
+    station.close();
+    h.prompts().answer(answer, QStringLiteral("Rejestr zawiera dokumenty."));
+    w->cmdDalej_Click();
+    const int left = answer == vui::Answer::Yes ? 0 : 1;
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM swrsp WHERE Indrsp = ?"), { key }), left);
+    QCOMPARE(count(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ?"), { key }), left);
+    QVERIFY(h.prompts().inTransaction().isEmpty());
 }
 
 QTEST_MAIN(TestKreRejsp)
