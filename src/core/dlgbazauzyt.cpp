@@ -277,14 +277,15 @@ bool dlgBazaUzyt::DodajUzytBazy()
         return false;
     PointerHourglass();
     bool stored = false;
+    bool adminRule = false;
+    DeferredNotices notices;
     const bool ran = Trapped(procedure("DodajUzytBazy"), [&] {
-        // The database keeps at least one active administrator.
+        // The database keeps at least one active administrator: judged and written under one
+        // lock, so two stations cannot each take the rights of the other's last administrator.
+        dao::Transaction t(BaseDatabase);
         if (adminRuleApplies(m_new, cbAktywny->isChecked(), cbAdmin->isChecked())
             && !UzytOtherActiveAdminExists(BaseDatabase, m_shownCode)) {
-            PointerDefault();
-            vui::msgBox(BazaUzytAdminRuleChange, vui::Buttons::Ok, vui::Icon::None,
-                vui::Answer::NoAnswer, QString(), this);
-            OdczytUzytBazy();
+            adminRule = true;
             return;
         }
         const QString code = txtIndoso->text();
@@ -302,14 +303,14 @@ bool dlgBazaUzyt::DodajUzytBazy()
         rs.setValue(QStringLiteral("Admin"), cbAdmin->isChecked());
         rs.setValue(QStringLiteral("Telefon"), fieldValue(txtTelefon));
         rs.setValue(QStringLiteral("Email"), fieldValue(txtEmail));
-        if (!RstCheck(BaseDatabase, rs, QStringLiteral("DBOSO"))) {
+        if (!RstCheck(BaseDatabase, rs, QStringLiteral("DBOSO"), notices)) {
             rs.cancelUpdate();
-            txtImie->setFocus();
             rs.close();
             return;
         }
         rs.update();
         rs.close();
+        t.commit();
         {
             Busy busy(m_busy);
             lstUzytBazy->Refresh();
@@ -324,6 +325,17 @@ bool dlgBazaUzyt::DodajUzytBazy()
         stored = true;
     });
     PointerDefault();
+    // Told once the lock is released.
+    if (adminRule) {
+        vui::msgBox(BazaUzytAdminRuleChange, vui::Buttons::Ok, vui::Icon::None,
+            vui::Answer::NoAnswer, QString(), this);
+        OdczytUzytBazy();
+        return false;
+    }
+    if (!notices.isEmpty()) {
+        notices.show(this);
+        txtImie->setFocus();
+    }
     return ran && stored;
 }
 
@@ -356,7 +368,13 @@ void dlgBazaUzyt::UsunUzytBazy()
         if (answer != vui::Answer::Yes)
             return;
         PointerHourglass();
-        UzytDelete(BaseDatabase, code);
+        if (!UzytDelete(BaseDatabase, code)) {
+            // The last other active administrator lost his rights meanwhile at another station.
+            PointerDefault();
+            vui::msgBox(BazaUzytAdminRuleDelete, vui::Buttons::Ok, vui::Icon::None,
+                vui::Answer::NoAnswer, QString(), this);
+            return;
+        }
         {
             Busy busy(m_busy);
             lstUzytBazy->Refresh();

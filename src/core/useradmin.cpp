@@ -78,9 +78,11 @@ bool UzytListKeyBelongs(const QString &key, const QString &code)
     return false;
 }
 
-void UzytDelete(dao::Database &db, const QString &code)
+bool UzytDelete(dao::Database &db, const QString &code)
 {
     dao::Transaction trans(db);
+    if (!UzytOtherActiveAdminExists(db, code))
+        return false;
     QStringList lists;
     dao::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT Indpar FROM dbpar WHERE substr(Indpar, 1, 3) IN ('UPR', 'WYK')"));
@@ -95,6 +97,7 @@ void UzytDelete(dao::Database &db, const QString &code)
     for (const QString &key : std::as_const(lists))
         db.execute(QStringLiteral("DELETE FROM dbpar WHERE Indpar = ?"), { key });
     trans.commit();
+    return true;
 }
 
 bool UzytGrantProgram(dao::Database &db, const QString &code)

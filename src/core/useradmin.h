@@ -23,7 +23,9 @@ QString UzytName(dao::Database &db, const QString &code);
 
 // Removes the person in one transaction with everything kept under his code: his dbupr rows and
 // his register lists in dbpar, so that a person added later with the same code inherits nothing.
-void UzytDelete(dao::Database &db, const QString &code);
+// The database keeps an active administrator: when, under the lock, no other one exists (another
+// station took the rights of the last other one since the question), nothing is removed: false.
+bool UzytDelete(dao::Database &db, const QString &code);
 // Whether a dbpar key is one of the register lists ("UPR"/"WYK" + code + table) of this code.
 bool UzytListKeyBelongs(const QString &key, const QString &code);
 

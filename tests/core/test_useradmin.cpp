@@ -87,6 +87,7 @@ private slots:
     void cleanup() { usersfixture::resetCore(); }
     void keepsOneActiveAdministrator();
     void deleteAsksAndLeavesNothingBehind();
+    void deleteKeepsTheAdministratorRuleUnderTheLock();
     void newPersonAndUnsavedEdits();
     void programGrantsAndLevels();
     void passwords();
@@ -163,6 +164,29 @@ void TestUserAdmin::deleteAsksAndLeavesNothingBehind()
     QCOMPARE(dbpar(db, QStringLiteral("UPRJAswrsp")), QStringLiteral("4e,"));
     QVERIFY(!texts(dlg.lstUzytBazy).join(QLatin1Char('|')).contains(QStringLiteral("JK")));
     QVERIFY(!texts(dlg.lstUzytProg).join(QLatin1Char('|')).contains(QStringLiteral("JK")));
+}
+
+void TestUserAdmin::deleteKeepsTheAdministratorRuleUnderTheLock()
+{
+    UiHarness h;
+    prepare(h);
+    usersfixture::addUser(h.db(), QStringLiteral("ZB"), QStringLiteral("Bury"),
+        QStringLiteral("Zbigniew"), true, true);
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("ZB"));
+    // While the question is open another station takes AD's rights: ZB is the last one now.
+    dao::Database station = dao::Database::open(h.databasePath());
+    h.prompts().answer(Answer::Yes,
+        QStringLiteral("Użytkownik: Bury Zbigniew zostanie usunięty. Usunąć użytkownika?"), [&] {
+            station.execute(QStringLiteral("UPDATE dboso SET Aktywny = 0 WHERE Indoso = 'AD'"));
+        });
+    h.prompts().answer(Answer::Ok, BazaUzytAdminRuleDelete);
+    dlg.cmdUsun->click();
+    station.close();
+    QCOMPARE(count(h.db(),
+                 QStringLiteral("SELECT count(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")),
+        1);
+    QVERIFY(h.prompts().inTransaction().isEmpty());
 }
 
 void TestUserAdmin::newPersonAndUnsavedEdits()
