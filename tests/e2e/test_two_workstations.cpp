@@ -6,7 +6,11 @@
 // - one station holds a stored document open in the editor, changed and unsaved, while the other
 //   saves: the editor holds no lock at all (a third connection takes the exclusive lock without
 //   waiting), the saving station finishes while the document is still held, and the closing
-//   question is asked with no transaction open.
+//   question is asked with no transaction open;
+// - both stations issue, edit and delete documents of one register while the other does the same,
+//   and try to change documents of a closed month: afterwards every document is whole, the month's
+//   numbers run without a gap or a repeat, no stored edit replaced a version it had not opened,
+//   and the closed month is as it was.
 // The number of invoices each station saves comes from VELONIS_WORKSTATIONS_COUNT (default 200,
 // what CI runs); the full run is VELONIS_WORKSTATIONS_COUNT=1000. VELONIS_SAVEDRIVER names another
 // build of the driver (a Release one for a run by hand). No time is asserted beyond a generous
@@ -106,6 +110,16 @@ public:
                 numbers << line.section(QLatin1Char(' '), 1, 1);
         return numbers;
     }
+    // The lines beginning with prefix.
+    QStringList lines(const QString &prefix) const
+    {
+        QStringList out;
+        for (const QString &line : m_lines)
+            if (line.startsWith(prefix))
+                out << line;
+        return out;
+    }
+    QString line(const QString &prefix) const { return lines(prefix).value(0); }
     // A figure of its closing "done" line ("max_ms" of "done ... max_ms=12.5 ...").
     double figure(const QString &name) const
     {
@@ -160,7 +174,7 @@ int brokenDocuments(dao::Database &db)
 }
 
 // The register numbers monthly: in the month of the driver's documents the sequence numbers
-// (the number's leading figure) must run 1..n, each once.
+// (the number's leading figure) must run 1..n, each once. expectedDriverDocuments < 0: any count.
 void verifyMonthNumbering(dao::Database &db, int expectedDriverDocuments)
 {
     dao::Recordset month = db.openRecordset(QStringLiteral(
@@ -168,7 +182,8 @@ void verifyMonthNumbering(dao::Database &db, int expectedDriverDocuments)
         "GROUP BY Miesiac, Rok"));
     QVERIFY(!month.eof());
     const QVariantList key { kRegister, month.value(0), month.value(1) };
-    QCOMPARE(month.value(2).toInt(), expectedDriverDocuments);
+    if (expectedDriverDocuments >= 0)
+        QCOMPARE(month.value(2).toInt(), expectedDriverDocuments);
     month.moveNext();
     QVERIFY2(month.eof(), "the driver's documents lie in one month");
     month.close();
@@ -195,6 +210,7 @@ class TestTwoWorkstations : public QObject {
 private slots:
     void twoStationsSaveIntoOneRegisterAtOnce();
     void documentHeldInTheEditorBlocksNobody();
+    void bothStationsEditAndDeleteWhileTheOtherSaves();
 };
 
 void TestTwoWorkstations::twoStationsSaveIntoOneRegisterAtOnce()
@@ -300,6 +316,92 @@ void TestTwoWorkstations::documentHeldInTheEditorBlocksNobody()
                 .isEmpty());
     verifyMonthNumbering(db, 1 + kSaves);
     QCOMPARE(brokenDocuments(db), 0);
+}
+
+// Every stored value of the register's documents of the closed months, headers and lines.
+QStringList closedMonths(dao::Database &db)
+{
+    QStringList rows;
+    for (const char *sql :
+        { "SELECT * FROM fadok WHERE Indrsp = ? AND Wskzam <> 0 ORDER BY Numer",
+            "SELECT p.* FROM fapoz p JOIN fadok h ON h.Indrsp = p.Indrsp AND h.Numer = p.Numer "
+            "WHERE p.Indrsp = ? AND h.Wskzam <> 0 ORDER BY p.Numer, p.WskKor, p.Pozycja" }) {
+        dao::Recordset rs = db.openRecordset(QString::fromUtf8(sql), { kRegister });
+        for (; !rs.eof(); rs.moveNext()) {
+            QStringList values;
+            for (int i = 0; i < rs.fieldCount(); ++i)
+                values << rs.value(i).toString();
+            rows << values.join(QLatin1Char('|'));
+        }
+        rs.close();
+    }
+    return rows;
+}
+
+void TestTwoWorkstations::bothStationsEditAndDeleteWhileTheOtherSaves()
+{
+    World w;
+    const int each = qMax(40, countEach() / 5);
+    // The register's earliest month with documents is closed, as month closing closes it.
+    dao::Database db = w.open();
+    dao::Recordset first = db.openRecordset(
+        QStringLiteral("SELECT Miesiac, Rok FROM fadok WHERE Indrsp = ? ORDER BY Rok, Miesiac "
+                       "LIMIT 1"),
+        { kRegister });
+    QVERIFY(!first.eof());
+    db.execute(QStringLiteral("UPDATE fadok SET Wskzam = -1 WHERE Miesiac = ? AND Rok = ?"),
+        { first.value(0), first.value(1) });
+    first.close();
+    const QStringList closedBefore = closedMonths(db);
+    QVERIFY(!closedBefore.isEmpty());
+    db.close();
+
+    auto arguments = [&](const QString &station) {
+        return QStringList { QStringLiteral("mix"), w.db, QString::number(kRegister),
+            QString::number(each), QString::number(kLines), station };
+    };
+    QElapsedTimer clock;
+    clock.start();
+    Station a(w, QStringLiteral("stacja-a"), arguments(QStringLiteral("A")));
+    Station b(w, QStringLiteral("stacja-b"), arguments(QStringLiteral("B")));
+    QVERIFY(a.finish(600000));
+    QVERIFY(b.finish(600000));
+    qInfo("2 x %d operations in %.1f s; A: %s; B: %s", each, double(clock.elapsed()) / 1000,
+        qPrintable(a.line(QStringLiteral("done"))), qPrintable(b.line(QStringLiteral("done"))));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+
+    // No stored edit replaced a version it had not opened: no two stored edits share the
+    // version they were made from, and each was made from a version some station stored.
+    QSet<QString> ids;
+    QStringList parents;
+    for (Station *s : { &a, &b }) {
+        for (const QString &line : s->lines(QStringLiteral("saved ")))
+            ids << line.section(QStringLiteral("id="), 1);
+        for (const QString &line : s->lines(QStringLiteral("edited "))) {
+            parents << line.section(QStringLiteral("parent="), 1).section(QLatin1Char(' '), 0, 0);
+            ids << line.section(QStringLiteral("id="), 1);
+        }
+    }
+    QVERIFY2(!parents.isEmpty(), "no edit was stored");
+    for (const QString &parent : std::as_const(parents)) {
+        QVERIFY2(ids.contains(parent), qPrintable(parent));
+        QVERIFY2(parents.count(parent) == 1, qPrintable(QStringLiteral("edited twice: ") + parent));
+    }
+    QVERIFY(!a.lines(QStringLiteral("closed ")).isEmpty()
+        || !b.lines(QStringLiteral("closed ")).isEmpty());
+
+    db = w.open();
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(brokenDocuments(db), 0);
+    verifyMonthNumbering(db, -1);
+    QCOMPARE(closedMonths(db), closedBefore);
+    // What is stored is what a station last stored under each identity.
+    dao::Recordset stored = db.openRecordset(
+        QStringLiteral("SELECT Wydane FROM fadok WHERE Uwagi LIKE 'velonis-savedriver%'"));
+    for (; !stored.eof(); stored.moveNext())
+        QVERIFY2(ids.contains(stored.value(0).toString()), qPrintable(stored.value(0).toString()));
+    stored.close();
 }
 
 QTEST_GUILESS_MAIN(TestTwoWorkstations)

@@ -17,10 +17,14 @@
 //   compact DB COUNT
 //       compacts the database COUNT times through the main window's command (the program's
 //       connection closed, the compaction, the database opened again)
+//   mix DB REGISTER COUNT LINES STATION
+//       COUNT operations of a workstation in turn (mix.cpp): new invoices of LINES lines, edits
+//       of recent ones in the editor, deletes of the register's last document as the document
+//       list deletes, attempts to change documents of a closed month
 //
 // Standard output tells what happened, one flushed line at a time: "ready", "saved NUMBER MS",
-// "held NUMBER", "released", "compacting I", "staged", "placed", "compacted I" and a closing
-// "done ..." line. The settings root is the caller's (XDG_CONFIG_HOME): give every process its
+// "held NUMBER", "released", "compacting I", "staged", "placed", "compacted I", the mix mode's
+// lines (mix.cpp) and a closing "done ..." line. The settings root is the caller's (XDG_CONFIG_HOME): give every process its
 // own, as every workstation has its own.
 //
 // Every question is answered without showing anything (Yes in the compaction, which asks before
@@ -37,6 +41,7 @@
 #include "core/login.h"
 #include "core/regstore.h"
 #include "core/user.h"
+#include "driver.h"
 #include "invoices.h"
 #include "main_window/mdimenu.h"
 #include "main_window/workingstate.h"
@@ -65,84 +70,7 @@
 
 namespace {
 
-enum Exit { kDone = 0, kFailed = 1, kUsage = 2, kUnderTransaction = 3 };
-
-void say(const QString &line)
-{
-    std::fprintf(stdout, "%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
-
-void complain(const QString &line)
-{
-    std::fprintf(stderr, "velonis-savedriver: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
-
-// The user's side of every question: answered at once, never shown.
-class DriverPrompts : public vui::Prompts {
-public:
-    vui::Answer yesNo = vui::Answer::No; // the answer to a question
-    int questions = 0; // questions and messages other than information
-    int underTransaction = 0;
-
-    vui::Answer message(const vui::MessageRequest &request, QWidget *) override
-    {
-        const bool question = request.buttons != vui::Buttons::Ok;
-        if (question || request.icon != vui::Icon::Information)
-            ++questions;
-        complain(QStringLiteral("zapytanie: ") + request.text);
-        if (BaseDatabase.transactionDepth() > 0) {
-            ++underTransaction;
-            complain(QStringLiteral("zapytanie przy otwartej transakcji!"));
-        }
-        switch (request.buttons) {
-        case vui::Buttons::Ok:
-            return vui::Answer::Ok;
-        case vui::Buttons::OkCancel:
-            return yesNo == vui::Answer::Yes ? vui::Answer::Ok : vui::Answer::Cancel;
-        default:
-            return yesNo;
-        }
-    }
-    std::optional<QString> input(const vui::InputRequest &request, QWidget *) override
-    {
-        ++questions;
-        complain(QStringLiteral("pytanie o tekst: ") + request.prompt);
-        return {};
-    }
-    std::optional<QString> file(const vui::FileRequest &, QWidget *) override
-    {
-        ++questions;
-        return {};
-    }
-    std::optional<QString> folder(const vui::FolderRequest &, QWidget *) override
-    {
-        ++questions;
-        return {};
-    }
-    bool printer(QPrinter &, QWidget *) override
-    {
-        ++questions;
-        return false;
-    }
-    std::optional<QColor> color(const vui::ColorRequest &, QWidget *) override
-    {
-        ++questions;
-        return {};
-    }
-};
-
-DriverPrompts g_prompts;
-int g_reports = 0;
-
-// The exit code of a finished mode: a question under a transaction outweighs everything.
-int verdict(bool ok)
-{
-    if (g_prompts.underTransaction > 0)
-        return kUnderTransaction;
-    return ok && g_reports == 0 ? kDone : kFailed;
-}
+using namespace savedriver;
 
 // The program's connection to the database, as it stands after the user chose the file: the
 // entry offered and selected in the main window's selector, the working state and the user read,
@@ -183,20 +111,6 @@ bool connectDatabase(MdiMenu &main, const QString &path, qint32 indrsp)
     return true;
 }
 
-// The issue date of the invoices: today, or the register's last issue date when that is later,
-// so that no earlier-date question is asked.
-QDate issueDate(qint32 indrsp)
-{
-    const QDate last = QDate::fromString(
-        BaseDatabase
-            .scalar(QStringLiteral("SELECT max(Datawyst) FROM fadok WHERE Indrsp = ?"), { indrsp })
-            .toString()
-            .left(10),
-        Qt::ISODate);
-    const QDate today = QDate::currentDate();
-    return last.isValid() && last > today ? last : today;
-}
-
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -227,17 +141,12 @@ int save(int count, int lines, const QString &station)
         QElapsedTimer clock;
         clock.start();
         salesdoc::SaveRequest req = savedriver::invoice(catalogue, station, i, lines, date);
-        const salesdoc::SaveCheckResult check = salesdoc::SaveChecks(
-            savedriver::checkInput(req), salesdoc::DefaultSaveCheckServices());
-        if (!check.pass) {
-            complain(QStringLiteral("sprawdzenie %1 zatrzymało zapis").arg(check.check));
+        const std::optional<salesdoc::SaveOutcome> saved = saveInvoice(req);
+        if (!saved) {
             ok = false;
             break;
         }
-        if (req.doc.indfpl)
-            req.doc.settlesAtOnce = OdczytAutoRozlicz(BaseDatabase, req.doc.datawyst,
-                salesdoc::storedDays(req.doc.dni).value_or(0), *req.doc.indfpl);
-        const salesdoc::SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+        const salesdoc::SaveOutcome &out = *saved;
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (!out.saved()) {
             complain(QStringLiteral("dokument %1 nie został zapisany").arg(i + 1));
@@ -342,7 +251,8 @@ int usage()
         QStringLiteral("użycie:\n"
                        "  velonis-savedriver save BAZA REJESTR LICZBA POZYCJE [STACJA]\n"
                        "  velonis-savedriver hold BAZA REJESTR NUMER SEKUNDY [PLIK-ZWOLNIENIA]\n"
-                       "  velonis-savedriver compact BAZA LICZBA"));
+                       "  velonis-savedriver compact BAZA LICZBA\n"
+                       "  velonis-savedriver mix BAZA REJESTR LICZBA POZYCJE STACJA"));
     return kUsage;
 }
 
@@ -375,7 +285,8 @@ int main(int argc, char **argv)
     const bool saveMode = mode == QLatin1String("save") && (args.size() == 5 || args.size() == 6);
     const bool holdMode = mode == QLatin1String("hold") && (args.size() == 5 || args.size() == 6);
     const bool compactMode = mode == QLatin1String("compact") && args.size() == 3;
-    if (!saveMode && !holdMode && !compactMode)
+    const bool mixMode = mode == QLatin1String("mix") && args.size() == 6;
+    if (!saveMode && !holdMode && !compactMode && !mixMode)
         return usage();
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();
     const qint32 indrsp = compactMode ? 0 : positive(args.at(2));
@@ -400,6 +311,10 @@ int main(int argc, char **argv)
                 ? save(count, lines,
                     args.value(5, QStringLiteral("pid %1").arg(QCoreApplication::applicationPid())))
                 : usage();
+        } else if (mixMode) {
+            const int count = positive(args.at(3));
+            const int lines = positive(args.at(4));
+            code = count && lines ? mix(*main, count, lines, args.at(5)) : usage();
         } else if (holdMode) {
             const int seconds = positive(args.at(4));
             code = seconds ? hold(*main, args.at(3), seconds, args.value(5)) : usage();
