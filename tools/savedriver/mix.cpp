@@ -10,8 +10,9 @@
 //
 // The questions expected here are answered as a careful user would: the delete is confirmed; a
 // document that is not the last one is not edited instead; a document changed elsewhere since it
-// was opened is neither saved as new nor reopened (the edit is given up); messages are read. Any
-// other question counts as unexpected and fails the run.
+// was opened is neither saved as new nor reopened (the edit is given up); a hole in the numbering
+// is saved all the same (the caller finds the hole); messages are read. Any other question counts
+// as unexpected and fails the run.
 
 #include "core/connection.h"
 #include "core/user.h"
@@ -57,7 +58,7 @@ private:
 };
 
 // The kind of the last question the script answered.
-enum class Asked { Nothing, Confirm, NotTheLast, ChangedEdit, ChangedDelete, Closed };
+enum class Asked { Nothing, Confirm, NotTheLast, ChangedEdit, ChangedDelete, Gap, Closed };
 Asked g_asked = Asked::Nothing;
 
 std::optional<vui::Answer> answer(const vui::MessageRequest &r)
@@ -78,6 +79,11 @@ std::optional<vui::Answer> answer(const vui::MessageRequest &r)
     if (has("na innym stanowisku")) {
         g_asked = Asked::ChangedDelete;
         return vui::Answer::Ok;
+    }
+    if (has("utraty ciągłości numeracji")) {
+        // Saved all the same, as a hurried user would: the hole stays for the caller to find.
+        g_asked = Asked::Gap;
+        return vui::Answer::Yes;
     }
     if (has("zamkniętego miesiąca")) {
         g_asked = Asked::Closed;
