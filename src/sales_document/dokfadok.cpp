@@ -775,6 +775,8 @@ void DokFadok::NowyDokument(const QString &rodzaj)
     m_stan.ZamNumer.clear();
     m_stan.TraIndrtr = 0;
     m_stan.TraNumer.clear();
+    m_stan.ZamFaktura.clear();
+    m_stan.TraFaktura.clear();
     m_stan.ZrodloIndrsp = 0;
     m_stan.ZrodloInddok = QStringLiteral("0");
     m_stan.ZrodloNumer = QStringLiteral("0");

@@ -85,6 +85,10 @@ struct DokFadokStan {
     QString ZamNumer;
     qint32 TraIndrtr = 0;
     QString TraNumer;
+    // The sales document number each of them named when it was loaded (the user was asked about
+    // it then); the save writes its link only while it names no other one.
+    QString ZamFaktura;
+    QString TraFaktura;
     // The rate the rate box held when it last got the focus (Null until then).
     QVariant KursPoprzedni;
 };

@@ -590,6 +590,7 @@ bool DokFadok::WpiszZMDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
         testPoint("pozycje");
         m_stan.ZamIndrzm = key(indrzm);
         m_stan.ZamNumer = text(numer);
+        m_stan.ZamFaktura = text(numrsp);
         m_txtPodstawa->setText(
             (text(inddok) == QLatin1String("ZAM") ? QStringLiteral("Zamówienie")
                                                   : QStringLiteral("Zapytanie ofertowe"))
@@ -700,6 +701,7 @@ bool DokFadok::WpiszTRDOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
         testPoint("pozycje");
         m_stan.TraIndrtr = key(indrtr);
         m_stan.TraNumer = text(numer);
+        m_stan.TraFaktura = text(numrsp);
         m_txtPodstawa->setText(text(inddok) + QStringLiteral(" nr ") + text(numer));
         // The payment form first: whatever its handler does to the term, the order's term stays.
         m_cmbIndfpl->setValue(indfpl);

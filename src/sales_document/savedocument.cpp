@@ -103,14 +103,42 @@ struct Looks {
     bool closed = false; // that document belongs to a closed month
     bool miesiacZamkniety = false; // the register's month of the issue date is closed
     std::optional<Korekta> korekta; // a correction points to the edited document
+    // The sales document the order and the transport order name now, when it is another one than
+    // when they were loaded (and not this one); empty otherwise.
+    QString zamFaktura;
+    QString traFaktura;
     WczesniejszaData t1;
     bool operator==(const Looks &o) const
     {
         return inny == o.inny && usuniety == o.usuniety && stored == o.stored
             && replaces == o.replaces && closed == o.closed
-            && miesiacZamkniety == o.miesiacZamkniety && korekta == o.korekta && t1 == o.t1;
+            && miesiacZamkniety == o.miesiacZamkniety && korekta == o.korekta
+            && zamFaktura == o.zamFaktura && traFaktura == o.traFaktura && t1 == o.t1;
     }
 };
+
+// The number of the sales document an order (zmdok) or a transport order (trdok) names now,
+// when it is neither the one it named when the editor loaded it nor the document being saved
+// (own); empty otherwise.
+QString innaFaktura(const QString &table, const QString &keyField, qint32 key,
+    const QString &numer, const QString &loaded, qint32 indrsp, const QString &own)
+{
+    dao::Recordset rs = BaseDatabase.openRecordset(
+        QStringLiteral("SELECT indrsp, numrsp FROM %1 WHERE %2 = ? AND numer = ?")
+            .arg(table, keyField),
+        { key, numer });
+    QString numrsp;
+    qint32 linkIndrsp = 0;
+    if (!rs.eof()) {
+        linkIndrsp = rs.value(0).toInt();
+        numrsp = rs.value(1).isNull() ? QString() : rs.value(1).toString();
+    }
+    rs.close();
+    if (numrsp.isEmpty() || numrsp == loaded
+        || (linkIndrsp == indrsp && numrsp.compare(own, Qt::CaseInsensitive) == 0))
+        return {};
+    return numrsp;
+}
 
 // The correction pointing to a document; a failed look-up throws (the save stops).
 std::optional<Korekta> korektaOf(qint32 indrsp, const QString &inddok, const QString &numer)
@@ -185,6 +213,14 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
                 || req.doc.numer.compare(req.popNumer, Qt::CaseInsensitive) != 0))
             out.korekta = korektaOf(req.doc.indrsp, req.doc.inddok, req.doc.numer);
     }
+    // The order and the transport order the document is made from, as they stand now.
+    const QString own = edit ? req.popNumer : out.numer;
+    if (req.programZM && req.zamIndrzm > 0)
+        out.zamFaktura = innaFaktura(QStringLiteral("zmdok"), QStringLiteral("indrzm"),
+            req.zamIndrzm, req.zamNumer, req.zamFaktura, req.doc.indrsp, own);
+    if (req.programTR && req.traIndrtr > 0)
+        out.traFaktura = innaFaktura(QStringLiteral("trdok"), QStringLiteral("indrtr"),
+            req.traIndrtr, req.traNumer, req.traFaktura, req.doc.indrsp, own);
     if (!stored.found) {
         if (!fixed && req.rejestr.numAuto && !req.rejestr.numEdycja && !fix())
             return false;
@@ -218,6 +254,16 @@ SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
         vui::msgBox(KorygowanyTekst(*looks.korekta), vui::Buttons::Ok, vui::Icon::Information);
         return SaveStop::Corrected;
     }
+    const auto linked = [](const QString &text) {
+        return vui::msgBox(text, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
+            == vui::Answer::Yes;
+    };
+    if (!looks.zamFaktura.isEmpty()
+        && !linked(ZafakturowaneTekst(true, req.zamNumer, looks.zamFaktura)))
+        return SaveStop::Declined;
+    if (!looks.traFaktura.isEmpty()
+        && !linked(ZafakturowaneTekst(false, req.traNumer, looks.traFaktura)))
+        return SaveStop::Declined;
     if (!looks.stored && looks.t1.wczesniejsza && !WczesniejszaDataPytanie(looks.t1)) {
         out.focus = focus::Datawyst;
         return SaveStop::Declined;
@@ -454,6 +500,14 @@ bool proFormaQuestion(const SaveRequest &req)
 }
 
 } // namespace
+
+QString ZafakturowaneTekst(bool zamowienie, const QString &numer, const QString &faktura)
+{
+    const QString co = zamowienie ? QStringLiteral("zamówienia") : QStringLiteral("zlecenia");
+    return QStringLiteral("Do ") + co + QStringLiteral(" nr ") + numer
+        + QStringLiteral(" wystawiony został w międzyczasie dokument sprzedaży nr ") + faktura
+        + QStringLiteral(". Zapisać dokument i wpisać jego numer do ") + co + QStringLiteral("?");
+}
 
 QString ZmienionyDokumentTekst(const QString &numer, bool usuniety)
 {

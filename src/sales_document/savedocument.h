@@ -25,6 +25,8 @@
 //   month, a correction pointing to the edited document) are repeated under the lock, with their
 //   own messages;
 // - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
+// - an order or transport order that names another sales document than when it was loaded
+//   (invoiced at another station meanwhile) gets this document's number only after a question;
 // - a number beginning with "?" (no numbering template) stops the save: nothing is stored under it;
 // - a replaced document keeps the paid amount and payment date of its row as read under the lock,
 //   so a payment recorded at another station meanwhile survives the edit;
@@ -90,6 +92,10 @@ struct SaveRequest {
     QString zamNumer;
     qint32 traIndrtr = 0;
     QString traNumer;
+    // The sales document number each of them named when the editor loaded it (empty: none).
+    // Naming another one under the lock (invoiced at another station since), it is asked about.
+    QString zamFaktura;
+    QString traFaktura;
 
     // The sibling programs present in the database (ProgramZM, ProgramTR, ProgramKasa).
     bool programZM = false;
@@ -182,6 +188,10 @@ struct SaveOutcome {
     bool zrodloForget = false; // the pro-forma source is to be forgotten (set after a commit)
     bool usuniety = false; // Changed: no document is stored under the number any more
 };
+
+// The question about an order (zamowienie) or a transport order that names another sales document
+// (faktura) than when the editor loaded it.
+QString ZafakturowaneTekst(bool zamowienie, const QString &numer, const QString &faktura);
 
 // What the editor tells the user when an edit stopped with SaveStop::Changed, and offers: Yes
 // saves the editor's document as a new one, No (only when a document is still stored under the

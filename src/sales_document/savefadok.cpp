@@ -203,6 +203,8 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     req.zamNumer = s.ZamNumer;
     req.traIndrtr = s.TraIndrtr;
     req.traNumer = s.TraNumer;
+    req.zamFaktura = s.ZamFaktura;
+    req.traFaktura = s.TraFaktura;
     req.programZM = ProgramZM;
     req.programTR = ProgramTR;
     req.programKasa = ProgramKasa;

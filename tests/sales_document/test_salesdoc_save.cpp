@@ -355,11 +355,19 @@ int saveWorker(int argc, char **argv)
                 std::raise(SIGKILL);
         });
     const int n = qEnvironmentVariableIntValue("VELONIS_SAVE_COUNT");
+    // Each worker invoices an order of its own, again and again: loaded each time, as the
+    // editor's loader reads it (the invoice it names was agreed to then).
+    const QString order = qEnvironmentVariable("VELONIS_SAVE_ORDER", QStringLiteral("Z/1"));
     for (int i = 0; i < n; ++i) {
         SaveRequest req = request(QString());
         req.programZM = true;
         req.zamIndrzm = 4;
-        req.zamNumer = QStringLiteral("Z/1");
+        req.zamNumer = order;
+        req.zamFaktura = BaseDatabase
+                             .scalar(QStringLiteral("SELECT numrsp FROM zmdok WHERE indrzm = 4 "
+                                                    "AND numer = ?"),
+                                 { order })
+                             .toString();
         req.programKasa = true;
         req.autoKP = true;
         req.attachments << salesdoc::SaveAttachment { QStringLiteral("skan"),
@@ -371,10 +379,12 @@ int saveWorker(int argc, char **argv)
     return 0;
 }
 
-QProcess *startWorker(const QString &db, int count, const QString &kill = QString())
+QProcess *startWorker(const QString &db, int count, const QString &kill = QString(),
+    const QString &order = QStringLiteral("Z/1"))
 {
     auto *p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELONIS_SAVE_ORDER"), order);
     env.insert(QStringLiteral("VELONIS_SAVE_WORKER"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELONIS_SAVE_DB"), db);
     env.insert(QStringLiteral("VELONIS_SAVE_COUNT"), QString::number(count));
@@ -400,6 +410,8 @@ private slots:
     void checksBeforeSavingHoldUnderTheLock();
     void proFormaChangedWhileAskedIsAskedAbout_data();
     void proFormaChangedWhileAskedIsAskedAbout();
+    void sourceInvoicedElsewhereIsAskedAbout_data();
+    void sourceInvoicedElsewhereIsAskedAbout();
     void takenNumberStoresAndDeletesNothing_data();
     void takenNumberStoresAndDeletesNothing();
     void missingNumberingTemplateStopsTheSave();
@@ -916,6 +928,71 @@ void TestSalesDocSave::proFormaQuestionAskedAgainAfterAFailedSave()
     QCOMPARE(asked.defaultButton, vui::Answer::No);
 }
 
+void TestSalesDocSave::sourceInvoicedElsewhereIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("transport");
+    QTest::addColumn<bool>("atLoad"); // it named the other invoice already when it was loaded
+    QTest::addColumn<bool>("whileAsking"); // invoiced after the save looked, before its lock
+    QTest::addColumn<vui::Answer>("answer"); // NoAnswer: no question
+    QTest::newRow("an order invoiced elsewhere since it was loaded; No")
+        << false << false << false << vui::Answer::No;
+    QTest::newRow("an order invoiced elsewhere since it was loaded; Yes")
+        << false << false << false << vui::Answer::Yes;
+    QTest::newRow("a transport order invoiced elsewhere since it was loaded; No")
+        << true << false << false << vui::Answer::No;
+    QTest::newRow("an order invoiced elsewhere before the lock; No")
+        << false << false << true << vui::Answer::No;
+    QTest::newRow("an order already invoiced when loaded: agreed to then")
+        << false << true << false << vui::Answer::NoAnswer;
+}
+
+void TestSalesDocSave::sourceInvoicedElsewhereIsAskedAbout()
+{
+    QFETCH(bool, transport);
+    QFETCH(bool, atLoad);
+    QFETCH(bool, whileAsking);
+    QFETCH(vui::Answer, answer);
+    World w;
+    const QString table = transport ? QStringLiteral("trdok") : QStringLiteral("zmdok");
+    World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/1')");
+    World::exec("INSERT INTO trdok (indrtr, Numer) VALUES (5, 'T/1')");
+    const QString invoiced
+        = QStringLiteral("UPDATE %1 SET indrsp = 1, numrsp = '9/2024'").arg(table);
+    if (atLoad)
+        BaseDatabase.execute(invoiced);
+    SaveRequest req = request(QString());
+    if (transport) {
+        req.programTR = true;
+        req.traIndrtr = 5;
+        req.traNumer = QStringLiteral("T/1");
+        req.traFaktura = atLoad ? QStringLiteral("9/2024") : QString();
+    } else {
+        req.programZM = true;
+        req.zamIndrzm = 4;
+        req.zamNumer = QStringLiteral("Z/1");
+        req.zamFaktura = atLoad ? QStringLiteral("9/2024") : QString();
+    }
+    OtherStation station(w.h);
+    if (whileAsking) {
+        req.programKasa = true;
+        req.autoKP = true;
+        cashCheckRuns([&] { station.run({ invoiced }); });
+    } else if (!atLoad) {
+        station.run({ invoiced });
+    }
+    if (answer != vui::Answer::NoAnswer)
+        w.h.prompts().answer(answer,
+            salesdoc::ZafakturowaneTekst(!transport, transport ? QStringLiteral("T/1")
+                                                               : QStringLiteral("Z/1"),
+                QStringLiteral("9/2024")));
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    const bool saved = answer != vui::Answer::No;
+    QCOMPARE(out.saved(), saved);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), saved ? 1 : 0);
+    QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT numrsp FROM ") + table).toString(),
+        saved ? out.numer : QStringLiteral("9/2024"));
+}
+
 void TestSalesDocSave::readOnlyUserIsRefusedBeforeTheChecks()
 {
     World w;
@@ -1111,9 +1188,11 @@ void TestSalesDocSave::twoProcessesGetDistinctGapFreeNumbers()
 {
     World w;
     World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/1')");
+    World::exec("INSERT INTO zmdok (Indrzm, Numer) VALUES (4, 'Z/2')");
     constexpr int kEach = 15;
     std::unique_ptr<QProcess> a(startWorker(w.h.databasePath(), kEach));
-    std::unique_ptr<QProcess> b(startWorker(w.h.databasePath(), kEach));
+    std::unique_ptr<QProcess> b(
+        startWorker(w.h.databasePath(), kEach, QString(), QStringLiteral("Z/2")));
     QVERIFY(a->waitForFinished(120000));
     QVERIFY(b->waitForFinished(120000));
     QCOMPARE(a->exitCode(), 0);
