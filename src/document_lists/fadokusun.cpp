@@ -4,6 +4,7 @@
 #include "document_lists/cashlink.h"
 #include "forms_common/records.h"
 #include "main_window/numbering.h"
+#include "main_window/workingstate.h"
 #include "platform/db/error.h"
 #include "platform/db/recordset.h"
 #include "platform/errors/errors.h"
@@ -68,6 +69,19 @@ FadokUsunKoniec inny(const FadokUsunStan &s, const QString &numer, QWidget *owne
 }
 
 } // namespace
+
+FadokUsunArgs FadokUsunArgsBiezace(const QString &numer)
+{
+    FadokUsunArgs a;
+    a.indrsp = SpRejestrBiezacy.Indrsp;
+    a.numer = numer;
+    a.programZM = ProgramZM;
+    a.programTR = ProgramTR;
+    a.programKasa = ProgramKasa;
+    a.programKB = ProgramKB;
+    a.kasaIndrka = SpRejestrBiezacy.KasaIndrka;
+    return a;
+}
 
 bool FadokUsunKasa(const FadokUsunArgs &a)
 {

@@ -33,6 +33,10 @@ struct FadokUsunArgs {
     qint32 kasaIndrka = 0; // the register's cash register (0: none)
 };
 
+// The arguments for the document numer of the current register, with the sibling programs
+// present and the register's cash register.
+FadokUsunArgs FadokUsunArgsBiezace(const QString &numer);
+
 // Whether the cash link takes part in the delete.
 bool FadokUsunKasa(const FadokUsunArgs &a);
 

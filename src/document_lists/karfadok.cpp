@@ -467,18 +467,10 @@ void KarFadok::cmdUsun_Click()
     } catch (const std::exception &) {
     }
 
-    FadokUsunArgs a;
-    a.indrsp = rejestr;
-    a.numer = numer;
-    a.programZM = ProgramZM;
-    a.programTR = ProgramTR;
-    a.programKasa = ProgramKasa;
-    a.programKB = ProgramKB;
-    a.kasaIndrka = SpRejestrBiezacy.KasaIndrka;
     // The closed month and the last number are judged on the document as stored, asked about,
     // and judged again under the delete's lock (fadokusun.h).
-    const FadokUsunKoniec koniec = FadokUsunZPytaniami(
-        a, SpRejestrBiezacy.NumEdycja, [this] { cmdPopraw_Click(); }, this);
+    const FadokUsunKoniec koniec = FadokUsunZPytaniami(FadokUsunArgsBiezace(numer),
+        SpRejestrBiezacy.NumEdycja, [this] { cmdPopraw_Click(); }, this);
     if (koniec == FadokUsunKoniec::Zaniechano)
         return;
     Trapped(FadokCaption + QStringLiteral(":UsunClick"), [&] {

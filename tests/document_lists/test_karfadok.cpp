@@ -124,6 +124,16 @@ struct World {
     }
 };
 
+// The answers of a row's "answer:text" pairs, in order.
+void scriptAnswers(UiHarness &h, const QStringList &answers)
+{
+    for (int i = 0; i + 1 < answers.size(); i += 2)
+        h.prompts().answer(answers.at(i) == QLatin1String("Yes") ? vui::Answer::Yes
+                : answers.at(i) == QLatin1String("No")           ? vui::Answer::No
+                                                                 : vui::Answer::Ok,
+            answers.at(i + 1));
+}
+
 KarFadok *openList()
 {
     auto *w
@@ -528,11 +538,7 @@ void TestKarFadok::deleteChecks()
     }
     KarFadok *list = openList();
     list->grid()->setRow(list->DataSource()->findFirst(2, target));
-    for (int i = 0; i + 1 < answers.size(); i += 2)
-        w.h.prompts().answer(answers.at(i) == QLatin1String("Yes") ? vui::Answer::Yes
-                : answers.at(i) == QLatin1String("No")             ? vui::Answer::No
-                                                                   : vui::Answer::Ok,
-            answers.at(i + 1));
+    scriptAnswers(w.h, answers);
     list->cmdUsun_Click();
     for (const auto &asked : w.h.prompts().asked())
         if (!asked.text.contains(QLatin1String("zamkniętego")))
@@ -665,11 +671,7 @@ void TestKarFadok::deleteChecksHoldUnderTheLock()
         for (const QString &sql : std::as_const(other))
             station.execute(sql);
     });
-    for (int i = 0; i + 1 < answers.size(); i += 2)
-        w.h.prompts().answer(answers.at(i) == QLatin1String("Yes") ? vui::Answer::Yes
-                : answers.at(i) == QLatin1String("No")             ? vui::Answer::No
-                                                                   : vui::Answer::Ok,
-            answers.at(i + 1));
+    scriptAnswers(w.h, answers);
     list->cmdUsun_Click();
     station.close();
     for (const auto &asked : w.h.prompts().asked())

@@ -222,17 +222,9 @@ private:
         return false;
     }
 
-    FadokUsunKoniec remove(const QString &numer)
+    static FadokUsunKoniec remove(const QString &numer)
     {
-        FadokUsunArgs a;
-        a.indrsp = m_indrsp;
-        a.numer = numer;
-        a.programZM = ProgramZM;
-        a.programTR = ProgramTR;
-        a.programKasa = ProgramKasa;
-        a.programKB = ProgramKB;
-        a.kasaIndrka = SpRejestrBiezacy.KasaIndrka;
-        return FadokUsunZPytaniami(a, SpRejestrBiezacy.NumEdycja, {});
+        return FadokUsunZPytaniami(FadokUsunArgsBiezace(numer), SpRejestrBiezacy.NumEdycja, {});
     }
 
     // The register's last number of the month, deleted as the list deletes it.
