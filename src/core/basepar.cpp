@@ -3,6 +3,8 @@
 #include "core/program.h"
 #include "core/trap.h"
 
+#include <optional>
+
 void BaseParSave(dao::Database &db, const QString &key, const QString &value)
 {
     Trapped(QStringLiteral("BaseParSave"), [&] {
@@ -13,39 +15,73 @@ void BaseParSave(dao::Database &db, const QString &key, const QString &value)
                     .arg(key.left(BaseParKeySize))
                     .arg(value.size())
                     .arg(BaseParValueSize));
-        // One statement, so that a row another station adds meanwhile is replaced, not a
-        // duplicate key (the row is its key and its value: replacing it loses nothing).
-        db.execute(QStringLiteral("INSERT OR REPLACE INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
-            { key.left(BaseParKeySize), value });
+        const QString cut = key.left(BaseParKeySize);
+        // Looked for and written under one write lock: another station adding the same key
+        // between the look and the insert would otherwise make the insert fail.
+        dao::Transaction t(db);
+        dao::Recordset rs
+            = db.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), { cut });
+        if (rs.eof()) {
+            rs.addNew();
+            rs.setValue(QStringLiteral("Indpar"), cut);
+        } else {
+            rs.edit();
+        }
+        rs.setValue(QStringLiteral("wartosc"), value);
+        rs.update();
+        rs.close();
+        t.commit();
     });
 }
+
+namespace {
+
+// The stored value of the key; nullopt when no row holds it. A Null value is an error.
+std::optional<QString> stored(dao::Database &db, const QString &key)
+{
+    dao::Recordset rs
+        = db.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), { key });
+    std::optional<QString> result;
+    if (!rs.eof()) {
+        const QVariant value = rs.value(QStringLiteral("wartosc"));
+        if (value.isNull())
+            dao::raise(dao::err::ConversionError, ProgramProduct,
+                QStringLiteral("(Null w dbpar.wartosc: %1)").arg(key));
+        result = value.toString();
+    }
+    rs.close();
+    return result;
+}
+
+} // namespace
 
 QString BaseParRead(dao::Database &db, const QString &key, const QString &defaultValue)
 {
     QString result;
     const bool ok = Trapped(QStringLiteral("BaseParRead"), [&] {
-        const QString select = QStringLiteral("SELECT wartosc FROM dbpar WHERE Indpar = ?");
-        dao::Recordset rs = db.openRecordset(select, { key });
-        if (rs.eof()) {
-            // A database opened read-only cannot take the default; it is answered all the same.
-            if (db.readOnly()) {
-                result = defaultValue;
-                rs.close();
-                return;
-            }
-            // Another station starting at the same moment may add the key first: its value
-            // stands, and is the answer.
-            rs.close();
-            db.execute(QStringLiteral("INSERT OR IGNORE INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
-                { key, defaultValue });
-            rs = db.openRecordset(select, { key });
+        if (const std::optional<QString> value = stored(db, key)) {
+            result = *value;
+            return;
         }
-        const QVariant stored = rs.value(QStringLiteral("wartosc"));
-        if (stored.isNull())
-            dao::raise(dao::err::ConversionError, ProgramProduct,
-                QStringLiteral("(Null w dbpar.wartosc: %1)").arg(key));
-        result = stored.toString();
-        rs.close();
+        result = defaultValue;
+        // A database opened read-only cannot take the default; it is answered all the same.
+        if (db.readOnly())
+            return;
+        // The default is written under the write lock, looked for again there: two stations
+        // starting on a file at once both find the key missing, and the first one's row stands.
+        dao::Transaction t(db);
+        if (const std::optional<QString> value = stored(db, key)) {
+            result = *value;
+        } else {
+            dao::Recordset rs
+                = db.openTable(QStringLiteral("dbpar"), QStringLiteral("Indpar = ?"), { key });
+            rs.addNew();
+            rs.setValue(QStringLiteral("Indpar"), key);
+            rs.setValue(QStringLiteral("wartosc"), defaultValue);
+            rs.update();
+            rs.close();
+        }
+        t.commit();
     });
     return ok ? result : QString();
 }

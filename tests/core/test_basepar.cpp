@@ -6,8 +6,9 @@
 #include "platform/db/error.h"
 #include "support/testsupport.h"
 
-#include <chrono>
-#include <thread>
+#include <sqlite3.h>
+
+#include <functional>
 
 class TestBasePar : public QObject {
     Q_OBJECT
@@ -18,10 +19,10 @@ private slots:
     void readInsertsDefaultOnce();
     void saveCutsKeyAndReplaces();
     void saveRefusesValueThatDoesNotFit();
-    void anotherStationAddsTheKeyMeanwhile_data();
-    void anotherStationAddsTheKeyMeanwhile();
     void readOnlyDatabaseAnswersDefault();
     void nullValueIsReported();
+    void keyWrittenByAnotherStationMeanwhile_data();
+    void keyWrittenByAnotherStationMeanwhile();
     void programExists();
     void connectAndDisconnect();
 
@@ -96,42 +97,6 @@ void TestBasePar::saveRefusesValueThatDoesNotFit()
     QCOMPARE(BaseParRead(m_db, QStringLiteral("UPRADSWRSP"), QString()), QStringLiteral("stara"));
 }
 
-void TestBasePar::anotherStationAddsTheKeyMeanwhile_data()
-{
-    QTest::addColumn<bool>("save");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("read keeps the other's value") << false << QStringLiteral("B");
-    QTest::newRow("save replaces it") << true << QStringLiteral("A");
-}
-
-// Two stations starting at once both find a setting missing: the one that adds it second must
-// neither fail nor take its default over the stored value.
-void TestBasePar::anotherStationAddsTheKeyMeanwhile()
-{
-    QFETCH(bool, save);
-    QFETCH(QString, expected);
-    dao::Database other = dao::Database::open(m_path, {});
-    other.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    other.execute(QStringLiteral("INSERT INTO dbpar VALUES ('Nowy', 'B')"));
-    // This station reads the key as missing, then waits for the other's lock to write it.
-    std::thread commit([&other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        other.execute(QStringLiteral("COMMIT"));
-    });
-    QString answered;
-    if (save)
-        BaseParSave(m_db, QStringLiteral("Nowy"), QStringLiteral("A"));
-    else
-        answered = BaseParRead(m_db, QStringLiteral("Nowy"), QStringLiteral("A"));
-    commit.join();
-    QVERIFY2(m_recorder->reports().isEmpty(),
-        qPrintable(m_recorder->reports().value(0).description));
-    if (!save)
-        QCOMPARE(answered, expected);
-    QCOMPARE(rows(), 1);
-    QCOMPARE(m_db.scalar(QStringLiteral("SELECT wartosc FROM dbpar")).toString(), expected);
-}
-
 void TestBasePar::readOnlyDatabaseAnswersDefault()
 {
     dao::OpenOptions o;
@@ -149,6 +114,71 @@ void TestBasePar::nullValueIsReported()
     QCOMPARE(BaseParRead(m_db, QStringLiteral("pusty"), QStringLiteral("d")), QString());
     QCOMPARE(m_recorder->reports().size(), 1);
     QCOMPARE(m_recorder->reports().at(0).procedure, QStringLiteral("BaseParRead"));
+}
+
+namespace {
+
+// Runs `other` once, when the connection db starts its first statement that writes (a BEGIN
+// IMMEDIATE or an INSERT/UPDATE), i.e. after it looked and before it holds the write lock: what
+// another station does in that moment.
+struct BeforeFirstWrite {
+    dao::Database &db;
+    std::function<void()> other;
+    BeforeFirstWrite(dao::Database &d, std::function<void()> f)
+        : db(d)
+        , other(std::move(f))
+    {
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &BeforeFirstWrite::traced, this);
+    }
+    ~BeforeFirstWrite() { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); }
+    static int traced(unsigned, void *ctx, void *, void *x)
+    {
+        auto *self = static_cast<BeforeFirstWrite *>(ctx);
+        const QString sql = QString::fromUtf8(static_cast<const char *>(x)).trimmed().toUpper();
+        if (self->other
+            && (sql.startsWith(QLatin1String("BEGIN IMMEDIATE"))
+                || sql.startsWith(QLatin1String("INSERT"))
+                || sql.startsWith(QLatin1String("UPDATE")))) {
+            const auto f = std::move(self->other);
+            self->other = nullptr;
+            f();
+        }
+        return 0;
+    }
+};
+
+} // namespace
+
+void TestBasePar::keyWrittenByAnotherStationMeanwhile_data()
+{
+    QTest::addColumn<bool>("save"); // BaseParSave, else BaseParRead
+    QTest::addColumn<QString>("expected"); // what this station then reads
+    // Two stations starting on a file at once both find the key missing.
+    QTest::newRow("read: the other station's default stands") << false << QStringLiteral("B");
+    QTest::newRow("save: this station's value replaces it") << true << QStringLiteral("A");
+}
+
+void TestBasePar::keyWrittenByAnotherStationMeanwhile()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, expected);
+    dao::Database station = dao::Database::open(m_path);
+    {
+        BeforeFirstWrite meanwhile(m_db, [&] {
+            station.execute(
+                QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('RapStandard', 'B')"));
+        });
+        if (save)
+            BaseParSave(m_db, QStringLiteral("RapStandard"), QStringLiteral("A"));
+        else
+            QCOMPARE(BaseParRead(m_db, QStringLiteral("RapStandard"), QStringLiteral("A")),
+                expected);
+        QVERIFY(!meanwhile.other); // the other station did write in between
+    }
+    station.close();
+    QVERIFY(m_recorder->reports().isEmpty());
+    QCOMPARE(rows(), 1);
+    QCOMPARE(BaseParRead(m_db, QStringLiteral("RapStandard"), QString()), expected);
 }
 
 void TestBasePar::programExists()
