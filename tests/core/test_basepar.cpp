@@ -4,11 +4,8 @@
 #include "core/connection.h"
 #include "core/errorreport.h"
 #include "platform/db/error.h"
+#include "support/beforefirstwrite.h"
 #include "support/testsupport.h"
-
-#include <sqlite3.h>
-
-#include <functional>
 
 class TestBasePar : public QObject {
     Q_OBJECT
@@ -116,39 +113,6 @@ void TestBasePar::nullValueIsReported()
     QCOMPARE(m_recorder->reports().at(0).procedure, QStringLiteral("BaseParRead"));
 }
 
-namespace {
-
-// Runs `other` once, when the connection db starts its first statement that writes (a BEGIN
-// IMMEDIATE or an INSERT/UPDATE), i.e. after it looked and before it holds the write lock: what
-// another station does in that moment.
-struct BeforeFirstWrite {
-    dao::Database &db;
-    std::function<void()> other;
-    BeforeFirstWrite(dao::Database &d, std::function<void()> f)
-        : db(d)
-        , other(std::move(f))
-    {
-        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, &BeforeFirstWrite::traced, this);
-    }
-    ~BeforeFirstWrite() { sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr); }
-    static int traced(unsigned, void *ctx, void *, void *x)
-    {
-        auto *self = static_cast<BeforeFirstWrite *>(ctx);
-        const QString sql = QString::fromUtf8(static_cast<const char *>(x)).trimmed().toUpper();
-        if (self->other
-            && (sql.startsWith(QLatin1String("BEGIN IMMEDIATE"))
-                || sql.startsWith(QLatin1String("INSERT"))
-                || sql.startsWith(QLatin1String("UPDATE")))) {
-            const auto f = std::move(self->other);
-            self->other = nullptr;
-            f();
-        }
-        return 0;
-    }
-};
-
-} // namespace
-
 void TestBasePar::keyWrittenByAnotherStationMeanwhile_data()
 {
     QTest::addColumn<bool>("save"); // BaseParSave, else BaseParRead
@@ -164,7 +128,7 @@ void TestBasePar::keyWrittenByAnotherStationMeanwhile()
     QFETCH(QString, expected);
     dao::Database station = dao::Database::open(m_path);
     {
-        BeforeFirstWrite meanwhile(m_db, [&] {
+        testsupport::BeforeFirstWrite meanwhile(m_db, [&] {
             station.execute(
                 QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('RapStandard', 'B')"));
         });
@@ -173,7 +137,7 @@ void TestBasePar::keyWrittenByAnotherStationMeanwhile()
         else
             QCOMPARE(BaseParRead(m_db, QStringLiteral("RapStandard"), QStringLiteral("A")),
                 expected);
-        QVERIFY(!meanwhile.other); // the other station did write in between
+        QVERIFY(meanwhile.ran()); // the other station did write in between
     }
     station.close();
     QVERIFY(m_recorder->reports().isEmpty());

@@ -13,6 +13,7 @@
 #include "platform/ui/kelparam.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
+#include "support/beforefirstwrite.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
 
@@ -88,6 +89,7 @@ private slots:
     void keepsOneActiveAdministrator();
     void deleteAsksAndLeavesNothingBehind();
     void deleteKeepsTheAdministratorRuleUnderTheLock();
+    void changeKeepsTheAdministratorRuleUnderTheLock();
     void newPersonAndUnsavedEdits();
     void programGrantsAndLevels();
     void passwords();
@@ -186,6 +188,33 @@ void TestUserAdmin::deleteKeepsTheAdministratorRuleUnderTheLock()
     QCOMPARE(count(h.db(),
                  QStringLiteral("SELECT count(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")),
         1);
+    QVERIFY(h.prompts().inTransaction().isEmpty());
+}
+
+void TestUserAdmin::changeKeepsTheAdministratorRuleUnderTheLock()
+{
+    // Two administrators, and each of two stations takes away the other's rights at once.
+    UiHarness h;
+    prepare(h);
+    usersfixture::addUser(h.db(), QStringLiteral("ZB"), QStringLiteral("Bury"),
+        QStringLiteral("Zbigniew"), true, true);
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("ZB"));
+    dlg.cbAktywny->setChecked(false);
+    dao::Database station = dao::Database::open(h.databasePath());
+    h.prompts().answer(Answer::Ok, BazaUzytAdminRuleChange);
+    {
+        testsupport::BeforeFirstWrite meanwhile(BaseDatabase, [&] {
+            station.execute(QStringLiteral("UPDATE dboso SET Aktywny = 0 WHERE Indoso = 'AD'"));
+        });
+        dlg.cmdDodaj->click();
+        QVERIFY(meanwhile.ran());
+    }
+    station.close();
+    QCOMPARE(count(h.db(),
+                 QStringLiteral("SELECT count(*) FROM dboso WHERE Admin <> 0 AND Aktywny <> 0")),
+        1);
+    QVERIFY(dlg.cbAktywny->isChecked()); // the stored values came back
     QVERIFY(h.prompts().inTransaction().isEmpty());
 }
 
