@@ -14,7 +14,7 @@ CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DVELONIS_TESTS=OFF -DVELONIS_FUZZ=ON >/dev/null
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
-  harnesses=(fuzz_import fuzz_ini fuzz_rtf fuzz_design fuzz_settings fuzz_amount fuzz_header)
+  harnesses=(fuzz_import fuzz_ini fuzz_rtf fuzz_design fuzz_settings fuzz_amount fuzz_header fuzz_picture)
 fi
 targets=()
 for h in "${harnesses[@]}"; do targets+=(--target "$h"); done

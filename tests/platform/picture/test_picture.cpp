@@ -1,5 +1,6 @@
 // The picture loader: every kind known from its bytes (also under a wrong name), metafiles drawn
-// through libwmf, and what is no picture refused with a null image.
+// through libwmf, and what is no picture, or a metafile asking for more work than a picture may
+// take, refused with a null image.
 
 #include "platform/picture/picture.h"
 #include "platform/picture/samples.h"
@@ -30,6 +31,8 @@ private slots:
     void kinds_data();
     void kinds();
     void metafileDrawn();
+    void metafileWorkBounded_data();
+    void metafileWorkBounded();
     void fileUnderAnyName();
 };
 
@@ -64,6 +67,28 @@ void TestPicture::kinds()
     QFETCH(bool, loads);
     QCOMPARE(int(vpicture::kindOf(bytes)), kind);
     QCOMPARE(!vpicture::fromData(bytes).isNull(), loads);
+}
+
+void TestPicture::metafileWorkBounded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("drawn");
+    // 160 bytes that kept libwmf drawing for 11 s: five outlines of a pen as wide as the picture.
+    QTest::newRow("five ellipses, pen as wide as the picture")
+        << samples::wmfEllipses(2, 0x7FFF, 5) << false;
+    QByteArray hugeRecord = samples::wmfRectangle();
+    hugeRecord.replace(22 + 12, 4, QByteArray("\x00\x70\x73\x68", 4));
+    QTest::newRow("header announcing a record of 3 GB") << hugeRecord << false;
+    QTest::newRow("ellipse, pen a twentieth of the picture") << samples::wmfEllipses(200, 10, 1)
+                                                             << true;
+}
+
+void TestPicture::metafileWorkBounded()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, drawn);
+    QCOMPARE(vpicture::kindOf(bytes), vpicture::Kind::Wmf);
+    QCOMPARE(!vpicture::fromData(bytes).isNull(), drawn);
 }
 
 void TestPicture::metafileDrawn()
