@@ -76,6 +76,7 @@ MdiMenu *Main()
     SplashShow();
     RegPakietKeyCreate();
     RegPakietKeyOpen();
+    RegDamageNotice();
     try {
         KolorTlaOdczyt();
     } catch (const std::exception &) {

@@ -2,6 +2,9 @@
 
 #include "core/errorreport.h"
 #include "platform/settings/store.h"
+#include "platform/ui/prompts.h"
+
+#include <QDir>
 
 #include <cmath>
 #include <new>
@@ -351,6 +354,18 @@ void RegPakietKeyCreate()
         const QString value = RegRead(s.ProgramKey, kZapiszPrzyWyjsciu, QStringLiteral("0"));
         cacheAppend(s, kZapiszPrzyWyjsciu, value);
     });
+}
+
+void RegDamageNotice()
+{
+    const QString kept = vsettings::store().takeSetAside();
+    if (kept.isEmpty())
+        return;
+    vui::msgBox(QStringLiteral("Plik ustawień programu był uszkodzony i nie mógł zostać odczytany. "
+                               "Został zachowany jako: %1. Program rozpoczyna pracę z "
+                               "ustawieniami domyślnymi.")
+                    .arg(QDir::toNativeSeparators(kept)),
+        vui::Buttons::Ok, vui::Icon::Exclamation);
 }
 
 void RegPakietKeyOpen()

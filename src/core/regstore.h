@@ -120,6 +120,9 @@ void RegPakietKeyCreate();
 // Reads the settings held in memory from the program key (missing values are written with their
 // defaults) and writes "Wersja".
 void RegPakietKeyOpen();
+// Tells the user, once, that the settings file was damaged: the store kept it under another name
+// (given in the message) and started anew. Nothing when that has not happened.
+void RegDamageNotice();
 // Writes the seven folder settings into the program key and into the package key.
 void RegPakietKeySave();
 // Writes the shortlist entry of a database with its default maintenance schedule.

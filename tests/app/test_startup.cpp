@@ -1,5 +1,5 @@
-// The start of the program: the sequence with and without a usable database, and a start that
-// ends at the single-instance question.
+// The start of the program: the sequence with and without a usable database, a start that ends at
+// the single-instance question, and one on a damaged settings file.
 
 #include "core/usersfixture.h"
 
@@ -12,6 +12,7 @@
 #include "main_window/mdimenu.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
+#include "platform/settings/store.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/windows.h"
@@ -19,6 +20,8 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -75,6 +78,7 @@ private slots:
     void startOnDatabase();
     void secondCopyDeclined();
     void firstLoginOnSampleDatabase();
+    void damagedSettingsFile();
 };
 
 void TestStartup::firstStartWithoutDatabase()
@@ -195,6 +199,36 @@ void TestStartup::firstLoginOnSampleDatabase()
     QVERIFY(!w->cmbOkres()->Value().isNull());
     QCOMPARE(w->cmbOkres()->listIndex(), 0); // the newest month
     QVERIFY(OkresMiesiac > 0 && OkresRok > 0);
+    delete w.data();
+}
+
+void TestStartup::damagedSettingsFile()
+{
+    UiHarness h(bare());
+    const QString file = vsettings::Store::defaultFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{ \"format\": \"velonis-settings\", \"root\": { uszkodzony");
+    }
+    // Told at start, in Polish, where the damaged file is kept; the program starts anew.
+    h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Plik ustawień programu był uszkodzony i nie mógł zostać odczytany. Został "
+                       "zachowany jako: ")
+            + QDir::toNativeSeparators(file) + QStringLiteral(".damaged-"));
+    QPointer<MdiMenu> w = Main();
+    QVERIFY(w);
+    h.verify();
+    const QStringList kept = QDir(QFileInfo(file).absolutePath())
+                                 .entryList({ QFileInfo(file).fileName() + QStringLiteral(".damaged-*") });
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(h.prompts().asked().last().text.contains(kept.first()));
+    QCOMPARE(RegRead(RegSettings().ProgramKey, QStringLiteral("Kolor tla"), QString()),
+        QStringLiteral("-2147483624"));
+    // Said once.
+    RegDamageNotice();
+    h.verify();
     delete w.data();
 }
 

@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace vsettings {
 
@@ -472,6 +473,7 @@ void Store::load(bool aside)
                     throw errnoError(errno, Step::Rename, m_filePath);
                 qWarning("Settings file %s could not be read; kept as %s and started anew",
                     qPrintable(m_filePath), qPrintable(keep));
+                m_setAside = keep;
                 stamp = Stamp();
             } else {
                 qWarning("Settings file %s could not be read; using no settings",
@@ -483,6 +485,12 @@ void Store::load(bool aside)
     }
     m_root = std::move(root);
     m_stamp = std::make_unique<Stamp>(stamp);
+}
+
+QString Store::takeSetAside()
+{
+    std::lock_guard guard(m_mutex);
+    return std::exchange(m_setAside, QString());
 }
 
 void Store::save()

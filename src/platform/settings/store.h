@@ -117,6 +117,10 @@ public:
     // False when the key or the value is missing.
     bool deleteValue(const QString &keyPath, const QString &valueName);
 
+    // The path a damaged store file was moved to when a change found it unreadable (the store
+    // then started anew), once; empty when that has not happened since the last call.
+    QString takeSetAside();
+
 private:
     struct Stamp;
     void refresh(); // re-reads the file when it changed since the last read
@@ -128,6 +132,7 @@ private:
     QString m_filePath;
     std::unique_ptr<Node> m_root;
     std::unique_ptr<Stamp> m_stamp; // of the file m_root was read from; none = not read yet
+    QString m_setAside;
     std::mutex m_mutex;
 };
 
