@@ -15,6 +15,7 @@
 #include "main_window/mdimenu.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
+#include "platform/db/presence.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/modal.h"
@@ -111,9 +112,7 @@ QHash<QString, qint64> exportTables(dao::Database &db, const QString &target, co
     const QStringList userTables = db.tableNames();
     bool sequence = false;
     QHash<QString, qint64> counts;
-    // The key travels as a bound value, never inside the SQL text.
-    db.execute(QStringLiteral("ATTACH DATABASE ? AS naprawa KEY ?"),
-        { QDir::toNativeSeparators(target), key });
+    dao::attachNewFile(db, QStringLiteral("naprawa"), target, key, dao::FileAccess::AsDatabase);
     try {
         dao::tuneForWork(db.handle(), "naprawa");
         dao::Transaction t(db);
@@ -153,9 +152,12 @@ QHash<QString, qint64> exportTables(dao::Database &db, const QString &target, co
 }
 
 // Renames the database file held open exclusively by this process to target, and makes the
-// rename durable. 3051 when it fails (the file keeps its name).
+// rename durable. A file at target is replaced only while nobody has it open: 3045 while a station
+// has (the file and target untouched); 3051 when the rename fails (the file keeps its name).
 void moveFile(const QString &path, const QString &target)
 {
+    const dao::Presence targetHeld
+        = dao::Presence::acquire(dao::resolvedFilePath(target), dao::Presence::Mode::Exclusive);
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData())
         != 0)
         dao::raise(dao::err::CannotOpen, kSource, QStringLiteral("(%1 -> %2)").arg(path, target));
@@ -188,25 +190,37 @@ QString askCopyPassword(const QString &copyPath)
     return typed;
 }
 
-// Checks the staged copy: it opens (with password, or with one the user gives for it), is sound
-// and holds this program's row. Answers the key it opened with ("" for a plain file). Throws when
-// it is no usable database.
-QString verifyRestoredCopy(const QString &staged, const QString &copyPath, const QString &password)
+// The key a chosen copy opens with: password, or one the user gives for it ("" for a plain file).
+// Throws when it is no database, or the user gives no password that opens it.
+QString copyKey(const QString &copyPath, const QString &password)
 {
     dao::OpenOptions options;
     options.password = password;
     options.readOnly = true;
     dao::Database db;
     try {
-        db = dao::Database::open(staged, options);
+        db = dao::Database::open(copyPath, options);
     } catch (const dao::Error &e) {
         if (e.number() != dao::err::NotValidPassword)
             throw;
         options.password = askCopyPassword(copyPath);
         if (options.password.isEmpty())
             throw;
-        db = dao::Database::open(staged, options);
+        db = dao::Database::open(copyPath, options);
     }
+    const QString key = db.encrypted() ? options.password : QString();
+    db.close();
+    return key;
+}
+
+// Checks the staged copy: it opens with key, is sound and holds this program's row. Throws when
+// it is no usable database.
+void verifyRestoredCopy(const QString &staged, const QString &key)
+{
+    dao::OpenOptions options;
+    options.password = key;
+    options.readOnly = true;
+    dao::Database db = dao::Database::open(staged, options);
     // The check looks every row up in each of its indexes: with the file's pages kept in memory
     // each page is read (and decrypted) once.
     dao::tuneForWork(db.handle());
@@ -216,33 +230,32 @@ QString verifyRestoredCopy(const QString &staged, const QString &copyPath, const
     if (!BaseProgramExists(db, ProgramCode))
         dao::raise(dao::err::CorruptFile, kSource,
             QStringLiteral("(brak struktury danych programu %1)").arg(ProgramTitle));
-    const QString key = db.encrypted() ? options.password : QString();
     db.close();
-    return key;
 }
 
 // A second name for a kept copy in the same folder, to serve as the fallback of a replacement
-// (which removes its fallback once done) without a second copy of the file; a copy where the file
-// system has no links.
+// (which removes its fallback once done) without a second copy of the file; a copy (owner-only)
+// where the file system has no links.
 void linkOrCopy(const QString &kept, const QString &fallback)
 {
     QFile::remove(fallback);
     if (::link(QFile::encodeName(kept).constData(), QFile::encodeName(fallback).constData()) == 0)
         return;
-    if (!QFile::copy(kept, fallback))
-        dao::raise(dao::err::CannotOpen, kSource, QStringLiteral("(%1)").arg(fallback));
+    dao::copyFile(kept, fallback, dao::newFileMode(kept, dao::FileAccess::OwnerOnly));
 }
 
 // Keeps the database held exclusively as keptCopy (owner-only): written beside it, verified
 // against the database and renamed onto it, so an older kept version is replaced only by a whole
-// one. Then fallback becomes a second name for it.
+// one (and only while nobody has it open). Then fallback becomes a second name for it.
 void keepVersion(
     dao::Database &db, const QString &key, const QString &keptCopy, const QString &fallback)
 {
     OwnerOnlyFiles ownerOnly;
+    const dao::Presence keptHeld
+        = dao::Presence::acquire(dao::resolvedFilePath(keptCopy), dao::Presence::Mode::Exclusive);
     WorkFile work { dao::siblingTempName(keptCopy, QStringLiteral("wersja")) };
     QFile::remove(work.path);
-    dao::copyHeldDatabase(db, work.path, key);
+    dao::copyHeldDatabase(db, work.path, key, dao::FileAccess::OwnerOnly);
     dao::replaceFile(work.path, keptCopy);
     work.keep = true;
     linkOrCopy(keptCopy, fallback);
@@ -255,14 +268,10 @@ enum class RestoreOutcome { Restored, KeepFailed, CopyRefused, Locked, Lost };
 RestoreOutcome restore(const QString &path, const QString &copyPath, const QString &kept,
     const QString &password, QString &newKey, std::exception_ptr &failure)
 {
-    // The copy is staged and checked before the database is held: the password question may wait
-    // on the user, and no other station waits meanwhile.
-    WorkFile staged;
+    // The copy's password is settled before the database is held: the question may wait on the
+    // user, and no other station is kept out meanwhile.
     try {
-        staged.path = dao::stageBeside(copyPath, path, QStringLiteral("odtworzenie"));
-        runHook(FileOpStage::RestoreStaged, staged.path);
-        newKey = verifyRestoredCopy(staged.path, copyPath, password);
-        runHook(FileOpStage::RestoreVerified, staged.path);
+        newKey = copyKey(copyPath, password);
     } catch (...) {
         failure = std::current_exception();
         return RestoreOutcome::CopyRefused;
@@ -276,6 +285,19 @@ RestoreOutcome restore(const QString &path, const QString &copyPath, const QStri
     } catch (...) {
         failure = std::current_exception();
         return RestoreOutcome::Locked;
+    }
+    // Staged beside the database and checked while it is held: a staged copy is a work file of
+    // the database, which a later holder clears when a kill leaves it.
+    const WorkingFolderUse use(QFileInfo(kept).absolutePath());
+    WorkFile staged;
+    try {
+        staged.path = dao::stageBeside(copyPath, path, QStringLiteral("odtworzenie"));
+        runHook(FileOpStage::RestoreStaged, staged.path);
+        verifyRestoredCopy(staged.path, newKey);
+        runHook(FileOpStage::RestoreVerified, staged.path);
+    } catch (...) {
+        failure = std::current_exception();
+        return RestoreOutcome::CopyRefused;
     }
     // The version kept is the one replaced, taken under the same hold.
     const QString oldKey = original.encrypted() ? password : QString();
@@ -295,7 +317,7 @@ RestoreOutcome restore(const QString &path, const QString &copyPath, const QStri
         case dao::ReplaceOutcome::Restored:
             return RestoreOutcome::CopyRefused;
         case dao::ReplaceOutcome::Lost:
-            fallback.keep = true;
+            // The kept version is the same file under its own name; the message names its folder.
             return RestoreOutcome::Lost;
         }
     } catch (...) {
@@ -400,12 +422,12 @@ void repairDatabase(const QString &path, const QString &password, const QString 
     options.exclusive = true;
     dao::Database db = dao::Database::open(path, options);
     const QString key = db.encrypted() ? password : QString();
+    const WorkingFolderUse use(QFileInfo(keptCopy).absolutePath());
     // The export reads every page; the indexes built anew sort in memory.
     dao::tuneForWork(db.handle());
     WorkFile fresh { dao::siblingTempName(path, QStringLiteral("naprawa")) };
     QFile::remove(fresh.path);
     const QHash<QString, qint64> counts = exportTables(db, fresh.path, key);
-    QFile::setPermissions(fresh.path, QFile::permissions(path));
     runHook(FileOpStage::RepairExported, fresh.path);
     // Judged by its own check: counts read through a damaged index are no yardstick, the rows
     // exported are.
@@ -416,8 +438,10 @@ void repairDatabase(const QString &path, const QString &password, const QString 
     WorkFile fallback { dao::siblingTempName(keptCopy, QStringLiteral("naprawa")) };
     {
         OwnerOnlyFiles ownerOnly;
+        const dao::Presence keptHeld = dao::Presence::acquire(
+            dao::resolvedFilePath(keptCopy), dao::Presence::Mode::Exclusive);
         QFile::remove(keptCopy);
-        dao::copyHeldFile(db, keptCopy, key);
+        dao::copyHeldFile(db, keptCopy, key, dao::FileAccess::OwnerOnly);
         linkOrCopy(keptCopy, fallback.path);
     }
     std::exception_ptr failure;
@@ -430,8 +454,8 @@ void repairDatabase(const QString &path, const QString &password, const QString 
         db.close();
         std::rethrow_exception(failure);
     case dao::ReplaceOutcome::Lost:
+        // The kept copy is the same file under its own name, which the failure names.
         db.close();
-        fallback.keep = true;
         dao::raise(dao::err::CannotOpen, kSource,
             QStringLiteral("(ostatnia wersja bazy: %1)").arg(keptCopy));
     }
@@ -441,7 +465,14 @@ void changeDatabasePassword(
     const QString &path, const QString &oldPassword, const QString &newPassword)
 {
     runHook(FileOpStage::PasswordChange, path);
-    dao::changePassword(path, oldPassword, newPassword);
+    // Writes nothing there, but clears what killed runs left in the working folder, as every
+    // operation that holds the database does.
+    try {
+        const WorkingFolderUse use(privateWorkingFolder());
+    } catch (const dao::Error &) {
+    }
+    dao::changePassword(path, oldPassword, newPassword,
+        [](const QString &staged) { runHook(FileOpStage::PasswordStaged, staged); });
 }
 
 bool closeOtherWindows(const QString &question, const QString &title, vui::Icon icon, QWidget *keep)
@@ -544,10 +575,12 @@ void BaseReapir(const QString &path)
     BaseDisconnect();
     setStatus(QStringLiteral("Naprawa bazy %1...").arg(fileName));
     PointerHourglass();
-    const QString kept
-        = QDir(workingFolder()).filePath(repairKeptFileName(BaseNameWithoutExt(fileName)));
     // Reported once the database is given up: nobody waits on it while a message is open.
-    if (Trapped(QStringLiteral("BaseReapir"), [&] { repairDatabase(path, password, kept); })) {
+    if (Trapped(QStringLiteral("BaseReapir"), [&] {
+            repairDatabase(path, password,
+                QDir(privateWorkingFolder())
+                    .filePath(repairKeptFileName(BaseNameWithoutExt(fileName))));
+        })) {
         PointerDefault();
         message(QStringLiteral("Operacja naprawy bazy: %1 zakończyła się sukcesem.").arg(fileName),
             vui::Icon::Information, kMessageTitle);
@@ -568,8 +601,6 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
         return false;
     }
     const QString newPath = renamedPath(path, newName);
-    const QString kept = QDir(workingFolder()).filePath(renameKeptFileName(currentName));
-    QFile::remove(kept);
     if (QFileInfo::exists(newPath)
         && vui::msgBox(QStringLiteral("Baza danych o nazwie: %1 istnieje na dysku. Baza może "
                                       "zawierać dane. Zamiana nazwy bazy spowoduje usunięcie "
@@ -586,8 +617,12 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
     bool copied = false;
     try {
         OwnerOnlyFiles ownerOnly;
+        const QString kept
+            = QDir(privateWorkingFolder()).filePath(renameKeptFileName(currentName));
+        const WorkingFolderUse use(QFileInfo(kept).absolutePath());
+        QFile::remove(kept);
         runHook(FileOpStage::RenameCopy, kept);
-        dao::copyDatabase(path, password, kept);
+        dao::copyDatabase(path, password, kept, dao::FileAccess::OwnerOnly);
         copied = true;
     } catch (const std::exception &) {
         PointerDefault();
@@ -665,6 +700,8 @@ void BaseFromArchiw(const QString &path)
                 vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, kMessageTitle);
             return;
         }
+        // Copies are kept where no other user can reach them.
+        work = privateFolder(work);
         copyPath = candidate;
     });
     if (!asked || copyPath.isEmpty())

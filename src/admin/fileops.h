@@ -61,10 +61,12 @@ enum class FileOpStage {
     RenameLock, // before the database is opened exclusively (the database)
     RenameMove, // held exclusively, before the rename (file: the new path)
     RestoreKeep, // before the current version is kept (file: the kept version)
-    RestoreStaged, // the chosen copy stands beside the database, not yet checked (that file)
-    RestoreVerified, // checked, before the database is opened exclusively (the staged file)
+    RestoreStaged, // the chosen copy stands beside the database held, not yet checked (that file)
+    RestoreVerified, // checked, the current version not yet kept (the staged file)
     RestorePlaced, // renamed onto the database, not yet reopened (the database)
     PasswordChange, // before the password is changed (the database)
+    PasswordStaged, // the file rewritten with or without encryption and the fallback copy stand
+                    // beside the database, not yet renamed onto it (the new file)
 };
 // Installs the hook (empty: none). For tests.
 void setFileOpsTestHook(std::function<void(FileOpStage stage, const QString &file)> hook);

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <exception>
+#include <optional>
 
 namespace admin {
 
@@ -112,40 +113,27 @@ bool isPasswordOrFormat(const std::exception_ptr &failure)
     }
 }
 
-// The staged files a compaction killed part-way leaves beside the database: the compacted copy
-// ".<name>.defrag.<pid>.tmp", each as large as the database, and its presence file ("<that>.lock").
-// Only a compaction makes them, and only while it holds the database exclusively, so under that
-// hold every one found belongs to a compaction that died and nothing else can be using it.
-void removeStaleStaged(const QString &path)
+bool isDamage(const std::exception_ptr &failure)
 {
-    const QFileInfo db(path);
-    const QString prefix = QLatin1Char('.') + db.fileName() + QStringLiteral(".defrag.");
-    const QDir folder = db.absoluteDir();
-    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!name.startsWith(prefix))
-            continue;
-        QString rest = name.mid(prefix.size());
-        if (rest.endsWith(QLatin1String(".lock")))
-            rest.chop(5);
-        if (!rest.endsWith(QLatin1String(".tmp")))
-            continue;
-        rest.chop(4);
-        bool pid = false;
-        rest.toLongLong(&pid);
-        if (pid)
-            QFile::remove(folder.filePath(name));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const dao::Error &e) {
+        return e.number() == dao::err::CorruptFile;
+    } catch (...) {
+        return false;
     }
 }
 
 // The compaction proper, after the question. True when the compacted database is in place.
+//
+// Its two copies, the fallback copy of the database and the compacted file, are work files of the
+// user's private working folder (privateWorkingFolder: never a folder others may write), created
+// anew, owner-only; a killed compaction leaves them to be cleared by the next operation there. Only
+// when neither the compacted file nor the fallback copy could be put in place does the fallback
+// copy stay, under its own name "<name> przed defrag.db", which the message tells; the copies of an
+// earlier compaction under those names go once a compaction has put its file in place.
 bool compact(const QString &path, const QString &password, const QString &name)
 {
-    const QDir work(workingFolder());
-    WorkFile before { work.filePath(defragBeforeFileName(name)) };
-    WorkFile after { work.filePath(defragAfterFileName(name)) };
-    QFile::remove(before.path);
-    QFile::remove(after.path);
-
     // The database is held exclusively from the fallback copy until the compacted file is in
     // place and checked (or the fallback copy is back): no other station has it open meanwhile,
     // so none can change it between the copy and the replacement, nor be left reading the
@@ -155,22 +143,35 @@ bool compact(const QString &path, const QString &password, const QString &name)
     Step step = Step::Fallback;
     std::exception_ptr failure;
     QString key = password;
+    QString work;
+    // Given up after the work files are gone: until then nobody clears them as left over.
+    std::optional<WorkingFolderUse> use;
+    WorkFile before;
+    WorkFile after;
     {
         dao::Database original;
         try {
+            work = privateWorkingFolder();
+            use.emplace(work);
+            const QString keptName = QDir(work).filePath(defragBeforeFileName(name));
+            before.path = dao::siblingTempName(keptName, QStringLiteral("defrag"));
+            after.path = dao::siblingTempName(
+                QDir(work).filePath(defragAfterFileName(name)), QStringLiteral("defrag"));
+            QFile::remove(before.path);
+            QFile::remove(after.path);
             dao::OpenOptions options = withPassword(password);
             options.exclusive = true;
             original = dao::Database::open(path, options);
-            removeStaleStaged(path);
             // A plain file stays plain: the password given for a database without one is ignored.
             if (!original.encrypted())
                 key.clear();
             // A byte copy read back against the file and checked once: its row counts are the
             // database's, and serve as the yardstick of the staged file below.
-            const QHash<QString, qint64> counts = dao::copyHeldDatabase(original, before.path, key);
+            const QHash<QString, qint64> counts = dao::copyHeldDatabase(
+                original, before.path, key, dao::FileAccess::OwnerOnly);
 
             step = Step::Compaction;
-            dao::compactDatabase(before.path, key, after.path, key);
+            dao::compactDatabase(before.path, key, after.path, key, dao::FileAccess::OwnerOnly);
             dao::Workspace check;
             check.openDatabase(after.path, withPassword(key));
             check.close();
@@ -191,12 +192,22 @@ bool compact(const QString &path, const QString &password, const QString &name)
                 break;
             case dao::ReplaceOutcome::Lost:
                 step = Step::Lost;
+                // The user's last good version, under the name the message gives.
+                if (QFile::exists(keptName))
+                    QFile::remove(keptName);
+                if (QFile::rename(before.path, keptName))
+                    before.path = keptName;
+                before.keep = true;
                 break;
             }
         } catch (...) {
             failure = std::current_exception();
         }
         original.close();
+    }
+    if (step == Step::Done) {
+        QFile::remove(QDir(work).filePath(defragBeforeFileName(name)));
+        QFile::remove(QDir(work).filePath(defragAfterFileName(name)));
     }
 
     const QString messageB
@@ -206,7 +217,9 @@ bool compact(const QString &path, const QString &password, const QString &name)
               .arg(name);
     switch (step) {
     case Step::Fallback:
-        if (isPasswordOrFormat(failure)) {
+        // A wrong password, a file that is no database, or a damaged one: the reason itself is
+        // told (3049 names the damage), not a copy that failed.
+        if (isPasswordOrFormat(failure) || isDamage(failure)) {
             reportFailure(failure);
         } else {
             message(QStringLiteral("Defragmentacja bazy: %1 nie powiodła się. Błąd kopiowania "
@@ -231,7 +244,6 @@ bool compact(const QString &path, const QString &password, const QString &name)
         return false;
     case Step::Lost:
         // The fallback copy is the user's last good version: it stays where the message says.
-        before.keep = true;
         message(messageB, vui::Icon::Exclamation, kDefragErrorTitle);
         reportFailure(failure);
         message(QStringLiteral("Nie można przywrócić ostatniej wersji bazy. Plik bazy znajduje "

@@ -15,6 +15,33 @@ namespace admin {
 // folder of the rest of the run (in memory only).
 QString workingFolder();
 
+// Where the operations keep copies of a database in folder: the folder itself when it is the
+// user's own and nobody else may write into it; otherwise (TEMP is shared by every user) a folder
+// of the user's own inside it, "velonis-robocze-<uid>", made readable and writable by the user
+// alone: in a folder others may write, another user could plant a link or a file under the name an
+// operation is about to write, or read what it wrote. Throws dao::Error 3051 with the reason when
+// that folder is taken by something else (a link, a file, another user's folder).
+QString privateFolder(const QString &folder);
+// privateFolder(workingFolder()).
+QString privateWorkingFolder();
+
+// An operation's use of a private working folder, for as long as it lives. Operations of the user
+// share the folder; one that comes while no other is using it first removes what killed runs left
+// there: work files (".<name>.<tag>.<pid>.tmp", with their journals), and presence files that
+// nobody holds. Copies kept under their own names stay. The folder's lock file goes with the
+// last use.
+class WorkingFolderUse {
+public:
+    explicit WorkingFolderUse(const QString &folder);
+    ~WorkingFolderUse();
+    WorkingFolderUse(const WorkingFolderUse &) = delete;
+    WorkingFolderUse &operator=(const WorkingFolderUse &) = delete;
+
+private:
+    QString m_lockFile; // ".velonis-robocze.lock": shared by every use, exclusive to clear
+    int m_fd = -1;
+};
+
 // Removes a file when the scope ends unless kept.
 struct WorkFile {
     QString path;

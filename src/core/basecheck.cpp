@@ -96,6 +96,15 @@ OpenOutcome testOpen(dao::Workspace &ws, dao::Database &db, const QString &path,
             ws.close();
             switch (e.number()) {
             case dao::err::NotValidPassword: {
+                // The header of an encrypted file is no different from random bytes: once a
+                // password was given and refused, the file may be no database at all.
+                if (!password.isEmpty())
+                    vui::msgBox(QStringLiteral("Podane hasło nie otwiera bazy: %1. Hasło jest "
+                                               "nieprawidłowe albo plik nie jest bazą danych "
+                                               "programu %2.")
+                                    .arg(fileName, ProgramTitle),
+                        vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
+                        BaseCheckOpenTitle);
                 const QString typed = askPassword(fileName);
                 if (typed.isEmpty())
                     return OpenOutcome::Failed;
@@ -341,6 +350,14 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
     if (testOpen(ws, db, path, fileName, typed) != OpenOutcome::Opened)
         return false;
     password = typed;
+    // A file or folder this user may not write: the database opens read-only, and says so here,
+    // once, instead of failing at every change.
+    const bool fileReadOnly = db.readOnly();
+    if (fileReadOnly)
+        vui::msgBox(QStringLiteral("Baza: %1 zostanie otwarta tylko do odczytu. Brak prawa zapisu "
+                                   "do pliku bazy lub do folderu, w którym się znajduje.")
+                        .arg(fileName),
+            vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, BaseCheckOpenTitle);
 
     if (!suiteTablesPresent(db, path)) {
         ws.close();
@@ -399,8 +416,9 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             result = false;
         if (result) {
             userCode = code;
-            readOnly = BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"))
-                == QLatin1String("1");
+            readOnly = fileReadOnly
+                || BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"))
+                    == QLatin1String("1");
         }
     });
     if (!ran)

@@ -23,7 +23,8 @@ bool BaseConnect(const QString &path, const QString &password, bool readOnly, bo
     BaseConnected = ok;
     if (ok) {
         BasePassword = password;
-        BaseReadOnlyMode = readOnly;
+        // A file that cannot be written opens read-only even when asked otherwise.
+        BaseReadOnlyMode = readOnly || BaseDatabase.readOnly();
     }
     return ok;
 }

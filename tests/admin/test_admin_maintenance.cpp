@@ -22,8 +22,13 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using uitest::HarnessOptions;
 using uitest::UiHarness;
@@ -92,6 +97,12 @@ QByteArray fileHash(const QString &path)
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A compaction's work file in folder for the copy named name.
+QString workName(const QString &folder, const QString &name)
+{
+    return dao::siblingTempName(QDir(folder).filePath(name), QStringLiteral("defrag"));
 }
 
 // Overwrites a stretch of a file (page 1 when offset is 0) with garbage.
@@ -220,7 +231,11 @@ private slots:
     void compactionWhileAnotherStationHasTheFile_data();
     void compactionWhileAnotherStationHasTheFile();
     void compactionClearsWhatAKilledCompactionLeft();
+    void compactionInASharedWorkingFolder();
+    void compactionOfADamagedFile();
+    void compactionKilledHalfWay();
     void copyWhileAnotherStationWrites();
+    void copyOverACopyInUse();
     void dailyCopy();
     void copyFailures_data();
     void copyFailures();
@@ -391,9 +406,11 @@ void TestAdminMaintenance::compactionKeepsRowsAndPassword()
     QCOMPARE(w.h.prompts().asked().last().title, QStringLiteral("Sukces"));
     QVERIFY(w.errors.reports().isEmpty());
     QCOMPARE(statusWhileWorking, QStringLiteral("Defragmentacja bazy test..."));
+    // Both copies are work files of the compaction, for the user alone.
     QCOMPARE(workFilesWhileWorking,
-        QStringList(
-            { QStringLiteral("test po defrag.db"), QStringLiteral("test przed defrag.db") }));
+        QStringList({ QFileInfo(workName(temp, QStringLiteral("test po defrag.db"))).fileName(),
+            QFileInfo(workName(temp, QStringLiteral("test przed defrag.db"))).fileName(),
+            QStringLiteral(".velonis-robocze.lock") }));
     QCOMPARE(w.h.host().statusText(), QString());
     QCOMPARE(RegSettings().FolderRoboczy, temp);
 
@@ -499,7 +516,7 @@ void TestAdminMaintenance::compactionReopenFails()
     options.password = password;
     World w(options);
     const QHash<QString, qint64> counts = rowCounts(w.path, password);
-    const QString fallback = QDir(w.work).filePath(QStringLiteral("test przed defrag.db"));
+    const QString fallback = workName(w.work, QStringLiteral("test przed defrag.db"));
     admin::setDefragTestHook([&](admin::DefragStage stage, const QString &file) {
         if (stage != admin::DefragStage::Placed)
             return;
@@ -586,15 +603,26 @@ void TestAdminMaintenance::compactionClearsWhatAKilledCompactionLeft()
 {
     World w;
     const QDir folder = QFileInfo(w.path).absoluteDir();
-    // A compaction killed after staging leaves its copy beside the database, and the copy's
-    // presence file; files of other operations, other databases or other shapes are not its own.
+    // Runs killed after staging leave their work files beside the database, with presence files;
+    // files of other databases or other shapes are nobody's work files.
     const QStringList stale { QStringLiteral(".test.db.defrag.4242.tmp"),
-        QStringLiteral(".test.db.defrag.4242.tmp.lock") };
-    const QStringList kept { QStringLiteral(".test.db.kopia.4242.tmp"),
-        QStringLiteral(".inna.db.defrag.4242.tmp"), QStringLiteral(".test.db.defrag.x.tmp"),
-        QStringLiteral("test.db.defrag.4242.tmp") };
+        QStringLiteral(".test.db.defrag.4242.tmp.lock"), QStringLiteral(".test.db.kopia.4242.tmp"),
+        QStringLiteral(".test.db.naprawa.7.tmp-journal") };
+    const QStringList kept { QStringLiteral(".inna.db.defrag.4242.tmp"),
+        QStringLiteral(".test.db.defrag.x.tmp"), QStringLiteral("test.db.defrag.4242.tmp") };
+    // In the working folder, a killed compaction's copies; the repair's kept copy stays.
+    const QStringList staleWork { QFileInfo(workName(w.work, QStringLiteral("test przed defrag.db")))
+                                      .fileName()
+                                      .replace(QString::number(QCoreApplication::applicationPid()),
+                                          QStringLiteral("4242")) };
+    const QStringList keptWork { QStringLiteral("test przed naprawą.db") };
     for (const QString &name : stale + kept) {
         QFile f(folder.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("stary");
+    }
+    for (const QString &name : staleWork + keptWork) {
+        QFile f(QDir(w.work).filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("stary");
     }
@@ -610,6 +638,157 @@ void TestAdminMaintenance::compactionClearsWhatAKilledCompactionLeft()
         QVERIFY2(!QFile::exists(folder.filePath(name)), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(QFile::exists(folder.filePath(name)), qPrintable(name));
+    QCOMPARE(filesIn(w.work), keptWork);
+}
+
+void TestAdminMaintenance::compactionInASharedWorkingFolder()
+{
+    // TEMP, where every user may write: another one keeps planting links at the names of the
+    // copies the compaction once made there, to a file of the user's.
+    World w;
+    const QString shared = w.h.scratch().file(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    RegSettings().FolderRoboczy = shared;
+    QVERIFY(::chmod(QFile::encodeName(w.path).constData(), 0600) == 0);
+    const QString victim = w.h.scratch().file(QStringLiteral("ofiara.txt"));
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("nietknięta");
+    }
+    const QStringList planted { QDir(shared).filePath(QStringLiteral("test przed defrag.db")),
+        QDir(shared).filePath(QStringLiteral("test po defrag.db")) };
+    std::atomic<bool> stop { false };
+    std::thread planter([&] {
+        while (!stop) {
+            for (const QString &link : planted)
+                QFile::link(victim, link);
+            std::this_thread::yield();
+        }
+    });
+    const QString own = QStringLiteral("velonis-robocze-%1").arg(::getuid());
+    const QString privateFolder = QDir(shared).filePath(own);
+    QStringList sharedWhileWorking;
+    QStringList privateWhileWorking;
+    admin::setDefragTestHook([&](admin::DefragStage stage, const QString &) {
+        if (stage != admin::DefragStage::Staged)
+            return;
+        for (const QFileInfo &f : QDir(shared).entryInfoList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (!f.isSymLink())
+                sharedWhileWorking << f.fileName();
+        }
+        for (const QFileInfo &f : QDir(privateFolder).entryInfoList(QDir::Files | QDir::Hidden)) {
+            struct stat st = {};
+            ::lstat(QFile::encodeName(f.filePath()).constData(), &st);
+            privateWhileWorking << QStringLiteral("%1 %2").arg(f.fileName()).arg(
+                st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+        }
+    });
+    w.h.prompts().answer(Answer::Yes).answer(Answer::Ok, QStringLiteral("wykonana pomyślnie"));
+
+    BaseDefrag(w.path, QString(), true);
+    stop = true;
+    planter.join();
+
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("nietknięta"));
+    }
+    // Nothing was written into the shared folder itself: the copies were in a folder of the
+    // user's alone, readable by the user alone.
+    QCOMPARE(sharedWhileWorking, QStringList({ own }));
+    QCOMPARE(int(QFile::permissions(privateFolder) & 0x0077), 0);
+    QCOMPARE(privateWhileWorking.size(), 3); // the two copies and the folder's lock
+    for (const QString &file : std::as_const(privateWhileWorking))
+        QVERIFY2(file.endsWith(QLatin1String(" 600")), qPrintable(file));
+    QCOMPARE(filesIn(privateFolder), QStringList());
+}
+
+void TestAdminMaintenance::compactionOfADamagedFile()
+{
+    World w;
+    damage(w.path, QFileInfo(w.path).size() / 2 / 4096 * 4096);
+    const QByteArray original = fileHash(w.path);
+    w.h.prompts().answer(Answer::Yes, QStringLiteral("Wykonać defragmentację teraz?"));
+
+    BaseDefrag(w.path, QString(), true);
+
+    // The damage itself is told, not a copy that failed; the file is as it was.
+    w.h.verify();
+    QCOMPARE(w.errors.reports().size(), 1);
+    QCOMPARE(w.errors.reports().first().number, dao::err::CorruptFile);
+    QCOMPARE(w.errors.procedures(), QStringList({ QStringLiteral("BaseDefrag") }));
+    QCOMPARE(fileHash(w.path), original);
+    QCOMPARE(filesIn(w.work), QStringList());
+}
+
+void TestAdminMaintenance::compactionKilledHalfWay()
+{
+    World w;
+    // A database for its owner alone, compacted at start-up without a question, and a umask
+    // that would let any new file be read by everyone.
+    QVERIFY(::chmod(QFile::encodeName(w.path).constData(), 0600) == 0);
+    setEntry(QStringLiteral("Defragmentacja"), QStringLiteral("1"));
+    setEntry(QStringLiteral("Defragmentacja potwierdz"), QStringLiteral("0"));
+    setEntry(QStringLiteral("Defragmentacja co dni"), QStringLiteral("0"));
+    const mode_t mask = ::umask(0);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--killed"), w.path, w.work });
+    const bool ended = child.waitForFinished(60000);
+    ::umask(mask);
+    QVERIFY(ended);
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    // Killed with its copies made: the plain copy and the compacted one in the working folder,
+    // the staged file beside the database; none readable by anyone but the owner.
+    const QString folder = QFileInfo(w.path).absolutePath();
+    QStringList left;
+    for (const QString &dir : { folder, w.work }) {
+        for (const QFileInfo &f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (f.fileName() == QLatin1String("test.db"))
+                continue;
+            left << f.fileName();
+            QVERIFY2((QFile::permissions(f.filePath()) & 0x0077) == 0, qPrintable(f.fileName()));
+        }
+    }
+    QVERIFY2(left.size() >= 3, qPrintable(left.join(QLatin1Char(' '))));
+
+    // The next compaction clears all of it.
+    w.h.prompts().answer(Answer::Yes).answer(Answer::Ok, QStringLiteral("wykonana pomyślnie"));
+    BaseDefrag(w.path, QString(), true);
+    w.h.verify();
+    QCOMPARE(filesIn(w.work), QStringList());
+    QCOMPARE(filesIn(folder), QStringList({ QStringLiteral("test.db") }));
+}
+
+void TestAdminMaintenance::copyOverACopyInUse()
+{
+    World w;
+    setEntry(QStringLiteral("Kopia folder"), w.copies);
+    QVERIFY(QFile::copy(w.path, w.rolling()));
+    const QByteArray previous = fileHash(w.rolling());
+    {
+        // Someone has the previous copy open: it is not pulled from under him.
+        Writer reader(w.rolling(), QString(), false);
+        QVERIFY(reader.ready());
+        w.h.prompts().answer(Answer::Yes).answer(Answer::Ok,
+            QStringLiteral("Kopiowanie bazy: test nie powiodło się. Błąd kopiowania pliku."));
+        BaseToArchiw(w.path, QString(), true);
+        w.h.verify();
+        QCOMPARE(fileHash(w.rolling()), previous);
+        QCOMPARE(entryValue(QStringLiteral("Kopia data")), QString()); // no date: not done
+    }
+    w.h.prompts().answer(Answer::Yes).answer(Answer::Ok, QStringLiteral("wykonana poprawnie"));
+    BaseToArchiw(w.path, QString(), true);
+    w.h.verify();
+    QCOMPARE(rowCounts(w.rolling(), QString()), rowCounts(w.path, QString()));
+    QCOMPARE(filesIn(w.copies), QStringList({ QStringLiteral("Kopia test.db") }));
 }
 
 void TestAdminMaintenance::copyWhileAnotherStationWrites()
@@ -754,6 +933,17 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         return runWriter(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
             std::strcmp(argv[1], "--writer") == 0);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--killed") == 0) {
+        // A compaction at start-up that kills itself once its new file stands beside the database.
+        QCoreApplication app(argc, argv);
+        RegSettings().FolderRoboczy = QString::fromLocal8Bit(argv[3]);
+        admin::setDefragTestHook([](admin::DefragStage stage, const QString &) {
+            if (stage == admin::DefragStage::Staged)
+                ::raise(SIGKILL);
+        });
+        BaseDefrag(QString::fromLocal8Bit(argv[2]), QString(), false);
+        return 2;
     }
     QApplication app(argc, argv);
     TestAdminMaintenance test;

@@ -1,17 +1,24 @@
 // The start of the program: the sequence with and without a usable database, a start that ends at
-// the single-instance question, and one on a damaged settings file.
+// the single-instance question, one on a damaged settings file, and one on a database whose file
+// or folder the user may not write.
+//
+// Permission bits do not stop root: run as root, the read-only start runs again in a process of
+// its own as the user "nobody" ("--nobody <function:row>").
 
 #include "core/usersfixture.h"
 
 #include "app/startup.h"
+#include "core/connection.h"
 #include "core/instance.h"
 #include "core/login.h"
 #include "core/regstore.h"
+#include "core/user.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "main_window/mdimenu.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
+#include "platform/errors/errors.h"
 #include "platform/settings/store.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
@@ -19,13 +26,19 @@
 #include "support/uiharness.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QTimer>
 #include <QToolBar>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using uitest::HarnessOptions;
 using uitest::UiHarness;
@@ -79,6 +92,8 @@ private slots:
     void secondCopyDeclined();
     void firstLoginOnSampleDatabase();
     void damagedSettingsFile();
+    void startOnReadOnlyDatabase_data();
+    void startOnReadOnlyDatabase();
 };
 
 void TestStartup::firstStartWithoutDatabase()
@@ -232,5 +247,76 @@ void TestStartup::damagedSettingsFile()
     delete w.data();
 }
 
-QTEST_MAIN(TestStartup)
+void TestStartup::startOnReadOnlyDatabase_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("the file read-only") << false;
+    QTest::newRow("the folder read-only") << true;
+}
+
+void TestStartup::startOnReadOnlyDatabase()
+{
+    QFETCH(bool, folder);
+    if (::geteuid() == 0) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+            { QStringLiteral("--nobody"),
+                QStringLiteral("startOnReadOnlyDatabase:%1")
+                    .arg(QString::fromUtf8(QTest::currentDataTag())) });
+        QVERIFY(child.waitForFinished(180000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+            output.constData());
+        return;
+    }
+    UiHarness h(bare());
+    verrors::Recorder errors;
+    const QString dir = h.scratch().file(QStringLiteral("archiwum"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = QDir(dir).filePath(QStringLiteral("firma.db"));
+    {
+        dao::Database db = sampleDatabase(path);
+        usersfixture::addUser(db, QStringLiteral("JK"), QStringLiteral("Kowalski"),
+            QStringLiteral("Jan"), true, true, QString(), QStringLiteral("E+W"));
+        db.close();
+    }
+    RegSave(RegKeyBazy + QStringLiteral("\\Firma"), QStringLiteral("Folder"), path);
+    RegSave(RegKeyBazy + QStringLiteral("\\Firma"), QStringLiteral("Aktywna"), QStringLiteral("1"));
+    RegSave(RegSettings().ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
+    const QByteArray locked = QFile::encodeName(folder ? dir : path);
+    QVERIFY(::chmod(locked.constData(), folder ? 0555 : 0444) == 0);
+    const auto unlock = qScopeGuard([&] { ::chmod(locked.constData(), folder ? 0755 : 0644); });
+    // Said once, at the check; then the program works on it read-only, and nothing fails.
+    h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Baza: firma.db zostanie otwarta tylko do odczytu. Brak prawa zapisu do "
+                       "pliku bazy lub do folderu, w którym się znajduje."));
+
+    QPointer<MdiMenu> w = Main();
+
+    QVERIFY(w);
+    h.verify();
+    QVERIFY2(errors.reports().isEmpty(),
+        qPrintable(errors.reports().isEmpty() ? QString() : errors.reports().first().description));
+    QVERIFY(BaseConnected);
+    QCOMPARE(BaseDatabase.path(), path);
+    QVERIFY(BaseReadOnlyMode);
+    QVERIFY(UserEntryReadOnly());
+    QCOMPARE(UserCode, QStringLiteral("JK"));
+    delete w.data();
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestStartup test;
+    if (argc == 3 && std::strcmp(argv[1], "--nobody") == 0) {
+        // The read-only start as a user whom permission bits stop.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 3;
+        char *args[] = { argv[0], argv[2], nullptr };
+        return QTest::qExec(&test, 2, args);
+    }
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_startup.moc"

@@ -1,6 +1,7 @@
 // The check of a database file: plain and protected files, the suite's tables and this program's
 // row, the structure upgrade by the real structure tool (and by stand-ins that fail to answer),
-// and what the check leaves untouched (the open connection's password, the current user).
+// and what the check leaves untouched (the open connection's password, the current user); a file
+// of random bytes.
 
 #include "core/basecheck.h"
 #include "core/basepar.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRandomGenerator>
 
 using uitest::HarnessOptions;
 using uitest::UiHarness;
@@ -65,6 +67,9 @@ QVariant scalar(const QString &path, const QString &password, const QString &sql
     db.close();
     return v;
 }
+
+const QString kWrongPassword = QStringLiteral(
+    "Hasło jest nieprawidłowe albo plik nie jest bazą danych programu Velonis VAT.");
 
 void answerPassword(UiHarness &h, const QString &typed)
 {
@@ -128,6 +133,7 @@ private slots:
     void toolMissingOrSilent();
     void fileWithoutProgramRow();
     void fileWithoutSuiteTables();
+    void randomBytes();
 };
 
 void TestBaseCheck::init()
@@ -163,8 +169,11 @@ void TestBaseCheck::passwordProtectedFile()
     UiHarness h(noDatabase());
     const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), kPassword);
     BasePassword = QStringLiteral("otwarta"); // the password of the database that is open
+    // Each password refused is said so, and asked again.
     answerPassword(h, QStringLiteral("zle"));
+    h.prompts().answer(Answer::Ok, QStringLiteral("Podane hasło nie otwiera bazy: Tajna.db."));
     answerPassword(h, QStringLiteral("Sekret"));
+    h.prompts().answer(Answer::Ok, kWrongPassword);
     answerPassword(h, kPassword);
     const Result r = check(path);
     QVERIFY(r.ok);
@@ -174,12 +183,13 @@ void TestBaseCheck::passwordProtectedFile()
     QVERIFY(fileFree(path, kPassword));
 
     // Cancelled: false, nothing more said.
+    const qsizetype said = h.prompts().asked().size();
     h.onModal(QStringLiteral("dlgBazaHaslo"),
         [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdAnuluj")); });
     const Result cancelled = check(path);
     QVERIFY(!cancelled.ok);
     QCOMPARE(cancelled.password, QString());
-    QVERIFY(h.prompts().asked().isEmpty());
+    QCOMPARE(h.prompts().asked().size(), said);
 }
 
 void TestBaseCheck::olderStructure_data()
@@ -316,6 +326,39 @@ void TestBaseCheck::fileWithoutSuiteTables()
                              "przez program Dravik bazy."));
     QVERIFY(!check(path).ok);
     QCOMPARE(h.prompts().asked().last().icon, vui::Icon::Exclamation);
+}
+
+void TestBaseCheck::randomBytes()
+{
+    UiHarness h(noDatabase());
+    const QString path = h.scratch().file(QStringLiteral("Losowa.db"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QByteArray bytes(8192, Qt::Uninitialized);
+        QRandomGenerator(38).fillRange(reinterpret_cast<quint32 *>(bytes.data()), 2048);
+        f.write(bytes);
+    }
+    // Like an encrypted file it asks for a password; once one is refused, it says the file may be
+    // no database at all; cancelled, the file is not offered.
+    const auto typeInto = [&](const QString &typed) {
+        h.onModal(QStringLiteral("dlgBazaHaslo"), [typed](QDialog &d) {
+            if (typed.isEmpty()) {
+                UiHarness::click(&d, QStringLiteral("cmdAnuluj"));
+                return;
+            }
+            UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))->setText(typed);
+            UiHarness::click(&d, QStringLiteral("cmdOK"));
+        });
+    };
+    typeInto(QStringLiteral("haslo"));
+    h.prompts().answer(Answer::Ok,
+        QStringLiteral("Podane hasło nie otwiera bazy: Losowa.db. ") + kWrongPassword);
+    typeInto(QString());
+    const Result r = check(path);
+    h.verify();
+    QVERIFY(!r.ok);
+    QCOMPARE(h.prompts().asked().last().title, BaseCheckOpenTitle);
 }
 
 QTEST_MAIN(TestBaseCheck)

@@ -2,6 +2,7 @@
 
 #include "platform/db/database_p.h"
 #include "platform/db/error.h"
+#include "platform/db/files.h"
 #include "platform/db/functions.h"
 #include "platform/db/statement.h"
 
@@ -11,6 +12,7 @@
 #include <QMutex>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace dao {
 
@@ -68,7 +70,8 @@ OpenFiles &openFiles()
     return *files;
 }
 
-// The file as every station names it: symbolic links resolved, also for a file not yet created.
+} // namespace
+
 QString resolvedPath(const QFileInfo &fi)
 {
     if (fi.exists())
@@ -77,7 +80,12 @@ QString resolvedPath(const QFileInfo &fi)
     return folder.isEmpty() ? fi.absoluteFilePath() : folder + QLatin1Char('/') + fi.fileName();
 }
 
-} // namespace
+bool fileWritable(const QString &path)
+{
+    const QFileInfo fi(path);
+    return ::access(QFile::encodeName(fi.absoluteFilePath()).constData(), W_OK) == 0
+        && ::access(QFile::encodeName(fi.absolutePath()).constData(), W_OK) == 0;
+}
 
 bool readHeaderOfOpenFile(const QString &filePath, char head[16])
 {
@@ -156,11 +164,23 @@ Database Database::open(const QString &path, const OpenOptions &options)
     impl->path = fi.absoluteFilePath();
     impl->filePath = resolvedPath(fi);
     impl->options = options;
+    // A file this user may not write, or in a folder where its journal cannot be made, opens
+    // read-only (readOnly() tells), as read-only media do: every change would fail. Exclusive
+    // use is for changing the file: refused outright.
+    if (fi.exists() && !options.readOnly && !fileWritable(impl->filePath)) {
+        if (options.exclusive)
+            raise(err::ReadOnly, kWorkspaceSource, QStringLiteral("(%1)").arg(path));
+        impl->options.readOnly = true;
+    }
     // The presence comes before the file is touched, so an exclusive open never meets a station
     // halfway through its open. A failure below gives it up again with the impl.
     impl->presence = Presence::acquire(
         impl->filePath, options.exclusive ? Presence::Mode::Exclusive : Presence::Mode::Shared);
     impl->connect();
+    // Held exclusively and opened (a hot journal rolled back): whatever a killed run of a file
+    // operation left beside the file is nobody's now.
+    if (options.exclusive)
+        removeStaleWorkFiles(impl->filePath);
     return Database(std::move(impl));
 }
 

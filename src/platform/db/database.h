@@ -40,11 +40,16 @@ enum class TransMode {
 // AllowZeroLength, ValidationText and the exact field type of every table field.
 extern const char *const kCatalogTable;
 
+// Whether this user may change the file at path: write the file and create its journal beside it.
+bool fileWritable(const QString &path);
+
 class Database {
 public:
     Database() = default;
     // Opens the file; throws dao::Error (3024 missing, 3031 wrong password, 3045 exclusive use,
-    // 3343 not a database, 3051 cannot open).
+    // 3343 not a database, 3051 cannot open, 3027 exclusive use of a file that cannot be written).
+    // A file the user may not write, or whose folder he may not write (the journal of a change
+    // goes there), opens read-only even when not asked to: readOnly() then answers true.
     static Database open(const QString &path, const OpenOptions &options = OpenOptions());
 
     bool isOpen() const;

@@ -5,6 +5,7 @@
 #include "platform/db/presence.h"
 #include "platform/db/recordset.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 #include <sqlite3.h>
@@ -41,6 +42,10 @@ struct DatabaseImpl {
     void requireOpen(const char *source) const;
     void check(int rc, const QString &source, const char *context) const;
 };
+
+// The file as every station names it: symbolic links resolved, also for a file not yet created.
+// Presences are taken on it.
+QString resolvedPath(const QFileInfo &fi);
 
 // Reads the first 16 bytes of a file that a connection of this process has open, through that
 // connection's own file handle (another handle's close would drop the process's locks on the

@@ -2,16 +2,23 @@
 
 #include "platform/db/database_p.h"
 #include "platform/db/error.h"
+#include "platform/db/presence.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace dao {
 namespace {
@@ -109,23 +116,22 @@ sqlite3_file *mainFileOf(Database &db)
 
 constexpr int kChunk = 1 << 20;
 
-// Copies the bytes of db's file into target (created or truncated) and reads the copy back
-// against the source. The caller holds a lock that keeps writers out (a read transaction or the
-// exclusive hold) and the file has no write-ahead log, so the file is the whole database.
-void copyBytes(Database &db, const QString &target)
+struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+};
+
+// Copies the bytes of db's file into target (created anew: see createNewFile) and reads the copy
+// back against the source. The caller holds a lock that keeps writers out (a read transaction or
+// the exclusive hold) and the file has no write-ahead log, so the file is the whole database.
+void copyBytes(Database &db, const QString &target, FileAccess access)
 {
     sqlite3_file *source = mainFileOf(db);
     sqlite3_int64 size = 0;
     if (source->pMethods->xFileSize(source, &size) != SQLITE_OK)
         raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(db.path()));
-    const QByteArray name = QFile::encodeName(target);
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer { fd };
+    const int fd = createNewFile(target, newFileMode(db.path(), access));
+    Closer closer { fd };
     QByteArray buffer(kChunk, Qt::Uninitialized);
     QByteArray readBack(kChunk, Qt::Uninitialized);
     const auto fail = [&] { raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target)); };
@@ -159,7 +165,247 @@ bool hasWriteAheadLog(Database &db)
         == 0;
 }
 
+struct LiveCopyTest {
+    qint64 sliceBytes = 0;
+    std::function<void(int, qint64)> hook;
+};
+
+LiveCopyTest &liveCopyTest()
+{
+    static LiveCopyTest test;
+    return test;
+}
+
+// A copy of a database file other stations go on saving into, made without holding their saves
+// off. The file is read slice by slice, each slice under a read transaction of its own (a commit
+// never falls inside a slice, so no page is read half-written), and each block written to the
+// copy is remembered by a keyed hash. A commit between two slices shows in the file's data version;
+// the pass is then repeated, writing only the blocks that differ from what the copy holds, until a
+// whole pass saw one data version: the copy is then that state of the file, block for block. When
+// the other stations never pause for that long, the pass is made under one read transaction, which
+// on a file the earlier passes brought into memory takes a fraction of a second per gigabyte; it is
+// given up (and the stations let through) when it takes longer than kLockedPassMs.
+class LiveCopy {
+public:
+    LiveCopy(Database &db, int fd, const QString &target)
+        : m_db(db)
+        , m_source(mainFileOf(db))
+        , m_fd(fd)
+        , m_target(target)
+        , m_seed(size_t(QRandomGenerator::global()->generate64()))
+    {
+        const LiveCopyTest &test = liveCopyTest();
+        m_sliceBytes = test.sliceBytes > 0 ? test.sliceBytes : kSliceBytes;
+        m_sliceBytes = qMax<qint64>(kBlock, m_sliceBytes / kBlock * kBlock);
+        m_buffer.resize(size_t(m_sliceBytes));
+    }
+
+    void run()
+    {
+        if (pass(false))
+            return;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (pass(false) || pass(true))
+                return;
+        }
+        raise(err::CouldNotUpdateLocked, kSource,
+            QStringLiteral("(baza jest bez przerwy zmieniana: %1)").arg(m_db.path()));
+    }
+
+private:
+    static constexpr qint64 kSliceBytes = 8 << 20;
+    static constexpr qint64 kBlock = 4096;
+    static constexpr int kAttempts = 8;
+    static constexpr qint64 kLockedPassMs = 2000;
+
+    // One pass over the whole file; true when it saw one state of the file from start to end.
+    // Under one lock (whole), false also when it ran out of time.
+    bool pass(bool whole)
+    {
+        ++m_passes;
+        QElapsedTimer clock;
+        clock.start();
+        if (whole)
+            m_db.beginTrans(TransMode::Read);
+        qint64 version = -1;
+        bool steady = true;
+        sqlite3_int64 size = 0;
+        try {
+            for (qint64 offset = 0;; offset += m_sliceBytes) {
+                if (!whole)
+                    m_db.beginTrans(TransMode::Read);
+                // Takes the read lock (once per transaction) and tells whether another station
+                // has committed since the last look.
+                const qint64 now = m_db.scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+                if (m_source->pMethods->xFileSize(m_source, &size) != SQLITE_OK)
+                    raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(m_db.path()));
+                steady = steady && (version < 0 || now == version);
+                version = now;
+                const bool last = offset + m_sliceBytes >= size;
+                if (offset < size)
+                    copySlice(offset, int(qMin<sqlite3_int64>(m_sliceBytes, size - offset)));
+                if (!whole)
+                    m_db.commitTrans();
+                if (last)
+                    break;
+                if (whole && clock.elapsed() > kLockedPassMs) {
+                    m_db.commitTrans();
+                    return false;
+                }
+                if (!whole && liveCopyTest().hook)
+                    liveCopyTest().hook(m_passes, offset);
+            }
+            if (whole)
+                m_db.commitTrans();
+        } catch (...) {
+            if (m_db.transactionDepth() > 0)
+                m_db.rollback();
+            throw;
+        }
+        // The file never shrinks while stations have it open, but a copy must not keep a tail.
+        if (::ftruncate(m_fd, off_t(size)) != 0)
+            fail();
+        m_hashes.resize(size_t((size + kBlock - 1) / kBlock));
+        return steady;
+    }
+
+    // Reads n bytes at offset and writes the blocks the copy does not hold yet, runs of them at
+    // once.
+    void copySlice(qint64 offset, int n)
+    {
+        if (m_source->pMethods->xRead(m_source, m_buffer.data(), n, offset) != SQLITE_OK)
+            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(m_db.path()));
+        qint64 runStart = -1;
+        const auto flush = [&](qint64 end) {
+            if (runStart < 0)
+                return;
+            const size_t length = size_t(end - runStart);
+            if (::pwrite(m_fd, m_buffer.data() + (runStart - offset), length, off_t(runStart))
+                != ssize_t(length))
+                fail();
+            runStart = -1;
+        };
+        for (qint64 at = offset; at < offset + n; at += kBlock) {
+            const size_t length = size_t(qMin<qint64>(kBlock, offset + n - at));
+            const size_t hash = qHashBits(m_buffer.data() + (at - offset), length, m_seed);
+            const size_t index = size_t(at / kBlock);
+            if (index >= m_hashes.size())
+                m_hashes.resize(index + 1, ~hash);
+            if (m_hashes[index] == hash) {
+                flush(at);
+            } else {
+                m_hashes[index] = hash;
+                if (runStart < 0)
+                    runStart = at;
+            }
+        }
+        flush(offset + n);
+    }
+
+    [[noreturn]] void fail() const
+    {
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(m_target));
+    }
+
+    Database &m_db;
+    sqlite3_file *m_source;
+    int m_fd;
+    QString m_target;
+    size_t m_seed;
+    qint64 m_sliceBytes = kSliceBytes;
+    std::vector<char> m_buffer;
+    std::vector<size_t> m_hashes; // of each block the copy holds
+    int m_passes = 0;
+};
+
+// ".<file>.<tag>.<pid>.tmp", with the journal and presence files a connection adds to its name.
+bool isWorkFileOf(const QString &name, const QString &fileName)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\.(.+)\\.[a-z]+(?:-[a-z]+)*\\.[0-9]+\\.tmp(?:-journal|-wal|-shm|\\.lock)?$"));
+    const QRegularExpressionMatch m = shape.match(name);
+    return m.hasMatch() && m.captured(1) == fileName;
+}
+
+// Whether a journal may still be rolled back: it begins with the journal's magic number (a
+// committed or finished journal is removed, truncated or has its header zeroed).
+bool liveJournal(const QString &journal)
+{
+    QFile f(journal);
+    if (!f.open(QIODevice::ReadOnly))
+        return f.exists();
+    static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    return f.read(8) == magic;
+}
+
+// A super-journal is written by a commit over several files and removed once every file is
+// committed; one left behind by a kill is still needed while a journal it lists may be rolled back
+// (the rollback reads it). It is stale when no journal it lists is live.
+bool staleSuperJournal(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > (1 << 20))
+        return false;
+    for (const QByteArray &child : f.readAll().split('\0')) {
+        if (!child.isEmpty() && liveJournal(QFile::decodeName(child)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+mode_t newFileMode(const QString &database, FileAccess access)
+{
+    if (access == FileAccess::OwnerOnly)
+        return S_IRUSR | S_IWUSR;
+    struct stat st = {};
+    if (::stat(QFile::encodeName(database).constData(), &st) != 0)
+        return S_IRUSR | S_IWUSR;
+    return (st.st_mode & 0666) | S_IRUSR | S_IWUSR;
+}
+
+int createNewFile(const QString &path, mode_t mode)
+{
+    // O_EXCL with O_CREAT refuses any name that exists, a dangling link included, and never
+    // follows one; the permissions are set on the descriptor, so the umask cannot widen or narrow
+    // them and no other name is touched.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        raise(err::CannotOpen, kSource,
+            QStringLiteral("(%1: %2)").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::fchmod(fd, mode & 0666) != 0) {
+        ::close(fd);
+        ::unlink(QFile::encodeName(path).constData());
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(path));
+    }
+    return fd;
+}
+
+void removeStaleWorkFiles(const QString &file)
+{
+    const QFileInfo fi(file);
+    const QString fileName = fi.fileName();
+    const QDir folder = fi.absoluteDir();
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Work files first: their journals are the children a super-journal may list.
+    for (const QString &name : names) {
+        if (isWorkFileOf(name, fileName))
+            QFile::remove(folder.filePath(name));
+    }
+    static const QRegularExpression superJournal(QStringLiteral("^-mj[0-9A-F]{9}$"));
+    for (const QString &name : names) {
+        if (name.startsWith(fileName) && superJournal.match(name.mid(fileName.size())).hasMatch()
+            && staleSuperJournal(folder.filePath(name)))
+            QFile::remove(folder.filePath(name));
+    }
+}
+
+void setLiveCopyTestHook(qint64 sliceBytes, std::function<void(int, qint64)> hook)
+{
+    liveCopyTest() = { sliceBytes, std::move(hook) };
+}
 
 void tuneForWork(sqlite3 *db, const char *schema)
 {
@@ -255,10 +501,10 @@ QHash<QString, qint64> verifiedCounts(const QString &target, const QString &pass
     return counts;
 }
 
-void copyHeldFile(Database &db, const QString &target, const QString &key)
+void copyHeldFile(Database &db, const QString &target, const QString &key, FileAccess access)
 {
     if (hasWriteAheadLog(db)) {
-        backupInto(db, target, key);
+        backupInto(db, target, key, access);
         return;
     }
     const bool autocommit = sqlite3_get_autocommit(db.handle()) != 0;
@@ -267,7 +513,7 @@ void copyHeldFile(Database &db, const QString &target, const QString &key)
     try {
         // Takes the shared lock (already held under the exclusive hold).
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        copyBytes(db, target);
+        copyBytes(db, target, access);
         if (autocommit)
             db.commitTrans();
     } catch (...) {
@@ -277,34 +523,60 @@ void copyHeldFile(Database &db, const QString &target, const QString &key)
     }
 }
 
-QHash<QString, qint64> copyHeldDatabase(Database &db, const QString &target, const QString &key)
+QHash<QString, qint64> copyHeldDatabase(
+    Database &db, const QString &target, const QString &key, FileAccess access)
 {
     // A byte copy moves encrypted pages as they are: no page is decrypted and encrypted again,
     // and the copy is read back against the file, so one check of the copy (sound, and its row
     // counts, which are the database's) verifies it. A file with a write-ahead log is not whole
     // on its own: it goes through the online backup and the comparison of row counts.
     if (hasWriteAheadLog(db)) {
-        backupInto(db, target, key);
+        backupInto(db, target, key, access);
         tuneForWork(db.handle());
         const QHash<QString, qint64> counts = tableRowCounts(db);
         verifyCopy(counts, target, key);
         return counts;
     }
-    copyHeldFile(db, target, key);
+    copyHeldFile(db, target, key, access);
     return verifiedCounts(target, key);
 }
 
-void compactDatabase(Database &db, const QString &target, const QString &targetPassword)
+void attachNewFile(Database &db, const QString &schema, const QString &target, const QString &key,
+    FileAccess access)
+{
+    ::close(createNewFile(target, newFileMode(db.path(), access)));
+    // The key travels as a bound value, never inside the SQL text. An empty file is a new database
+    // to the engine, and it keeps the file's permissions.
+    try {
+        db.execute(QStringLiteral("ATTACH DATABASE ? AS %1 KEY ?").arg(schema),
+            { QDir::toNativeSeparators(target), key });
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+    try {
+        db.execute(QStringLiteral("PRAGMA %1.journal_mode = OFF").arg(schema));
+        db.execute(QStringLiteral("PRAGMA %1.synchronous = OFF").arg(schema));
+    } catch (...) {
+        try {
+            db.execute(QStringLiteral("DETACH DATABASE %1").arg(schema));
+        } catch (const Error &) {
+        }
+        QFile::remove(target);
+        throw;
+    }
+}
+
+void compactDatabase(
+    Database &db, const QString &target, const QString &targetPassword, FileAccess access)
 {
     if (QFileInfo::exists(target))
         raise(err::CannotOpen, kSource, QStringLiteral("(plik %1 już istnieje)").arg(target));
-    TempFile work { target };
     // The export reads every page of the source into its cache: the row counts of the
     // verification below then read none again.
     tuneForWork(db.handle());
-    // The key travels as a bound value, never inside the SQL text.
-    db.execute(QStringLiteral("ATTACH DATABASE ? AS compacted KEY ?"),
-        { QDir::toNativeSeparators(target), targetPassword });
+    attachNewFile(db, QStringLiteral("compacted"), target, targetPassword, access);
+    TempFile work { target };
     try {
         tuneForWork(db.handle(), "compacted");
         db.scalar(QStringLiteral("SELECT sqlcipher_export('compacted')"));
@@ -326,26 +598,29 @@ void compactDatabase(Database &db, const QString &target, const QString &targetP
 }
 
 void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
-    const QString &targetPassword)
+    const QString &targetPassword, FileAccess access)
 {
     if (QFileInfo::exists(target))
         raise(err::CannotOpen, kSource, QStringLiteral("(plik %1 już istnieje)").arg(target));
     OpenOptions options;
     options.password = sourcePassword;
     Database db = Database::open(source, options);
-    compactDatabase(db, target, targetPassword);
+    compactDatabase(db, target, targetPassword, access);
     db.close();
 }
 
-void backupInto(Database &source, const QString &target, const QString &password)
+void backupInto(
+    Database &source, const QString &target, const QString &password, FileAccess access)
 {
+    ::close(createNewFile(target, newFileMode(source.path(), access)));
+    TempFile work { target };
     sqlite3 *dst = nullptr;
     struct Closer {
         sqlite3 *&db;
         ~Closer() { sqlite3_close(db); }
     } closer { dst };
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &dst,
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(
+        QFile::encodeName(target).constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
         raiseSqlite(dst, rc, kSource, "open");
     if (!password.isEmpty()) {
@@ -363,22 +638,54 @@ void backupInto(Database &source, const QString &target, const QString &password
         raiseSqlite(dst, rc, kSource, "backup");
     if (finished != SQLITE_OK)
         raiseSqlite(dst, finished, kSource, "backup");
+    work.keep = true;
+}
+
+void copyFile(const QString &file, const QString &target, mode_t mode)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(file));
+    TempFile made;
+    const int out = createNewFile(target, mode);
+    made.path = target;
+    Closer closer { out };
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buffer.data(), kChunk);
+        if (n < 0)
+            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(file));
+        if (n == 0)
+            break;
+        if (::write(out, buffer.constData(), size_t(n)) != n)
+            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target));
+    }
+    made.keep = true;
+}
+
+QString resolvedFilePath(const QString &path)
+{
+    return resolvedPath(QFileInfo(path));
 }
 
 QString stageBeside(const QString &file, const QString &target, const QString &tag)
 {
     const QString staged = siblingTempName(target, tag);
     QFile::remove(staged);
-    if (!QFile::copy(file, staged)) {
-        QFile::remove(staged);
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(staged));
-    }
-    QFile::setPermissions(staged, QFile::permissions(target));
+    copyFile(file, staged, newFileMode(target, FileAccess::AsDatabase));
     return staged;
 }
 
-void copyDatabase(const QString &source, const QString &password, const QString &target)
+void copyDatabase(
+    const QString &source, const QString &password, const QString &target, FileAccess access)
 {
+    // The target may be a database another station has open: it is replaced only while nobody
+    // has it (the presence of stations is kept on the file links lead to), and whatever a killed
+    // copy left beside it goes first.
+    const QString resolvedTarget = resolvedPath(QFileInfo(target));
+    Presence targetHeld = Presence::acquire(resolvedTarget, Presence::Mode::Exclusive);
+    removeStaleWorkFiles(resolvedTarget);
+
     OpenOptions options;
     options.password = password;
     options.readOnly = true;
@@ -386,39 +693,41 @@ void copyDatabase(const QString &source, const QString &password, const QString 
     const QString key = db.encrypted() ? password : QString();
     TempFile work { siblingTempName(target, QStringLiteral("kopia")) };
     QFile::remove(work.path);
-    // The bytes are copied through the source's own file handle (a second handle, once closed,
-    // would drop the locks this process holds on the file) inside a read transaction, so no
-    // writer commits half-way through; the copy is read back against the file before the
-    // transaction ends. The lock is then given up, and the copy checked on its own: being the
-    // file byte for byte, its tables and row counts are the source's.
-    bool copied = false;
-    QHash<QString, qint64> counts;
-    db.beginTrans(TransMode::Read);
-    try {
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (hasWriteAheadLog(db)) {
-            backupInto(db, work.path, key);
+    // The bytes are read through the source's own file handle (a second handle, once closed,
+    // would drop the locks this process holds on the file). The copy is then checked on its own:
+    // being one state of the file byte for byte, its tables and row counts are the source's.
+    if (hasWriteAheadLog(db)) {
+        db.beginTrans(TransMode::Read);
+        QHash<QString, qint64> counts;
+        try {
+            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            backupInto(db, work.path, key, access);
             tuneForWork(db.handle());
             counts = tableRowCounts(db);
-        } else {
-            copyBytes(db, work.path);
-            copied = true;
+            db.commitTrans();
+        } catch (...) {
+            db.rollback();
+            throw;
         }
-        db.commitTrans();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    db.close();
-    if (copied)
-        verifiedCounts(work.path, key);
-    else
+        db.close();
         verifyCopy(counts, work.path, key);
+    } else {
+        {
+            const int fd = createNewFile(work.path, newFileMode(source, access));
+            Closer closer { fd };
+            LiveCopy(db, fd, work.path).run();
+            if (::fsync(fd) != 0)
+                raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(work.path));
+        }
+        db.close();
+        verifiedCounts(work.path, key);
+    }
     replaceFile(work.path, target);
     work.keep = true;
 }
 
-void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword)
+void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword,
+    const std::function<void(const QString &)> &staged)
 {
     // Held exclusively from here to the end: the wrong password and another station show here.
     OpenOptions options;
@@ -434,7 +743,9 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
         return;
     }
     // Adding or removing encryption rewrites the file: into a new file, verified, put in place
-    // with a verified copy of the old one to fall back on.
+    // with a verified copy of the old one to fall back on. Both stand beside the database with its
+    // own permissions: the fallback copy of an encrypted file is as encrypted as the file, and a
+    // plain one is no more readable than the file.
     const QString oldKey = db.encrypted() ? oldPassword : QString();
     TempFile fallback { siblingTempName(path, QStringLiteral("przed-haslem")) };
     TempFile work { siblingTempName(path, QStringLiteral("haslo")) };
@@ -442,6 +753,8 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
     QFile::remove(work.path);
     copyHeldDatabase(db, fallback.path, oldKey);
     compactDatabase(db, work.path, newPassword);
+    if (staged)
+        staged(work.path);
     std::exception_ptr failure;
     const ReplaceOutcome outcome
         = replaceDatabase(db, work.path, newPassword, fallback.path, failure);
@@ -487,6 +800,11 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     // was made) is only needed when it has to be put back.
     const QStringList expectedTables = tableNamesOf(staged, password);
 
+    // The new file takes the database's own permissions (work files are always the owner's to
+    // write; the database itself may not be).
+    struct stat st = {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        ::chmod(QFile::encodeName(staged).constData(), st.st_mode & 07777);
     replaceFile(staged, target);
     // The connection still reads the old file; the presence stays until db is closed.
     impl->closeConnection();

@@ -4,7 +4,14 @@
 // check, and replacing a file by a verified new one. A database file is never deleted before
 // its replacement is verified and renamed into place, and is replaced only while it is held
 // exclusively (no other station has it open: see presence.h), so nobody is left reading a file
-// that is no longer there.
+// that is no longer there; that holds for a copy's target too, which may be a database in use.
+//
+// Work files (copies in progress, fallback copies, files staged beside a database) are created
+// anew under a name nothing else stands at (a link planted there makes the creation fail, it is
+// never followed), readable by no one the database file itself does not let read, and named
+// ".<file>.<tag>.<pid>.tmp" beside the file they are for. They are only ever made while that file
+// is held exclusively, so whoever holds it exclusively next knows that any such file is left over
+// from a run that was killed, and removes it (removeStaleWorkFiles).
 
 #include "platform/db/database.h"
 
@@ -14,7 +21,32 @@
 #include <exception>
 #include <functional>
 
+#include <sys/types.h>
+
 namespace dao {
+
+// Who may read a work file or a copy.
+enum class FileAccess {
+    AsDatabase, // whoever may read the database file (its owner can always read and write it)
+    OwnerOnly, // its owner alone: copies kept in a working folder
+};
+// The permission bits of a new file for database's file under access.
+mode_t newFileMode(const QString &database, FileAccess access);
+// Creates path (which must not exist: a file or a link standing there makes it fail with 3051)
+// with the given permissions; answers its descriptor, open for reading and writing.
+int createNewFile(const QString &path, mode_t mode);
+
+// Copies file into target, created by createNewFile with mode.
+void copyFile(const QString &file, const QString &target, mode_t mode);
+
+// The file as every station names it, links resolved (also for a file not yet created): the
+// presence of stations is kept on it.
+QString resolvedFilePath(const QString &path);
+
+// Removes what killed runs left beside file, which the caller holds exclusively: the work files
+// named for it (with their journals and presence files) and super-journals of its transactions
+// that no journal still points to. Anything else, of any other shape or file, stays.
+void removeStaleWorkFiles(const QString &file);
 
 enum class FileKind { Missing, Empty, Plain, Encrypted, NotDatabase };
 // A file a connection of this process has open is read through that connection's own handle
@@ -35,9 +67,17 @@ void verifyCopy(const QHash<QString, qint64> &expectedCounts, const QString &tar
 // Writes a compacted copy of source into target (which must not exist), keyed with
 // targetPassword (empty: a plain file), and verifies it.
 void compactDatabase(const QString &source, const QString &sourcePassword, const QString &target,
-    const QString &targetPassword);
+    const QString &targetPassword, FileAccess access = FileAccess::AsDatabase);
 // The same through a connection already open (one held exclusively stays so).
-void compactDatabase(Database &source, const QString &target, const QString &targetPassword);
+void compactDatabase(Database &source, const QString &target, const QString &targetPassword,
+    FileAccess access = FileAccess::AsDatabase);
+
+// Attaches a new database file at target (created by createNewFile with the permissions of db's
+// file under access) to db as schema, keyed with key, for a copy written in one go: the file keeps
+// no journal (a copy that fails is thrown away whole), so a transaction over both files needs no
+// super-journal either.
+void attachNewFile(Database &db, const QString &schema, const QString &target, const QString &key,
+    FileAccess access);
 
 // Settings of a connection that works on a whole file (copy, check, export), never of the
 // program's own: a page cache large enough for the file and sorting in memory. schema names an
@@ -49,34 +89,50 @@ void tuneForWork(sqlite3 *db, const char *schema = "main");
 QHash<QString, qint64> verifiedCounts(const QString &target, const QString &password);
 
 // Copies the file of db, which holds the file's lock (its read transaction or the exclusive
-// hold, taken here for the copy when db is outside a transaction), into target (created or
-// overwritten) and verifies the copy: the same bytes as the file, sound. Answers the row counts
+// hold, taken here for the copy when db is outside a transaction), into target (created: it must
+// not exist) and verifies the copy: the same bytes as the file, sound. Answers the row counts
 // of the copy, which are the database's. key: the file's password, "" when plain.
-QHash<QString, qint64> copyHeldDatabase(Database &db, const QString &target, const QString &key);
+QHash<QString, qint64> copyHeldDatabase(Database &db, const QString &target, const QString &key,
+    FileAccess access = FileAccess::AsDatabase);
 // The same copy, read back against the file but not checked: a damaged file is kept as it is.
-void copyHeldFile(Database &db, const QString &target, const QString &key);
+void copyHeldFile(Database &db, const QString &target, const QString &key,
+    FileAccess access = FileAccess::AsDatabase);
 
-// Copies the pages of an open database into target (created or overwritten), keyed with
+// Copies the pages of an open database into target (created: it must not exist), keyed with
 // password, through the database's own connection and under its locks.
-void backupInto(Database &source, const QString &target, const QString &password);
+void backupInto(Database &source, const QString &target, const QString &password,
+    FileAccess access = FileAccess::AsDatabase);
 
 // Copies file beside target (same folder, so that a rename can put it in place) under a name of
-// this process with tag, with target's permissions; answers the copy's path.
+// this process with tag, with target's permissions; answers the copy's path. The caller holds
+// target exclusively.
 QString stageBeside(const QString &file, const QString &target, const QString &tag);
 
-// Copies a database that may be in use, byte for byte inside a read transaction, so no writer
-// can commit half-way through (the online backup when the file has a write-ahead log). The copy is
-// verified and then renamed onto target (an existing target is replaced).
-void copyDatabase(const QString &source, const QString &password, const QString &target);
+// Copies a database that other stations may be saving into, without holding their saves off for
+// longer than a slice of the file takes to read: the bytes are copied slice by slice, each under
+// a read lock of its own, and copied again, changed blocks only, until one pass over the whole
+// file met no commit of another station (so the copy is one state of the file); when the stations
+// never pause, the last pass reads the whole file under one read lock, given up and tried again
+// if it takes more than two seconds. The online backup serves a file with a write-ahead log. The
+// copy is verified and renamed onto target, which is held exclusively from the start (3045 while
+// another station has that file open, the target untouched); an existing target is replaced.
+void copyDatabase(const QString &source, const QString &password, const QString &target,
+    FileAccess access = FileAccess::AsDatabase);
+// For tests: the size of a slice of the live copy (0: the normal one), and a function called
+// between two slices with the number of the pass (1 for the first) and the slice's offset.
+void setLiveCopyTestHook(qint64 sliceBytes, std::function<void(int pass, qint64 offset)> hook);
 
 // Changes, adds or removes the password of a database nobody else has open: held exclusively
 // from the check of the old password to the end (3045 while another station has it open).
-// Adding or removing encryption rewrites the file and puts it in place with replaceDatabase.
-void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword);
+// Adding or removing encryption rewrites the file and puts it in place with replaceDatabase;
+// staged, when given, runs once the new file and the fallback copy stand beside the database
+// (for tests).
+void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword,
+    const std::function<void(const QString &staged)> &staged = {});
 
 // Renames newFile onto target in one step (same folder), durably: newFile is synced to disk
 // before the rename and the folder after it, so after a power cut target is the old file or the
-// new one, whole. Throws 3051 on failure (target untouched).
+// new one, whole. Throws 3051 on failure (target untouched). The caller holds target exclusively.
 void replaceFile(const QString &newFile, const QString &target);
 
 enum class ReplaceOutcome {

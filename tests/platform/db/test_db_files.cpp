@@ -1,4 +1,6 @@
-// Whole-file operations: compacting, copying a database in use and changing its password.
+// Whole-file operations: compacting, copying a database in use (while its stations go on saving)
+// and changing its password; the work files they make (never through a link, never more readable
+// than the database) and how a later holder of the file clears those a killed run left.
 
 #include "dbfixture.h"
 #include "platform/db/files.h"
@@ -6,6 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dbfixture;
 
@@ -28,6 +33,35 @@ int rows(const QString &path, const QString &password = QString())
     return db.scalar(QStringLiteral("SELECT count(*) FROM swkon")).toInt();
 }
 
+int modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(brak)");
+}
+
+// A umask for the scope of a test.
+struct Umask {
+    explicit Umask(mode_t mask)
+        : previous(::umask(mask))
+    {
+    }
+    ~Umask() { ::umask(previous); }
+    mode_t previous;
+};
+
 } // namespace
 
 class TestDbFiles : public QObject {
@@ -40,6 +74,12 @@ private slots:
     void copyTakesRowsStillInWriteAheadLog();
     void passwordAddChangeRemove();
     void failedPasswordChangeLeavesFileAlone();
+    void liveCopyLetsStationsSave_data();
+    void liveCopyLetsStationsSave();
+    void newFileNeverThroughALink();
+    void workFilesAsOpenAsTheDatabase_data();
+    void workFilesAsOpenAsTheDatabase();
+    void holderClearsWhatKilledRunsLeft();
 };
 
 void TestDbFiles::compactKeepsEveryRowAndShrinks()
@@ -151,6 +191,146 @@ void TestDbFiles::failedPasswordChangeLeavesFileAlone()
         errorOf([&] { dao::changePassword(path, QStringLiteral("złe"), QStringLiteral("nowe")); }),
         dao::err::NotValidPassword);
     QCOMPARE(rows(path, QStringLiteral("stare")), 10);
+}
+
+void TestDbFiles::liveCopyLetsStationsSave_data()
+{
+    QTest::addColumn<bool>("everySlice");
+    QTest::newRow("a station commits once, while the first pass runs") << false;
+    QTest::newRow("the stations commit between every two slices") << true;
+}
+
+void TestDbFiles::liveCopyLetsStationsSave()
+{
+    QFETCH(bool, everySlice);
+    testsupport::ScratchDir dir;
+    const QString src = dir.file(QStringLiteral("live.db"));
+    {
+        dao::Database db = create(src, QStringLiteral("pw"));
+        fill(db, 3000);
+    }
+    // Another station that will not wait at all for its commits.
+    dao::OpenOptions o;
+    o.password = QStringLiteral("pw");
+    o.busyTimeoutMs = 0;
+    dao::Database station = dao::Database::open(src, o);
+    int commits = 0;
+    QStringList failures;
+    dao::setLiveCopyTestHook(16 * 1024, [&](int pass, qint64) {
+        if (!everySlice && (pass > 1 || commits > 0))
+            return;
+        try {
+            station.execute(QStringLiteral("INSERT INTO swkon (Nazwa, Symbol) VALUES (?, ?)"),
+                { QStringLiteral("W trakcie kopii"), QStringLiteral("k%1").arg(commits) });
+            ++commits;
+        } catch (const dao::Error &e) {
+            failures << e.description();
+        }
+    });
+    const QString dst = dir.file(QStringLiteral("Kopia live.db"));
+    dao::copyDatabase(src, QStringLiteral("pw"), dst);
+    dao::setLiveCopyTestHook(0, {});
+
+    // Every commit went through at once, and the copy is one state of the file: the last.
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1String("; "))));
+    QVERIFY(commits > (everySlice ? 5 : 0));
+    QCOMPARE(rows(dst, QStringLiteral("pw")), 3000 + commits);
+    dao::OpenOptions ro = o;
+    ro.readOnly = true;
+    dao::Database copy = dao::Database::open(dst, ro);
+    QCOMPARE(dao::integrityCheck(copy), QStringLiteral("ok"));
+}
+
+void TestDbFiles::newFileNeverThroughALink()
+{
+    // Another user's link at the name of a work file, to a file of the user or to none yet.
+    testsupport::ScratchDir dir;
+    const QString victim = dir.file(QStringLiteral("ofiara"));
+    writeFile(victim, "nietknięta");
+    const QString missing = dir.file(QStringLiteral("nie ma"));
+    for (const QString &to : { victim, missing }) {
+        const QString link = dir.file(QStringLiteral(".baza.db.kopia.1.tmp"));
+        QFile::remove(link);
+        QVERIFY(QFile::link(to, link));
+        QCOMPARE(errorOf([&] { ::close(dao::createNewFile(link, 0600)); }), dao::err::CannotOpen);
+    }
+    QCOMPARE(readFile(victim), QByteArray("nietknięta"));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void TestDbFiles::workFilesAsOpenAsTheDatabase_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("the owner's alone") << 0600;
+    QTest::newRow("readable by the group") << 0640;
+    QTest::newRow("shared by the group") << 0660;
+}
+
+void TestDbFiles::workFilesAsOpenAsTheDatabase()
+{
+    QFETCH(int, mode);
+    // The umask would let any new file be read by everyone.
+    const Umask umask(0);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("p.db"));
+    {
+        dao::Database db = create(path);
+        fill(db, 50);
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+
+    // Adding a password: the fallback copy of the plain file and the new file beside it.
+    QHash<QString, int> seen;
+    dao::changePassword(path, QString(), QStringLiteral("nowe"), [&](const QString &staged) {
+        seen.insert(QStringLiteral("nowy plik"), modeOf(staged));
+        seen.insert(QStringLiteral("kopia zapasowa"),
+            modeOf(dao::siblingTempName(path, QStringLiteral("przed-haslem"))));
+    });
+    QCOMPARE(seen.value(QStringLiteral("nowy plik")), mode);
+    QCOMPARE(seen.value(QStringLiteral("kopia zapasowa")), mode);
+    QCOMPARE(modeOf(path), mode);
+    // A copy anywhere, and a working copy of the owner's.
+    dao::copyDatabase(path, QStringLiteral("nowe"), dir.file(QStringLiteral("Kopia p.db")));
+    QCOMPARE(modeOf(dir.file(QStringLiteral("Kopia p.db"))), mode);
+    dao::compactDatabase(path, QStringLiteral("nowe"), dir.file(QStringLiteral("robocza.db")),
+        QString(), dao::FileAccess::OwnerOnly);
+    QCOMPARE(modeOf(dir.file(QStringLiteral("robocza.db"))), 0600);
+}
+
+void TestDbFiles::holderClearsWhatKilledRunsLeft()
+{
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("baza.db"));
+    create(path).close();
+    // A live journal of another file, and a super-journal still needed by it.
+    const QString liveJournal = dir.file(QStringLiteral("inna.db-journal"));
+    writeFile(liveJournal, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, 0));
+    const QStringList stale { QStringLiteral(".baza.db.defrag.4242.tmp"),
+        QStringLiteral(".baza.db.przed-haslem.17.tmp"),
+        QStringLiteral(".baza.db.naprawa.99.tmp-journal"),
+        QStringLiteral(".baza.db.kopia.5.tmp.lock"), QStringLiteral("baza.db-mj0A1B2C9FF") };
+    const QStringList kept { QStringLiteral(".inna.db.defrag.4242.tmp"),
+        QStringLiteral(".baza.db.defrag.x.tmp"), QStringLiteral("baza.db.defrag.4242.tmp"),
+        QStringLiteral("baza.db-mj0A1B2C9AA"), QStringLiteral("notatki.txt") };
+    for (const QString &name : stale + kept)
+        writeFile(dir.file(name), "stary");
+    writeFile(dir.file(QStringLiteral("baza.db-mj0A1B2C9FF")),
+        QFile::encodeName(dir.file(QStringLiteral(".baza.db.naprawa.99.tmp-journal"))) + '\0');
+    writeFile(dir.file(QStringLiteral("baza.db-mj0A1B2C9AA")),
+        QFile::encodeName(liveJournal) + '\0');
+
+    // A station that merely opens the file clears nothing; the one that holds it exclusively
+    // clears what only a killed run can have left.
+    dao::Database::open(path).close();
+    for (const QString &name : stale + kept)
+        QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
+    dao::OpenOptions o;
+    o.exclusive = true;
+    dao::Database::open(path, o).close();
+    for (const QString &name : stale)
+        QVERIFY2(!QFileInfo::exists(dir.file(name)), qPrintable(name));
+    for (const QString &name : kept)
+        QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(TestDbFiles)
