@@ -111,7 +111,12 @@ DatabaseImpl::~DatabaseImpl()
 
 void DatabaseImpl::close()
 {
+    // An exclusive connection keeps its journal to the end; nobody else can want it before the
+    // presence goes.
+    const bool keptJournal = db && options.exclusive && !options.readOnly;
     closeConnection();
+    if (keptJournal)
+        removeFinishedJournal(filePath);
     presence.release();
 }
 

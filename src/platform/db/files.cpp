@@ -402,6 +402,13 @@ void removeStaleWorkFiles(const QString &file)
     }
 }
 
+void removeFinishedJournal(const QString &file)
+{
+    const QString journal = file + QStringLiteral("-journal");
+    if (QFileInfo::exists(journal) && !liveJournal(journal))
+        QFile::remove(journal);
+}
+
 void setLiveCopyTestHook(qint64 sliceBytes, std::function<void(int, qint64)> hook)
 {
     liveCopyTest() = { sliceBytes, std::move(hook) };

@@ -43,6 +43,11 @@ void copyFile(const QString &file, const QString &target, mode_t mode);
 // presence of stations is kept on it.
 QString resolvedFilePath(const QString &path);
 
+// Removes the journal an exclusive connection keeps beside file (its header zeroed after each
+// commit) once that connection is closed; a journal that may still be rolled back stays. The
+// caller still holds file exclusively.
+void removeFinishedJournal(const QString &file);
+
 // Removes what killed runs left beside file, which the caller holds exclusively: the work files
 // named for it (with their journals and presence files) and super-journals of its transactions
 // that no journal still points to. Anything else, of any other shape or file, stays.

@@ -326,11 +326,15 @@ void TestDbFiles::holderClearsWhatKilledRunsLeft()
         QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
     dao::OpenOptions o;
     o.exclusive = true;
-    dao::Database::open(path, o).close();
+    dao::Database held = dao::Database::open(path, o);
     for (const QString &name : stale)
         QVERIFY2(!QFileInfo::exists(dir.file(name)), qPrintable(name));
     for (const QString &name : kept)
         QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
+    // Its own journal, which an exclusive connection keeps, goes with it.
+    held.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES ('na wyłączność')"));
+    held.close();
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
 }
 
 QTEST_GUILESS_MAIN(TestDbFiles)
