@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "fileops.h"
+
 #include "core/connection.h"
 #include "invoices.h"
 #include "sales_document/printopen.h"
@@ -57,6 +59,9 @@ std::optional<QString> DriverPrompts::input(const vui::InputRequest &request, QW
 
 std::optional<QString> DriverPrompts::file(const vui::FileRequest &, QWidget *)
 {
+    // The restore mode chooses its copy through the file dialog (fileops.h).
+    if (!chosenFile().isEmpty())
+        return chosenFile();
     ++questions;
     return {};
 }

@@ -21,11 +21,14 @@
 //       COUNT operations of a workstation in turn (mix.cpp): new invoices of LINES lines, edits
 //       of recent ones in the editor, deletes of the register's last document as the document
 //       list deletes, attempts to change documents of a closed month
+//   password DB PASSWORD COUNT, repair DB COUNT, restore DB COPY COUNT
+//       the other commands that replace the file (fileops.h)
 //
 // Standard output tells what happened, one flushed line at a time: "ready", "saved NUMBER MS",
 // "held NUMBER", "released", "compacting I", "staged", "placed", "compacted I", the mix mode's
-// lines (mix.cpp) and a closing "done ..." line. The settings root is the caller's (XDG_CONFIG_HOME): give every process its
-// own, as every workstation has its own.
+// lines (mix.cpp) and a closing "done ..." line. The settings root is the caller's
+// (XDG_CONFIG_HOME): give every process its own, as every workstation has its own. An encrypted
+// file is opened with the password in VELONIS_SAVEDRIVER_PASSWORD (a plain one ignores it).
 //
 // Every question is answered without showing anything (Yes in the compaction, which asks before
 // it starts; No elsewhere), printed on standard error and counted: none is expected in the saves.
@@ -40,8 +43,10 @@
 #include "core/connection.h"
 #include "core/login.h"
 #include "core/regstore.h"
+#include "admin/workfiles.h"
 #include "core/user.h"
 #include "driver.h"
+#include "fileops.h"
 #include "invoices.h"
 #include "main_window/mdimenu.h"
 #include "main_window/workingstate.h"
@@ -75,9 +80,9 @@ using namespace savedriver;
 // The program's connection to the database, as it stands after the user chose the file: the
 // entry offered and selected in the main window's selector, the working state and the user read,
 // the register of the last exit being the given one.
-bool connectDatabase(MdiMenu &main, const QString &path, qint32 indrsp)
+bool connectDatabase(MdiMenu &main, const QString &path, qint32 indrsp, const QString &password)
 {
-    if (!BaseConnect(path, QString(), false, false)) {
+    if (!BaseConnect(path, password, false, false)) {
         complain(QStringLiteral("nie można otworzyć bazy ") + path);
         return false;
     }
@@ -93,6 +98,7 @@ bool connectDatabase(MdiMenu &main, const QString &path, qint32 indrsp)
     BaseListItem entry;
     entry.Name = file.fileName();
     entry.Path = path;
+    entry.Password = password;
     entry.UserCode = LoginAdminCode;
     BaseList = { entry };
     vui::KelCombo *selector = main.cmbBaza();
@@ -252,7 +258,10 @@ int usage()
                        "  velonis-savedriver save BAZA REJESTR LICZBA POZYCJE [STACJA]\n"
                        "  velonis-savedriver hold BAZA REJESTR NUMER SEKUNDY [PLIK-ZWOLNIENIA]\n"
                        "  velonis-savedriver compact BAZA LICZBA\n"
-                       "  velonis-savedriver mix BAZA REJESTR LICZBA POZYCJE STACJA"));
+                       "  velonis-savedriver mix BAZA REJESTR LICZBA POZYCJE STACJA\n"
+                       "  velonis-savedriver password BAZA HASLO LICZBA\n"
+                       "  velonis-savedriver repair BAZA LICZBA\n"
+                       "  velonis-savedriver restore BAZA KOPIA LICZBA"));
     return kUsage;
 }
 
@@ -286,11 +295,12 @@ int main(int argc, char **argv)
     const bool holdMode = mode == QLatin1String("hold") && (args.size() == 5 || args.size() == 6);
     const bool compactMode = mode == QLatin1String("compact") && args.size() == 3;
     const bool mixMode = mode == QLatin1String("mix") && args.size() == 6;
-    if (!saveMode && !holdMode && !compactMode && !mixMode)
+    const bool fileMode = savedriver::isFileOperation(args);
+    if (!saveMode && !holdMode && !compactMode && !mixMode && !fileMode)
         return usage();
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();
-    const qint32 indrsp = compactMode ? 0 : positive(args.at(2));
-    if (!compactMode && indrsp == 0)
+    const qint32 indrsp = compactMode || fileMode ? 0 : positive(args.at(2));
+    if (!compactMode && !fileMode && indrsp == 0)
         return usage();
 
     ProgramWire();
@@ -303,8 +313,20 @@ int main(int argc, char **argv)
     });
     auto *main = new MdiMenu;
     int code = kUsage;
-    if (connectDatabase(*main, path, indrsp)) {
-        if (saveMode) {
+    // The password of an encrypted file (a plain one ignores it): the password mode's own, else
+    // VELONIS_SAVEDRIVER_PASSWORD.
+    QString password = savedriver::fileOperationPassword(args);
+    if (password.isEmpty())
+        password = qEnvironmentVariable("VELONIS_SAVEDRIVER_PASSWORD");
+    if (connectDatabase(*main, path, indrsp, password)) {
+        if (fileMode) {
+            // The working folder falls back to TEMP as the operations' own fallback does.
+            RegSettings().FolderRoboczy = admin::workingFolder();
+            g_prompts.yesNo = vui::Answer::Yes;
+            const int done = savedriver::runFileOperation(*main, args, say);
+            say(QStringLiteral("done %1=%2").arg(mode).arg(qMax(done, 0)));
+            code = done < 0 ? usage() : verdict(done == positive(args.last()));
+        } else if (saveMode) {
             const int count = positive(args.at(3));
             const int lines = positive(args.at(4));
             code = count && lines
