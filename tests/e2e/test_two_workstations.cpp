@@ -10,7 +10,11 @@
 // - both stations issue, edit and delete documents of one register while the other does the same,
 //   and try to change documents of a closed month: afterwards every document is whole, the month's
 //   numbers run without a gap or a repeat, no stored edit replaced a version it had not opened,
-//   and the closed month is as it was.
+//   and the closed month is as it was;
+// - one station saves without pause while the other copies the file (the scheduled copy, the Copy
+//   command): no save fails, and the copy is whole. The file is grown to VELONIS_COPY_MB megabytes
+//   (default 64; the measurement by hand runs 1024); VELONIS_COPY_HELD=1 copies it instead the way
+//   copies were taken before, under one read transaction, for comparison (nothing asserted).
 // The number of invoices each station saves comes from VELONIS_WORKSTATIONS_COUNT (default 200,
 // what CI runs); the full run is VELONIS_WORKSTATIONS_COUNT=1000. VELONIS_SAVEDRIVER names another
 // build of the driver (a Release one for a run by hand). No time is asserted beyond a generous
@@ -19,14 +23,18 @@
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "platform/db/database.h"
+#include "platform/db/files.h"
 #include "platform/db/recordset.h"
 #include "support/testsupport.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -101,6 +109,16 @@ public:
         return finished && m_process.exitStatus() == QProcess::NormalExit;
     }
     int exitCode() const { return m_process.exitCode(); }
+    // The milliseconds of each save reported so far.
+    QList<double> saveTimes()
+    {
+        read();
+        QList<double> ms;
+        for (const QString &line : std::as_const(m_lines))
+            if (line.startsWith(QLatin1String("saved ")))
+                ms << line.section(QLatin1Char(' '), 2, 2).toDouble();
+        return ms;
+    }
     // The numbers of the documents it saved, in order.
     QStringList saved() const
     {
@@ -211,6 +229,7 @@ private slots:
     void twoStationsSaveIntoOneRegisterAtOnce();
     void documentHeldInTheEditorBlocksNobody();
     void bothStationsEditAndDeleteWhileTheOtherSaves();
+    void copyWhileSaving();
 };
 
 void TestTwoWorkstations::twoStationsSaveIntoOneRegisterAtOnce()
@@ -402,6 +421,66 @@ void TestTwoWorkstations::bothStationsEditAndDeleteWhileTheOtherSaves()
     for (; !stored.eof(); stored.moveNext())
         QVERIFY2(ids.contains(stored.value(0).toString()), qPrintable(stored.value(0).toString()));
     stored.close();
+}
+
+void TestTwoWorkstations::copyWhileSaving()
+{
+    World w;
+    const qint64 megabytes = qMax(8, qEnvironmentVariableIntValue("VELONIS_COPY_MB") > 0
+            ? qEnvironmentVariableIntValue("VELONIS_COPY_MB")
+            : 64);
+    const bool held = qEnvironmentVariableIntValue("VELONIS_COPY_HELD") == 1;
+    {
+        dao::Database db = w.open();
+        db.execute(QStringLiteral("CREATE TABLE wypelnienie (b BLOB)"));
+        while (QFileInfo(w.db).size() < megabytes * 1024 * 1024) {
+            dao::Transaction t(db);
+            for (int i = 0; i < 16; ++i)
+                db.execute(QStringLiteral("INSERT INTO wypelnienie VALUES (randomblob(1048576))"));
+            t.commit();
+        }
+    }
+    Station saver(w, QStringLiteral("stacja-a"), saveArguments(w, 1000000, QStringLiteral("A")));
+    QVERIFY(!saver.waitForLine(QStringLiteral("saved "), 120000).isEmpty());
+    const qsizetype before = saver.saveTimes().size();
+
+    const QString copy = w.dir.file(QStringLiteral("Kopia baza.db"));
+    QElapsedTimer clock;
+    clock.start();
+    if (held) {
+        dao::OpenOptions options;
+        options.readOnly = true;
+        dao::Database db = dao::Database::open(w.db, options);
+        dao::copyHeldFile(db, copy, QString());
+    } else {
+        dao::copyDatabase(w.db, QString(), copy);
+    }
+    const double seconds = double(clock.elapsed()) / 1000;
+    // The save in flight when the copy ended belongs to it too.
+    const qsizetype ended = saver.saveTimes().size();
+    QElapsedTimer wait;
+    wait.start();
+    while (saver.saveTimes().size() == ended && saver.process().state() == QProcess::Running
+        && wait.elapsed() < 30000)
+        saver.process().waitForReadyRead(200);
+    const bool saving = saver.process().state() == QProcess::Running;
+    QList<double> during = saver.saveTimes().mid(before);
+    std::sort(during.begin(), during.end());
+    qInfo("copy of %.0f MB%s in %.1f s while the other station saved: %lld saves during the copy, "
+          "median %.1f ms, longest %.1f ms, failed saves %d",
+        double(QFileInfo(w.db).size()) / 1048576, held ? " under one read transaction" : "",
+        seconds, qlonglong(during.size()), during.isEmpty() ? 0.0 : during.at(during.size() / 2),
+        during.isEmpty() ? 0.0 : during.last(), saving ? 0 : 1);
+    if (held)
+        return;
+    // No save failed: the station is still saving (it stops at the first failure).
+    QVERIFY(saving);
+    QVERIFY(!during.isEmpty());
+    dao::OpenOptions options;
+    options.readOnly = true;
+    dao::Database db = dao::Database::open(copy, options);
+    QCOMPARE(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    QCOMPARE(brokenDocuments(db), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTwoWorkstations)
