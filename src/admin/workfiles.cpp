@@ -3,6 +3,7 @@
 #include "admin/schedule.h"
 #include "core/regstore.h"
 #include "platform/db/error.h"
+#include "platform/db/files.h"
 #include "platform/db/presence.h"
 #include "platform/ui/host.h"
 
@@ -10,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -57,12 +57,10 @@ bool lockWhole(int fd, short type, bool wait)
 // files of copies nobody has open (a copy kept there may be open in the program).
 void removeLeftovers(const QString &folder)
 {
-    static const QRegularExpression workFile(QStringLiteral(
-        "^\\..+\\.[a-z]+(?:-[a-z]+)*\\.[0-9]+\\.tmp(?:-journal|-wal|-shm|\\.lock)?$"));
     const QDir dir(folder);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
-        if (workFile.match(name).hasMatch()) {
+        if (!dao::workFileOwner(name).isEmpty()) {
             QFile::remove(path);
         } else if (name.endsWith(QLatin1String(".db.lock"))) {
             try {

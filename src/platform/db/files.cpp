@@ -318,15 +318,6 @@ private:
     int m_passes = 0;
 };
 
-// ".<file>.<tag>.<pid>.tmp", with the journal and presence files a connection adds to its name.
-bool isWorkFileOf(const QString &name, const QString &fileName)
-{
-    static const QRegularExpression shape(
-        QStringLiteral("^\\.(.+)\\.[a-z]+(?:-[a-z]+)*\\.[0-9]+\\.tmp(?:-journal|-wal|-shm|\\.lock)?$"));
-    const QRegularExpressionMatch m = shape.match(name);
-    return m.hasMatch() && m.captured(1) == fileName;
-}
-
 // Whether a journal may still be rolled back: it begins with the journal's magic number (a
 // committed or finished journal is removed, truncated or has its header zeroed).
 bool liveJournal(const QString &journal)
@@ -391,7 +382,7 @@ void removeStaleWorkFiles(const QString &file)
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
     // Work files first: their journals are the children a super-journal may list.
     for (const QString &name : names) {
-        if (isWorkFileOf(name, fileName))
+        if (workFileOwner(name) == fileName)
             QFile::remove(folder.filePath(name));
     }
     static const QRegularExpression superJournal(QStringLiteral("^-mj[0-9A-F]{9}$"));
@@ -453,6 +444,14 @@ QString siblingTempName(const QString &target, const QString &tag)
     return fi.absoluteDir().filePath(QStringLiteral(".%1.%2.%3.tmp")
                                          .arg(fi.fileName(), tag)
                                          .arg(QCoreApplication::applicationPid()));
+}
+
+QString workFileOwner(const QString &name)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\.(.+)\\.[a-z]+(?:-[a-z]+)*\\.[0-9]+\\.tmp(?:-journal|-wal|-shm|\\.lock)?$"));
+    const QRegularExpressionMatch m = shape.match(name);
+    return m.hasMatch() ? m.captured(1) : QString();
 }
 
 QString integrityCheck(Database &db)

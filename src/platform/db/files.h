@@ -164,5 +164,8 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
 
 // A file name next to target for work in progress, unique to this process.
 QString siblingTempName(const QString &target, const QString &tag);
+// The file name a work file named by siblingTempName (or the journal or presence file a connection
+// adds to that name) is for; empty for any other name.
+QString workFileOwner(const QString &name);
 
 } // namespace dao
