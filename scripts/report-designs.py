@@ -183,6 +183,10 @@ def doc_head(wd, title):
     return section("Section6", "groupHeader", 3300, o, group="Dokument")
 
 
+# A unit price shows the third and fourth decimals it has: the price the line's value came from.
+PRICE = "#,##0.00##"
+
+
 def doc_columns(variant):
     """(heading object 1, text, heading object 2, text, field object, field, width, align, fmt)"""
     price = {"N": ("kolCenas", "Cena", "kolCenasp", "jedn. netto", "numCena", "cenanet"),
@@ -194,7 +198,7 @@ def doc_columns(variant):
             ("kolUnit", "J.m.", None, None, "txtJm", "Indjed", 550, "center", None)]
     basis, method = variant[0], variant[1]
     p = price[basis]
-    cols.append((p[0], p[1], p[2], p[3], p[4], p[5], 1100, "right", "#,##0.00"))
+    cols.append((p[0], p[1], p[2], p[3], p[4], p[5], 1100, "right", PRICE))
     if basis == "E":
         cols.append(("kolWartNet", "Wartość", "kolWartNetto", "EUR", "numWartWal", "WartWal", 1150,
                      "right", "#,##0.00"))
@@ -573,9 +577,9 @@ PRODUCTS = fields("indpro int32, Aktywny yesno, swgpr.Nazwa text30, Rodzaj text6
 for nm, first, fld in (("rapSWPRO1", "Symbol", "Symbol"), ("rapSWPRO2", "Nr katalogowy", "numkat")):
     table(nm, "Produkty - ceny", False, PRODUCTS, [
         Col(first, fld, 2000), Col("Nazwa", "swpro.Nazwa", 0), Col("J.m.", "indjed", 600),
-        Col("Cena netto", "cenanet", 1300, "num", MONEY),
+        Col("Cena netto", "cenanet", 1300, "num", PRICE),
         Col("St. VAT", "indvat", 700, align="center"),
-        Col("Cena brutto", "cenabr", 1300, "num", MONEY)], span(1, 5))
+        Col("Cena brutto", "cenabr", 1300, "num", PRICE)], span(1, 5))
 
 table("rapSWKLA1", "Symbole klasyfikacji statystycznej", False,
       fields("lp int32, indksp text10, symksp text20, nazwa text255, uwagi text255"), [
@@ -589,7 +593,7 @@ def product_pictures():
     det = [field("txtSymbol", "Symbol", 0, 0, col - 1900, 230, font={"bold": True}),
            field("txtNumkat", "numkat", 0, 240, col - 1900, 230, font={"size": 8}),
            field("txtNazwa", "swpro.Nazwa", 0, 480, col - 1900, 460, canGrow=True),
-           field("numCena", "cenabr", 0, 960, col - 1900, 230, format=MONEY,
+           field("numCena", "cenabr", 0, 960, col - 1900, 230, format=PRICE,
                  font={"bold": True}),
            text("opiCena", "zł brutto", 0, 1200, col - 1900, 200, font={"size": 7}),
            obj("picRys", "picture", col - 1800, 0, 1800, 1400, field="Rysunek"),
@@ -621,7 +625,7 @@ def product_tag():
            field("txtNazwa", "swpro.Nazwa", 150, 150, col - 300, 700, align="center",
                  font={"size": 14, "bold": True}),
            field("txtSymbol", "Symbol", 150, 900, col - 300, 230, align="center", font={"size": 8}),
-           field("numCena", "cenabr", 150, 1250, col - 300, 700, align="center", format=MONEY,
+           field("numCena", "cenabr", 150, 1250, col - 300, 700, align="center", format=PRICE,
                  font={"size": 28, "bold": True}),
            field("opiJm", '="zł / " & indjed', 150, 2000, col - 300, 300, align="center",
                  font={"size": 10})]

@@ -3,10 +3,13 @@
 #include "forms_common/sortorder.h"
 #include "master_data/karlist.h"
 #include "platform/db/sortkey.h"
+#include "sales_document/amounts.h"
 
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
+// Unit prices show the third and fourth decimals they have ("8,7413"; "12,30" stays so).
+const QString &kPrice = salesdoc::kPricePattern;
 const QString kDate = QStringLiteral("Short Date");
 // The number's value as the register's number index on fadok holds it (see FadokNumberOrder).
 const QString kNumberValue = dao::numberValueSql(QStringLiteral("fadok.numer"));
@@ -136,11 +139,11 @@ const QList<vui::GridColumn> &FadokColumns()
 
 namespace {
 
-QList<vui::GridColumn> pozColumns(const QString &money, bool marker)
+QList<vui::GridColumn> pozColumns(const QString &money, const QString &price, bool marker)
 {
     QList<vui::GridColumn> c { col("Pozycja"), col("Korekta"), col("Nr produktu"), col("Symbol"),
         col("Nazwa towaru / usługi"), col("Ilość", QStringLiteral("General Number")), col("J.m."),
-        col("Cena netto", money), col("Wartość netto", money), col("Cena brutto", money),
+        col("Cena netto", price), col("Wartość netto", money), col("Cena brutto", price),
         col("St.VAT"), col("Wartość brutto", money), col("Kwota VAT", money) };
     if (marker)
         c << col("Klasyfikacja") << col("Symbol klasyfjikacji") << col("Wyróznik księgowy");
@@ -153,13 +156,14 @@ QList<vui::GridColumn> pozColumns(const QString &money, bool marker)
 
 const QList<vui::GridColumn> &FadokPozColumns()
 {
-    static const QList<vui::GridColumn> columns = pozColumns(kMoney, true);
+    static const QList<vui::GridColumn> columns = pozColumns(kMoney, kPrice, true);
     return columns;
 }
 
 const QList<vui::GridColumn> &DajFadokPozColumns()
 {
-    static const QList<vui::GridColumn> columns = pozColumns(QStringLiteral("# ##0.00"), false);
+    static const QList<vui::GridColumn> columns
+        = pozColumns(QStringLiteral("# ##0.00"), QStringLiteral("# ##0.00##"), false);
     return columns;
 }
 

@@ -2,10 +2,13 @@
 
 #include "forms_common/sortorder.h"
 #include "platform/db/functions.h"
+#include "sales_document/amounts.h"
 
 namespace {
 
 const QString kMoney = QStringLiteral("#,##0.00");
+// Unit prices show the third and fourth decimals they have ("8,7413"; "12,30" stays so).
+const QString &kPrice = salesdoc::kPricePattern;
 
 bool hasValue(const FapozWybor &w)
 {
@@ -38,10 +41,10 @@ const QList<vui::GridColumn> &FapozColumns()
         { QStringLiteral("Nazwa towaru / usługi"), QString() },
         { QStringLiteral("Ilość"), QStringLiteral("General Number") },
         { QStringLiteral("J.m."), QString() },
-        { QStringLiteral("Cena netto"), kMoney },
+        { QStringLiteral("Cena netto"), kPrice },
         { QStringLiteral("Wartość netto"), kMoney },
         { QStringLiteral("St.VAT"), QString() },
-        { QStringLiteral("Cena brutto"), kMoney },
+        { QStringLiteral("Cena brutto"), kPrice },
         { QStringLiteral("Wartość brutto"), kMoney },
         { QStringLiteral("Kwota VAT"), kMoney },
         { QStringLiteral("Wartość netto"), kMoney },

@@ -13,7 +13,9 @@ QString nazwa(vui::QueryListModel *data, int row)
 
 KarListConfig KarSwproConfig()
 {
-    const QString money = QStringLiteral("#,##0.00");
+    // Prices are kept at four decimals: the list shows the third and fourth where a price has
+    // them, as the product editor does.
+    const QString price = QStringLiteral("#,##0.00##");
     KarListConfig c;
     c.name = QStringLiteral("karSWPRO");
     c.caption = QStringLiteral("Produkty");
@@ -25,11 +27,11 @@ KarListConfig KarSwproConfig()
         { QStringLiteral("Grupa"), QString() }, { QStringLiteral("Rodzaj"), QString() },
         { QStringLiteral("Symbol"), QString() }, { QStringLiteral("Nr katalogowy"), QString() },
         { QStringLiteral("Nazwa produktu"), QString() }, { QStringLiteral("J.m."), QString() },
-        { QStringLiteral("Cena zakupu"), money }, { QStringLiteral("Cena sp.netto"), money },
-        { QStringLiteral("St.VAT"), QString() }, { QStringLiteral("Cena sp.brutto"), money },
-        { QStringLiteral("Cena sp.netto R1"), money },
-        { QStringLiteral("Cena sp.netto R2"), money },
-        { QStringLiteral("Cena sp.netto R3"), money },
+        { QStringLiteral("Cena zakupu"), price }, { QStringLiteral("Cena sp.netto"), price },
+        { QStringLiteral("St.VAT"), QString() }, { QStringLiteral("Cena sp.brutto"), price },
+        { QStringLiteral("Cena sp.netto R1"), price },
+        { QStringLiteral("Cena sp.netto R2"), price },
+        { QStringLiteral("Cena sp.netto R3"), price },
         { QStringLiteral("Klasyfikacja"), QString() },
         { QStringLiteral("Symbol klasyfikacji"), QString() },
         { QStringLiteral("Uwagi"), QString() }, { QStringLiteral("Plik rysunku"), QString() } };

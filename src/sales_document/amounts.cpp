@@ -93,6 +93,16 @@ QString formatAmount(double amount)
     return vtext::formatNumber(amount, kAmountPattern);
 }
 
+QString formatPrice(vtext::Currency price)
+{
+    return vtext::formatNumberExact(price.raw(), 4, kPricePattern);
+}
+
+QString formatPrice(double price)
+{
+    return vtext::formatNumber(price, kPricePattern);
+}
+
 std::optional<vtext::Currency> parseAmount(QStringView text)
 {
     if (text.trimmed().isEmpty())

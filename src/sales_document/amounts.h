@@ -1,10 +1,10 @@
 #pragma once
 // The amounts of a sales document's line grids as plain values, without widgets: the captions of
 // the 19 line columns, one grid row as texts (LineRow, what the totals and the records read), the
-// grid's amount texts ("#,##0.00" in the Polish form, U+00A0 between digit groups) and their
-// reading back, and the VAT of an amount at a rate, rounded to the grosz with halves away from
-// zero and computed exactly on the decimal values, so a tie is decided on the amounts the user
-// sees and never on a binary double's approximation of them.
+// grid's amount texts ("#,##0.00" in the Polish form, U+00A0 between digit groups) and unit
+// price texts (up to four decimals) and their reading back, and the VAT of an amount at a rate,
+// rounded to the grosz with halves away from zero and computed exactly on the decimal values, so a
+// tie is decided on the amounts the user sees and never on a binary double's approximation of them.
 //
 // The window reads and writes cells by these captions (captiongrid.h); the line computation,
 // the totals (totals.h) and the records (records.h) use the helpers here, so every amount text
@@ -85,6 +85,11 @@ bool hasNoLines(const QList<LineRow> &rows);
 // format does (0.125 -> "0,13"). A value whose shown digits are all zero carries no minus sign.
 QString formatAmount(vtext::Currency amount);
 QString formatAmount(double amount);
+// The grid's text of a unit price: "#,##0.00##", two decimals and the third and fourth where the
+// price has them ("8,7413", "12,30"), so the price a value was computed from is the price stored.
+inline const QString kPricePattern = QStringLiteral("#,##0.00##");
+QString formatPrice(vtext::Currency price);
+QString formatPrice(double price);
 
 // A cell's amount read back: an empty (or blank) cell is 0; "1 234,56" (blank, U+00A0 or U+202F
 // between groups), "1234,56", "1234.56", "-0,5". Anything else — the "#" of a value that did not

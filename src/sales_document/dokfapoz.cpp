@@ -20,6 +20,7 @@
 #include "platform/ui/prompts.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
+#include "sales_document/amounts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,6 +117,21 @@ vui::KelNumber *valueBox(QWidget *parent, const char *name, int left, int top, i
     return numberBox(parent, name, left, top, width);
 }
 
+// A unit price box: a price keeps its four decimals (a product's level price 8,7413 shows as
+// such), so the value computed from it is the value of the price shown.
+vui::KelNumber *priceBox(QWidget *parent, const char *name, int left, int top, int width)
+{
+    vui::KelNumber *box = numberBox(parent, name, left, top, width);
+    box->setFormat(salesdoc::kPricePattern);
+    return box;
+}
+
+// The cell text of a unit price: the box's value, never the text it shows while it is typed in.
+QString priceText(const vui::KelNumber *box)
+{
+    return box->isNull() ? QString() : salesdoc::formatPrice(box->number());
+}
+
 vui::KelCombo *comboBox(QWidget *parent, const char *name, int left, int top, int width,
     const QString &sql, const QString &slownik, const QString &emptyText = QString())
 {
@@ -190,14 +206,14 @@ void DokFapoz::buildWindow()
         QStringLiteral("SELECT indjed, indjed FROM swjed ORDER BY indjed"),
         QStringLiteral("SWJED"));
     caption(this, "lblIndjed", QStringLiteral("&J.m."), cmbIndjed, 1440, 1560, 900);
-    txtCenanet = numberBox(this, "txtCenanet", 2460, 1800, 1400);
-    txtCenabr = numberBox(this, "txtCenabr", 2460, 1800, 1400);
+    txtCenanet = priceBox(this, "txtCenanet", 2460, 1800, 1400);
+    txtCenabr = priceBox(this, "txtCenabr", 2460, 1800, 1400);
     lblCena
         = caption(this, "lblCena", QStringLiteral("&Cena sp.netto"), txtCenanet, 2460, 1560, 1400);
     cmbIndvat = comboBox(this, "cmbIndvat", 3980, 1785, 1200,
         QStringLiteral("SELECT wartosc, indvat FROM swvat ORDER BY wartosc DESC, indvat"),
         QStringLiteral("SWVAT"));
-    txtCenawal = numberBox(this, "txtCenawal", 3980, 1800, 1200);
+    txtCenawal = priceBox(this, "txtCenawal", 3980, 1800, 1200);
     txtCenawal->hide();
     lblStawka = caption(this, "lblStawka", QStringLiteral("St.&VAT"), cmbIndvat, 3980, 1560, 1200);
     cmbPoziom = comboBox(
@@ -817,9 +833,9 @@ void DokFapoz::WierszWypelnij(vui::FlexGrid *grid, qint32 row)
     set(QStringLiteral("Symbol"), txtSymbol->text());
     set(QStringLiteral("Ilość"), vtext::cstr(txtIlosc->Value()));
     set(QStringLiteral("J.m."), textOf(cmbIndjed->Value()));
-    set(QStringLiteral("Cena netto"), txtCenanet->Text());
-    set(QStringLiteral("Cena brutto"), txtCenabr->Text());
-    set(QStringLiteral("Cena euro"), txtCenawal->Text());
+    set(QStringLiteral("Cena netto"), priceText(txtCenanet));
+    set(QStringLiteral("Cena brutto"), priceText(txtCenabr));
+    set(QStringLiteral("Cena euro"), priceText(txtCenawal));
     set(QStringLiteral("St.VAT"), cmbIndvat->Text());
     set(QStringLiteral("Wartość netto"), txtWartNetto->Text());
     set(QStringLiteral("Kwota VAT"), txtWartVAT->Text());

@@ -109,18 +109,18 @@ LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const 
 {
     const Currency rate = rateFromDouble(ratePercent);
     const double q = quantity(s.ilosc);
-    auto money = [](const QVariant &v) {
+    auto price = [](const QVariant &v) {
         const std::optional<Currency> c = AmountOf(v);
-        return c ? formatAmount(*c) : QString();
+        return c ? formatPrice(*c) : QString();
     };
     LineRow row = lineCells(s);
-    row.cenaNetto = money(s.cenanet);
-    row.cenaBrutto = money(s.cenabr);
-    row.cenaEuro = money(s.cenawal);
+    row.cenaNetto = price(s.cenanet);
+    row.cenaBrutto = price(s.cenabr);
+    row.cenaEuro = price(s.cenawal);
     row.stVat = TextOf(s.indvat);
     if (przelicz) {
-        const Currency price = AmountOf(reg.brutto ? s.cenabr : s.cenanet).value_or(Currency());
-        ShowValues(row, ValuesFromBase(times(price, q), rate, reg.brutto), reg);
+        const Currency basis = AmountOf(reg.brutto ? s.cenabr : s.cenanet).value_or(Currency());
+        ShowValues(row, ValuesFromBase(times(basis, q), rate, reg.brutto), reg);
     } else {
         const Currency net = AmountOf(s.wartNetto).value_or(Currency());
         const Currency gross = AmountOf(s.wartBrutto).value_or(Currency());
@@ -156,8 +156,8 @@ LineRow ZmpozRow(const ZmpozSource &s, const ProductInfo &p, const QString &wczy
     LineRow row = lineCells(s);
     productCells(row, p);
     const UnitPrices c = ZmUnitPrices(AmountOf(s.cena), p.stawka, wczytPodstawa);
-    row.cenaNetto = formatAmount(c.netto);
-    row.cenaBrutto = formatAmount(c.brutto);
+    row.cenaNetto = formatPrice(c.netto);
+    row.cenaBrutto = formatPrice(c.brutto);
     const Currency base = times(reg.brutto ? c.brutto : c.netto, quantity(s.ilosc));
     ShowValues(row, ValuesFromBase(base, rateFromDouble(p.stawka), reg.brutto), reg);
     return row;
@@ -177,8 +177,8 @@ LineRow MgpozRow(const MgpozSource &s, const ProductInfo &p, const LoadRegister 
     const bool priced = cenazak && *cenazak > Currency();
     const Currency n = priced ? p.cenanet : Currency();
     const Currency b = priced ? p.cenabr : Currency();
-    row.cenaNetto = formatAmount(n);
-    row.cenaBrutto = formatAmount(b);
+    row.cenaNetto = formatPrice(n);
+    row.cenaBrutto = formatPrice(b);
     const Currency base = times(reg.brutto ? b : n, quantity(s.ilosc));
     ShowValues(row, ValuesFromBase(base, rateFromDouble(p.stawka), reg.brutto), reg);
     return row;
@@ -208,8 +208,8 @@ QList<LineRow> TrdokRows(const TrService &first, const ProductInfo &firstProduct
         row.nrStatystyczny = p.symksp;
         row.wyroznik = p.indwks;
         const LineValues v = ValuesFromBase(*netto, rateFromDouble(rate), false);
-        row.cenaNetto = formatAmount(*netto);
-        row.cenaBrutto = formatAmount(v.brutto);
+        row.cenaNetto = formatPrice(*netto);
+        row.cenaBrutto = formatPrice(v.brutto);
         ShowValues(row, v, LoadRegister());
         rows << row;
     };

@@ -28,6 +28,7 @@ class TestReportsDesigns : public QObject {
 private slots:
     void everyTemplatePrints();
     void invoiceWithSixRates();
+    void unitPriceOfFourDecimals();
     void variants_data();
     void variants();
     void copyMarks_data();
@@ -267,6 +268,22 @@ void TestReportsDesigns::invoiceWithSixRates()
     QVERIFY(r->isSuppressed(QStringLiteral("Section20")));
     QVERIFY(!r->isSuppressed(QStringLiteral("Section19")));
     QCOMPARE(r->object(QStringLiteral("uwaStopka")).width, 4920);
+}
+
+void TestReportsDesigns::unitPriceOfFourDecimals()
+{
+    // A level price of four decimals prints as the price the value was computed from:
+    // 100 × 8,7413 = 874,13.
+    World w;
+    w.doc(QStringLiteral("2/09/2024"), QStringLiteral("FVAT"), "874.13", "201.05", "1075.18");
+    w.line(QStringLiteral("2/09/2024"), 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), 100,
+        8.7413, 874.13, 201.05);
+    bool ok = false;
+    auto r = w.run(
+        QStringLiteral("rapDOKNP1"), QStringLiteral("2/09/2024"), QStringLiteral("FVAT"), &ok);
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    QVERIFY2(t.contains(QStringLiteral("8,7413 874,13 23 201,05 1 075,18")), qPrintable(t));
 }
 
 void TestReportsDesigns::variants_data()

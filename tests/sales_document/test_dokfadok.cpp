@@ -1,7 +1,8 @@
 // The sales document editor window: the corrected-kind list across kind changes, the automatic
 // cash box after the load and after a register change, the payment-form rule, the rate change
 // replaying the lines (a changed rate and a first rate), the closing question (after a line,
-// after a header edit, never without lines) and the save seam behind it, the buyer dropped by
+// after a header edit, never without lines) and the save seam behind it, a level price of four
+// decimals handed back, shown again and stored unchanged, the buyer dropped by
 // the emptying, and the register and database changes ending the editing of a saved document.
 // Also the header's small rules: the buyer's identifier and today's rate from the settings.
 
@@ -17,7 +18,9 @@
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfadok.h"
+#include "sales_document/dokfapoz.h"
 #include "sales_document/fadoklines.h"
+#include "sales_document/savefadok.h"
 #include "support/uiharness.h"
 
 #include <QCheckBox>
@@ -222,6 +225,7 @@ private slots:
     void autoKPAfterLoadAndRegisterChange();
     void paymentFormWithoutTerm();
     void rateChangeReplaysLines();
+    void levelPriceKeepsItsDecimals();
     void firstRateKeepsPlnPrices();
     void correctionReplayKeepsRows();
     void closingQuestion();
@@ -393,6 +397,59 @@ void TestDokFadok::rateChangeReplaysLines()
     focusOut(w->txtKurs());
     QCOMPARE(w->txtKurs()->number(), 4.5);
     QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("1,00"));
+}
+
+void TestDokFadok::levelPriceKeepsItsDecimals()
+{
+    World world;
+    world.useRegister(Register());
+    World::exec("INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr, Indjed, Indvat, Cenanet, "
+                "Cenabr, Cenanet1, Cenanet2, Cenanet3) VALUES (2, 'SR', 'Śruba', 1, 'szt', "
+                "'23', 10, 12.3, 9.5, 8.7413, 8)");
+    DokFadok *w = world.open();
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdPozNowa")));
+    auto *le = qobject_cast<DokFapoz *>(vui::windows().find(QStringLiteral("dokFAPOZ")));
+    QVERIFY(le);
+    dao::Recordset rs
+        = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swpro WHERE Indpro = 2"));
+    le->WpiszSWPRO(rs);
+    rs.close();
+    le->cmbPoziom->setValue(2);
+    le->txtIlosc->setValue(100);
+    QCOMPARE(le->txtCenanet->Text(), QStringLiteral("8,7413"));
+    le->WpiszPozycje();
+
+    vui::FlexGrid *g = w->gridPoz();
+    const auto cells = [g] {
+        return QStringList { fadok::GridCellAt(g, 1, fadok::kCenaNetto),
+            fadok::GridCellAt(g, 1, fadok::kCenaBrutto), fadok::GridCellAt(g, 1, fadok::kWartNetto),
+            fadok::GridCellAt(g, 1, fadok::kKwotaVat),
+            fadok::GridCellAt(g, 1, fadok::kWartBrutto) };
+    };
+    // 8,7413 × 100 = 874,13; 874,13 × 23 % = 201,0499 → 201,05; the gross price 10,7518 (at four
+    // decimals) is shown as it is.
+    const QStringList handedBack { QStringLiteral("8,7413"), QStringLiteral("10,7518"),
+        QStringLiteral("874,13"), QStringLiteral("201,05"),
+        QStringLiteral("1") + QChar(0x00A0) + QStringLiteral("075,18") };
+    QCOMPARE(cells(), handedBack);
+
+    // Shown again in the line editor, the row keeps its level and its values; handed back
+    // again, the grid is as it was (twice, as a user clicks a row twice).
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(UiHarness::click(w, QStringLiteral("cmdPozPopraw")));
+        QCOMPARE(le->cmbPoziom->Value().toInt(), 2);
+        QCOMPARE(le->txtWartNetto->Value().toDouble(), 874.13);
+        le->WpiszPozycje();
+        QCOMPARE(cells(), handedBack);
+    }
+
+    // The save stores the price the value was computed from.
+    const salesdoc::SaveRequest req = SalesDocumentSaveRequest(*w);
+    const auto records = salesdoc::fapozRecords(req.doc, req.poz, req.kor);
+    QCOMPARE(records.size(), 1);
+    for (const auto &f : records.first())
+        if (f.name == QLatin1String("Cenanet"))
+            QCOMPARE(f.value.value<vtext::Currency>(), vtext::Currency::fromRaw(87413));
 }
 
 void TestDokFadok::firstRateKeepsPlnPrices()

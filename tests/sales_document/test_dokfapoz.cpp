@@ -318,14 +318,17 @@ void TestDokFapoz::handBackInForeignCurrency()
     QVERIFY(!poz->cmdDodaj->isEnabled());
     QCOMPARE(poz->pozIndpro(), 0);
 
-    // The rate is its four-decimal value: 10 at 4.3215 is 43.215, shown and handed back 43,22.
+    // The rate is its four-decimal value: 10 at 4.3215 is 43.215, the price shown and handed
+    // back with its third decimal (the price the value 43,22 comes from).
     poz->setParKurs(4.3215);
     World::take(poz, 1);
     poz->txtIlosc->setValue(1);
     poz->txtCenawal->setValue(10);
-    QCOMPARE(poz->txtCenanet->Text(), QStringLiteral("43,22"));
+    QCOMPARE(poz->txtCenanet->Text(), QStringLiteral("43,215"));
     poz->WpiszPozycje();
-    QCOMPARE(editor.cell(editor.gridPoz, 2, QStringLiteral("Cena netto")), QStringLiteral("43,22"));
+    QCOMPARE(editor.cell(editor.gridPoz, 2, QStringLiteral("Cena netto")), QStringLiteral("43,215"));
+    QCOMPARE(
+        editor.cell(editor.gridPoz, 2, QStringLiteral("Wartość netto")), QStringLiteral("43,22"));
     QCOMPARE(editor.cell(editor.gridPoz, 2, QStringLiteral("L.p.")), QStringLiteral(" 2"));
 }
 

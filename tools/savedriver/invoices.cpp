@@ -23,6 +23,11 @@ QString amountText(const std::optional<double> &v)
     return v ? salesdoc::formatAmount(*v) : QString();
 }
 
+QString priceText(const std::optional<double> &v)
+{
+    return v ? salesdoc::formatPrice(*v) : QString();
+}
+
 // One line as the line editor hands it back into the grid: its values computed from quantity,
 // price and rate under the register's basis and method.
 salesdoc::LineRow lineRow(const Product &p, int lp, int quantity, const linecalc::Register &reg)
@@ -40,8 +45,8 @@ salesdoc::LineRow lineRow(const Product &p, int lp, int quantity, const linecalc
     r.nazwa = p.nazwa;
     r.ilosc = QString::number(quantity);
     r.jm = p.indjed;
-    r.cenaNetto = amountText(s.cenanet);
-    r.cenaBrutto = amountText(s.cenabr);
+    r.cenaNetto = priceText(s.cenanet);
+    r.cenaBrutto = priceText(s.cenabr);
     r.stVat = p.indvat;
     r.wartoscNetto = amountText(s.wartNetto);
     r.kwotaVat = amountText(s.wartVAT);
