@@ -58,12 +58,14 @@ double minus(double a, double b)
     return a - b;
 }
 
-// The three values of one currency (PLN or the document's) from the typed unit price.
-struct Values {
-    Value net, vat, gross;
-};
+bool samePrice(Value price, Currency stored)
+{
+    return price && fits(*price) && Currency::fromDouble(*price) == stored;
+}
 
-Values values(Value price, Value ilosc, Value stawka, const Register &reg)
+} // namespace
+
+Values LineValues(Value price, Value ilosc, Value stawka, const Register &reg)
 {
     Values v;
     const double base = toGrosz(price.value_or(0.0) * ilosc.value_or(0.0));
@@ -83,13 +85,6 @@ Values values(Value price, Value ilosc, Value stawka, const Register &reg)
     }
     return v;
 }
-
-bool samePrice(Value price, Currency stored)
-{
-    return price && fits(*price) && Currency::fromDouble(*price) == stored;
-}
-
-} // namespace
 
 Register Register::from(const QString &podstawaVAT, const QString &sposobVAT)
 {
@@ -128,7 +123,7 @@ Value roundCurrencyPrice(Value price)
 void ObliczWartosc(LineState &line, const Register &reg)
 {
     if (!reg.brutto) {
-        const Values pln = values(line.cenanet, line.ilosc, line.stawka, reg);
+        const Values pln = LineValues(line.cenanet, line.ilosc, line.stawka, reg);
         line.wartNetto = pln.net;
         line.wartVAT = pln.vat;
         line.wartBrutto = pln.gross;
@@ -139,7 +134,7 @@ void ObliczWartosc(LineState &line, const Register &reg)
             line.cenabr = std::nullopt;
         }
     } else {
-        const Values pln = values(line.cenabr, line.ilosc, line.stawka, reg);
+        const Values pln = LineValues(line.cenabr, line.ilosc, line.stawka, reg);
         line.wartNetto = pln.net;
         line.wartVAT = pln.vat;
         line.wartBrutto = pln.gross;
@@ -151,7 +146,7 @@ void ObliczWartosc(LineState &line, const Register &reg)
             line.cenanet = std::nullopt;
         }
     }
-    const Values wal = values(line.cenawal, line.ilosc, line.stawka, reg);
+    const Values wal = LineValues(line.cenawal, line.ilosc, line.stawka, reg);
     line.wartNettoWal = wal.net;
     line.wartVATWal = wal.vat;
     line.wartBruttoWal = wal.gross;

@@ -64,6 +64,18 @@ double toGrosz(double value); // two decimals, halves away from zero (the shown 
 // to even on the decimal value (0.125 -> 0.12, 0.375 -> 0.38); empty stays empty.
 Value roundCurrencyPrice(Value price);
 
+// The three values of one line from the unit price of the basis (net under the net basis, gross
+// under the gross basis), the quantity and the rate: the basis value is price × quantity rounded
+// to the grosz (toGrosz), the VAT is taken from that rounded value (half away from zero, exact on
+// the decimals) and the third value is their sum or difference. Under the footer method, or with
+// no rate, the VAT and the value derived through it stay empty. This is the one rule every line
+// of a document is valued by, whether typed here or loaded from another document, an order or a
+// warehouse document (sourcerows.h), so a loaded line shown in the line editor keeps its values.
+struct Values {
+    Value net, vat, gross;
+};
+Values LineValues(Value price, Value ilosc, Value stawka, const Register &reg);
+
 // Recomputes the line: under the net basis the gross unit price and the values from the net
 // price; under the gross basis the net unit price and the values from the gross price; the
 // currency values from the currency price. Under the footer method the line's VAT (and the

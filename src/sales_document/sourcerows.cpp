@@ -1,6 +1,7 @@
 #include "sales_document/sourcerows.h"
 
 #include "platform/text/vb.h"
+#include "sales_document/linecalc.h"
 
 #include <cmath>
 
@@ -18,13 +19,6 @@ bool isNull(const QVariant &v)
 double quantity(const QVariant &ilosc)
 {
     return isNull(ilosc) ? 0.0 : std::fabs(ilosc.toDouble());
-}
-
-// The value of a unit price times a quantity, rounded into an amount (four decimals, halves to
-// even) as a stored amount is.
-Currency times(Currency price, double q)
-{
-    return Currency::fromDouble(price.toDouble() * q);
 }
 
 Currency abs(Currency c)
@@ -60,19 +54,15 @@ LoadRegister LoadRegister::from(const QString &podstawaVAT, const QString &sposo
     return { podstawaVAT == QLatin1String("BRUTTO"), sposobVAT == QLatin1String("STOPKA") };
 }
 
-LineValues ValuesFromBase(Currency base, Currency ratePercent, bool brutto)
+LineValues ValuesOf(Currency price, double quantity, double ratePercent, bool brutto)
 {
-    LineValues v;
-    if (brutto) {
-        v.brutto = base;
-        v.vat = vatFromGross(base, ratePercent);
-        v.netto = base - v.vat;
-    } else {
-        v.netto = base;
-        v.vat = vatFromNet(base, ratePercent);
-        v.brutto = base + v.vat;
-    }
-    return v;
+    // Computed with every value, as the line method shows them; ShowValues hides what the
+    // footer method leaves empty, which is what the line editor leaves empty there.
+    const linecalc::Values v = linecalc::LineValues(
+        price.toDouble(), quantity, ratePercent, linecalc::Register { brutto, true });
+    const auto amount
+        = [](const linecalc::Value &x) { return x ? Currency::fromDouble(*x) : Currency(); };
+    return { amount(v.net), amount(v.vat), amount(v.gross) };
 }
 
 void ShowValues(LineRow &row, const LineValues &v, const LoadRegister &reg)
@@ -107,7 +97,6 @@ QString QuantityText(const QVariant &ilosc)
 
 LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const LoadRegister &reg)
 {
-    const Currency rate = rateFromDouble(ratePercent);
     const double q = quantity(s.ilosc);
     auto price = [](const QVariant &v) {
         const std::optional<Currency> c = AmountOf(v);
@@ -120,7 +109,7 @@ LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const 
     row.stVat = TextOf(s.indvat);
     if (przelicz) {
         const Currency basis = AmountOf(reg.brutto ? s.cenabr : s.cenanet).value_or(Currency());
-        ShowValues(row, ValuesFromBase(times(basis, q), rate, reg.brutto), reg);
+        ShowValues(row, ValuesOf(basis, q, ratePercent, reg.brutto), reg);
     } else {
         const Currency net = AmountOf(s.wartNetto).value_or(Currency());
         const Currency gross = AmountOf(s.wartBrutto).value_or(Currency());
@@ -132,7 +121,7 @@ LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const 
     row.nrStatystyczny = TextOf(s.symksp);
     row.wyroznik = TextOf(s.indwks);
     const LineValues wal
-        = ValuesFromBase(times(AmountOf(s.cenawal).value_or(Currency()), q), rate, reg.brutto);
+        = ValuesOf(AmountOf(s.cenawal).value_or(Currency()), q, ratePercent, reg.brutto);
     row.nettoWaluta = formatAmount(wal.netto);
     row.vatWaluta = formatAmount(wal.vat);
     row.bruttoWaluta = formatAmount(wal.brutto);
@@ -158,8 +147,8 @@ LineRow ZmpozRow(const ZmpozSource &s, const ProductInfo &p, const QString &wczy
     const UnitPrices c = ZmUnitPrices(AmountOf(s.cena), p.stawka, wczytPodstawa);
     row.cenaNetto = formatPrice(c.netto);
     row.cenaBrutto = formatPrice(c.brutto);
-    const Currency base = times(reg.brutto ? c.brutto : c.netto, quantity(s.ilosc));
-    ShowValues(row, ValuesFromBase(base, rateFromDouble(p.stawka), reg.brutto), reg);
+    ShowValues(row,
+        ValuesOf(reg.brutto ? c.brutto : c.netto, quantity(s.ilosc), p.stawka, reg.brutto), reg);
     return row;
 }
 
@@ -179,8 +168,7 @@ LineRow MgpozRow(const MgpozSource &s, const ProductInfo &p, const LoadRegister 
     const Currency b = priced ? p.cenabr : Currency();
     row.cenaNetto = formatPrice(n);
     row.cenaBrutto = formatPrice(b);
-    const Currency base = times(reg.brutto ? b : n, quantity(s.ilosc));
-    ShowValues(row, ValuesFromBase(base, rateFromDouble(p.stawka), reg.brutto), reg);
+    ShowValues(row, ValuesOf(reg.brutto ? b : n, quantity(s.ilosc), p.stawka, reg.brutto), reg);
     return row;
 }
 
@@ -207,7 +195,7 @@ QList<LineRow> TrdokRows(const TrService &first, const ProductInfo &firstProduct
         row.klasyfikacja = p.indksp;
         row.nrStatystyczny = p.symksp;
         row.wyroznik = p.indwks;
-        const LineValues v = ValuesFromBase(*netto, rateFromDouble(rate), false);
+        const LineValues v = ValuesOf(*netto, 1.0, rate, false);
         row.cenaNetto = formatPrice(*netto);
         row.cenaBrutto = formatPrice(v.brutto);
         ShowValues(row, v, LoadRegister());

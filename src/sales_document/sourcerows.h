@@ -8,8 +8,9 @@
 // The loaders of the editor (fadokload.cpp) read their recordsets and lookups into the plain
 // source structs here, build every row first and only then touch the editor, so a load either
 // happens whole or not at all. Cells are the grid's texts (amounts.h): every amount is written
-// with salesdoc::formatAmount and every VAT comes from vatFromNet/vatFromGross, the one rounding
-// rule of the editor (to the grosz, halves away from zero, exact on the decimal values).
+// with salesdoc::formatAmount, every unit price with formatPrice (its four decimals kept), and
+// every line is valued by the line editor's own rule (ValuesOf), so a line's values never depend
+// on where it came from.
 //
 // Source fields travel as QVariant so that a Null field stays distinguishable from an empty text
 // or a zero: a Null text leaves its cell empty, a Null price counts as 0.
@@ -39,9 +40,11 @@ struct LineValues {
     vtext::Currency vat;
     vtext::Currency brutto;
 };
-// The values from the value of the basis: the gross value under the gross basis (VAT inside it),
-// else the net value (VAT on top of it). The VAT is rounded to the grosz, halves away from zero.
-LineValues ValuesFromBase(vtext::Currency base, vtext::Currency ratePercent, bool brutto);
+// The values of a loaded line by the line editor's one rule (linecalc::LineValues): the value of
+// the basis is price × quantity rounded to the grosz, halves away from zero; the VAT is taken
+// from that rounded value (on top of a net value, inside a gross one) and rounded the same way.
+// A loaded line therefore has the values the line editor gives it when it is shown there.
+LineValues ValuesOf(vtext::Currency price, double quantity, double ratePercent, bool brutto);
 // Writes the values into the row as the register shows them: "Wartość netto" unless the method
 // is "STOPKA" and the basis "BRUTTO", "Wartość brutto" unless "STOPKA" and "NETTO", "Kwota VAT"
 // unless "STOPKA". A cell not shown stays empty.

@@ -1,10 +1,12 @@
-// The rows a sales document takes from its sources, computed by hand: another document's line
-// (stored values shown without sign, recomputed after the VAT question, currency values by the
-// basis), an order's line (the unit-price conversion and its worked examples, zero prices, a
-// product without rate, the footer method), a warehouse line (card prices only for a priced line),
-// the transport order's service rows, places text and term split, and the payment dialog's
-// amount still to pay, term text and delay.
+// The rows a sales document takes from its sources, computed by hand: one rule for every line
+// (a loaded line has the line editor's values and keeps a price's four decimals), another
+// document's line (stored values shown without sign, recomputed after the VAT question, currency
+// values by the basis), an order's line (the unit-price conversion and its worked examples, zero
+// prices, a product without rate, the footer method), a warehouse line (card prices only for a
+// priced line), the transport order's service rows, places text and term split, and the payment
+// dialog's amount still to pay, term text and delay.
 
+#include "sales_document/linecalc.h"
 #include "sales_document/sourcerows.h"
 
 #include <QtTest>
@@ -71,6 +73,8 @@ class TestSourceRows : public QObject {
     Q_OBJECT
 
 private slots:
+    void oneRuleForEveryLine_data();
+    void oneRuleForEveryLine();
     void fapoz_data();
     void fapoz();
     void zmUnitPrices_data();
@@ -86,6 +90,68 @@ private slots:
     void podzialTerminu();
     void zaplata();
 };
+
+void TestSourceRows::oneRuleForEveryLine_data()
+{
+    QTest::addColumn<double>("price"); // the unit price of the register's basis
+    QTest::addColumn<double>("ilosc");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<bool>("brutto");
+    QTest::addColumn<QStringList>("expected"); // price, net, VAT, gross
+
+    const QString nb(QChar(0x00A0));
+    // The VAT comes from the value rounded to the grosz (6,19), not from 6,185.
+    QTest::newRow("12,37 × 0,5 at 8 %, net basis")
+        << 12.37 << 0.5 << 8.0 << false << QStringList { "12,37", "6,19", "0,50", "6,69" };
+    QTest::newRow("1,05 × 1,5 at 23 %, gross basis")
+        << 1.05 << 1.5 << 23.0 << true << QStringList { "1,05", "1,28", "0,30", "1,58" };
+    // A price level kept at four decimals: the price shown is the one the value came from.
+    QTest::newRow("8,7413 × 100 at 23 %")
+        << 8.7413 << 100.0 << 23.0 << false
+        << QStringList { "8,7413", "874,13", "201,05", "1" + nb + "075,18" };
+}
+
+void TestSourceRows::oneRuleForEveryLine()
+{
+    QFETCH(double, price);
+    QFETCH(double, ilosc);
+    QFETCH(double, rate);
+    QFETCH(bool, brutto);
+    QFETCH(QStringList, expected);
+    const LoadRegister reg = brutto ? kBruttoPoz : kNettoPoz;
+    const auto shown = [&](const LineRow &r) {
+        return QStringList { brutto ? r.cenaBrutto : r.cenaNetto, r.wartoscNetto, r.kwotaVat,
+            r.wartoscBrutto };
+    };
+
+    // The line editor's own computation.
+    linecalc::LineState line;
+    line.ilosc = ilosc;
+    (brutto ? line.cenabr : line.cenanet) = price;
+    line.stawka = rate;
+    linecalc::ObliczWartosc(line, linecalc::Register { brutto, true });
+    QCOMPARE((QStringList { formatPrice(price), formatAmount(*line.wartNetto),
+                 formatAmount(*line.wartVAT), formatAmount(*line.wartBrutto) }),
+        expected);
+
+    // Another document's line recomputed, an order's line and a warehouse line: the same.
+    FapozSource f;
+    f.ilosc = ilosc;
+    f.cenanet = m(price);
+    f.cenabr = m(price);
+    QCOMPARE(shown(FapozRow(f, rate, true, reg)), expected);
+    ZmpozSource z;
+    z.ilosc = ilosc;
+    z.cena = m(price);
+    const ProductInfo card = product(price, price, QStringLiteral("r"), rate);
+    QCOMPARE(
+        shown(ZmpozRow(z, card, brutto ? QStringLiteral("BRUTTO") : QStringLiteral("NETTO"), reg)),
+        expected);
+    MgpozSource g;
+    g.ilosc = ilosc;
+    g.cenazak = m(1);
+    QCOMPARE(shown(MgpozRow(g, card, reg)), expected);
+}
 
 void TestSourceRows::fapoz_data()
 {
