@@ -11,9 +11,11 @@
 #include "platform/db/recordset.h"
 #include "platform/text/codepage.h"
 #include "platform/text/vb.h"
+#include "sales_document/amounts.h"
 
 #include <QDateTime>
 
+#include <limits>
 #include <optional>
 
 using salesdoc::CashDecision;
@@ -211,32 +213,153 @@ KasaRejestr KasaRejestrBiezacy()
     return r;
 }
 
-// ---- paid amount and balances ------------------------------------------------------------------
+// ---- currencies and the paid amount ------------------------------------------------------------
 
-Currency ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer, bool programKB)
+namespace {
+
+// num / den to a whole number, halves to even (both of one sign or not); 0 for den 0.
+qint64 divideHalfEven(__int128 num, __int128 den)
 {
-    Currency total;
-    const auto add = [&](const QString &table) {
-        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Ma FROM ") + table
-                + QStringLiteral(" WHERE ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ?"),
+    if (den == 0)
+        return 0;
+    const bool negative = (num < 0) != (den < 0);
+    const __int128 a = num < 0 ? -num : num;
+    const __int128 b = den < 0 ? -den : den;
+    __int128 q = a / b;
+    const __int128 twice = (a % b) * 2;
+    if (twice > b || (twice == b && (q & 1)))
+        ++q;
+    if (q > std::numeric_limits<qint64>::max() / 100)
+        q = std::numeric_limits<qint64>::max() / 100;
+    return qint64(negative ? -q : q);
+}
+
+// The exchange rate at the four decimals its box keeps; 0 for none.
+Currency kursOf(double kurs)
+{
+    return kurs > 0 ? Currency::fromDouble(kurs) : Currency();
+}
+
+} // namespace
+
+std::optional<Currency> KwotaWWalucie(Currency zlote, double kurs)
+{
+    const Currency k = kursOf(kurs);
+    if (k <= Currency())
+        return std::nullopt;
+    // zlote [1e-4] / kurs [1e-4] in grosz: × 100
+    return Currency::fromRaw(divideHalfEven(__int128(zlote.raw()) * 100, k.raw()) * 100);
+}
+
+std::optional<Currency> KwotaWZlotych(Currency kwota, double kurs)
+{
+    const Currency k = kursOf(kurs);
+    if (k <= Currency())
+        return std::nullopt;
+    // kwota [1e-4] × kurs [1e-4] in grosz: ÷ 10^6
+    return Currency::fromRaw(
+        divideHalfEven(__int128(kwota.raw()) * k.raw(), __int128(1000000)) * 100);
+}
+
+std::optional<Currency> KwotaKasy(const CashDocumentArgs &a, const QString &walutaKasy)
+{
+    if (salesdoc::homeCurrency(walutaKasy))
+        return a.brutto;
+    if (walutaKasy.isEmpty() || walutaKasy != a.walutaDokumentu)
+        return std::nullopt;
+    if (a.bruttoWal != Currency())
+        return a.bruttoWal;
+    return KwotaWWalucie(a.brutto, a.kurs);
+}
+
+ZaplataDokument ZaplataDokumentOf(dao::Database &db, qint32 indrsp, const QString &numer)
+{
+    ZaplataDokument d;
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Inddok, Indwal, Kurs, WartBrutto, WartBruttoWal FROM fadok WHERE "
+                       "indrsp = ? AND Numer = ?"),
+        { indrsp, numer });
+    if (rs.eof())
+        return d;
+    d.waluta = rs.value(1).toString();
+    d.kurs = rs.value(2).isNull() ? 0.0 : rs.value(2).toDouble();
+    d.brutto = money(rs.value(3));
+    // Intra-Community supplies keep their amount in the currency; the others are in złoty and
+    // their amount in the currency is the gross at the rate, as their cash document carries it.
+    if (rs.value(0).toString().contains(QLatin1String("WDT")))
+        d.bruttoWal = money(rs.value(4));
+    else
+        d.bruttoWal = KwotaWWalucie(d.brutto, d.kurs).value_or(Currency());
+    return d;
+}
+
+std::optional<Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer,
+    bool programKB, const ZaplataDokument &dokument)
+{
+    Currency zlote;
+    Currency wWalucie;
+    bool obca = false; // a receipt in a currency that is neither złoty nor the document's
+    // A cash register without a currency (or one gone from swrka) keeps złoty, as the cash
+    // program's own registers did before they had currencies.
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT kadok.Ma, swrka.Waluta FROM kadok LEFT JOIN swrka ON swrka.indrka "
+                       "= kadok.indrka WHERE kadok.ZRodzaj = 'SPR' AND kadok.ZRejestr = ? AND "
+                       "kadok.ZNumer = ?"),
+        { indrsp, numer });
+    for (; !rs.eof(); rs.moveNext()) {
+        const Currency ma = money(rs.value(0));
+        const QString waluta = rs.value(1).toString();
+        if (waluta.isEmpty() || salesdoc::homeCurrency(waluta))
+            zlote += ma;
+        else if (waluta == dokument.waluta)
+            wWalucie += ma;
+        else if (ma != Currency())
+            obca = true;
+    }
+    // The bank program's statement lines carry no currency: they are in złoty.
+    if (programKB) {
+        rs = db.openRecordset(QStringLiteral("SELECT Ma FROM bapoz WHERE ZRodzaj = 'SPR' AND "
+                                             "ZRejestr = ? AND ZNumer = ?"),
             { indrsp, numer });
         for (; !rs.eof(); rs.moveNext())
-            total += money(rs.value(0));
-    };
-    add(QStringLiteral("kadok"));
-    if (programKB)
-        add(QStringLiteral("bapoz"));
-    return total.round(2);
+            zlote += money(rs.value(0));
+    }
+    if (obca)
+        return std::nullopt;
+    if (wWalucie != Currency()) {
+        // The document's whole amount in its currency is its whole gross in złoty: the rate
+        // applied to a rounded amount would leave a grosz or two unpaid.
+        if (dokument.bruttoWal != Currency() && wWalucie == dokument.bruttoWal) {
+            zlote += dokument.brutto;
+        } else {
+            const std::optional<Currency> w = KwotaWZlotych(wWalucie, dokument.kurs);
+            if (!w)
+                return std::nullopt;
+            zlote += *w;
+        }
+    }
+    return zlote.round(2);
 }
 
-void ZaplataAktualizuj(
+std::optional<Currency> ZaplataSuma(
+    dao::Database &db, qint32 indrsp, const QString &numer, bool programKB)
+{
+    return ZaplataSuma(db, indrsp, numer, programKB, ZaplataDokumentOf(db, indrsp, numer));
+}
+
+bool ZaplataAktualizuj(
     dao::Database &db, qint32 indrsp, const QString &numer, bool programKB, const QDate &today)
 {
-    const Currency paid = ZaplataSuma(db, indrsp, numer, programKB);
+    const std::optional<Currency> paid = ZaplataSuma(db, indrsp, numer, programKB);
+    if (!paid)
+        return false;
     db.execute(QStringLiteral(
                    "UPDATE fadok SET Zaplacono = ?, datazap = ? WHERE indrsp = ? AND Numer = ?"),
-        { moneyValue(paid), today, indrsp, numer });
+        { moneyValue(*paid), today, indrsp, numer });
+    return true;
 }
+
+// ---- balances -----------------------------------------------------------------------------------
 
 void PrzeliczOdWiersza(dao::Database &db, qint64 rowid, bool fromPrevious)
 {
@@ -324,15 +447,33 @@ KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const Ka
                                      "rejestru sprzedaży ustaw operację dla dokumentu KP i "
                                      "dokumentu KW."),
             vui::Icon::Exclamation);
-    if (a.waluta == r.waluta)
-        o.kwota = a.brutto;
-    else if (a.walutaDokumentu == r.waluta && a.bruttoWal > Currency())
-        o.kwota = a.bruttoWal;
-    else
+    // The cash document carries the document's amount in the cash register's own currency.
+    const std::optional<Currency> kwota = KwotaKasy(a, r.waluta);
+    if (!kwota && !salesdoc::homeCurrency(r.waluta) && r.waluta == a.walutaDokumentu)
+        return odmowa(KasaBrakKursu.arg(r.waluta), vui::Icon::Exclamation);
+    // An amount whose sign turned in the conversion, or that came to nothing, is no sound amount.
+    if (!kwota || kwota->isZero() || (*kwota < Currency()) != (a.brutto < Currency()))
         return odmowa(QStringLiteral("Waluta rejestru sprzedaży nie odpowiada walucie rejestru "
                                      "kasowego. Zmień walutę rejestru lub wybierz inny rejestr "
                                      "kasowy i spróbuj ponownie."),
             vui::Icon::Exclamation);
+    o.kwota = *kwota;
+    // A write sets the paid amount, which must be countable in złoty: every receipt already
+    // linked (in other cash registers too) in złoty or in the document's currency with its rate.
+    const auto zaplataZnana = [&] {
+        ZaplataDokument dokument;
+        dokument.waluta = a.walutaDokumentu;
+        dokument.kurs = a.kurs;
+        dokument.brutto = a.brutto;
+        dokument.bruttoWal = a.bruttoWal != Currency()
+            ? a.bruttoWal
+            : KwotaWWalucie(a.brutto, a.kurs).value_or(Currency());
+        for (const QString &n : { a.numer, a.staryNumer }) {
+            if (!n.isEmpty() && !ZaplataSuma(db, a.indrsp, n, r.programKB, dokument))
+                return false;
+        }
+        return true;
+    };
 
     const Powiazane p = powiazane(db, a.indrka, a.indrsp, a.numer, a.staryNumer);
     o.powiazane = p.wiersze;
@@ -356,6 +497,8 @@ KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const Ka
         return o;
     }
     if (liczba == 1 && a.mode == QLatin1String("Nowy")) {
+        if (!zaplataZnana())
+            return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
         o.krok = KasaOcena::Sierota;
         o.tekst = QStringLiteral(
                       "Program znalazł dokument kasowy, który jest powiązany z numerem faktury, "
@@ -389,6 +532,8 @@ KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const Ka
             return o;
         }
     }
+    if (!zaplataZnana())
+        return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
     o.krok = KasaOcena::Zapis;
     return o;
 }
@@ -575,7 +720,11 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
             break;
         }
         const bool ok = zapiszDokument(db, a, r, o, wiersz, notices);
-        ZaplataAktualizuj(db, a.indrsp, a.numer, r.programKB, QDate::currentDate());
+        // The check found every receipt countable; one that is not now came meanwhile.
+        if (!ZaplataAktualizuj(db, a.indrsp, a.numer, r.programKB, QDate::currentDate())) {
+            result = CashWrite::Changed;
+            return;
+        }
         result = ok ? CashWrite::Written : CashWrite::Refused;
     });
     return result;
@@ -676,6 +825,7 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString 
             // The documents after it follow the lower balance.
             PrzeliczOdWiersza(db, row, true);
         }
+        // The document goes: a paid amount that cannot be told is left as it is.
         ZaplataAktualizuj(db, indrsp, numer, programKB, QDate::currentDate());
     });
     return result;

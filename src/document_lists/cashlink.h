@@ -28,6 +28,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class DeferredNotices;
 
 // The cash settings of the current sales register and the bank program's presence.
@@ -41,15 +43,61 @@ struct KasaRejestr {
 // From the working state (SpRejestrBiezacy, ProgramKB).
 KasaRejestr KasaRejestrBiezacy();
 
-// ---- paid amount and balances ------------------------------------------------------------------
+// ---- currencies and the paid amount ------------------------------------------------------------
+//
+// A document's totals are in złoty; a document in another currency has its exchange rate (złoty
+// for one unit, at four decimals) and, for intra-Community supplies, its amounts in the currency.
+// A cash register keeps one currency (swrka.Waluta): its cash documents are in it.
 
-// The receipts (Ma) linked to the sales document in kadok, and in bapoz when the bank program is
-// present, summed exactly and rounded to the grosz, halves to even (payments out, Wn, do not
-// count). No entry: 0.
-vtext::Currency ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer, bool programKB);
-// Writes that sum into fadok.Zaplacono with today's date in datazap.
-void ZaplataAktualizuj(
+// An amount in złoty in the currency at the rate, and back, to the grosz, halves to even
+// (123,00 at 4,30 is 28,60; 100,00 at 4,30 is 430,00). No rate (0 or below): nullopt.
+std::optional<vtext::Currency> KwotaWWalucie(vtext::Currency zlote, double kurs);
+std::optional<vtext::Currency> KwotaWZlotych(vtext::Currency kwota, double kurs);
+
+// The document's amount in a cash register's currency: the gross in złoty for a register in
+// złoty; for a register in the document's own currency the amount the document keeps in it
+// (bruttoWal) or else its gross at its rate; nullopt when there is no such amount (another
+// currency, or no rate).
+std::optional<vtext::Currency> KwotaKasy(
+    const salesdoc::CashDocumentArgs &a, const QString &walutaKasy);
+
+// What the paid amount of one document is counted against.
+struct ZaplataDokument {
+    QString waluta; // fadok.Indwal
+    double kurs = 0; // fadok.Kurs; 0: none
+    vtext::Currency brutto; // the gross in złoty (fadok.WartBrutto)
+    vtext::Currency bruttoWal; // the gross in the document's currency as the cash link writes it
+};
+// The stored document's (an intra-Community supply's WartBruttoWal, else its gross at its rate).
+ZaplataDokument ZaplataDokumentOf(dao::Database &db, qint32 indrsp, const QString &numer);
+
+// The paid amount in złoty, the unit the lists compare with the gross: the receipts (Ma) linked
+// to the sales document in kadok, and in bapoz when the bank program is present, summed exactly
+// and rounded to the grosz, halves to even (payments out, Wn, do not count). A receipt of a cash
+// register in złoty (or without a currency) and a bank entry count as they are; receipts in the
+// document's currency count together at its rate, their sum equal to the document's amount in
+// that currency counting as its whole gross. No entry: 0. nullopt when a receipt is in another
+// currency, or in the document's currency without a rate: the paid amount cannot be told.
+std::optional<vtext::Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer,
+    bool programKB, const ZaplataDokument &dokument);
+std::optional<vtext::Currency> ZaplataSuma(
+    dao::Database &db, qint32 indrsp, const QString &numer, bool programKB);
+// Writes that sum into fadok.Zaplacono with today's date in datazap; false, writing nothing, when
+// it cannot be told.
+bool ZaplataAktualizuj(
     dao::Database &db, qint32 indrsp, const QString &numer, bool programKB, const QDate &today);
+
+// The refusals of a cash document whose amount cannot be told in the cash register's currency.
+inline const QString KasaBrakKursu = QStringLiteral(
+    "Dokument nie ma kursu waluty, więc jego wartości nie można przeliczyć na walutę rejestru "
+    "kasowego (%1). Wprowadź kurs waluty lub wyłącz zapisywanie dokumentu kasowego i spróbuj "
+    "ponownie.");
+inline const QString KasaObcaWaluta = QStringLiteral(
+    "Dokument sprzedaży rozliczają dokumenty kasowe w walucie, której nie można przeliczyć na "
+    "złote po kursie dokumentu, więc nie można ustalić zapłaconej kwoty. Wyłącz zapisywanie "
+    "dokumentu kasowego i spróbuj ponownie.");
+
+// ---- balances -----------------------------------------------------------------------------------
 
 // Recomputes the balances of the cash documents after the row (fromPrevious: the row's own too,
 // from the document before it; the register's first document keeps its own balances). Only

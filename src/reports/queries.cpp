@@ -62,8 +62,7 @@ RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, c
             { reg, number });
         if (!doc.eof()) {
             const QString currency = doc.value(1).toString();
-            if (!doc.value(0).isNull() && currency != QLatin1String("PLN")
-                && currency.toUpper() != QStringLiteral("ZŁ"))
+            if (!doc.value(0).isNull() && !salesdoc::homeCurrency(currency))
                 kurs
                     = vtext::Currency::fromDouble(doc.value(0).toDouble()).roundHalfAwayFromZero(4);
         }

@@ -144,6 +144,11 @@ std::optional<double> parseQuantity(QStringView text)
     return value == 0 ? 0.0 : value; // no -0
 }
 
+bool homeCurrency(const QString &code)
+{
+    return code == QLatin1String("PLN") || code.toUpper() == QStringLiteral("ZŁ");
+}
+
 vtext::Currency rateFromDouble(double percent)
 {
     // A single-precision rate read as a double carries binary noise below its decimals

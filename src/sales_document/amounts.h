@@ -102,6 +102,10 @@ std::optional<vtext::Currency> parseAmountStrict(QStringView text);
 // empty cell is 0; anything else gives nullopt.
 std::optional<double> parseQuantity(QStringView text);
 
+// Whether a currency code names the złoty: "PLN" as the currency list writes it, or "zł" typed in
+// any case. A lower-case "pln" is not recognised and counts as a foreign currency.
+bool homeCurrency(const QString &code);
+
 // The VAT rate of swvat.wartosc (a percentage held as a single-precision number) as the exact
 // decimal it stands for, at four decimals: 23 -> 23.0000; a float 0.1 -> 0.1000.
 vtext::Currency rateFromDouble(double percent);

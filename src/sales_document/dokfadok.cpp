@@ -1195,7 +1195,7 @@ void DokFadok::cmbIndwal_Change()
         return;
     }
     const QString currency = m_cmbIndwal->Text();
-    const bool pln = currency == QLatin1String("PLN") || currency.toUpper() == QStringLiteral("ZŁ");
+    const bool pln = salesdoc::homeCurrency(currency);
     const bool vat = !m_txtRazVAT->isNull() && m_txtRazVAT->number() != 0;
     if (!pln && vat) {
         m_labKurs->show();

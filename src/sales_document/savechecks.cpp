@@ -37,13 +37,6 @@ vtext::Currency columnMin(const QList<LineRow> &rows, QString LineRow::*cell)
     return smallest.value_or(vtext::Currency());
 }
 
-// "PLN" as the list writes it, or the złoty typed in any case ("zł"); a lower-case "pln" is not
-// recognised and needs a rate like a foreign currency.
-bool homeCurrency(const QString &indwal)
-{
-    return indwal == QStringLiteral("PLN") || indwal.toUpper() == QStringLiteral("ZŁ");
-}
-
 class Run {
 public:
     Run(const SaveCheckInput &in, const SaveCheckServices &services, QWidget *owner)

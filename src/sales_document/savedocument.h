@@ -117,10 +117,13 @@ struct CashDocumentArgs {
     QString inddok;
     QString numer;
     QDate datawyst;
-    vtext::Currency brutto; // txtRazBrutto
-    QString waluta; // "PLN" for a kind containing "WDT", else the document's currency
-    vtext::Currency bruttoWal; // txtRazBruttoWal for "WDT" kinds, else 0
-    QString walutaDokumentu; // the document's currency for "WDT" kinds, else empty
+    vtext::Currency brutto; // txtRazBrutto: the gross total in złoty, whatever the currency
+    QString waluta; // the currency of brutto: "PLN"
+    // txtRazBruttoWal for "WDT" kinds (their values are kept in the currency), else 0: the cash
+    // link converts brutto at the rate when the cash register keeps the document's currency.
+    vtext::Currency bruttoWal;
+    QString walutaDokumentu; // the document's currency (cmbIndwal)
+    double kurs = 0; // the document's exchange rate (txtKurs); 0: none
     qint32 indkon = 0;
     QString kontrahent; // KonNazwa + ", " + KonAdres
     QString uwagi;

@@ -1,8 +1,10 @@
 // The cash link on a database: the refusals of a save's cash document, the receipt and the
 // payment it writes with their balances (an empty cash register, a new year, a back-dated
-// document), the linked documents it leaves alone or asks about, a renumbered edit taking its
-// links along, a state changed between the question and the write, the rollback of everything
-// it wrote, the paid amount's rounding, and the cash document of a deleted sales document.
+// document), the linked documents it leaves alone or asks about, the currencies (a document in
+// a foreign currency into a cash register in złoty, in its currency or in another, the paid
+// amount in złoty from receipts in the currency), a renumbered edit taking its links along, a
+// state changed between the question and the write, the rollback of everything it wrote, the
+// paid amount's rounding, and the cash document of a deleted sales document.
 
 #include "core/connection.h"
 #include "core/usersfixture.h"
@@ -39,9 +41,11 @@ struct World {
             exec(QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (?, ?, 'x')"),
                 { m, y });
         // Yearly numbering "1", "2", ...
-        exec(QStringLiteral("INSERT INTO swrka (indrka, nazwa, Waluta, NumSzablon, NumAuto, "
-                            "NumEdycja, NumMiesieczna) VALUES (1, 'Kasa', 'PLN', 'Numer', -1, 0, "
-                            "0), (2, 'Euro', 'EUR', 'Numer', -1, 0, 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO swrka (indrka, nazwa, Waluta, NumSzablon, NumAuto, "
+            "NumEdycja, NumMiesieczna) VALUES (1, 'Kasa', 'PLN', 'Numer', -1, 0, "
+            "0), (2, 'Euro', 'EUR', 'Numer', -1, 0, 0), (3, 'Dolar', 'USD', 'Numer', "
+            "-1, 0, 0)"));
     }
     ~World()
     {
@@ -58,6 +62,17 @@ struct World {
                             "Indkon, Indfpl, Zaplacono) VALUES (1, 'FVAT', ?, '2024-05-10', 5, "
                             "2024, 1, 1, 0)"),
             { numer });
+    }
+    // The document's kind, currency, rate and gross (in złoty and, for WDT kinds, in the
+    // currency) as the save stores them before the cash link runs.
+    static void waluta(const QString &numer, const QString &kind, const QString &indwal,
+        double kurs, const char *brutto, const char *bruttoWal = nullptr)
+    {
+        exec(QStringLiteral("UPDATE fadok SET Inddok = ?, Indwal = ?, Kurs = ?, WartBrutto = ?, "
+                            "WartBruttoWal = ? WHERE Indrsp = 1 AND Numer = ?"),
+            { kind, indwal, kurs > 0 ? QVariant(kurs) : QVariant(),
+                QVariant::fromValue(cur(brutto)),
+                bruttoWal ? QVariant::fromValue(cur(bruttoWal)) : QVariant(), numer });
     }
     // A stored cash document: register, number, date, Ma / Wn, opening and closing balance.
     static void kasa(int indrka, const QString &numer, const QDate &data, double ma, double wn,
@@ -141,6 +156,9 @@ private slots:
     void refusals();
     void receiptPaymentAndBalances();
     void linkedDocuments();
+    void currencies_data();
+    void currencies();
+    void receiptsInOtherCurrencies();
     void renumberedEditTakesItsLinks();
     void changedBetweenQuestionAndWrite();
     void rollbackLeavesEverythingAsBefore();
@@ -269,16 +287,125 @@ void TestCashLink::linkedDocuments()
         World::Wynik::Written);
     QCOMPARE(World::kadok().last(), QStringLiteral("1/3/KP/45/ /70/115/F2"));
     QCOMPARE(World::zaplacono(QStringLiteral("F2")), QStringLiteral("45"));
+}
 
-    // An intra-Community supply into a EUR cash register writes the euro gross.
-    CashDocumentArgs wdt = World::args(QStringLiteral("F1"), "430", QDate(2024, 5, 10));
-    wdt.indrka = 2;
-    wdt.waluta = QStringLiteral("PLN");
-    wdt.walutaDokumentu = QStringLiteral("EUR");
-    wdt.bruttoWal = cur("100");
-    w.reg.waluta = QStringLiteral("EUR");
-    QCOMPARE(w.save(wdt), World::Wynik::Written);
-    QCOMPARE(World::kadok().last(), QStringLiteral("2/1/KP/100/ /0/100/F1"));
+void TestCashLink::currencies_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("indwal");
+    QTest::addColumn<double>("kurs");
+    QTest::addColumn<QString>("brutto");
+    QTest::addColumn<QString>("bruttoWal"); // empty: none (kinds other than WDT)
+    QTest::addColumn<int>("indrka");
+    QTest::addColumn<QString>("written"); // the cash document, or the refusal's words
+    QTest::addColumn<QString>("zaplacono"); // empty: refused
+
+    // The cash document carries the document's amount in the cash register's own currency; the
+    // paid amount is in złoty, as the list compares it with the gross.
+    QTest::newRow("FVAT 123,00 PLN in EUR at 4,30 into a EUR register: 28,60 EUR, paid 123,00")
+        << "FVAT"
+        << "EUR" << 4.30 << "123"
+        << "" << 2 << "2/1/KP/28,6/ /0/28,6/F1"
+        << "123";
+    QTest::newRow("FVAT in EUR into a złoty register: the gross in złoty")
+        << "FVAT"
+        << "EUR" << 4.30 << "123"
+        << "" << 1 << "1/1/KP/123/ /0/123/F1"
+        << "123";
+    QTest::newRow("FWDT of 430 PLN / 100 EUR into a EUR register: 100 EUR pay 430,00")
+        << "FWDT"
+        << "EUR" << 4.30 << "430"
+        << "100" << 2 << "2/1/KP/100/ /0/100/F1"
+        << "430";
+    QTest::newRow("KFWDT lowering by 100 EUR: a payment of 100 EUR")
+        << "KFWDT"
+        << "EUR" << 4.30 << "-430"
+        << "-100" << 2 << "2/1/KW/ /100/0/-100/F1"
+        << "0";
+    QTest::newRow("FVAT in EUR without a rate into a EUR register: refused")
+        << "FVAT"
+        << "EUR" << 0.0 << "123"
+        << "" << 2 << "Dokument nie ma kursu waluty"
+        << "";
+    QTest::newRow("FVAT in EUR into a USD register: refused")
+        << "FVAT"
+        << "EUR" << 4.30 << "123"
+        << "" << 3 << "Waluta rejestru sprzedaży nie odpowiada"
+        << "";
+}
+
+void TestCashLink::currencies()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, indwal);
+    QFETCH(double, kurs);
+    QFETCH(QString, brutto);
+    QFETCH(QString, bruttoWal);
+    QFETCH(int, indrka);
+    QFETCH(QString, written);
+    QFETCH(QString, zaplacono);
+    World w;
+    World::faktura(QStringLiteral("F1"));
+    const QByteArray b = brutto.toLatin1();
+    const QByteArray bw = bruttoWal.toLatin1();
+    World::waluta(QStringLiteral("F1"), kind, indwal, kurs, b.constData(),
+        bruttoWal.isEmpty() ? nullptr : bw.constData());
+    CashDocumentArgs a = World::args(QStringLiteral("F1"), b.constData());
+    a.inddok = kind;
+    a.indrka = indrka;
+    a.walutaDokumentu = indwal;
+    a.kurs = kurs;
+    if (!bruttoWal.isEmpty())
+        a.bruttoWal = cur(bw.constData());
+    w.reg.waluta = indrka == 1 ? QStringLiteral("PLN")
+        : indrka == 2          ? QStringLiteral("EUR")
+                               : QStringLiteral("USD");
+    if (zaplacono.isEmpty()) {
+        w.h.prompts().answer(vui::Answer::Ok, written);
+        QCOMPARE(w.save(a), World::Wynik::Declined);
+        QVERIFY(World::kadok().isEmpty());
+        return;
+    }
+    QCOMPARE(w.save(a), World::Wynik::Written);
+    QCOMPARE(World::kadok(), QStringList { written });
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), zaplacono);
+    // Saved again unchanged, the same cash document and the same paid amount.
+    CashDocumentArgs again = a;
+    again.mode = QStringLiteral("Popraw");
+    QCOMPARE(w.save(again), World::Wynik::Written);
+    QCOMPARE(World::kadok(), QStringList { written });
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), zaplacono);
+}
+
+void TestCashLink::receiptsInOtherCurrencies()
+{
+    World w;
+    World::faktura(QStringLiteral("F1"));
+    // 123,00 PLN in EUR at 4,30 (28,60 EUR).
+    World::waluta(QStringLiteral("F1"), QStringLiteral("FVAT"), QStringLiteral("EUR"), 4.30, "123");
+    // Paid in part in euros by the cash program: 10 EUR at the rate is 43,00.
+    World::kasa(2, QStringLiteral("1"), QDate(2024, 5, 2), 10, 0, 0, QStringLiteral("F1"));
+    QVERIFY(ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F1"), false, QDate(2024, 6, 1)));
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("43"));
+    // The rest in two receipts: euros adding up to the document's 28,60 pay its whole gross (the
+    // rate alone would leave 0,02 unpaid).
+    World::kasa(2, QStringLiteral("2"), QDate(2024, 5, 3), 18.60, 0, 10, QStringLiteral("F1"));
+    QVERIFY(ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F1"), false, QDate(2024, 6, 1)));
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("123"));
+
+    // A receipt in dollars cannot be told in złoty at the euro rate: the paid amount is left as
+    // it is, and a save with "Auto KP" is refused before anything is written.
+    World::kasa(3, QStringLiteral("1"), QDate(2024, 5, 4), 5, 0, 0, QStringLiteral("F1"));
+    QVERIFY(!ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F1"), false, QDate(2024, 6, 2)));
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("123"));
+    const QStringList before = World::kadok();
+    CashDocumentArgs a
+        = World::args(QStringLiteral("F1"), "123", QDate(2024, 5, 10), QStringLiteral("Popraw"));
+    a.walutaDokumentu = QStringLiteral("EUR");
+    a.kurs = 4.30;
+    w.h.prompts().answer(vui::Answer::Ok, "nie można ustalić zapłaconej kwoty");
+    QCOMPARE(w.save(a), World::Wynik::Declined);
+    QCOMPARE(World::kadok(), before);
 }
 
 void TestCashLink::renumberedEditTakesItsLinks()

@@ -864,6 +864,9 @@ void TestSalesDocSave::cashLink()
     SaveRequest req = request(QString());
     req.programKasa = true;
     req.autoKP = true;
+    // An invoice in euros: its totals are in złoty, the currency and the rate go along.
+    req.doc.indwal = QStringLiteral("EUR");
+    req.doc.kurs = 4.3;
     const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
     QCOMPARE(int(out.stop), stop);
     QCOMPARE(cash.checked.size(), checks);
@@ -877,6 +880,10 @@ void TestSalesDocSave::cashLink()
         QCOMPARE(cash.written.last().kontrahent,
             QStringLiteral("Hurtownia Sp. z o.o., 00-001 Warszawa Długa 1"));
         QCOMPARE(cash.written.last().brutto, Currency::fromDouble(123));
+        QCOMPARE(cash.written.last().waluta, QStringLiteral("PLN"));
+        QCOMPARE(cash.written.last().walutaDokumentu, QStringLiteral("EUR"));
+        QCOMPARE(cash.written.last().kurs, 4.3);
+        QVERIFY(cash.written.last().bruttoWal.isZero());
     }
 }
 
