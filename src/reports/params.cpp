@@ -249,13 +249,14 @@ QString SqlWherePart(const vui::QuerySpec &query)
 QString SqlOrderPart(const vui::QuerySpec &query)
 {
     // A position refers to the list's own select list; another query orders by the expression
-    // standing there.
+    // standing there, in the Polish order the list shows (numbers stay numbers under it).
     QStringList parts;
     for (const vui::SortTerm &t : query.order) {
         if (t.column == 0)
             parts << t.expression.trimmed();
         else if (t.column <= query.columns.size())
             parts << vui::stripAlias(query.columns[t.column - 1]).trimmed()
+                    + QStringLiteral(" COLLATE POLISH")
                     + (t.descending ? QStringLiteral(" DESC") : QString());
     }
     return parts.isEmpty() ? QString()

@@ -59,6 +59,7 @@ QStringList RepListValues(const QString &list);
 
 // The condition and order parts of a list's query, for adding a condition of one's own: "WHERE "
 // + the list's condition in parentheses (empty when it has none), and "ORDER BY ..." (empty when
-// unordered). They work on the query's parts, never on its text.
+// unordered; its positions in the Polish order, as the list sorts them). They work on the query's
+// parts, never on its text.
 QString SqlWherePart(const vui::QuerySpec &query);
 QString SqlOrderPart(const vui::QuerySpec &query);

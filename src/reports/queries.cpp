@@ -159,10 +159,25 @@ QString RepCompanyTown(dao::Database &db)
 vtext::Currency RepCurrencyTotal(dao::Database &db, qint32 reg, const QString &number)
 {
     vtext::Currency total;
+    // The document's own total in the currency, as it was saved and shown.
+    bool stored = false;
     quiet([&] {
-        dao::Recordset rs
-            = db.openRecordset(QStringLiteral("SELECT fapoz.ilosc * fapoz.cenawal FROM fapoz WHERE "
-                                              "fapoz.indrsp = ? And fapoz.numer = ?"),
+        const QVariant v = db.scalar(
+            QStringLiteral("SELECT WartBruttoWal FROM fadok WHERE indrsp = ? And numer = ?"),
+            { reg, number });
+        if (v.isValid() && !v.isNull()) {
+            total = currencyOf(v);
+            stored = true;
+        }
+    });
+    if (stored)
+        return total;
+    // A document saved without it: its lines' stored values in the currency, or for a line
+    // without one its quantity × price.
+    quiet([&] {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT coalesce(fapoz.BruttoWal, fapoz.ilosc * fapoz.cenawal) FROM "
+                           "fapoz WHERE fapoz.indrsp = ? And fapoz.numer = ?"),
                 { reg, number });
         for (; !rs.eof(); rs.moveNext())
             total += currencyOf(rs.value(0));
@@ -211,6 +226,7 @@ QString RepBankAccount(dao::Database &db, qint32 accountKey)
 void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QString &period,
     RepNoteTotals &sums, QString &note)
 {
+    // The note sums sales: a pro-forma is an offer and stays out (as in every sales report).
     sums = RepNoteTotals();
     quint8 month = 0;
     qint16 year = 0;
@@ -223,14 +239,16 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
         sql = QStringLiteral(
             "SELECT sum(fapoz.WartNetto), sum(fapoz.WartVAT), sum(fapoz.WartBrutto) FROM fapoz, "
             "swpro, swgpr WHERE fapoz.Miesiac = ? And fapoz.rok = ? And fapoz.indpro = "
-            "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ?");
+            "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ? And "
+            "upper(ifnull(fapoz.Inddok, '')) <> 'FPRO'");
         params << (goods ? QStringLiteral("Towary") : QStringLiteral("Usługi"));
         if (reg > 0)
             sql += QStringLiteral(" And fapoz.indrsp = ?");
     } else {
         sql = QStringLiteral(
             "SELECT sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto) "
-            "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ?");
+            "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
+            "upper(ifnull(fadok.Inddok, '')) <> 'FPRO'");
         if (reg > 0)
             sql += QStringLiteral(" And fadok.indrsp = ?");
     }

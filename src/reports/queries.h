@@ -46,13 +46,16 @@ QString RepCorrectedRef(dao::Database &db, qint32 reg, const QString &number, co
 QString RepRegisterFooter(dao::Database &db, qint32 reg);
 QString RepIssuedBy(dao::Database &db, qint32 reg, const QString &number);
 QString RepCompanyTown(dao::Database &db);
+// The document's total in its currency: the stored WartBruttoWal; for a document saved without it,
+// the sum of its lines' stored BruttoWal (quantity × currency price for a line without one).
 vtext::Currency RepCurrencyTotal(dao::Database &db, qint32 reg, const QString &number);
 QString RepPaymentTerm(dao::Database &db, qint32 reg, const QString &number);
 QString RepBankAccount(dao::Database &db, qint32 accountKey);
 
 // The accounting note's sums of a month: part "towary", "uslugi" or the whole; register 0 or
-// less for all. Sums are Null (invalid) when no line matches. For the whole of a register whose
-// VAT is computed in the footer, note gets the warning text.
+// less for all; pro-formas ("FPRO") are not sales and are left out. Sums are Null (invalid) when
+// no line matches. For the whole of a register whose VAT is computed in the footer, note gets the
+// warning text.
 struct RepNoteTotals {
     QVariant net;
     QVariant vat;

@@ -91,14 +91,18 @@ std::optional<qint64> keyOf(const QVariant &v)
 }
 
 // ---- fixed texts -------------------------------------------------------------------------------
+// Every value a report prints or adds up is the stored one of the line or the document (rounded
+// to the grosz as the document shows it), never quantity × price worked out again: ten lines of
+// 3 × 0,0050 zł stored at 0,02 each add up to 0,20.
 // The reports over document lines read the documents first ("fadok CROSS JOIN fapoz"): the date
 // and register conditions select a few documents through fadok's indexes, and their lines come
 // by the line index; led by the lines SQLite would read every line of the register.
 
 const QString kSelectA = QStringLiteral(
     "SELECT fapoz.WskKor, fapoz.Pozycja, fapoz.Symbol, fapoz.Nazwa, CStr(Abs(fapoz.Ilosc)) As "
-    "[AbsIlosc], fapoz.Indjed, fapoz.cenanet, fapoz.cenabr, fapoz.cenawal, fapoz.ilosc * "
-    "fapoz.cenawal As [WartWal], fapoz.Indvat, fapoz.Indksp, fapoz.Symksp, fapoz.WartNetto As "
+    "[AbsIlosc], fapoz.Indjed, fapoz.cenanet, fapoz.cenabr, fapoz.cenawal, coalesce(CASE WHEN ? = "
+    "'BRUTTO' THEN fapoz.BruttoWal ELSE fapoz.NettoWal END, fapoz.ilosc * fapoz.cenawal) As "
+    "[WartWal], fapoz.Indvat, fapoz.Indksp, fapoz.Symksp, fapoz.WartNetto As "
     "[fapoz.WartNetto], fapoz.WartVAT As [fapoz.WartVAT], fapoz.WartBrutto As [fapoz.Wartbrutto], "
     "fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, fadok.Nazkon, "
     "fadok.Adrkon, fadok.Idekon, fadok.WartNetto As [fadok.WartNetto], fadok.WartVAT As "
@@ -166,8 +170,8 @@ const QString kLineColumns = QStringLiteral(
     "fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], "
     "swkon.Nazwa As [swkon.Nazwa], fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], "
     "fapoz.Nazwa As [fapoz.Nazwa], fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, "
-    "fapoz.cenabr, fapoz.Ilosc * fapoz.Cenabr As [WartBrutto], fapoz.WartVAT, fapoz.Ilosc * "
-    "fapoz.Cenanet As [WartNetto], fapoz.Indksp, fapoz.Symksp, fapoz.indwks");
+    "fapoz.cenabr, fapoz.WartBrutto, fapoz.WartVAT, fapoz.WartNetto, fapoz.Indksp, fapoz.Symksp, "
+    "fapoz.indwks");
 const QString kSelectJ = QStringLiteral("SELECT ") + kLineColumns
     + QStringLiteral(" FROM fadok CROSS JOIN fapoz, swkon, swpro ");
 const QString kWhereJ = QStringLiteral(
@@ -180,9 +184,9 @@ const QString kColumnsK = QStringLiteral(
     "SELECT fapoz.Rok, fapoz.Miesiac, Val(fapoz.Numer) AS [Lp], fapoz.inddok, fapoz.datawyst, "
     "fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], swkon.Nazwa As [swkon.Nazwa], "
     "fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], fapoz.Nazwa As [fapoz.Nazwa], "
-    "fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, fapoz.cenabr, fapoz.Ilosc * "
-    "fapoz.Cenabr As [WartBrutto], fapoz.WartVAT, fapoz.Ilosc * fapoz.Cenanet As [WartNetto], "
-    "fapoz.Indksp, fapoz.Symksp, iif(fapoz.indwks IS NULL OR fapoz.indwks = '', NULL, "
+    "fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, fapoz.cenabr, fapoz.WartBrutto, "
+    "fapoz.WartVAT, fapoz.WartNetto, fapoz.Indksp, fapoz.Symksp, iif(fapoz.indwks IS NULL OR "
+    "fapoz.indwks = '', NULL, "
     "fapoz.indwks) As [indwks], iif(fapoz.indwks IS NULL OR fapoz.indwks = '', '(brak)', "
     "coalesce(swwks.Nazwa, '')) As [swwks.Nazwa] ");
 const QString kSelectK = kColumnsK
@@ -204,9 +208,8 @@ const QString kSums = QStringLiteral(
 const QString kSelectN = QStringLiteral(
     "SELECT count(*) As [Liczba], fapoz.Symbol, fapoz.Nazwa, sum(fapoz.Ilosc) As [Ilosc], "
     "fapoz.Indjed, avg(fapoz.Cenanet) As [Cenanet],  fapoz.Indvat, avg(fapoz.cenabr) As Cenabr, "
-    "sum(fapoz.Ilosc * fapoz.Cenanet) As [WartNetto], sum(fapoz.WartVAT) As [WartVAT], "
-    "sum(fapoz.Ilosc * fapoz.Cenabr) As [WartBrutto] FROM fadok CROSS JOIN fapoz, swpro, swgpr, "
-    "swkon ");
+    "sum(fapoz.WartNetto) As [WartNetto], sum(fapoz.WartVAT) As [WartVAT], sum(fapoz.WartBrutto) "
+    "As [WartBrutto] FROM fadok CROSS JOIN fapoz, swpro, swgpr, swkon ");
 const QString kSelectO = QStringLiteral(
     "SELECT count(*) As [Liczba], swkon.Symbol, swkon.Nazwa, sum(fapoz.WartNetto) As "
     "[WartNetto], sum(fapoz.WartVAT) As [WartVAT], sum(fapoz.WartBrutto) As [WartBrutto] FROM "
@@ -361,6 +364,110 @@ QString withNames(const QString &sql)
         + sql.mid(from);
 }
 
+// ---- pro-formas and the Polish order -----------------------------------------------------------
+
+// A pro-forma is an offer, not a sale: the sales reports and summaries leave it out of their rows
+// and sums, unless the report was asked for a kind ("Pro Forma" lists them) or is the register
+// print-out of a register that issues nothing but pro-formas.
+bool kindChosen(const RepParamQuery &pq)
+{
+    for (const RepCondition &c : pq.where)
+        if (c.field.endsWith(QLatin1String(".inddok"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool proFormaRegister(const RepParamQuery &pq)
+{
+    for (const RepCondition &c : pq.where) {
+        if (!c.field.endsWith(QLatin1String(".indrsp"), Qt::CaseInsensitive)
+            || c.op != QLatin1String("="))
+            continue;
+        QString kinds;
+        try {
+            kinds = BaseDatabase
+                        .scalar(QStringLiteral("SELECT Dokumenty FROM swrsp WHERE Indrsp = ?"),
+                            { c.value })
+                        .toString()
+                        .toUpper();
+        } catch (const std::exception &) {
+            return false; // an unreadable register is treated as a sales register
+        }
+        // The register's kinds are codes in one text; a correction's code holds its kind's.
+        if (!kinds.contains(QLatin1String("FPRO")))
+            return false;
+        for (const char *sale : { "FVAT", "FWDT", "FVNP", "NOTA" })
+            if (kinds.contains(QLatin1String(sale)))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+RepCondition notProForma(const QString &table)
+{
+    // A document without a kind stays in; the kind codes are written in capitals.
+    return { QStringLiteral("upper(ifnull(%1.Inddok, ''))").arg(table), QStringLiteral("<>"),
+        QStringLiteral("FPRO") };
+}
+
+const QString kPolish = QStringLiteral(" COLLATE POLISH");
+
+// Dates are ISO texts, whose binary order is their order (and the one the indexes give).
+bool isDateItem(const QString &item)
+{
+    QString name = vui::stripAlias(item).trimmed();
+    name = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    return name == QLatin1String("datawyst") || name == QLatin1String("datasprz")
+        || name == QLatin1String("terdata") || name == QLatin1String("datazaplaty");
+}
+
+// The order of a report in the program's Polish order, as the lists sort: a position of the
+// select list takes the Polish collation (a number compares as a number whatever the collation),
+// except a date's. Terms that are expressions stay as they are. "ORDER BY 9 DESC" becomes
+// "ORDER BY 9 COLLATE POLISH DESC".
+QString polishOrder(const QString &order, const QString &selectText)
+{
+    static const QLatin1String orderBy("ORDER BY ");
+    if (!order.startsWith(orderBy))
+        return order;
+    const qsizetype from = selectText.indexOf(QLatin1String(" FROM "));
+    const QStringList items
+        = vui::splitSelectList(selectText.mid(7, from < 0 ? -1 : from - 7)); // after "SELECT "
+    static const QRegularExpression term(
+        QStringLiteral("^(\\d+)(\\s+(ASC|DESC))?$"), QRegularExpression::CaseInsensitiveOption);
+    QStringList terms;
+    for (const QString &t : order.mid(orderBy.size()).split(QLatin1Char(','))) {
+        const QString trimmed = t.trimmed();
+        const auto m = term.match(trimmed);
+        const int column = m.hasMatch() ? m.captured(1).toInt() : 0;
+        if (column < 1 || column > items.size() || isDateItem(items.at(column - 1)))
+            terms << trimmed;
+        else
+            terms << m.captured(1) + kPolish + m.captured(2);
+    }
+    return orderBy + terms.join(QStringLiteral(", "));
+}
+
+// A list's query with its own order as the list window shows it: its positions in the Polish
+// order (the list's key query orders them so), its expressions as they are.
+QString listSql(vui::QuerySpec q)
+{
+    QStringList terms;
+    for (const vui::SortTerm &t : q.order) {
+        if (t.column == 0)
+            terms << t.expression.trimmed();
+        else
+            terms << QString::number(t.column) + kPolish
+                    + (t.descending ? QStringLiteral(" DESC") : QString());
+    }
+    q.order.clear();
+    QString sql = q.sql();
+    if (!terms.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    return sql;
+}
+
 vui::ListWindow *listWindow(const QString &name)
 {
     return vui::windows().find<vui::ListWindow>(name);
@@ -410,7 +517,10 @@ static RepSource build(
     switch (f) {
     case Family::A: {
         src.sql = kSelectA + QStringLiteral(" WHERE fadok.indrsp = ? And fadok.numer = ? ");
-        src.params = { reg, number };
+        // A line's value in the currency is the stored one, of the register's basis (the price
+        // in the currency is net or gross by it); a line stored without it (a line before a
+        // correction) is quantity × price.
+        src.params = { dlg.ParRap[3].toString(), reg, number };
         const RepParam *onlyDiff = RepParamAt(5);
         const bool diff = onlyDiff
             && (onlyDiff->Tekst == QLatin1String("Tak")
@@ -468,7 +578,7 @@ static RepSource build(
                     + QStringLiteral(") And ") + keyField + QStringLiteral(" = ?");
             q.params << *key;
         }
-        src.sql = q.sql();
+        src.sql = listSql(q);
         src.params = q.params;
         if (f != Family::E)
             description = QLatin1Char(' ') + filter;
@@ -490,6 +600,8 @@ static RepSource build(
         }
         description = pq.description;
     }
+    if (!kindChosen(pq) && !(f == Family::G && proFormaRegister(pq)))
+        pq.where << notProForma(f == Family::M ? QStringLiteral("fapoz") : QStringLiteral("fadok"));
     const QString cond = pq.whereSql();
     const QString andCond
         = cond.isEmpty() ? QString() : QStringLiteral(" And ") + cond + QLatin1Char(' ');
@@ -497,13 +609,15 @@ static RepSource build(
 
     switch (f) {
     case Family::G:
-        src.sql = kSelectG + kWhereGH + andCond + familyOrder(f, t, pq.order, kDocOrderG);
+        src.sql = kSelectG + kWhereGH + andCond
+            + polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kSelectG);
         break;
     case Family::H:
-        src.sql = kSelectH + kWhereGH + andCond + familyOrder(f, t, pq.order, kDocOrderG);
+        src.sql = kSelectH + kWhereGH + andCond
+            + polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kSelectH);
         break;
     case Family::I: {
-        const QString order = familyOrder(f, t, pq.order, kDocOrderG);
+        const QString order = polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kColumnsI);
         src.sql = documentsFirst(kColumnsI,
             QStringLiteral("CROSS JOIN fapoz CROSS JOIN swkon CROSS JOIN swfpl ") + kWhereI, pq,
             documentOrderOf(f, order));
@@ -512,10 +626,11 @@ static RepSource build(
         break;
     }
     case Family::J:
-        src.sql = kSelectJ + kWhereJ + andCond + familyOrder(f, t, pq.order, kDocOrderJ);
+        src.sql = kSelectJ + kWhereJ + andCond
+            + polishOrder(familyOrder(f, t, pq.order, kDocOrderJ), kSelectJ);
         break;
     case Family::K: {
-        const QString order = pq.order.isEmpty() ? kDocOrderJ : pq.order;
+        const QString order = pq.order.isEmpty() ? kDocOrderJ : polishOrder(pq.order, kColumnsK);
         src.sql = documentsFirst(kColumnsK,
             QStringLiteral(
                 "CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
@@ -543,8 +658,11 @@ static RepSource build(
             = andCond + QStringLiteral(" And fapoz.Miesiac = ? And fapoz.Rok = ? ");
         QVariantList partParams = src.params;
         partParams << int(month) << int(year);
+        // SQLite cannot take a collation on the order of a compound select's positions: the
+        // union is ordered from outside.
         src.sql
-            = QStringLiteral("SELECT ' Sprzedaż wg rejestrów' As [Rodzaj], CStr(fapoz.Indrsp) As "
+            = QStringLiteral("SELECT * FROM (SELECT ' Sprzedaż wg rejestrów' As [Rodzaj], "
+                             "CStr(fapoz.Indrsp) As "
                              "[Rejestr], swrsp.nazwa As [Nazwa]")
             + kSums + QStringLiteral("FROM fapoz, swrsp WHERE fapoz.Indrsp = swrsp.Indrsp") + period
             + QStringLiteral("GROUP BY fapoz.Indrsp, swrsp.Nazwa ")
@@ -556,7 +674,8 @@ static RepSource build(
             + period + QStringLiteral("GROUP BY fapoz.Indwks, swwks.Nazwa ")
             + QStringLiteral("UNION SELECT 'Rejestr sprzedaży VAT', fapoz.Indvat, swvat.nazwa")
             + kSums + QStringLiteral("FROM fapoz, swvat WHERE fapoz.Indvat = swvat.Indvat") + period
-            + QStringLiteral("GROUP BY fapoz.Indvat, swvat.Nazwa ORDER BY 1, 2, 3");
+            + QStringLiteral("GROUP BY fapoz.Indvat, swvat.Nazwa) ORDER BY 1 COLLATE POLISH, 2 "
+                             "COLLATE POLISH, 3 COLLATE POLISH");
         src.params = partParams + partParams + partParams;
         break;
     }
@@ -564,13 +683,15 @@ static RepSource build(
         src.sql = kSelectN + kWhereNO + andCond
             + QStringLiteral("GROUP BY fapoz.Symbol, fapoz.Nazwa, fapoz.Indjed, fapoz.Indvat ")
             + (pq.order.isEmpty()
-                    ? QStringLiteral("ORDER BY fapoz.Nazwa, fapoz.Indjed, fapoz.Indvat")
-                    : pq.order);
+                    ? QStringLiteral("ORDER BY fapoz.Nazwa COLLATE POLISH, fapoz.Indjed "
+                                     "COLLATE POLISH, fapoz.Indvat COLLATE POLISH")
+                    : polishOrder(pq.order, kSelectN));
         break;
     case Family::O:
         src.sql = kSelectO + kWhereNO + andCond
             + QStringLiteral("GROUP BY swkon.Symbol, swkon.Nazwa ")
-            + (pq.order.isEmpty() ? QStringLiteral("ORDER BY swkon.Nazwa") : pq.order);
+            + (pq.order.isEmpty() ? QStringLiteral("ORDER BY swkon.Nazwa COLLATE POLISH")
+                                  : polishOrder(pq.order, kSelectO));
         break;
     default:
         break;

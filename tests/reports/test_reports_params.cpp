@@ -140,8 +140,10 @@ void TestReportsParams::listQueryParts()
     q.order = { { 2, true, QString() }, { 0, false, QStringLiteral("swkon.indkon") } };
     // The list's condition stays whole when another is added after it.
     QCOMPARE(SqlWherePart(q), QStringLiteral("WHERE (swkon.Aktywny <> 0 Or swkon.indgko = ?)"));
-    // Positions of the list's own select list become its expressions.
-    QCOMPARE(SqlOrderPart(q), QStringLiteral("ORDER BY swkon.Nazwa DESC, swkon.indkon"));
+    // Positions of the list's own select list become its expressions, in the Polish order the
+    // list sorts them.
+    QCOMPARE(
+        SqlOrderPart(q), QStringLiteral("ORDER BY swkon.Nazwa COLLATE POLISH DESC, swkon.indkon"));
     q.where.clear();
     q.order.clear();
     QCOMPARE(SqlWherePart(q), QString());

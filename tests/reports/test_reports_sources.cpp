@@ -32,6 +32,7 @@ private slots:
     void vatTotals_data();
     void vatTotals();
     void smallQueries();
+    void storedCurrencyValues();
 };
 
 namespace {
@@ -87,13 +88,14 @@ struct World {
         exec(QStringLiteral(
             "INSERT INTO swrsp (Indrsp, nazwa, PodstawaVAT, SposobVAT, Stopka) VALUES "
             "(1, 'Krajowa', 'NETTO', 'POZYCJA', 'Dziękujemy'), (2, 'Stopka', 'NETTO', 'STOPKA', "
-            "'')"));
+            "''), (3, 'Drobne', 'NETTO', 'POZYCJA', '')"));
         exec(QStringLiteral("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu) VALUES (1, 'Przelew', "
                             "0), (2, 'Gotówka', -1)"));
         exec(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Hurt'), (2, 'Detal')"));
         exec(QStringLiteral(
             "INSERT INTO swkon (Indkon, symbol, nazwa, Indgko, Aktywny) VALUES "
-            "(1, 'KOW', 'Kowal', 1, -1), (2, 'NOW', 'Nowak', 2, -1), (3, 'ZAB', 'Żabka', 2, 0)"));
+            "(1, 'KOW', 'Kowal', 1, -1), (2, 'NOW', 'Nowak', 2, -1), (3, 'ZAB', 'Żabka', 2, 0), "
+            "(4, 'LAK', 'Łąka', 1, -1)"));
         exec(
             QStringLiteral("INSERT INTO swpko (Indkon, Imie, nazwisko) VALUES (1, 'Jan', 'Kowal'), "
                            "(1, 'Anna', 'Kowal')"));
@@ -102,7 +104,8 @@ struct World {
             "(2, 'Usługi', 'Usługi')"));
         exec(QStringLiteral(
             "INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr) VALUES (1, 'SR', 'Śruba', 1), "
-            "(2, 'MON', 'Montaż', 2)"));
+            "(2, 'MON', 'Montaż', 2), (3, 'POD', 'Podkładka', 1), (4, 'USL', 'Usługa', 2), "
+            "(5, 'SZK', 'Szkolenie', 2)"));
         exec(QStringLiteral("INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES ('23', '23%', 23), "
                             "('8', '8%', 8), ('5', '5%', 5), ('zw', 'zw.', 0)"));
         exec(QStringLiteral(
@@ -133,6 +136,23 @@ struct World {
         line(1, "1/2011", 1, 0, 1, "23", "A1", 1, 60.00, 60.00, 13.80);
         line(1, "1/2011", 2, 0, 2, "8", nullptr, 1, 20.00, 20.00, 1.60);
         line(2, "5/2024", 1, 0, 2, "8", nullptr, 1, 6.48, 6.48, 0.52);
+
+        // A pro-forma of September in register 1: an offer, in no sum of sales; and one in a
+        // register that issues nothing but pro-formas.
+        doc(1, "P/1", "FPRO", "2024-09-15", 9, 2024, 2, 984.00, 0, 1);
+        line(1, "P/1", 1, 0, 1, "23", "A1", 1, 800.00, 800.00, 184.00);
+        exec(QStringLiteral("INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT) "
+                            "VALUES (4, 'Oferty', 'FPRO', 'NETTO', 'POZYCJA')"));
+        doc(4, "P/2", "FPRO", "2024-09-16", 9, 2024, 1, 123.00, 0, 1);
+        line(4, "P/2", 1, 0, 1, "23", nullptr, 1, 100.00, 100.00, 23.00);
+        // Register 3: ten lines of 3 × 0,0050 zł, each stored at 0,02 (the line's value rounded
+        // to the grosz), and three names of the Polish alphabet's order (Ś between S and T).
+        doc(3, "3/2024", "FVAT", "2024-09-12", 9, 2024, 4, 3.89, 0, 1);
+        for (int pos = 1; pos <= 10; ++pos)
+            line(3, "3/2024", pos, 0, 3, "23", nullptr, 3, 0.005, 0.02, 0.00);
+        line(3, "3/2024", 11, 0, 4, "23", nullptr, 1, 1.00, 1.00, 0.23);
+        line(3, "3/2024", 12, 0, 1, "23", nullptr, 1, 1.00, 1.00, 0.23);
+        line(3, "3/2024", 13, 0, 5, "23", nullptr, 1, 1.00, 1.00, 0.23);
     }
     void doc(int reg, const char *number, const char *kind, const char *date, int month, int year,
         int kon, double gross, double paid, const QVariant &fpl)
@@ -288,20 +308,21 @@ void TestReportsSources::listPrintOuts_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("description");
 
-    // The list shows active contractors or group 1 ("Or" filter), by name descending.
-    QTest::newRow("contractor list: the list's rows")
+    // The list shows active contractors or group 1 ("Or" filter), by name descending in the
+    // Polish order the list window shows: Nowak, Łąka, Kowal (Ł after L, not after every letter).
+    QTest::newRow("contractor list: the list's rows in the list's Polish order")
         << "rapSWKON1"
-        << "Z" << QStringList { "NOW", "KOW" } << " Aktywni";
+        << "Z" << QStringList { "NOW", "LAK", "KOW" } << " Aktywni";
     QTest::newRow("envelope, the row under the cursor") << "rapKOKON1"
                                                         << "Z" << QStringList { "KOW" } << "-";
     QTest::newRow("envelope, every row") << "rapKOKON1"
-                                         << "W" << QStringList { "NOW", "KOW" } << "-";
+                                         << "W" << QStringList { "NOW", "LAK", "KOW" } << "-";
     QTest::newRow("business cards: one per contact person")
         << "rapWIKON2"
         << "Z" << QStringList { "KOW|Jan", "KOW|Anna" } << "Aktywni";
     QTest::newRow("business cards of the whole list")
         << "rapWIKON1"
-        << "W" << QStringList { "NOW|", "KOW|Jan", "KOW|Anna" } << "Aktywni";
+        << "W" << QStringList { "NOW|", "LAK|", "KOW|Jan", "KOW|Anna" } << "Aktywni";
     QTest::newRow("an unknown template has no source") << "rapSWKON9"
                                                        << "Z" << QStringList() << "-";
 }
@@ -440,12 +461,45 @@ void TestReportsSources::salesReports_data()
         << "GRPRO"
         << "rapGRPRO1" << reg1 << QStringList { "Liczba", "Symbol", "WartNetto$" }
         << QStringList { "7|SR|166.26", "2|MON|66.30" };
-    QTest::newRow("O by contractor, ascending")
+    // Every register: Łąka between Kowal and Nowak; Nowak's pro-forma (800,00) is no sale.
+    QTest::newRow("O by contractor, ascending in the Polish order, without the pro-forma")
         << "GRKON"
         << "rapGRKON1"
         << QVariantMap { { "Sortuj wg kolumny", "3" }, { "Porządek sortowania", "ASC" } }
         << QStringList { "Symbol", "Liczba", "WartNetto$" }
-        << QStringList { "KOW|7|170.00", "NOW|2|62.56", "ZAB|1|6.48" };
+        << QStringList { "KOW|7|170.00", "LAK|13|3.20", "NOW|2|62.56", "ZAB|1|6.48" };
+    // The pro-forma register prints its own documents by asking for the kind.
+    QTest::newRow("G asked for pro-formas lists them")
+        << "SPDOK"
+        << "rapFADOK2" << QVariantMap { { "Rejestr", 1 }, { "Dokument", "FPRO" } }
+        << QStringList { "Numer" } << QStringList { "P/1" };
+    QTest::newRow("G of a register of pro-formas only lists them")
+        << "SPDOK"
+        << "rapFADOK2" << QVariantMap { { "Rejestr", 4 } } << QStringList { "Numer" }
+        << QStringList { "P/2" };
+    QTest::newRow("G of a register of sales leaves its pro-formas out")
+        << "SPDOK"
+        << "rapFADOK2"
+        << QVariantMap { { "Rejestr", 1 }, { "Od daty", "01.09.2024" }, { "Do daty", "30.09.2024" } }
+        << QStringList { "Numer" } << QStringList { "9/2024", "10/2024" };
+    // A report adds up the stored, rounded line values: ten lines of 3 × 0,0050 stored at 0,02
+    // are 0,20 (not 0,15); names in the Polish order, descending: Usługa, Śruba, Szkolenie.
+    QTest::newRow("N sums the stored values, names in the Polish order")
+        << "GRPRO"
+        << "rapGRPRO1" << QVariantMap { { "Rejestr", 3 } }
+        << QStringList { "Nazwa", "Liczba", "WartNetto$", "WartBrutto$" }
+        << QStringList { "Usługa|1|1.00|1.23", "Śruba|1|1.00|1.23", "Szkolenie|1|1.00|1.23",
+               "Podkładka|10|0.20|0.20" };
+    QTest::newRow("J prints the stored line values")
+        << "SPPRO"
+        << "rapSPPRO1" << QVariantMap { { "Rejestr", 3 }, { "Produkt", 3 } }
+        << QStringList { "WartNetto$", "WartBrutto$" } << QStringList(10, "0.02|0.02");
+    QTest::newRow("K prints the stored line values")
+        << "SPWYR"
+        << "rapSPWYR1" << QVariantMap { { "Rejestr", 3 }, { "Od daty", "01.09.2024" } }
+        << QStringList { "Pozycja", "WartNetto$" }
+        << QStringList { "1|0.02", "2|0.02", "3|0.02", "4|0.02", "5|0.02", "6|0.02", "7|0.02",
+               "8|0.02", "9|0.02", "10|0.02", "11|1.00", "12|1.00", "13|1.00" };
 }
 
 void TestReportsSources::salesReports()
@@ -494,6 +548,19 @@ void TestReportsSources::accountingNote()
             { QStringLiteral("Miesiąc"), QStringLiteral("11.2024") } });
     QVERIFY(w.rows(nov, { "Rodzaj", "Rejestr", "Nazwa" })
                 .contains(QStringLiteral(" Sprzedaż wg wyróżników|M1|")));
+
+    // September's pro-forma of 800,00 net is no sale: neither the note nor its sums count it.
+    const RepSource sep = w.source(QStringLiteral("SPNOT"), QStringLiteral("rapSPNOT1"),
+        { { QStringLiteral("Rejestr"), 1 },
+            { QStringLiteral("Miesiąc"), QStringLiteral("9.2024") } });
+    QCOMPARE(w.rows(sep, { "Rodzaj", "Rejestr", "SumaNetto$" }).first(),
+        QStringLiteral(" Sprzedaż wg rejestrów|1|146.30"));
+    RepNoteTotals sums;
+    QString note;
+    RepNoteSums(BaseDatabase, QStringLiteral("razem"), 1, QStringLiteral("9.2024"), sums, note);
+    QCOMPARE(sums.gross.value<vtext::Currency>().toString(), QStringLiteral("173,00"));
+    RepNoteSums(BaseDatabase, QStringLiteral("towary"), 1, QStringLiteral("9.2024"), sums, note);
+    QCOMPARE(sums.net.value<vtext::Currency>().toString(), QStringLiteral("100,00"));
 }
 
 void TestReportsSources::refusedParameter()
@@ -624,6 +691,38 @@ void TestReportsSources::smallQueries()
     QVERIFY(note.startsWith(
         QStringLiteral("Uwaga: Podatek VAT w dokumentach rejestru obliczny jest w stopce "
                        "dokumentu.  Kwota VAT oraz Wartość brutto nie są obliczne")));
+}
+
+void TestReportsSources::storedCurrencyValues()
+{
+    // An intra-Community supply in euros: ten lines of 3 × 0,0050 EUR, each stored at 0,02. The
+    // print-out's line values and the total in words are the stored ones: 0,20, not 0,15.
+    World w;
+    w.doc(3, "W/1", "FWDT", "2024-09-13", 9, 2024, 1, 0.86, 0, 1);
+    for (int pos = 1; pos <= 10; ++pos)
+        w.line(3, "W/1", pos, 0, 3, "zw", nullptr, 3, 0.0215, 0.09, 0.00);
+    w.exec(QStringLiteral("UPDATE fapoz SET Cenawal = 0.005, NettoWal = 0.02, BruttoWal = 0.02 "
+                          "WHERE Indrsp = 3 And Numer = 'W/1'"));
+    w.exec(QStringLiteral(
+        "UPDATE fadok SET Indwal = 'EUR', WartBruttoWal = 0.2 WHERE Indrsp = 3 And Numer = 'W/1'"));
+    w.dlg->ParRap[0] = 3;
+    w.dlg->ParRap[1] = QStringLiteral("W/1");
+    w.dlg->ParRap[2] = QStringLiteral("FWDT");
+    w.dlg->ParRap[3] = QStringLiteral("NETTO");
+    const RepSource src = w.source(QStringLiteral("DOKNP"), QStringLiteral("rapDOKWD1"), {});
+    QCOMPARE(w.rows(src, { "WartWal$" }), QStringList(10, QStringLiteral("0.02")));
+    QCOMPARE(RepCurrencyTotal(BaseDatabase, 3, QStringLiteral("W/1")).toString(),
+        QStringLiteral("0,20"));
+    // A file of an earlier version: no total in the header, the lines' stored values count; a
+    // line without one counts as quantity × price.
+    w.exec(QStringLiteral(
+        "UPDATE fadok SET WartBruttoWal = NULL WHERE Indrsp = 3 And Numer = 'W/1'"));
+    QCOMPARE(RepCurrencyTotal(BaseDatabase, 3, QStringLiteral("W/1")).toString(),
+        QStringLiteral("0,20"));
+    w.exec(QStringLiteral("UPDATE fapoz SET NettoWal = NULL, BruttoWal = NULL WHERE Indrsp = 3 "
+                          "And Numer = 'W/1' And Pozycja = 1"));
+    QCOMPARE(RepCurrencyTotal(BaseDatabase, 3, QStringLiteral("W/1")),
+        vtext::Currency::fromRaw(1950));
 }
 
 QTEST_MAIN(TestReportsSources)
