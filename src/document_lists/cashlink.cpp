@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -217,21 +218,13 @@ KasaRejestr KasaRejestrBiezacy()
 
 namespace {
 
-// num / den to a whole number, halves to even (both of one sign or not); 0 for den 0.
-qint64 divideHalfEven(__int128 num, __int128 den)
+// num / den in grosz, halves to even, as a Currency (ten-thousandths); saturates where a
+// Currency ends.
+Currency groszHalfEven(__int128 num, __int128 den)
 {
-    if (den == 0)
-        return 0;
-    const bool negative = (num < 0) != (den < 0);
-    const __int128 a = num < 0 ? -num : num;
-    const __int128 b = den < 0 ? -den : den;
-    __int128 q = a / b;
-    const __int128 twice = (a % b) * 2;
-    if (twice > b || (twice == b && (q & 1)))
-        ++q;
-    if (q > std::numeric_limits<qint64>::max() / 100)
-        q = std::numeric_limits<qint64>::max() / 100;
-    return qint64(negative ? -q : q);
+    constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / 100;
+    const qint64 grosz = salesdoc::divideRounded(num, den, salesdoc::Halves::ToEven);
+    return Currency::fromRaw(std::clamp(grosz, -kLimit, kLimit) * 100);
 }
 
 // The exchange rate at the four decimals its box keeps; 0 for none.
@@ -248,7 +241,7 @@ std::optional<Currency> KwotaWWalucie(Currency zlote, double kurs)
     if (k <= Currency())
         return std::nullopt;
     // zlote [1e-4] / kurs [1e-4] in grosz: × 100
-    return Currency::fromRaw(divideHalfEven(__int128(zlote.raw()) * 100, k.raw()) * 100);
+    return groszHalfEven(__int128(zlote.raw()) * 100, k.raw());
 }
 
 std::optional<Currency> KwotaWZlotych(Currency kwota, double kurs)
@@ -257,8 +250,7 @@ std::optional<Currency> KwotaWZlotych(Currency kwota, double kurs)
     if (k <= Currency())
         return std::nullopt;
     // kwota [1e-4] × kurs [1e-4] in grosz: ÷ 10^6
-    return Currency::fromRaw(
-        divideHalfEven(__int128(kwota.raw()) * k.raw(), __int128(1000000)) * 100);
+    return groszHalfEven(__int128(kwota.raw()) * k.raw(), __int128(1000000));
 }
 
 std::optional<Currency> KwotaKasy(const CashDocumentArgs &a, const QString &walutaKasy)

@@ -19,26 +19,6 @@ bool isGroupBlank(QChar c)
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
-// num / den rounded to a whole number, halves away from zero; saturates at qint64's ends.
-qint64 divideHalfAway(__int128 num, __int128 den)
-{
-    if (den == 0)
-        return 0;
-    const bool negative = (num < 0) != (den < 0);
-    const __int128 a = num < 0 ? -num : num;
-    const __int128 b = den < 0 ? -den : den;
-    __int128 q = a / b;
-    if ((a % b) * 2 >= b)
-        ++q;
-    if (negative)
-        q = -q;
-    if (q > std::numeric_limits<qint64>::max())
-        return std::numeric_limits<qint64>::max();
-    if (q < std::numeric_limits<qint64>::min())
-        return std::numeric_limits<qint64>::min();
-    return qint64(q);
-}
-
 // A number of grosz as a Currency (ten-thousandths), saturating.
 vtext::Currency fromGrosz(qint64 grosz)
 {
@@ -91,6 +71,26 @@ QString formatAmount(vtext::Currency amount)
 QString formatAmount(double amount)
 {
     return vtext::formatNumber(amount, kAmountPattern);
+}
+
+qint64 divideRounded(__int128 num, __int128 den, Halves halves)
+{
+    if (den == 0)
+        return 0;
+    const bool negative = (num < 0) != (den < 0);
+    const __int128 a = num < 0 ? -num : num;
+    const __int128 b = den < 0 ? -den : den;
+    __int128 q = a / b;
+    const __int128 twice = (a % b) * 2;
+    if (twice > b || (twice == b && (halves == Halves::AwayFromZero || (q & 1))))
+        ++q;
+    if (negative)
+        q = -q;
+    if (q > std::numeric_limits<qint64>::max())
+        return std::numeric_limits<qint64>::max();
+    if (q < std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::min();
+    return qint64(q);
 }
 
 QString formatPrice(vtext::Currency price)
@@ -168,7 +168,7 @@ vtext::Currency vatFromNet(vtext::Currency net, vtext::Currency ratePercent)
 {
     // net [1e-4] × rate [1e-4] / 100 → grosz: divide by 10^8
     const __int128 num = __int128(net.raw()) * ratePercent.raw();
-    return fromGrosz(divideHalfAway(num, __int128(100000000)));
+    return fromGrosz(divideRounded(num, __int128(100000000), Halves::AwayFromZero));
 }
 
 vtext::Currency vatFromGross(vtext::Currency gross, vtext::Currency ratePercent)
@@ -178,7 +178,7 @@ vtext::Currency vatFromGross(vtext::Currency gross, vtext::Currency ratePercent)
     if (den == 0)
         return {};
     const __int128 num = __int128(gross.raw()) * ratePercent.raw();
-    return fromGrosz(divideHalfAway(num, den));
+    return fromGrosz(divideRounded(num, den, Halves::AwayFromZero));
 }
 
 } // namespace salesdoc

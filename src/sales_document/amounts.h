@@ -106,6 +106,11 @@ std::optional<double> parseQuantity(QStringView text);
 // any case. A lower-case "pln" is not recognised and counts as a foreign currency.
 bool homeCurrency(const QString &code);
 
+// num / den rounded to a whole number, halves away from zero or to the even neighbour; 0 for a
+// den of 0; saturates at qint64's ends. The exact division behind every amount computed here.
+enum class Halves { AwayFromZero, ToEven };
+qint64 divideRounded(__int128 num, __int128 den, Halves halves);
+
 // The VAT rate of swvat.wartosc (a percentage held as a single-precision number) as the exact
 // decimal it stands for, at four decimals: 23 -> 23.0000; a float 0.1 -> 0.1000.
 vtext::Currency rateFromDouble(double percent);
