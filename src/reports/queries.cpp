@@ -240,7 +240,7 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
             "SELECT sum(fapoz.WartNetto), sum(fapoz.WartVAT), sum(fapoz.WartBrutto) FROM fapoz, "
             "swpro, swgpr WHERE fapoz.Miesiac = ? And fapoz.rok = ? And fapoz.indpro = "
             "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ? And "
-            "upper(ifnull(fapoz.Inddok, '')) <> 'FPRO'");
+            "fapoz.Inddok IS NOT 'FPRO'");
         params << (goods ? QStringLiteral("Towary") : QStringLiteral("Usługi"));
         if (reg > 0)
             sql += QStringLiteral(" And fapoz.indrsp = ?");
@@ -248,7 +248,7 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
         sql = QStringLiteral(
             "SELECT sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto) "
             "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
-            "upper(ifnull(fadok.Inddok, '')) <> 'FPRO'");
+            "fadok.Inddok IS NOT 'FPRO'");
         if (reg > 0)
             sql += QStringLiteral(" And fadok.indrsp = ?");
     }

@@ -406,9 +406,9 @@ bool proFormaRegister(const RepParamQuery &pq)
 
 RepCondition notProForma(const QString &table)
 {
-    // A document without a kind stays in; the kind codes are written in capitals.
-    return { QStringLiteral("upper(ifnull(%1.Inddok, ''))").arg(table), QStringLiteral("<>"),
-        QStringLiteral("FPRO") };
+    // A document without a kind stays in ("IS NOT" is true for Null); the kind codes are written
+    // in capitals. A plain comparison keeps the line reports' speed.
+    return { table + QStringLiteral(".Inddok"), QStringLiteral("IS NOT"), QStringLiteral("FPRO") };
 }
 
 const QString kPolish = QStringLiteral(" COLLATE POLISH");
