@@ -1,3 +1,3 @@
 # Tests of the report designs and their fields.
 velonis_add_test(test_reports_designs SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reports_designs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h DEPS velonis_reports velonis_uitest)
+  ${CMAKE_CURRENT_LIST_DIR}/designworld.h ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h DEPS velonis_reports velonis_uitest)
