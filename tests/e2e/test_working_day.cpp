@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -405,13 +406,25 @@ void TestWorkingDay::exportRegister(World &w)
     }
     click(dlg, "cmdAnuluj");
 
-    // Both files hold the month's documents of the register, ours among them with the amounts
-    // worked out above.
-    const int documents = BaseDatabase
-                              .scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = 1 "
-                                                     "AND Miesiac = ? AND Rok = ?"),
-                                  { today.month(), today.year() })
-                              .toInt();
+    // Both files hold the month's documents of the register, each once in a row of its own, ours
+    // among them with the amounts worked out above, and the register's total after them.
+    QStringList documents;
+    double sums[3] = {};
+    {
+        auto rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT Inddok || ' ' || Numer, WartNetto, WartVAT, WartBrutto FROM "
+                           "fadok WHERE Indrsp = 1 AND Miesiac = ? AND Rok = ?"),
+            { today.month(), today.year() });
+        for (; !rs.eof(); rs.moveNext()) {
+            documents << rs.value(0).toString();
+            for (int i = 0; i < 3; ++i)
+                sums[i] += rs.value(i + 1).toDouble();
+        }
+    }
+    documents.sort();
+    QStringList total { QStringLiteral("Razem") };
+    for (double sum : sums)
+        total << QString::number(sum, 'f', 2);
     const auto amount = [](QString text) { return text.replace(u',', u'.'); };
     const QStringList invoice { QStringLiteral("FVAT ") + w.number, amount(kNet), amount(kVat),
         amount(kGross) };
@@ -424,7 +437,18 @@ void TestWorkingDay::exportRegister(World &w)
             qInfo("LibreOffice (soffice) is not installed: the workbook is not read back");
             continue;
         }
-        QCOMPARE(rows->size(), documents);
+        QStringList listed;
+        QList<QStringList> totals;
+        for (const QStringList &r : *rows) {
+            if (!r.isEmpty() && documents.contains(r.first()))
+                listed << r.first();
+            const QStringList filled = r.filter(QRegularExpression(QStringLiteral("\\S")));
+            if (filled.value(0) == total.first())
+                totals << filled;
+        }
+        listed.sort();
+        QCOMPARE(listed, documents);
+        QCOMPARE(totals, QList<QStringList> { total });
         QList<QStringList> ours;
         for (const QStringList &r : *rows)
             if (r.size() >= 4 && (r.first() == invoice.first() || r.first() == correction.first()))

@@ -2,8 +2,10 @@
 // Export of a laid-out report to a file, by the format codes the export dialog offers: PDF,
 // character-separated and tab-separated data, DIF, MS-DOS text, three kinds of HTML, RTF (also
 // under a .doc name) and one Excel 97 workbook for the three Excel entries. The writers read the
-// PageModel: "rows" are the printed group-header, details and group-footer bands, their cells the
-// bands' text objects from left to right with the typed value behind each text.
+// PageModel. The page formats (PDF, HTML, RTF, text) write the pages as printed; the data formats
+// write rows (exportTable): every printed text of every band, report header and footer with
+// their totals included, the page header once and page footers where they carry a total, never
+// a page number; the cells are the texts from left to right with the typed value behind each.
 //
 // Every file of one export is written under a temporary name in the target folder and renamed
 // onto its name only when all of them are complete, so a failed export leaves no temporary file
@@ -109,7 +111,7 @@ void setExportWriteFault(ExportWriteFault fault);
 // ---- the single writers (all throw OutputFailed) ---------------------------------------------
 
 // The rows of the report as the data formats see them (shared by the text, DIF and Excel
-// writers).
+// writers). A row holds at most one cell per column, its cells in column order.
 struct ExportCell {
     int column = 0; // index into ExportTable::columnLefts
     QString text; // as printed
@@ -121,15 +123,31 @@ struct ExportRow {
     SectionKind band = SectionKind::Details;
     QString section;
     std::vector<ExportCell> cells; // left to right
+    bool lastOfBand = true; // false where the band goes on in the next row
 };
 struct ExportTable {
-    std::vector<int> columnLefts; // the distinct left edges of the cells, ascending
-    std::vector<int> columnWidths; // twips, the widest cell that starts there
-    QStringList headings; // the page header's texts over the columns (may be shorter)
+    // the left edges of the columns, ascending: a text belongs to the last column starting at
+    // or left of it, and columns start more than 100 twips apart
+    std::vector<int> columnLefts;
+    std::vector<int> columnWidths; // twips: the widest text, at most up to the next column
     std::vector<ExportRow> rows;
 };
-// tabular: one row per band; otherwise one row per printed line of a band.
-ExportTable exportTable(const PageModel &model, bool tabular = true);
+// Where a band's texts stand one above another in one column (a document's title, number and
+// buyer at one left edge), the shape decides how they become rows. Texts side by side that fall
+// into one column share a cell, joined by a blank.
+enum class ExportShape {
+    // A band is one row until a printed line puts a text into a column the row already holds;
+    // that line starts the next row. Formats with no cell that holds a line break.
+    Rows,
+    // One row per band (a record in one row): texts stacked in one column share a cell, joined
+    // by a line break.
+    Records,
+    // One row per printed line of a band.
+    Lines,
+};
+// pageHeaders false leaves the page header out (Excel without its column headings).
+ExportTable exportTable(
+    const PageModel &model, ExportShape shape = ExportShape::Rows, bool pageHeaders = true);
 
 QByteArray delimitedText(const PageModel &model, const ExportOptions &options);
 QByteArray difText(const PageModel &model, const ExportOptions &options);

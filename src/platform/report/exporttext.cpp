@@ -16,11 +16,9 @@ namespace report {
 
 namespace {
 
-bool isBand(SectionKind k)
-{
-    return k == SectionKind::GroupHeader || k == SectionKind::Details
-        || k == SectionKind::GroupFooter;
-}
+// Left edges this close stand in one column: a design puts a column's heading a little left of
+// its values (20 twips in ours), and the data formats want them under one another.
+constexpr int kColumnTolerance = 100;
 
 struct RawCell {
     QString object;
@@ -30,12 +28,15 @@ struct RawCell {
     QString text;
     QVariant value;
     bool bold = false;
+    int column = 0;
 };
 
 struct RawBand {
     SectionKind kind = SectionKind::Details;
     QString section;
     std::vector<RawCell> cells;
+    bool summary = false; // carries a total
+    int page = 0;
 };
 
 const QString kCrlf = QStringLiteral("\r\n");
@@ -114,30 +115,38 @@ CellKind kindOf(const ExportCell &cell)
 
 using namespace exportdetail;
 
-ExportTable exportTable(const PageModel &model, bool tabular)
+namespace {
+
+// The printed bands of the report with their texts, page by page in the order they stand. Page
+// numbers are left out; a page header counts on the first page and a page footer on the last
+// (elsewhere they repeat those), either of them on any page where it carries a total.
+std::vector<RawBand> printedBands(const PageModel &model, bool pageHeaders)
 {
     std::vector<RawBand> bands;
-    QString lastSection;
-    int lastRecord = -1;
-    int lastPage = -1;
-    std::map<int, int> widths; // left -> widest
-    for (int p = 0; p < model.pageCount(); ++p) {
+    const int last = model.pageCount() - 1;
+    for (int p = 0; p <= last; ++p) {
+        const size_t firstOfPage = bands.size();
+        const PageItem *previous = nullptr;
         for (const PageItem &it : model.pages[size_t(p)].items) {
-            if (it.kind != ItemKind::Text || !isBand(it.sectionKind))
+            if (it.kind != ItemKind::Text || it.text.isEmpty() || it.pageNumber)
                 continue;
-            if (bands.empty() || it.section != lastSection || it.record != lastRecord
-                || p != lastPage) {
-                bands.push_back({ it.sectionKind, it.section, {} });
-                lastSection = it.section;
-                lastRecord = it.record;
-                lastPage = p;
+            if (!pageHeaders && it.sectionKind == SectionKind::PageHeader)
+                continue;
+            if (bands.size() == firstOfPage || it.section != previous->section
+                || it.record != previous->record) {
+                bands.push_back({ it.sectionKind, it.section, {}, false, p });
             }
-            std::vector<RawCell> &cells = bands.back().cells;
-            auto same = std::find_if(cells.begin(), cells.end(),
-                [&](const RawCell &c) { return !it.object.isEmpty() && c.object == it.object; });
-            if (same != cells.end() && it.part > 0) {
-                same->text += u' ' + it.text; // a wrapped text continues
-                continue;
+            previous = &it;
+            RawBand &band = bands.back();
+            band.summary = band.summary || it.summary;
+            std::vector<RawCell> &cells = band.cells;
+            if (it.part > 0 && !it.object.isEmpty()) {
+                auto same = std::find_if(cells.rbegin(), cells.rend(),
+                    [&](const RawCell &c) { return c.object == it.object; });
+                if (same != cells.rend()) {
+                    same->text += u' ' + it.text; // a wrapped text continues
+                    continue;
+                }
             }
             RawCell c;
             c.object = it.object;
@@ -148,59 +157,111 @@ ExportTable exportTable(const PageModel &model, bool tabular)
             c.value = it.value;
             c.bold = it.font >= 0 && size_t(it.font) < model.fonts.size()
                 && model.fonts[size_t(it.font)].bold();
-            cells.push_back(c);
+            cells.push_back(std::move(c));
         }
     }
+    std::erase_if(bands, [last](const RawBand &b) {
+        if (b.kind == SectionKind::PageHeader)
+            return b.page > 0 && !b.summary;
+        if (b.kind == SectionKind::PageFooter)
+            return b.page < last && !b.summary;
+        return false;
+    });
+    return bands;
+}
+
+// Two texts in one cell, in reading order: a blank between texts on one printed line, a line
+// break between lines. The cell is a plain text from then on.
+void join(ExportCell &cell, const RawCell &next, bool sameLine)
+{
+    cell.text += (sameLine ? u' ' : u'\n') + next.text;
+    cell.value = QVariant();
+    cell.width = std::max(cell.width, next.width);
+}
+
+} // namespace
+
+ExportTable exportTable(const PageModel &model, ExportShape shape, bool pageHeaders)
+{
+    std::vector<RawBand> bands = printedBands(model, pageHeaders);
+
+    // the columns: left edges within the tolerance of a column's first edge belong to it
+    std::vector<int> lefts;
     for (const RawBand &b : bands)
         for (const RawCell &c : b.cells)
-            widths[c.left] = std::max(widths[c.left], c.width);
-
+            lefts.push_back(c.left);
+    std::sort(lefts.begin(), lefts.end());
+    lefts.erase(std::unique(lefts.begin(), lefts.end()), lefts.end());
     ExportTable table;
-    std::map<int, int> columnOf;
-    for (const auto &[left, width] : widths) {
-        columnOf[left] = int(table.columnLefts.size());
-        table.columnLefts.push_back(left);
-        table.columnWidths.push_back(width);
-    }
-    const auto nearestColumn = [&](int left) {
-        int best = 0;
-        for (size_t i = 0; i < table.columnLefts.size(); ++i)
-            if (std::abs(table.columnLefts[i] - left)
-                < std::abs(table.columnLefts[size_t(best)] - left))
-                best = int(i);
-        return best;
+    for (int left : lefts)
+        if (table.columnLefts.empty() || left - table.columnLefts.back() > kColumnTolerance)
+            table.columnLefts.push_back(left);
+    table.columnWidths.assign(table.columnLefts.size(), 0);
+    const auto columnOf = [&](int left) {
+        const auto next = std::upper_bound(table.columnLefts.begin(), table.columnLefts.end(), left);
+        return int(next - table.columnLefts.begin()) - 1;
     };
-    if (model.pageCount() > 0 && !table.columnLefts.empty()) {
-        for (const PageItem &it : model.pages.front().items) {
-            if (it.kind != ItemKind::Text || it.sectionKind != SectionKind::PageHeader
-                || isNumeric(it.value) || isDateLike(it.value))
-                continue;
-            const int col = nearestColumn(it.objectWidth > 0 ? it.objectLeft : it.rect.left());
-            while (table.headings.size() <= col)
-                table.headings << QString();
-            if (table.headings[col].isEmpty())
-                table.headings[col] = it.text;
-            else
-                table.headings[col] += u' ' + it.text;
+    for (RawBand &b : bands) {
+        for (RawCell &c : b.cells) {
+            c.column = columnOf(c.left);
+            int &width = table.columnWidths[size_t(c.column)];
+            width = std::max(width, c.width + c.left - table.columnLefts[size_t(c.column)]);
         }
     }
+    // a column shows what fits before the next one; a longer text runs over empty cells
+    for (size_t i = 0; i + 1 < table.columnLefts.size(); ++i)
+        table.columnWidths[i]
+            = std::min(table.columnWidths[i], table.columnLefts[i + 1] - table.columnLefts[i]);
+
     for (RawBand &b : bands) {
+        // reading order: printed lines from the top, each from the left
         std::stable_sort(b.cells.begin(), b.cells.end(), [](const RawCell &x, const RawCell &y) {
             return x.top != y.top ? x.top < y.top : x.left < y.left;
         });
         ExportRow row { b.kind, b.section, {} };
-        int top = b.cells.empty() ? 0 : b.cells.front().top;
-        for (const RawCell &c : b.cells) {
-            if (!tabular && c.top != top && !row.cells.empty()) {
-                table.rows.push_back(std::move(row));
-                row = ExportRow { b.kind, b.section, {} };
+        std::vector<int> tops; // of the lowest text in each of the row's cells
+        const auto cellAt = [&](int column) {
+            return std::find_if(row.cells.begin(), row.cells.end(),
+                [column](const ExportCell &c) { return c.column == column; });
+        };
+        const auto finish = [&] {
+            std::stable_sort(row.cells.begin(), row.cells.end(),
+                [](const ExportCell &x, const ExportCell &y) { return x.column < y.column; });
+            row.lastOfBand = false;
+            table.rows.push_back(std::move(row));
+            row = ExportRow { b.kind, b.section, {} };
+            tops.clear();
+        };
+        for (size_t at = 0; at < b.cells.size();) {
+            size_t end = at;
+            while (end < b.cells.size() && b.cells[end].top == b.cells[at].top)
+                ++end;
+            // a printed line that would put a text into a column this row already holds
+            // starts a new row (rows of their own); in the other shapes it joins the cell
+            bool clash = false;
+            for (size_t k = at; k < end && !clash; ++k)
+                clash = cellAt(b.cells[k].column) != row.cells.end();
+            if (!row.cells.empty()
+                && (shape == ExportShape::Lines || (shape == ExportShape::Rows && clash)))
+                finish();
+            for (size_t k = at; k < end; ++k) {
+                const RawCell &c = b.cells[k];
+                const auto taken = cellAt(c.column);
+                if (taken != row.cells.end()) {
+                    const size_t i = size_t(taken - row.cells.begin());
+                    join(*taken, c, tops[i] == c.top);
+                    tops[i] = c.top;
+                } else {
+                    row.cells.push_back({ c.column, c.text, c.value, c.width, c.bold });
+                    tops.push_back(c.top);
+                }
             }
-            top = c.top;
-            row.cells.push_back({ columnOf[c.left], c.text, c.value, c.width, c.bold });
+            at = end;
         }
-        std::stable_sort(row.cells.begin(), row.cells.end(),
-            [](const ExportCell &x, const ExportCell &y) { return x.column < y.column; });
-        table.rows.push_back(std::move(row));
+        if (!row.cells.empty()) {
+            finish();
+            table.rows.back().lastOfBand = true;
+        }
     }
     return table;
 }
@@ -212,7 +273,7 @@ QByteArray delimitedText(const PageModel &model, const ExportOptions &o)
     const QString field = tab ? QStringLiteral("\t") : o.CharFieldDelimiter;
     const QString delimiter = code == fmt::TabSeparatedText ? QString() : o.CharStringDelimiter;
     const bool asPrinted = code == fmt::CharSeparated || code == fmt::TabSeparatedText;
-    const ExportTable table = exportTable(model, true);
+    const ExportTable table = exportTable(model, ExportShape::Rows);
     QString out;
     for (const ExportRow &row : table.rows) {
         int column = 0;
@@ -242,7 +303,7 @@ QByteArray delimitedText(const PageModel &model, const ExportOptions &o)
 
 QByteArray difText(const PageModel &model, const ExportOptions &o)
 {
-    const ExportTable table = exportTable(model, true);
+    const ExportTable table = exportTable(model, ExportShape::Rows);
     int columns = 0;
     for (const ExportRow &row : table.rows)
         if (!row.cells.empty())

@@ -35,6 +35,8 @@ constexpr quint16 kXfMoney = 16;
 constexpr quint16 kXfDate = 17;
 constexpr quint16 kXfHeading = 18;
 constexpr quint16 kXfDateTime = 19;
+constexpr quint16 kXfWrapped = 20; // a text of several lines
+constexpr quint16 kXfHeadingWrapped = 21;
 
 class Bytes {
 public:
@@ -115,13 +117,13 @@ QByteArray font(bool bold)
     return b.data;
 }
 
-QByteArray xf(quint16 fontIndex, quint16 format, bool style)
+QByteArray xf(quint16 fontIndex, quint16 format, bool style, bool wrap = false)
 {
     Bytes b;
     b.u16(fontIndex);
     b.u16(format);
     b.u16(style ? 0xFFF5 : 0x0001);
-    b.u8(0x20); // bottom aligned
+    b.u8(wrap ? 0x28 : 0x20); // bottom aligned; the text's line breaks shown
     b.u8(0);
     b.u8(0);
     b.u8(style ? 0 : 0xF8);
@@ -190,9 +192,16 @@ struct Cell {
     enum Kind { Text, Number, Formula } kind = Text;
     int string = 0;
     double value = 0;
-    int fromRow = 0; // Formula: SUM over these rows of the cell's column
-    int toRow = 0;
+    int areasAt = 0; // Formula: SUM over these areas (Workbook::m_areas) of the cell's column
+    int areaCount = 0;
 };
+
+// Rows first to last of one column, in the whole table.
+struct Area {
+    int first = 0;
+    int last = 0;
+};
+constexpr int kMaxArguments = 30; // of a worksheet function in Excel 97
 
 class Workbook {
 public:
@@ -213,14 +222,16 @@ public:
         if (column < kMaxColumns)
             m_cells.push_back({ row, column, xfIndex, Cell::Number, 0, v, 0, 0 });
     }
-    void addSum(int row, int column, double v, quint16 xfIndex, int from, int to)
+    void addSum(int row, int column, double v, quint16 xfIndex, const std::vector<Area> &areas)
     {
         if (column >= kMaxColumns)
             return;
         // a range that began on an earlier sheet keeps its value only
-        if (from / kMaxRows != row / kMaxRows)
+        if (areas.empty() || areas.front().first / kMaxRows != row / kMaxRows)
             return addNumber(row, column, v, xfIndex);
-        m_cells.push_back({ row, column, xfIndex, Cell::Formula, 0, v, from, to });
+        m_cells.push_back({ row, column, xfIndex, Cell::Formula, 0, v, int(m_areas.size()),
+            int(areas.size()) });
+        m_areas.insert(m_areas.end(), areas.begin(), areas.end());
     }
     std::vector<int> widths; // 1/256 of a character, per column
 
@@ -261,6 +272,8 @@ public:
         record(globals, 0x00E0, xf(0, 14, false)); // 17 date
         record(globals, 0x00E0, xf(5, 0, false)); // 18 heading, bold
         record(globals, 0x00E0, xf(0, 164, false)); // 19 date and time
+        record(globals, 0x00E0, xf(0, 0, false, true)); // 20 wrapped
+        record(globals, 0x00E0, xf(5, 0, false, true)); // 21 heading, wrapped
         {
             Bytes b;
             b.u16(0x8000);
@@ -343,13 +356,16 @@ public:
                     b.u16(0x0002); // calculate on load
                     b.u32(0);
                     Bytes f;
-                    f.u8(0x25); // area reference
-                    f.u16(quint16(c.fromRow - firstRow));
-                    f.u16(quint16(c.toRow - firstRow));
-                    f.u16(quint16(0xC000 | c.column));
-                    f.u16(quint16(0xC000 | c.column));
+                    for (int k = 0; k < c.areaCount; ++k) {
+                        const Area &a = m_areas[size_t(c.areasAt + k)];
+                        f.u8(0x25); // area reference
+                        f.u16(quint16(a.first - firstRow));
+                        f.u16(quint16(a.last - firstRow));
+                        f.u16(quint16(0xC000 | c.column));
+                        f.u16(quint16(0xC000 | c.column));
+                    }
                     f.u8(0x42); // function with a variable number of arguments
-                    f.u8(1);
+                    f.u8(quint8(c.areaCount));
                     f.u16(4); // SUM
                     b.u16(quint16(f.data.size()));
                     b.data += f.data;
@@ -372,6 +388,7 @@ private:
     QHash<QString, int> m_index;
     quint32 m_total = 0;
     std::vector<Cell> m_cells;
+    std::vector<Area> m_areas;
 };
 
 QByteArray compoundFile(const QByteArray &workbook)
@@ -409,7 +426,11 @@ QByteArray compoundFile(const QByteArray &workbook)
 
 QByteArray xlsWorkbook(const PageModel &model, const ExportOptions &o)
 {
-    const ExportTable table = exportTable(model, o.ExcelUseTabularFormat);
+    // "Tabularyczny": a record in one row; "Jak w raporcie": a row per printed line. Without
+    // column headings the page header stays out.
+    const ExportTable table = exportTable(model,
+        o.ExcelUseTabularFormat ? ExportShape::Records : ExportShape::Lines,
+        o.ExcelTabHasColumnHeadings);
     Workbook wb;
     const size_t columns = table.columnLefts.size();
     const int constant = std::clamp(o.ExcelConstantColumnWidth, 0, 255);
@@ -421,12 +442,6 @@ QByteArray xlsWorkbook(const PageModel &model, const ExportOptions &o)
         wb.widths.push_back(chars * 256);
     }
     int row = 0;
-    if (o.ExcelTabHasColumnHeadings && !table.headings.isEmpty()) {
-        for (int c = 0; c < table.headings.size(); ++c)
-            if (!table.headings.at(c).isEmpty())
-                wb.add(row, c, table.headings.at(c), kXfHeading);
-        ++row;
-    }
     struct Open {
         QString group; // the header's section name
         int firstRow;
@@ -444,9 +459,14 @@ QByteArray xlsWorkbook(const PageModel &model, const ExportOptions &o)
             open.push_back({ r.section, row + 1 });
         for (const ExportCell &c : r.cells) {
             switch (kindOf(c)) {
-            case CellKind::Text:
-                wb.add(row, c.column, c.text);
+            case CellKind::Text: {
+                const bool heading = r.band == SectionKind::PageHeader;
+                const bool lines = c.text.contains(u'\n');
+                wb.add(row, c.column, c.text,
+                    heading ? (lines ? kXfHeadingWrapped : kXfHeading)
+                            : (lines ? kXfWrapped : kXfGeneral));
                 break;
+            }
             case CellKind::Date: {
                 const bool timed = c.value.typeId() == QMetaType::QDateTime
                     && c.value.toDateTime().time() != QTime(0, 0);
@@ -464,19 +484,25 @@ QByteArray xlsWorkbook(const PageModel &model, const ExportOptions &o)
                 }
                 if (r.band == SectionKind::GroupFooter && o.ExcelUseWorksheetFunctions
                     && !open.empty()) {
-                    // a formula only where it gives the printed sum: over details alone, never
-                    // counting an inner subtotal or a repeated header twice
+                    // a formula only where it gives the printed sum: over the group's details,
+                    // leaving out what stands between them (an inner subtotal, a page total, a
+                    // repeated header)
                     const int from = open.back().firstRow;
+                    std::vector<Area> areas;
                     double sum = 0;
-                    bool details = false;
-                    bool others = false;
-                    for (const Numeric &n : column)
-                        if (n.row >= from && n.row < row) {
-                            sum += n.value;
-                            (n.detail ? details : others) = true;
-                        }
-                    if (details && !others && std::fabs(sum - v) < 0.00005) {
-                        wb.addSum(row, c.column, v, style, from, row - 1);
+                    for (auto n = column.rbegin(); n != column.rend() && n->row >= from; ++n) {
+                        if (!n->detail || n->row >= row)
+                            continue;
+                        sum += n->value;
+                        if (!areas.empty() && areas.back().first == n->row + 1)
+                            areas.back().first = n->row;
+                        else
+                            areas.push_back({ n->row, n->row });
+                    }
+                    std::reverse(areas.begin(), areas.end());
+                    if (!areas.empty() && areas.size() <= size_t(kMaxArguments)
+                        && std::fabs(sum - v) < 0.00005) {
+                        wb.addSum(row, c.column, v, style, areas);
                         column.push_back({ row, v, false });
                         break;
                     }
@@ -487,7 +513,7 @@ QByteArray xlsWorkbook(const PageModel &model, const ExportOptions &o)
             }
             }
         }
-        if (r.band == SectionKind::GroupFooter && !open.empty())
+        if (r.band == SectionKind::GroupFooter && r.lastOfBand && !open.empty())
             open.pop_back();
         ++row;
     }

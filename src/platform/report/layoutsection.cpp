@@ -546,6 +546,10 @@ Band Engine::formatSection(int si, int row, bool repeated)
         it.section = sec->name;
         it.object = o.name;
         it.record = row + 1;
+        it.pageNumber = o.kind == ObjectKind::Special
+            && (o.special == SpecialField::PageNumber || o.special == SpecialField::PageCount
+                || o.special == SpecialField::PageNofM);
+        it.summary = o.kind == ObjectKind::Summary;
         return it;
     };
     const auto push = [&](PageItem &&it, int deferred = -1) {

@@ -23,6 +23,10 @@ struct PageItem {
     SectionKind sectionKind = SectionKind::Details;
     LineStyle style = LineStyle::Single; // Line and Box
     bool shadow = false; // Box: casts a drop shadow
+    // Text: what the data exports tell apart. A page number or page count is page furniture
+    // they leave out; a summary is a total they keep wherever its page section stands.
+    bool pageNumber = false;
+    bool summary = false;
     // Runs of one object instance are numbered from 0 (a wrapped text gives one run per line);
     // only part 0 carries the value.
     quint16 part = 0;

@@ -100,6 +100,8 @@ private slots:
     void delimitedRules_data();
     void delimitedRules();
     void difTuples();
+    void stackedTexts_data();
+    void stackedTexts();
     void dosTextCodePage();
     void htmlPagesAndNavigator();
     void rtfPageRange();
@@ -220,29 +222,36 @@ void TestExport::delimitedRules_data()
     QTest::addColumn<bool>("asReport");
     QTest::addColumn<QString>("headerLine");
     QTest::addColumn<QString>("detailLine");
+    QTest::addColumn<QString>("totalLine");
 
     // the first firm's header (its name; its sum of two documents) and first document (Lp,
-    // number, value, running sum)
+    // number, value, running sum); the report's total 20.53 + 41.03 + 61.53 = 123.09, which the
+    // page's total repeats
     QTest::newRow("CSV: quotes doubled, plain numbers")
         << int(fmt::Csv) << ","
         << "\"" << false << "\"Zakład Usług \"\"Łódź\"\" & Syn\",,,20.53"
-        << "1,\"FV 1/1\",10.26,10.26";
+        << "1,\"FV 1/1\",10.26,10.26"
+        << ",,123.09";
     QTest::newRow("CSV: numbers as in the report")
         << int(fmt::Csv) << ";"
         << "'" << true << "'Zakład Usług \"Łódź\" & Syn';;;'20,53'"
-        << "'1';'FV 1/1';'10,26';'10,26'";
+        << "'1';'FV 1/1';'10,26';'10,26'"
+        << ";;'123,09'";
     QTest::newRow("TSV: a tab whatever the option")
         << int(fmt::Tsv) << ";"
         << "\"" << false << "\"Zakład Usług \"\"Łódź\"\" & Syn\"\t\t\t20.53"
-        << "1\t\"FV 1/1\"\t10.26\t10.26";
+        << "1\t\"FV 1/1\"\t10.26\t10.26"
+        << "\t\t123.09";
     QTest::newRow("character separated: texts as printed")
         << int(fmt::CharSeparated) << "|"
         << "\"" << false << "\"Zakład Usług \"\"Łódź\"\" & Syn\"|||\"20,53\""
-        << "\"1\"|\"FV 1/1\"|\"10,26\"|\"10,26\"";
+        << "\"1\"|\"FV 1/1\"|\"10,26\"|\"10,26\""
+        << "||\"123,09\"";
     QTest::newRow("TTX: tabs, no delimiters")
         << int(fmt::TabSeparatedText) << ","
         << "\"" << false << "Zakład Usług \"Łódź\" & Syn\t\t\t20,53"
-        << "1\tFV 1/1\t10,26\t10,26";
+        << "1\tFV 1/1\t10,26\t10,26"
+        << "\t\t123,09";
 }
 
 void TestExport::delimitedRules()
@@ -253,6 +262,7 @@ void TestExport::delimitedRules()
     QFETCH(bool, asReport);
     QFETCH(QString, headerLine);
     QFETCH(QString, detailLine);
+    QFETCH(QString, totalLine);
     ExportOptions o = optionsFor(code, QString());
     o.CharFieldDelimiter = field;
     o.CharStringDelimiter = quote;
@@ -260,8 +270,11 @@ void TestExport::delimitedRules()
     const QByteArray bytes = delimitedText(*sample(2), o);
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
     const QStringList lines = nb(QString::fromUtf8(bytes.mid(3))).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.at(0), headerLine);
-    QCOMPARE(lines.at(1), detailLine);
+    // the page header first, the totals last
+    QVERIFY2(lines.at(0).contains(QStringLiteral("Nagłówek strony")), qPrintable(lines.at(0)));
+    QCOMPARE(lines.at(1), headerLine);
+    QCOMPARE(lines.at(2), detailLine);
+    QCOMPARE(lines.mid(lines.size() - 3), QStringList({ totalLine, totalLine, QString() }));
 }
 
 void TestExport::difTuples()
@@ -270,14 +283,80 @@ void TestExport::difTuples()
     const QString dif = QString::fromUtf8(difText(*sample(1), o));
     QVERIFY(!dif.startsWith(QChar(0xFEFF)));
     QVERIFY(dif.startsWith(QStringLiteral("TABLE\r\n0,1\r\n\"\"\r\nVECTORS\r\n0,4\r\n")));
-    // 3 firms: header, one document, footer each
-    QVERIFY(dif.contains(QStringLiteral("TUPLES\r\n0,9\r\n")));
+    // the page header; 3 firms: header, one document, footer each; the report's total and the
+    // page's total
+    QVERIFY(dif.contains(QStringLiteral("TUPLES\r\n0,12\r\n")));
     QVERIFY(dif.contains(QStringLiteral("1,0\r\n\"Zakład Usług \"\"Łódź\"\" & Syn\"\r\n")));
     QVERIFY(dif.contains(QStringLiteral("0,10.26\r\nV\r\n")));
     QVERIFY(dif.endsWith(QStringLiteral("-1,0\r\nEOD\r\n")));
     o.NumberFormatAsReport = true;
     QVERIFY(
         nb(QString::fromUtf8(difText(*sample(1), o))).contains(QStringLiteral("1,0\r\n\"10,26\"")));
+}
+
+void TestExport::stackedTexts_data()
+{
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QStringList>("rows"); // cells by "|", a cell's lines by "/"
+    // a document's first band: the title, the number's label and the buyer one above another at
+    // one left edge (the buyer's 20 twips to the right), the number beside its label, a
+    // two-line label over its date
+    QTest::newRow("rows of their own")
+        << int(ExportShape::Rows)
+        << QStringList { "Faktura VAT||Data|2024-09-10", "Nr|1/09/2024|wystawienia|", "Kowal|||" };
+    QTest::newRow("a record in one row")
+        << int(ExportShape::Records)
+        << QStringList { "Faktura VAT/Nr/Kowal|1/09/2024|Data/wystawienia|2024-09-10" };
+    QTest::newRow("a row per printed line")
+        << int(ExportShape::Lines)
+        << QStringList { "Faktura VAT||Data|", "|||2024-09-10", "Nr|1/09/2024|wystawienia|",
+               "Kowal|||" };
+}
+
+void TestExport::stackedTexts()
+{
+    QFETCH(int, shape);
+    QFETCH(QStringList, rows);
+    PageModel m;
+    m.fonts.push_back(QFont());
+    Page page;
+    const auto add = [&](const char *object, int left, int top, const QString &text,
+                         const QVariant &value = QVariant()) {
+        PageItem it;
+        it.sectionKind = SectionKind::GroupHeader;
+        it.section = QStringLiteral("Section6");
+        it.object = QString::fromLatin1(object);
+        it.record = 1;
+        it.font = 0;
+        it.rect = QRect(left, top, 1000, 200);
+        it.objectLeft = left;
+        it.objectWidth = 1000;
+        it.text = text;
+        it.value = value.isValid() ? value : QVariant(text);
+        page.items.push_back(it);
+    };
+    add("tytDokument", 0, 0, QStringLiteral("Faktura VAT"));
+    add("opisDatawyst1", 6300, 0, QStringLiteral("Data"));
+    add("datDatawyst", 8650, 100, QStringLiteral("10.09.2024"), QDate(2024, 9, 10));
+    add("opisNumer", 0, 300, QStringLiteral("Nr"));
+    add("txtNumer", 5100, 300, QStringLiteral("1/09/2024"));
+    add("opisDatawyst2", 6300, 300, QStringLiteral("wystawienia"));
+    add("txtNazkon", 20, 600, QStringLiteral("Kowal"));
+    m.pages.push_back(std::move(page));
+    const ExportTable table = exportTable(m, ExportShape(shape));
+    QCOMPARE(table.columnLefts, std::vector<int>({ 0, 5100, 6300, 8650 }));
+    QStringList got;
+    for (const ExportRow &r : table.rows) {
+        QStringList cells(qsizetype(table.columnLefts.size()), QString());
+        for (const ExportCell &c : r.cells) {
+            QVERIFY(cells[c.column].isEmpty()); // one cell per column
+            cells[c.column] = c.value.typeId() == QMetaType::QDate
+                ? c.value.toDate().toString(Qt::ISODate)
+                : QString(c.text).replace(u'\n', u'/');
+        }
+        got << cells.join(u'|');
+    }
+    QCOMPARE(got, rows);
 }
 
 void TestExport::dosTextCodePage()
