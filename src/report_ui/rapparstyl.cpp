@@ -232,13 +232,37 @@ rapParStyl::rapParStyl(QWidget *parent)
     picStrona->hide();
     setFixedSize(vui::fittedTwips(this, 6100, 5000));
 
-    const auto user = [this] { userChanged(); };
-    for (vui::KelCombo *c : { cmbObraStylLini, cmbObraBrubLini, cmbLogoMiejsce, cmbLinieStyl })
-        connect(c, &vui::KelCombo::valueChanged, this, user);
-    for (vui::KelColor *c : { colObraKolLini, colObraKolTla, colLogoKolRamki, colLinie })
-        connect(c, &vui::KelColor::valueChanged, this, user);
-    for (QCheckBox *c : { cbObraCien, cbLogoRamka, cbLogoCien })
-        connect(c, &QCheckBox::toggled, this, user);
+    // Each control writes its own field only: a stored value that no list offers (frame style
+    // 2, thickness 15) or a colour kept as 1 stays as it was unless the user changes it.
+    const auto onCombo = [this](vui::KelCombo *c, auto apply) {
+        connect(c, &vui::KelCombo::valueChanged, this, [this, c, apply] {
+            if (!m_loading)
+                userChanged([&] { apply(c->Value()); });
+        });
+    };
+    onCombo(cmbObraStylLini, [this](const QVariant &v) { m_styl.RapRamStyl = qint16(v.toInt()); });
+    onCombo(cmbObraBrubLini, [this](const QVariant &v) { m_styl.RapRamGrub = qint16(v.toInt()); });
+    onCombo(cmbLogoMiejsce, [this](const QVariant &v) { m_styl.RapLogoMiejsce = v.toString(); });
+    onCombo(cmbLinieStyl, [this](const QVariant &v) { m_styl.RapLinieStyl = qint16(v.toInt()); });
+    const auto onColour = [this](vui::KelColor *c, qint32 StylRaportu::*field) {
+        connect(c, &vui::KelColor::valueChanged, this, [this, c, field] {
+            if (!m_loading)
+                userChanged([&] { m_styl.*field = StylFrameColour(c->Value()); });
+        });
+    };
+    onColour(colObraKolLini, &StylRaportu::RapRamKolLini);
+    onColour(colObraKolTla, &StylRaportu::RapRamKolTla);
+    onColour(colLogoKolRamki, &StylRaportu::RapLogoKolRamki);
+    onColour(colLinie, &StylRaportu::RapLinieKolor);
+    const auto onBox = [this](QCheckBox *c, qint16 StylRaportu::*field) {
+        connect(c, &QCheckBox::toggled, this, [this, field](bool on) {
+            if (!m_loading)
+                userChanged([&] { m_styl.*field = on ? 1 : 0; });
+        });
+    };
+    onBox(cbObraCien, &StylRaportu::RapRamCien);
+    onBox(cbLogoRamka, &StylRaportu::RapLogoRamka);
+    onBox(cbLogoCien, &StylRaportu::RapLogoCien);
     for (QToolButton *b : { cbWlasBold, cbWlasItalic, cbWlasUnder })
         connect(b, &QToolButton::toggled, this, [this] { ZapiszElement(); });
     connect(colWlasKolor, &vui::KelColor::valueChanged, this, [this] { ZapiszElement(); });
@@ -258,7 +282,7 @@ rapParStyl::rapParStyl(QWidget *parent)
     if (!logoPath.isEmpty())
         picLogo->setPixmap(QPixmap::fromImage(vpicture::fromFile(logoPath)));
     RepStyleRead(RapStyl());
-    m_styl = RapStyl();
+    m_styl = m_read = RapStyl();
     if (m_styl.RapStandard == QLatin1String("0")) {
         PokazStyl();
         cbStandard->setChecked(false);
@@ -371,21 +395,9 @@ void rapParStyl::KopiujCzcionke()
     }
 }
 
-void rapParStyl::userChanged()
+void rapParStyl::userChanged(const std::function<void()> &apply)
 {
-    if (m_loading)
-        return;
-    m_styl.RapRamStyl = qint16(cmbObraStylLini->Value().toInt());
-    m_styl.RapRamGrub = qint16(cmbObraBrubLini->Value().toInt());
-    m_styl.RapRamKolLini = StylFrameColour(colObraKolLini->Value());
-    m_styl.RapRamKolTla = StylFrameColour(colObraKolTla->Value());
-    m_styl.RapRamCien = cbObraCien->isChecked() ? 1 : 0;
-    m_styl.RapLogoMiejsce = cmbLogoMiejsce->Value().toString();
-    m_styl.RapLogoRamka = cbLogoRamka->isChecked() ? 1 : 0;
-    m_styl.RapLogoKolRamki = StylFrameColour(colLogoKolRamki->Value());
-    m_styl.RapLogoCien = cbLogoCien->isChecked() ? 1 : 0;
-    m_styl.RapLinieStyl = qint16(cmbLinieStyl->Value().toInt());
-    m_styl.RapLinieKolor = StylFrameColour(colLinie->Value());
+    apply();
     showPreview();
     cbStandard->setChecked(false);
 }
@@ -444,7 +456,7 @@ void rapParStyl::standardClicked(bool checked)
     setUpdatesEnabled(false);
     StylRaportu stored;
     RepStyleRead(stored);
-    m_styl = stored;
+    m_styl = m_read = stored;
     PokazStyl();
     setUpdatesEnabled(true);
     PointerDefault();
@@ -455,7 +467,7 @@ void rapParStyl::zapisz()
     if (!UserWriteCheck())
         return;
     m_styl.RapStandard = cbStandard->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    RepStyleSave(m_styl);
+    RepStyleSaveChanged(m_styl, m_read);
     RapStyl() = m_styl;
     accept();
 }

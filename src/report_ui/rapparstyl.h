@@ -1,7 +1,7 @@
 #pragma once
 // The report style editor rapParStyl ("Styl raportów"): the frame of the report header, the
 // company logo, the report lines and the fonts of thirteen kinds of element, with a miniature
-// page previewing them. It edits a working copy of the style; OK stores it (RepStyleSave: with
+// page previewing them. It edits a working copy of the style; OK stores what changed (with
 // "Standard" only the flag, so the last own style stays stored) after checking the user may
 // write, and puts it into the program's RapStyl. Anuluj stores nothing.
 
@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QWidget>
+
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -79,7 +81,9 @@ public:
 private:
     void showControls();
     void showPreview();
-    void userChanged();
+    // A change the user made: apply writes the changed field, then the preview follows and
+    // "Standard" is unticked.
+    void userChanged(const std::function<void()> &apply);
     void standardClicked(bool checked);
     void zapisz();
     void podglad();
@@ -88,5 +92,6 @@ private:
     void styleSamples(int element);
 
     StylRaportu m_styl;
+    StylRaportu m_read; // as stored when the editing began: OK writes what differs from it
     bool m_loading = false;
 };

@@ -174,25 +174,45 @@ void RepStyleRead(dao::Database &db, StylRaportu &style)
     }
 }
 
-void RepStyleSave(dao::Database &db, const StylRaportu &style)
+namespace {
+
+QString fieldText(const StyleField &f, const StylRaportu &style)
+{
+    if (f.text)
+        return style.*f.text;
+    if (f.small)
+        return QString::number(style.*f.small);
+    return QString::number(style.*f.large);
+}
+
+void saveFields(dao::Database &db, const StylRaportu &style, const StylRaportu *read)
 {
     if (!db.isOpen() || db.readOnly())
         return;
     for (const StyleField &f : fields()) {
-        if (f.text != &StylRaportu::RapStandard && style.RapStandard != QLatin1String("0"))
+        const bool flag = f.text == &StylRaportu::RapStandard;
+        if (!flag && style.RapStandard != QLatin1String("0"))
             break;
-        QString text;
-        if (f.text)
-            text = style.*f.text;
-        else if (f.small)
-            text = QString::number(style.*f.small);
-        else
-            text = QString::number(style.*f.large);
+        const QString text = fieldText(f, style);
+        if (!flag && read && text == fieldText(f, *read))
+            continue;
         try {
             BaseParSave(db, QString::fromLatin1(f.key), text);
         } catch (const std::exception &) {
         }
     }
+}
+
+} // namespace
+
+void RepStyleSave(dao::Database &db, const StylRaportu &style)
+{
+    saveFields(db, style, nullptr);
+}
+
+void RepStyleSaveChanged(const StylRaportu &style, const StylRaportu &read)
+{
+    saveFields(BaseDatabase, style, &read);
 }
 
 void RepStyleRead(StylRaportu &style)

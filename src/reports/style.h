@@ -75,6 +75,10 @@ void RepStyleSave(dao::Database &db, const StylRaportu &style);
 // The same on the open database (BaseDatabase).
 void RepStyleRead(StylRaportu &style);
 void RepStyleSave(const StylRaportu &style);
+// As RepStyleSave, but of the 24 style keys only those whose value differs from read (the style
+// as read when the editing began): another station's change to a field this one left alone
+// stays, and so does a stored text this program cannot read. RapStandard is always written.
+void RepStyleSaveChanged(const StylRaportu &style, const StylRaportu &read);
 
 // Prepares a loaded, bound design: printer, orientation ("<->" in paper: landscape), stored
 // margins (standard flag 0: left/top/bottom as stored, right 25 mm less left, never negative),

@@ -80,6 +80,7 @@ private slots:
     void elementToggles();
     void framePreview_data();
     void framePreview();
+    void untouchedFieldsStay();
     void cancelKeepsRapStyl();
     void userWithoutWriteRight();
 };
@@ -220,6 +221,31 @@ void TestRapParStyl::framePreview()
     UiHarness::click(&d, QStringLiteral("cmdZapisz"));
     QCOMPARE(w.par("RapRamGrub"), QString::number(thickness));
     QCOMPARE(w.par("RapRamKolTla"), QStringLiteral("-2147483642"));
+}
+
+// Values no list offers (frame style 2, thickness 15) and a line colour kept as 1 stay as stored
+// when the user ticks only the logo's shadow; so does a field another station changed meanwhile.
+// Twice: the second OK starts from what the first stored.
+void TestRapParStyl::untouchedFieldsStay()
+{
+    World w;
+    for (const auto &[key, value] : { std::pair { "RapStandard", "0" }, { "RapRamStyl", "2" },
+             { "RapRamGrub", "15" }, { "RapLinieKolor", "1" } })
+        BaseParSave(w.h.db(), QString::fromLatin1(key), QString::fromLatin1(value));
+    for (int round = 1; round <= 2; ++round) {
+        rapParStyl d;
+        QVERIFY(!d.cbStandard->isChecked());
+        d.cbLogoCien->click();
+        BaseParSave(w.h.db(), QStringLiteral("RapLinieStyl"), QString::number(round + 2));
+        UiHarness::click(&d, QStringLiteral("cmdZapisz"));
+        QCOMPARE(w.par("RapLogoCien"), round == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(w.par("RapRamStyl"), QStringLiteral("2"));
+        QCOMPARE(w.par("RapRamGrub"), QStringLiteral("15"));
+        QCOMPARE(w.par("RapLinieKolor"), QStringLiteral("1"));
+        QCOMPARE(w.par("RapLinieStyl"), QString::number(round + 2));
+        QCOMPARE(w.par("RapStandard"), QStringLiteral("0"));
+        QCOMPARE(RapStyl().RapRamGrub, qint16(15));
+    }
 }
 
 void TestRapParStyl::cancelKeepsRapStyl()
