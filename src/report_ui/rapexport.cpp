@@ -202,7 +202,17 @@ void rapExport::ExpUstawOpcje(qint32 code)
 {
     auto *par = vui::windows().find<rapExppar>(QStringLiteral("rapExppar"));
     const ExpParams confirmed = par ? par->params() : ExpParams();
-    ExpFillOptions(ExportOptions, code, par ? &confirmed : nullptr, txtPlik->Text());
+    ExpFillOptions(ExportOptions, code, par ? &confirmed : nullptr, exportPath());
+}
+
+QString rapExport::fileName() const
+{
+    return txtPlik->Text().trimmed();
+}
+
+QString rapExport::exportPath() const
+{
+    return QFileInfo(fileName()).absoluteFilePath();
 }
 
 void rapExport::formatChanged()
@@ -332,7 +342,7 @@ void rapExport::mail(const QString &file)
 
 void rapExport::ok()
 {
-    const QString file = txtPlik->Text().trimmed();
+    const QString file = fileName();
     if (!checkFile(file))
         return;
     hide();
@@ -345,7 +355,7 @@ void rapExport::ok()
         const int code = cmbFormat->Value().toInt();
         ExpUstawOpcje(code);
         ExportOptions.DestinationType = 1;
-        ExportOptions.DiskFileName = QFileInfo(file).absoluteFilePath();
+        ExportOptions.DiskFileName = exportPath();
         if (!m_printDialog)
             throw std::runtime_error("Nie wybrano okna wydruku raportu.");
         QString szablon = m_szablon;

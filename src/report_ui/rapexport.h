@@ -106,6 +106,11 @@ private:
     void ok();
     // Steps 1 to 3 of OK: false when OK stops with the dialog open.
     bool checkFile(const QString &file);
+    // The file name in the box without surrounding blanks: the one name that is checked,
+    // exported to (HTML included) and stored.
+    QString fileName() const;
+    // The same as a full path, as the export options take it.
+    QString exportPath() const;
     void mail(const QString &file);
 
     vui::ReportPrintDialog *m_printDialog = nullptr;

@@ -166,6 +166,8 @@ private slots:
     void formatChange_data();
     void formatChange();
     void okExportsAndStores();
+    void blanksAroundTheName_data();
+    void blanksAroundTheName();
     void cancelStoresNothing();
     void parametersConfirmedWhileLoaded();
     void pdfPagesTwoToThree();
@@ -283,6 +285,41 @@ void TestRapExport::okExportsAndStores()
     QCOMPARE(w.print.runs, 1);
     QVERIFY(d->isVisible());
     QCOMPARE(readAll(file), before);
+}
+
+// The name in the box is taken without the blanks around it, once: the file checked is the file
+// the export writes, the HTML file name option included.
+void TestRapExport::blanksAroundTheName_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("typed"); // %1: the folder
+    QTest::addColumn<QString>("written");
+    QTest::newRow("HTML, a blank before the folder") << 24 << " %1/y.html"
+                                                     << "y.html";
+    QTest::newRow("DHTML, a blank after the name") << 32 << "%1/x.html "
+                                                   << "x.html";
+}
+
+void TestRapExport::blanksAroundTheName()
+{
+    QFETCH(int, code);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    World w;
+    const QString dir = w.h.scratch().file(QStringLiteral("wyniki"));
+    QDir().mkpath(dir);
+    rapExport *d = w.open();
+    d->cmbFormat->setValue(code);
+    d->txtPlik->setText(typed.arg(dir));
+    UiHarness::click(d, QStringLiteral("cmdOk"));
+    QCOMPARE(w.print.runs, 1);
+    const QString file = dir + u'/' + written;
+    QCOMPARE(w.print.options.DiskFileName, file);
+    QCOMPARE(w.print.options.HTMLFileName, file);
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { written });
+    QVERIFY(QString::fromUtf8(readAll(file)).contains(QStringLiteral("Strona 3")));
+    QCOMPARE(World::reg("Folder"), dir);
 }
 
 void TestRapExport::cancelStoresNothing()
