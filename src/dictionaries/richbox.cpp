@@ -617,6 +617,19 @@ void FrmRichBox::indent(int twips)
     cursor.endEditBlock();
 }
 
+bool RichTextLossAccepted(
+    const QString &rtf, const QString &subject, const QString &consequence, QWidget *parent)
+{
+    const QStringList lost = vtext::rtfUnsupportedContent(rtf);
+    if (lost.isEmpty())
+        return true;
+    return vui::msgBox(subject
+                   + QStringLiteral(" zawiera elementy, których edytor tekstu nie obsługuje: ")
+                   + lost.join(QStringLiteral(", ")) + QStringLiteral(". ") + consequence,
+               vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), parent)
+        == vui::Answer::Yes;
+}
+
 void FrmRichBox::loadFile()
 {
     vui::FileRequest request;
@@ -635,6 +648,9 @@ void FrmRichBox::loadFile()
         return;
     QTextDocument scratch;
     if (!vtext::readRtf(rtf, &scratch, limits))
+        return;
+    if (!RichTextLossAccepted(rtf, QStringLiteral("Plik"),
+            QStringLiteral("Nie zostaną one wczytane. Czy wczytać pozostałą treść?"), this))
         return;
     vtext::readRtf(rtf, rtfData->document(), limits);
     rtfData->moveCursor(QTextCursor::Start);

@@ -44,6 +44,13 @@ protected:
     QMimeData *createMimeDataFromSelection() const override;
 };
 
+// Asks before a rich text goes into the editor when the editor would leave part of it out
+// (pictures, tables ...: vtext::rtfUnsupportedContent): "<subject> zawiera elementy, których
+// edytor tekstu nie obsługuje: <what>. <consequence>", Yes/No with No the default. True when
+// nothing would be left out or the user answered Yes.
+bool RichTextLossAccepted(
+    const QString &rtf, const QString &subject, const QString &consequence, QWidget *parent);
+
 class FrmRichBox : public QDialog {
     Q_OBJECT
 

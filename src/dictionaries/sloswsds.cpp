@@ -133,6 +133,12 @@ bool SloSWSDS::writeCheck(bool deleting)
 
 void SloSWSDS::EdytujTresc()
 {
+    // What the editor cannot hold would be gone once the edited text is saved.
+    if (!RichTextLossAccepted(m_tresc, QStringLiteral("Treść stopki"),
+            QStringLiteral("Po zapisaniu zmian w edytorze zostaną one utracone. Czy mimo to "
+                           "edytować treść?"),
+            this))
+        return;
     FrmRichBox *box = nullptr;
     {
         vui::BusyCursor busy;

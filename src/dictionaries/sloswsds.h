@@ -2,7 +2,8 @@
 // "Stopki dokumentów sprzedaży": the footers that sales documents name (fadok.Indsds), each a name
 // and a rich text stored as RTF in swsds.Tresc. The text is shown formatted but edited only in
 // the "Szablon" editor; the box keeps the stored RTF itself, so that what the reader does not show
-// (pictures, tables written elsewhere) is written back unchanged until the text is edited.
+// (pictures, tables written elsewhere) is written back unchanged until the text is edited; before
+// such a text is edited the user is asked, naming what the edit would leave out.
 //
 // Beyond the dictionary frame: a new footer and a deletion need the right to write in the current
 // sales register as well, "&Nowy" keeps the text shown before, and a footer that a document still

@@ -107,6 +107,7 @@ private slots:
     void footerEditedInTheEditor();
     void footerNewAndRights();
     void footerStoredAsItCame();
+    void footerPictureAskedBeforeEdit();
 };
 
 void TestRichBox::commandsComeBack_data()
@@ -536,6 +537,59 @@ void TestRichBox::footerStoredAsItCame()
     const QString stored = f.tresc(empty).toString();
     QVERIFY(vtext::isRtf(stored));
     QCOMPARE(vtext::rtfToPlainText(stored), QString());
+}
+
+// A footer with a picture the editor cannot hold: the edit asks first, naming it. "Nie" opens no
+// editor and keeps the text; "Tak" edits, and the saved text is the edited one. A file with a
+// picture is asked about before it is loaded.
+void TestRichBox::footerPictureAskedBeforeEdit()
+{
+    Footers f;
+    const QString picture = QStringLiteral(
+        "{\\rtf1\\ansi Logo: {\\pict\\pngblip\\picw10\\pich10 89504e470d0a}\\par}");
+    const qint64 key = f.footer(QStringLiteral("Z obrazkiem"), picture);
+    auto w = f.open<slo::SloSWSDS>(QStringLiteral("sloSWSDS"));
+    dictfixture::choose(dictfixture::lst(w, "lstSWSDS"), QString::number(key));
+    QWidget *edit = UiHarness::find<QWidget>(w, QStringLiteral("cmdEdytTresc"));
+    const QString question = QStringLiteral(
+        "Treść stopki zawiera elementy, których edytor tekstu nie obsługuje: obrazy. Po zapisaniu "
+        "zmian w edytorze zostaną one utracone. Czy mimo to edytować treść?");
+    const qsizetype asked = f.h.prompts().asked().size();
+    for (int round = 0; round < 2; ++round) { // asked again: "Nie" remembers nothing
+        f.h.prompts().answer(vui::Answer::No, question);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QCOMPARE(f.h.pendingModals(), 0);
+        QCOMPARE(f.h.prompts().asked().size(), asked + round + 1);
+        QCOMPARE(f.h.prompts().asked().last().defaultButton, vui::Answer::No);
+        QVERIFY(!w->changed());
+        QCOMPARE(w->tresc(), picture);
+    }
+
+    f.h.prompts().answer(vui::Answer::Yes, question);
+    f.h.onModal(QStringLiteral("frmRichBox"), [&](QDialog &d) {
+        QCOMPARE(editor(&d)->toPlainText(), QStringLiteral("Logo: "));
+        auto &box = static_cast<FrmRichBox &>(d);
+        const QString file = f.h.scratch().file(QStringLiteral("z_obrazkiem.rtf"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(picture.toLatin1().replace("Logo", "Plik"));
+        out.close();
+        f.h.prompts().answerFile(file).answer(vui::Answer::No,
+            QStringLiteral("Plik zawiera elementy, których edytor tekstu nie obsługuje: obrazy. "
+                           "Nie zostaną one wczytane. Czy wczytać pozostałą treść?"));
+        box.ToolbarAkcja(QStringLiteral("File"));
+        QCOMPARE(editor(&d)->toPlainText(), QStringLiteral("Logo: "));
+        f.h.prompts().answerFile(file).answer(vui::Answer::Yes, QStringLiteral("Plik zawiera"));
+        box.ToolbarAkcja(QStringLiteral("File"));
+        QCOMPARE(editor(&d)->toPlainText(), QStringLiteral("Plik: "));
+        QTest::mouseClick(btn(&d, "cmdZapisz"), Qt::LeftButton);
+    });
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QVERIFY(w->changed());
+    QVERIFY(w->Zapisz());
+    const QString stored = f.tresc(key).toString();
+    QCOMPARE(vtext::rtfToPlainText(stored), QStringLiteral("Plik: "));
+    QVERIFY(vtext::rtfUnsupportedContent(stored).isEmpty());
 }
 
 QTEST_MAIN(TestRichBox)

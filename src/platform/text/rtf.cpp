@@ -243,6 +243,7 @@ void Parser::controlWord(QStringView w, bool hasParam, int param)
     }
     if (isSkippedDestination(w)) {
         g.dest = Dest::Skip;
+        m_skipped.insert(w.toString());
         return;
     }
     if (g.dest == Dest::Skip)
@@ -361,8 +362,11 @@ void Parser::controlWord(QStringView w, bool hasParam, int param)
         character(QChar(0x201D));
     } else if (w == u"emspace" || w == u"enspace" || w == u"qmspace") {
         character(u' ');
+    } else if (w == u"cell" || w == u"row") {
+        m_skipped.insert(w.toString()); // a table: its cells' texts are read one after another
     } else if (star) {
         g.dest = Dest::Skip; // an optional destination this reader does not know
+        m_skipped.insert(w.toString());
     }
 }
 
@@ -585,6 +589,40 @@ QString rtfToPlainText(QStringView rtf, const RtfLimits &limits)
     Parser parser(rtf, limits, sink);
     parser.run();
     return sink.text();
+}
+
+QStringList rtfUnsupportedContent(QStringView rtf)
+{
+    if (!isRtf(rtf))
+        return {};
+    // by what the user sees of it: the words of one kind of content, in the order of the names
+    struct Kind {
+        const char *name;
+        const char *words[8];
+    };
+    static const Kind kKinds[] = {
+        { "obrazy", { "pict", "shppict", "nonshppict" } },
+        { "rysunki", { "shp", "shpinst", "sp" } },
+        { "obiekty osadzone", { "object" } },
+        { "tabele", { "cell", "row" } },
+        { "pola i łącza", { "fldinst" } },
+        { "przypisy", { "footnote" } },
+        { "komentarze", { "annotation", "atnid", "atnauthor" } },
+        { "nagłówki i stopki stron",
+            { "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+                "footerf" } },
+    };
+    PlainSink sink;
+    Parser parser(rtf, RtfLimits(), sink);
+    parser.run();
+    QStringList out;
+    for (const Kind &k : kKinds)
+        for (const char *w : k.words)
+            if (w && parser.skipped().contains(QLatin1String(w))) {
+                out << QString::fromUtf8(k.name);
+                break;
+            }
+    return out;
 }
 
 QString decodeRtfBytes(const QByteArray &bytes)

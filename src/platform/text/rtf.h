@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QTextFormat>
 
@@ -43,6 +44,12 @@ bool readRtf(QStringView rtf, QTextDocument *document, const RtfLimits &limits =
 // The text of the RTF without formatting: paragraphs separated by "\n", a line break inside a
 // paragraph as "\n", tabs as "\t". A text that is not RTF comes back unchanged. Needs no GUI.
 QString rtfToPlainText(QStringView rtf, const RtfLimits &limits = RtfLimits());
+
+// What readRtf leaves out of the document that a reader of the RTF would see, by its Polish
+// name in the plural ("obrazy", "tabele", "pola i łącza" ...), each once; empty when the reader
+// keeps everything visible (or the text is not RTF). Style sheets, document information,
+// bookmarks and other invisible parts are not named.
+QStringList rtfUnsupportedContent(QStringView rtf);
 
 // The document as RTF with a Windows-1250 code page: characters of that code page as \'xx, any
 // other non-ASCII character as \uN with a '?' fallback.

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -60,6 +61,8 @@ public:
 
     const FontEntry *font(int index) const; // the default font for -1; nullptr when unknown
     QColor color(int index) const; // invalid for automatic or unknown
+    // The destinations skipped and the table words met, by control word ("pict", "cell").
+    const QSet<QString> &skipped() const { return m_skipped; }
 
 private:
     enum class Dest { Text, Skip, FontTable, ColorTable, Bullet };
@@ -91,6 +94,7 @@ private:
     int m_ucSkip = 0;
     bool m_truncated = false;
     qsizetype m_textLength = 0;
+    QSet<QString> m_skipped;
 
     // font table being read
     int m_fontId = -1;

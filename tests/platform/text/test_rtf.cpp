@@ -48,6 +48,8 @@ private slots:
     void notRtfIsPlainText();
     void limits();
     void roundTrip();
+    void unsupportedContentNamed_data();
+    void unsupportedContentNamed();
     void writerEscapes();
 };
 
@@ -174,6 +176,36 @@ void TestRtf::limits()
     QCOMPARE(doc.toPlainText(), QStringLiteral("abc"));
 }
 
+void TestRtf::unsupportedContentNamed_data()
+{
+    QTest::addColumn<QString>("rtf");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a simple editor's footer: nothing") << QString::fromLatin1(kEditorRtf) << "";
+    QTest::newRow("a word processor's file: the picture and the link, not the style sheet")
+        << "{\\rtf1{\\stylesheet{\\s0 Normal;}}{\\info{\\title T}}{\\*\\generator G;}"
+           "{\\*\\bkmkstart b}Przed {\\*\\shppict{\\pict\\pngblip 89504e47}}"
+           "{\\nonshppict{\\pict\\wmetafile8 0102}} {\\field{\\*\\fldinst HYPERLINK "
+           "\"http://x\"}{\\fldrslt link}}\\par}"
+        << "obrazy, pola i łącza";
+    QTest::newRow("a table") << "{\\rtf1\\trowd\\cellx1000\\cellx2000 a\\cell b\\cell\\row}"
+                             << "tabele";
+    QTest::newRow("an embedded object and a drawing")
+        << "{\\rtf1 {\\object\\objemb{\\*\\objdata 01}}{\\*\\shp{\\*\\shpinst{\\sp}}} t}"
+        << "rysunki, obiekty osadzone";
+    QTest::newRow("page header, footnote, comment")
+        << "{\\rtf1{\\header N}t{\\footnote x}{\\*\\atnid A}{\\*\\annotation k}}"
+        << "przypisy, komentarze, nagłówki i stopki stron";
+    QTest::newRow("no RTF") << "{\\pict zwykły tekst}" << "";
+}
+
+// What the document reader leaves out and a reader of the RTF would miss, named in Polish.
+void TestRtf::unsupportedContentNamed()
+{
+    QFETCH(QString, rtf);
+    QFETCH(QString, named);
+    QCOMPARE(rtfUnsupportedContent(rtf).join(QStringLiteral(", ")), named);
+}
+
 void TestRtf::roundTrip()
 {
     QTextDocument doc;
@@ -247,8 +279,9 @@ void TestRtf::roundTrip()
     QVERIFY(b2.textList());
     QCOMPARE(b2.textList(), b2.next().textList());
 
-    // reading and writing again changes nothing any more
+    // reading and writing again changes nothing any more, and nothing of it goes unread
     QCOMPARE(writeRtf(back), rtf);
+    QVERIFY(rtfUnsupportedContent(rtf).isEmpty());
 }
 
 void TestRtf::writerEscapes()
