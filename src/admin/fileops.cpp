@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>

@@ -17,9 +17,12 @@ constexpr qsizetype kMaxExplanation = 3999;
 QString ErrorMsgPath()
 {
     const QString folder = RegSettings().FolderPakiet;
-    if (folder.isEmpty())
-        return QStringLiteral(":/velonis/Errormsg.txt");
-    return QDir(folder).filePath(ErrorMsgFileName);
+    if (!folder.isEmpty()) {
+        const QString installed = QDir(folder).filePath(ErrorMsgFileName);
+        if (QFile::exists(installed))
+            return installed;
+    }
+    return QStringLiteral(":/velonis/Errormsg.txt");
 }
 
 QString ErrorSection(const QString &source)

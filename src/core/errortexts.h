@@ -2,7 +2,7 @@
 // The Polish explanations of error numbers shown by the error dialog: the file "Errormsg.txt"
 // (an INI file: section "DAO" for the database engine, "Program" for the program's own errors,
 // one section per other source, keys the error numbers in decimal). The program ships its own
-// copy; a suite folder (FolderPakiet) that is set holds the copy the installation uses there.
+// copy; a suite folder (FolderPakiet) may hold the installation's own, which is read instead.
 
 #include <QString>
 
@@ -11,7 +11,8 @@ inline const QString ErrorMsgFileName = QStringLiteral("Errormsg.txt");
 inline const QString ErrorLogFileName = QStringLiteral("Error.log");
 
 // The file the explanations are read from: FolderPakiet + "/Errormsg.txt" when the suite folder is
-// set, else the copy built into the program.
+// set and holds one, else the copy built into the program (a suite folder without the file, as
+// the program is installed, still explains every error).
 QString ErrorMsgPath();
 
 // The section that explains errors of a source: "DAO" for sources beginning "DAO" (letter case

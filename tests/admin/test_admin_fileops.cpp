@@ -122,6 +122,8 @@ private slots:
     void anotherStationHasTheFile_data();
     void anotherStationHasTheFile();
     void saveAs();
+    void fullDisk_data();
+    void fullDisk();
     void repairDamagedIndex();
     void repairUnreadableTable();
     void rename();
@@ -362,6 +364,46 @@ void TestAdminFileOps::saveAs()
     w.unchanged();
     QVERIFY(BaseConnected);
     QVERIFY(w.errors.reports().isEmpty());
+}
+
+void TestAdminFileOps::fullDisk_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("failure"); // the message the failure shows
+    QTest::newRow("save as") << "zapisz"
+                             << QStringLiteral("Aby wykonać kopię bazy wymagane jest zamknięcie");
+    QTest::newRow("restore") << "odtworz" << QStringLiteral("Błąd kopiowania pliku z archiwum: ");
+}
+
+void TestAdminFileOps::fullDisk()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, failure);
+    World w;
+    // The disk fills up as the copy is written (after the last question), and has room again by
+    // the time the user reads the failure.
+    testsupport::FullDisk disk;
+    admin::setFileOpsTestHook([&disk](admin::FileOpStage stage, const QString &) {
+        if (stage == admin::FileOpStage::SaveAsCopy)
+            disk.set();
+    });
+    w.h.prompts().whenAsked([&](const QString &text) {
+        if (text.startsWith(QStringLiteral("Aktualna wersja bazy: ")))
+            disk.set();
+        else if (text.startsWith(failure))
+            disk.lift();
+    });
+
+    runOperation(w, op, failure);
+
+    w.h.prompts().whenAsked({});
+    w.h.verify();
+    // The message's title tells why: the disk, not a file that cannot be opened.
+    const QString why = w.h.prompts().asked().last().title;
+    QVERIFY2(why.contains(QStringLiteral("Brak miejsca na dysku.")), qPrintable(why));
+    QVERIFY2(!why.contains(QStringLiteral("Nie można otworzyć")), qPrintable(why));
+    w.unchanged();
+    QVERIFY(BaseConnected);
 }
 
 // ---- repair -------------------------------------------------------------------------------------

@@ -113,10 +113,10 @@ void TestErrorDialog::compactThenDetails()
     m_h->onModal(QStringLiteral("dlgError"), [&](QDialog &d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Błąd programu"));
         QCOMPARE(d.parentWidget(), &m_h->host()); // the main window owns it
-        // No explanation file in the suite folder: the explanation says where it was looked for.
+        // No explanation file in the suite folder: the program's own explains the number.
         QVERIFY(UiHarness::find<QPlainTextEdit>(&d, QStringLiteral("txtErrorPolski"))
                     ->toPlainText()
-                    .startsWith(QStringLiteral("Brak dostępu do pliku opisów błędów: ")));
+                    .startsWith(QStringLiteral("Zapis nie jest możliwy")));
         for (const char *name : { "txtErrorOpis", "txtErrorNumber", "txtErrorSource",
                  "labErrorNumber", "labErrorSource", "cbrejestr", "cmdWyslij" })
             QVERIFY2(!inView(d, QString::fromLatin1(name)), name);

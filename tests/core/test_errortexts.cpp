@@ -34,7 +34,7 @@ private slots:
     void lookup();
     void noteAsksForTheLogOnlyWhenOneIsKept();
     void longExplanationIsCut();
-    void missingFileNamesItsPath();
+    void suiteFolderWithoutTheFile();
     void supportNoteNamesTheSetting();
     void builtInFileExplainsTheDatabaseErrors();
     void logHasPolishKeysInOrder();
@@ -143,13 +143,18 @@ void TestErrorTexts::longExplanationIsCut()
     QCOMPARE(ErrorOpisPolski(QStringLiteral("Program"), 7).size(), 3999);
 }
 
-void TestErrorTexts::missingFileNamesItsPath()
+void TestErrorTexts::suiteFolderWithoutTheFile()
 {
-    // A suite folder without the file: the program's own copy is not looked for.
+    // As the program is installed: a suite folder set, with no file of explanations in it. The
+    // program's own explanations are given.
     QVERIFY(QFile::remove(QDir(m_suite).filePath(ErrorMsgFileName)));
-    QCOMPARE(ErrorOpisPolski(QStringLiteral("DAO"), 3022),
-        QStringLiteral("Brak dostępu do pliku opisów błędów: ") + m_suite
-            + QStringLiteral("/Errormsg.txt - sprawdź czy we wskazanym folderze znaduje się plik "
+    const QString text = ErrorOpisPolski(QStringLiteral("DAO"), dao::err::DuplicateKey);
+    QVERIFY2(text.startsWith(QStringLiteral("Zapis nie jest możliwy")), qPrintable(text));
+    // A file asked for by its path still names it when it is missing.
+    const QString missing = QDir(m_suite).filePath(ErrorMsgFileName);
+    QCOMPARE(ErrorOpisPolskiFrom(missing, QStringLiteral("DAO"), 3022),
+        QStringLiteral("Brak dostępu do pliku opisów błędów: ") + missing
+            + QStringLiteral(" - sprawdź czy we wskazanym folderze znaduje się plik "
                              "Errormsg.txt."));
 }
 

@@ -206,6 +206,8 @@ std::optional<ScriptedPrompts::Step> ScriptedPrompts::take(
 
 vui::Answer ScriptedPrompts::message(const vui::MessageRequest &request, QWidget *)
 {
+    if (m_whenAsked)
+        m_whenAsked(request.text);
     PromptRecord r = record(vui::PromptKind::Message, request.text, request.title);
     r.buttons = request.buttons;
     r.icon = request.icon;

@@ -78,6 +78,12 @@ public:
     // Off: an unexpected question, or one asked inside a transaction, is only recorded (for tests
     // of the responder itself).
     void setFailOnUnexpected(bool fail) { m_fail = fail; }
+    // Runs action with the text of every message box before it is answered: what happens
+    // elsewhere (another station, the disk) while a person reads the message. Empty: nothing.
+    void whenAsked(std::function<void(const QString &text)> action)
+    {
+        m_whenAsked = std::move(action);
+    }
     // Fails the running test when scripted answers are left.
     void verifyAllUsed();
     void clear();
@@ -110,6 +116,7 @@ private:
     int m_unexpected = 0;
     QStringList m_inTransaction;
     dao::Database m_watched;
+    std::function<void(const QString &)> m_whenAsked;
     bool m_fail = true;
     vui::Prompts *m_previous = nullptr;
 };

@@ -96,4 +96,25 @@ void FakeBin::setExitCode(int code)
     qputenv("VELONIS_FAKEBIN_EXIT", QByteArray::number(code));
 }
 
+void FullDisk::set()
+{
+    if (m_set)
+        return;
+    getrlimit(RLIMIT_FSIZE, &m_previous);
+    // The signal the system sends a process that passes the limit would end it.
+    m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full { 16 * 1024, m_previous.rlim_max };
+    setrlimit(RLIMIT_FSIZE, &full);
+    m_set = true;
+}
+
+void FullDisk::lift()
+{
+    if (!m_set)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_previous);
+    std::signal(SIGXFSZ, m_signal);
+    m_set = false;
+}
+
 } // namespace testsupport

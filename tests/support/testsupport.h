@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace testsupport {
 
 // A scratch folder removed when the test ends; also points XDG_CONFIG_HOME at it so that no
@@ -48,6 +51,25 @@ public:
 private:
     QString m_log;
     QByteArray m_oldPath;
+};
+
+// A full disk, as far as this process goes: while set, no file the process writes grows past
+// 16 KiB (a write beyond fails with EFBIG, as it would with ENOSPC on a full disk). Lifted when
+// it ends.
+class FullDisk {
+public:
+    FullDisk() = default;
+    ~FullDisk() { lift(); }
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    void set();
+    void lift();
+    bool isSet() const { return m_set; }
+
+private:
+    bool m_set = false;
+    rlimit m_previous {};
+    void (*m_signal)(int) = nullptr;
 };
 
 } // namespace testsupport

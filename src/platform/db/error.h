@@ -21,6 +21,8 @@ constexpr qint32 FileNotFound = 3024;
 constexpr qint32 ReadOnly = 3027;
 constexpr qint32 NotValidPassword = 3031;
 constexpr qint32 NoTransaction = 3034;
+constexpr qint32 OutOfResources = 3035;
+constexpr qint32 DiskOrNetwork = 3043;
 constexpr qint32 ExclusiveUse = 3045;
 constexpr qint32 CorruptFile = 3049;
 constexpr qint32 CannotOpen = 3051;
@@ -68,7 +70,13 @@ QString describe(qint32 number);
 
 // Throws the error that corresponds to an SQLite result code on the connection db.
 // context says what was being done ("open", "prepare", "step", "commit") because SQLite's
-// codes mean different things at different moments (BUSY at open is exclusive use).
+// codes mean different things at different moments (BUSY at open is exclusive use). The
+// description begins with the Polish meaning and ends with SQLite's own (English) text.
 [[noreturn]] void raiseSqlite(sqlite3 *db, int rc, const QString &source, const char *context);
+
+// Throws the error of a file that could not be created, written or synced, by the system's error
+// number (errno): a full disk, a quota or a file-size limit is 3183, an input/output error 3043,
+// anything else 3051. file names the file in the description.
+[[noreturn]] void raiseFile(int errorNumber, const QString &source, const QString &file);
 
 } // namespace dao

@@ -44,7 +44,10 @@ bool syncFile(const QString &path)
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
+    // The caller tells a full disk by the reason fsync gave.
+    const int reason = errno;
     ::close(fd);
+    errno = reason;
     return ok;
 }
 
@@ -121,6 +124,26 @@ struct Closer {
     ~Closer() { ::close(fd); }
 };
 
+// Writes n bytes at offset, going on after a partial write (the disk fills up part-way); false
+// with errno set when the system refuses.
+bool writeAll(int fd, const char *data, int n, sqlite3_int64 offset)
+{
+    while (n > 0) {
+        const ssize_t written = ::pwrite(fd, data, size_t(n), off_t(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += written;
+        n -= int(written);
+        offset += written;
+    }
+    return true;
+}
+
 // Copies the bytes of db's file into target (created anew: see createNewFile) and reads the copy
 // back against the source. The caller holds a lock that keeps writers out (a read transaction or
 // the exclusive hold) and the file has no write-ahead log, so the file is the whole database.
@@ -134,7 +157,8 @@ void copyBytes(Database &db, const QString &target, FileAccess access)
     Closer closer { fd };
     QByteArray buffer(kChunk, Qt::Uninitialized);
     QByteArray readBack(kChunk, Qt::Uninitialized);
-    const auto fail = [&] { raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target)); };
+    // A full disk shows as such, not as a file that cannot be opened.
+    const auto fail = [&] { raiseFile(errno, kSource, target); };
     const auto readSource = [&](sqlite3_int64 offset, int n) {
         if (source->pMethods->xRead(source, buffer.data(), n, offset) != SQLITE_OK)
             raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(db.path()));
@@ -142,7 +166,7 @@ void copyBytes(Database &db, const QString &target, FileAccess access)
     for (sqlite3_int64 offset = 0; offset < size; offset += kChunk) {
         const int n = int(qMin<sqlite3_int64>(kChunk, size - offset));
         readSource(offset, n);
-        if (::pwrite(fd, buffer.constData(), size_t(n), off_t(offset)) != n)
+        if (!writeAll(fd, buffer.constData(), n, offset))
             fail();
     }
     if (::fsync(fd) != 0)
@@ -598,7 +622,7 @@ void compactDatabase(
         throw;
     }
     if (!syncFile(target))
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target));
+        raiseFile(errno, kSource, target);
     verifyCopy(db, target, targetPassword);
     work.keep = true;
 }
@@ -657,14 +681,16 @@ void copyFile(const QString &file, const QString &target, mode_t mode)
     made.path = target;
     Closer closer { out };
     QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
+    for (sqlite3_int64 offset = 0;;) {
         const qint64 n = in.read(buffer.data(), kChunk);
         if (n < 0)
             raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(file));
         if (n == 0)
             break;
-        if (::write(out, buffer.constData(), size_t(n)) != n)
-            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(target));
+        // A full disk is told as such, not as a file that cannot be opened.
+        if (!writeAll(out, buffer.constData(), int(n), offset))
+            raiseFile(errno, kSource, target);
+        offset += n;
     }
     made.keep = true;
 }
@@ -785,7 +811,7 @@ void replaceFile(const QString &newFile, const QString &target)
         || std::rename(
                QFile::encodeName(newFile).constData(), QFile::encodeName(target).constData())
             != 0)
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1 -> %2)").arg(newFile, target));
+        raiseFile(errno, kSource, QStringLiteral("%1 -> %2").arg(newFile, target));
     syncFolder(QFileInfo(target).absolutePath());
 }
 

@@ -80,6 +80,7 @@ private slots:
     void workFilesAsOpenAsTheDatabase_data();
     void workFilesAsOpenAsTheDatabase();
     void holderClearsWhatKilledRunsLeft();
+    void fullDiskIsToldAsSuch();
 };
 
 void TestDbFiles::compactKeepsEveryRowAndShrinks()
@@ -335,6 +336,48 @@ void TestDbFiles::holderClearsWhatKilledRunsLeft()
     held.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES ('na wyłączność')"));
     held.close();
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+void TestDbFiles::fullDiskIsToldAsSuch()
+{
+    testsupport::ScratchDir dir;
+    const QString src = dir.file(QStringLiteral("baza.db"));
+    dao::Database db = create(src);
+    fill(db, 3000);
+    db.close();
+    const auto description = [](auto &&operation) {
+        try {
+            operation();
+        } catch (const dao::Error &e) {
+            return QStringLiteral("%1 %2").arg(e.number()).arg(e.description());
+        }
+        return QStringLiteral("(bez błędu)");
+    };
+
+    // A copy that the disk cannot hold.
+    QString copy;
+    {
+        testsupport::FullDisk disk;
+        disk.set();
+        copy = description(
+            [&] { dao::copyDatabase(src, QString(), dir.file(QStringLiteral("kopia.db"))); });
+    }
+    QVERIFY2(copy.startsWith(QStringLiteral("3183 Brak miejsca na dysku.")), qPrintable(copy));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("kopia.db"))));
+
+    // A compacted copy that fills its file: the engine's English text comes last, after what it
+    // means.
+    db = dao::Database::open(src);
+    db.execute(QStringLiteral("ATTACH DATABASE ? AS pelna KEY ''"),
+        { dir.file(QStringLiteral("pelna.db")) });
+    db.execute(QStringLiteral("PRAGMA pelna.max_page_count = 2"));
+    const QString exported
+        = description([&] { db.scalar(QStringLiteral("SELECT sqlcipher_export('pelna')")); });
+    QVERIFY2(
+        exported.startsWith(QStringLiteral("3183 Brak miejsca na dysku.")), qPrintable(exported));
+    QVERIFY2(exported.endsWith(QStringLiteral("database or disk is full)")), qPrintable(exported));
+    db.execute(QStringLiteral("DETACH DATABASE pelna"));
+    db.close();
 }
 
 QTEST_GUILESS_MAIN(TestDbFiles)
