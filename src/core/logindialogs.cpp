@@ -43,6 +43,21 @@ const QString kAsciiOnlyText = QStringLiteral(
 
 } // namespace
 
+void PasswordBoxLimit(QLineEdit *box)
+{
+    box->setMaxLength(PasswordMaxLength);
+    QObject::connect(box, &QLineEdit::inputRejected, box, [box] {
+        // Held keys repeat: one message at a time.
+        static bool shown = false;
+        if (shown)
+            return;
+        shown = true;
+        vui::msgBox(PasswordTooLongText, vui::Buttons::Ok, vui::Icon::Exclamation,
+            vui::Answer::NoAnswer, QStringLiteral("Hasło"), box->window());
+        shown = false;
+    });
+}
+
 // ---- dlgBazaHaslo ----------------------------------------------------------------------------
 
 dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
@@ -57,7 +72,7 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
     txtHaslo = edit(QStringLiteral("txtHaslo"), this);
     for (QLineEdit *e : { txtOpis, txtHaslo }) {
         e->setEchoMode(QLineEdit::Password);
-        e->setMaxLength(14);
+        PasswordBoxLimit(e);
     }
     cmdOK = vui::button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
@@ -89,6 +104,8 @@ void dlgBazaHaslo::NoweHaslo(bool nowe)
     } else {
         setWindowTitle(QStringLiteral("Podaj hasło"));
         txtOpis->setMaxLength(255);
+        // The password of an existing file, which an earlier structure tool may have set longer.
+        txtHaslo->setMaxLength(32767);
         txtOpis->setEnabled(false);
         txtOpis->setEchoMode(QLineEdit::Normal);
         labOpis->setText(QStringLiteral("Baza"));

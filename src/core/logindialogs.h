@@ -19,6 +19,16 @@ namespace vui {
 class KelList;
 }
 
+// The longest password the program sets: a database's (the properties dialog, the structure tool)
+// and a user's. Where a password is only asked for, any length is taken: a file keyed by an
+// earlier version of the structure tool, which set no limit, must still open.
+constexpr int PasswordMaxLength = 14;
+inline const QString PasswordTooLongText = QStringLiteral("Hasło może mieć najwyżej 14 znaków.");
+// Limits a box in which a password is set to PasswordMaxLength: a longer text cannot be typed, and
+// a key or a paste that would make it longer is answered with PasswordTooLongText (exclamation
+// icon, title "Hasło"), so that nobody keeps a password the box cut short without knowing it.
+void PasswordBoxLimit(QLineEdit *box);
+
 // The password entry: a new password typed twice, or the password of a database file.
 class dlgBazaHaslo : public QDialog {
     Q_OBJECT

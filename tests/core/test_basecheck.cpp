@@ -127,6 +127,7 @@ private slots:
     void cleanup() { usersfixture::resetCore(); }
     void goodFile();
     void passwordProtectedFile();
+    void passwordLongerThanTheProgramSets();
     void olderStructure_data();
     void olderStructure();
     void upgradeDeclined();
@@ -190,6 +191,21 @@ void TestBaseCheck::passwordProtectedFile()
     QVERIFY(!cancelled.ok);
     QCOMPARE(cancelled.password, QString());
     QCOMPARE(h.prompts().asked().size(), said);
+}
+
+void TestBaseCheck::passwordLongerThanTheProgramSets()
+{
+    // Earlier structure tools set any length; the program still opens such a file.
+    UiHarness h(noDatabase());
+    const QString longer = QStringLiteral("haslo-z-dawnej-wersji");
+    const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), longer);
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [longer](QDialog &d) {
+        QTest::keyClicks(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo")), longer);
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    const Result r = check(path);
+    QVERIFY(r.ok);
+    QCOMPARE(r.password, longer);
 }
 
 void TestBaseCheck::olderStructure_data()

@@ -316,8 +316,16 @@ void TestLogin::newPasswordDialog()
     dlgBazaHaslo nowe;
     nowe.NoweHaslo(true);
     QCOMPARE(nowe.windowTitle(), QStringLiteral("Wprowadź hasło bazy"));
+    // A 15th character cannot be typed, nor pasted: the user is told why, once per attempt.
+    h.prompts().answer(Answer::Ok, PasswordTooLongText);
     QTest::keyClicks(nowe.txtOpis, QStringLiteral("123456789012345"));
-    QCOMPARE(nowe.txtOpis->text().size(), 14); // a 15th character cannot be typed
+    QCOMPARE(nowe.txtOpis->text().size(), 14);
+    QVERIFY(!h.prompts().asked().isEmpty());
+    QCOMPARE(h.prompts().asked().last().title, QStringLiteral("Hasło"));
+    h.prompts().answer(Answer::Ok, PasswordTooLongText);
+    nowe.txtHaslo->insert(QStringLiteral("za-dlugie-haslo-123"));
+    QCOMPARE(nowe.txtHaslo->text().size(), 14);
+    h.verify();
     QCOMPARE(nowe.txtOpis->echoMode(), QLineEdit::Password);
     // A password the scramble could not keep is refused.
     nowe.txtOpis->setText(QStringLiteral("zażółć"));
@@ -342,6 +350,11 @@ void TestLogin::newPasswordDialog()
     QCOMPARE(prompt.labHaslo->text(), QStringLiteral("Haslo"));
     QVERIFY(!prompt.txtOpis->isEnabled());
     QCOMPARE(prompt.txtOpis->echoMode(), QLineEdit::Normal);
+    // Asked for an existing file's password, it takes one longer than the program sets, which an
+    // earlier structure tool may have given the file.
+    QTest::keyClicks(prompt.txtHaslo, QStringLiteral("haslo-z-dawnej-wersji"));
+    QCOMPARE(prompt.txtHaslo->text(), QStringLiteral("haslo-z-dawnej-wersji"));
+    prompt.txtHaslo->clear();
     h.prompts().answer(
         Answer::Ok, QStringLiteral("Wprowadź haslo dostępu do bazy lub naciśnij Anuluj."));
     prompt.cmdOK->click();

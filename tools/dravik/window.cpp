@@ -1,5 +1,6 @@
 #include "window.h"
 
+#include "core/logindialogs.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "platform/db/error.h"
@@ -41,6 +42,8 @@ StructureWindow::StructureWindow(QWidget *parent)
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtHaslo"));
     m_password->setEchoMode(QLineEdit::Password);
+    // No longer than the program itself sets one: such a file opens everywhere.
+    PasswordBoxLimit(m_password);
 
     m_sample = new QCheckBox(QStringLiteral("Wypełnij nową bazę danymi &przykładowymi"), this);
     m_sample->setObjectName(QStringLiteral("cbPrzyklad"));

@@ -1,6 +1,8 @@
 // The structure tool's window driven offscreen: its labels lead to their boxes, and its file
 // choice and messages go through the prompts seam, so that they can be answered here.
 
+#include "core/logindialogs.h"
+#include "platform/db/database.h"
 #include "platform/db/files.h"
 #include "support/uiharness.h"
 #include "window.h"
@@ -28,6 +30,7 @@ class TestDravikWindow : public QObject {
 private slots:
     void labelsLeadToTheirBoxes();
     void choosesAndCreatesThroughThePrompts();
+    void passwordNoLongerThanTheProgramSets();
 };
 
 void TestDravikWindow::labelsLeadToTheirBoxes()
@@ -72,6 +75,26 @@ void TestDravikWindow::choosesAndCreatesThroughThePrompts()
     QCOMPARE(path->text(), chosen + QStringLiteral(".db"));
     h.prompts().answer(vui::Answer::Ok, QStringLiteral("już istnieje"));
     UiHarness::click(&w, QStringLiteral("cmdUtworz"));
+}
+
+void TestDravikWindow::passwordNoLongerThanTheProgramSets()
+{
+    UiHarness h(noDatabase());
+    dravik::StructureWindow w;
+    const QString path = h.scratch().file(QStringLiteral("Tajna.db"));
+    UiHarness::find<QLineEdit>(&w, QStringLiteral("txtPlik"))->setText(path);
+    auto *password = UiHarness::find<QLineEdit>(&w, QStringLiteral("txtHaslo"));
+    h.prompts().answer(vui::Answer::Ok, PasswordTooLongText);
+    QTest::keyClicks(password, QStringLiteral("haslo-z-dawnej-"));
+    QCOMPARE(password->text(), QStringLiteral("haslo-z-dawnej"));
+    UiHarness::click(&w, QStringLiteral("cmdUtworz"));
+    h.verify();
+    // The file is keyed with the password the box shows: one the program can type.
+    dao::OpenOptions options;
+    options.password = password->text();
+    dao::Database db = dao::Database::open(path, options);
+    QVERIFY(db.encrypted());
+    db.close();
 }
 
 QTEST_MAIN(TestDravikWindow)
