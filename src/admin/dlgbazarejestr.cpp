@@ -4,8 +4,10 @@
 #include "admin/namedcontrols.h"
 #include "admin/schedule.h"
 #include "core/basecheck.h"
+#include "core/baselist.h"
 #include "core/pointer.h"
 #include "core/regstore.h"
+#include "core/shortlist.h"
 #include "forms_common/controls.h"
 #include "forms_common/inputdialogs.h"
 #include "platform/db/error.h"
@@ -156,6 +158,7 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
 
     cmdDodaj = vui::button(this, "cmdDodaj", QStringLiteral("&Dodaj"));
     cmdUsun = vui::button(this, "cmdUsun", QStringLiteral("&Usuń"));
+    cmdZmienNazwe = vui::button(this, "cmdZmienNazwe", QStringLiteral("Zmień &nazwę..."));
     cmdZapisz = vui::button(this, "cmdZapisz", QStringLiteral("&OK"));
     cmdZapisz->setDefault(true);
     cmdZamknij = vui::button(this, "cmdZamknij", QStringLiteral("Anuluj"));
@@ -174,6 +177,7 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(cmdDodaj);
     buttons->addWidget(cmdUsun);
+    buttons->addWidget(cmdZmienNazwe);
     buttons->addStretch();
     buttons->addWidget(cmdZapisz);
     buttons->addWidget(cmdZamknij);
@@ -186,6 +190,7 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     connect(lbBazy, &vui::KelListCheck::checkChanged, this, &dlgBazaRejestr::lineCheckChanged);
     connect(cmdDodaj, &QPushButton::clicked, this, &dlgBazaRejestr::cmdDodaj_Click);
     connect(cmdUsun, &QPushButton::clicked, this, &dlgBazaRejestr::cmdUsun_Click);
+    connect(cmdZmienNazwe, &QPushButton::clicked, this, &dlgBazaRejestr::cmdZmienNazwe_Click);
     connect(cmdZapisz, &QPushButton::clicked, this, [this] {
         ZapiszUstawienia();
         accept();
@@ -386,19 +391,59 @@ void dlgBazaRejestr::cmdDodaj_Click()
     // defaults are then read as written (also when it was the entry shown).
     ZapiszUstawienia();
     m_current.clear();
-    RegBaseKeySave(BaseNameWithoutExt(BaseFileName(path)), path);
+    // The file's own entry, or a new one: another file of the same name keeps its entry.
+    QString name;
+    try {
+        name = ShortlistAdd(path);
+    } catch (const std::exception &) {
+    }
+    selectKey(name);
+    PointerDefault();
+}
+
+void dlgBazaRejestr::selectKey(const QString &name)
+{
     int index = -1;
     {
         Quiet quiet(lbBazy);
         ListaBaz();
-        for (int i = 0; i < lbBazy->entryCount() && index < 0; ++i) {
-            if (lbBazy->valueAt(i).toString() == path)
+        for (int i = 0; i < m_keys.size() && index < 0; ++i) {
+            if (m_keys.at(i).compare(name, Qt::CaseInsensitive) == 0)
                 index = i;
         }
         lbBazy->setListIndex(index);
     }
     currentLineChanged(index);
-    PointerDefault();
+}
+
+void dlgBazaRejestr::cmdZmienNazwe_Click()
+{
+    const int index = lbBazy->listIndex();
+    if (index < 0 || index >= m_keys.size())
+        return;
+    const QString name = m_keys.at(index);
+    const QString newName = InputText(QStringLiteral("Podaj nazwę bazy danych"),
+        QStringLiteral("Zmiana nazwy wskazania do bazy"), name);
+    if (newName.isEmpty() || newName == name)
+        return;
+    // The edits shown belong to the entry under its old name.
+    ZapiszUstawienia();
+    bool renamed = false;
+    try {
+        renamed = ShortlistRename(name, newName);
+    } catch (const std::exception &) {
+    }
+    if (!renamed) {
+        vui::msgBox(QStringLiteral("Nie można zmienić nazwy wskazania do bazy: %1. Nazwa jest "
+                                   "nieprawidłowa lub nosi ją inne wskazanie do bazy.")
+                        .arg(newName),
+            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
+        return;
+    }
+    // The databases offered under the old name in this run follow.
+    BaseListEntryRenamed(name, newName);
+    m_current.clear();
+    selectKey(newName);
 }
 
 void dlgBazaRejestr::cmdUsun_Click()

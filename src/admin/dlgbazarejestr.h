@@ -1,9 +1,10 @@
 #pragma once
 // dlgBazaRejestr, "Podręczna lista baz": the shortlist of databases the suite's programs share
 // (one key per database below "Bazy danych"). It adds a database file after checking it, removes
-// an entry, marks entries active or inactive, edits each entry's schedule and replica settings,
-// and lists the programs whose structures a database holds. Changes take effect at the next start
-// of a program: the open database and the main window's selector are not touched.
+// an entry, renames one, marks entries active or inactive, edits each entry's schedule and replica
+// settings, and lists the programs whose structures a database holds. Changes take effect at the
+// next start of a program: the open database is not touched, and the main window's selector only
+// follows a renamed entry (its name keys the entry, core/shortlist.h).
 //
 // Every line of the list stands for the key at the same position, and the line's text is that
 // key's name: reading, ticking, writing and removal all reach that one key, whatever its
@@ -61,6 +62,7 @@ public:
     QLabel *labNieAktywna;
     QPushButton *cmdDodaj;
     QPushButton *cmdUsun;
+    QPushButton *cmdZmienNazwe;
     QPushButton *cmdZapisz;
     QPushButton *cmdZamknij;
 
@@ -75,6 +77,9 @@ private:
     void lineCheckChanged(int index);
     void cmdDodaj_Click();
     void cmdUsun_Click();
+    void cmdZmienNazwe_Click();
+    // Fills the list again and selects the line of the key (none when it is missing).
+    void selectKey(const QString &name);
     void cbKopia_Click();
     void replicaEnable();
     void browse(vui::KelClick *box);

@@ -10,6 +10,7 @@
 #include "core/logindialogs.h"
 #include "core/pointer.h"
 #include "core/regstore.h"
+#include "core/shortlist.h"
 #include "core/trap.h"
 #include "forms_common/controls.h"
 #include "forms_common/formwindows.h"
@@ -377,6 +378,12 @@ void dlgBazaWlas::UstawieniaZapis()
     const RecordFields teraz = ustawienia();
     ScheduleValuesSave(entryKey(), m_pokazane.changed(teraz));
     m_pokazane.remember(teraz);
+    // An entry made here names its file from now on, so that no other file of the same name
+    // takes its schedule at the next start.
+    try {
+        ShortlistClaim(txtNazwaBazy->text(), selectorPath());
+    } catch (const std::exception &) {
+    }
     MenuReplikaEnable();
 }
 
@@ -545,6 +552,8 @@ void dlgBazaWlas::cmdZmienNazwe_Click()
                                                  "kontynuować?"),
             QStringLiteral("Komunikat"), vui::Icon::Question, this))
         return;
+    // The entry may take "<name> (2)" when another file's entry bears the name: the selector
+    // shows the name it took.
     if (BaseRename(selectorPath(), name, newName))
-        txtNazwaBazy->setText(newName);
+        txtNazwaBazy->setText(selectorText());
 }

@@ -10,6 +10,7 @@
 #include "core/pointer.h"
 #include "core/program.h"
 #include "core/regstore.h"
+#include "core/shortlist.h"
 #include "core/trap.h"
 #include "forms_common/formwindows.h"
 #include "main_window/mdimenu.h"
@@ -67,6 +68,17 @@ QString describe(const std::exception &e)
 QString folderOf(const QString &path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The entry name that names the working files of the database at path; the file's own name when
+// the settings cannot be read.
+QString entryNameOf(const QString &path)
+{
+    try {
+        return BaseEntryName(path);
+    } catch (const std::exception &) {
+        return BaseNameWithoutExt(BaseFileName(path));
+    }
 }
 
 // The password of the selected entry; the connection's when there is no entry.
@@ -409,6 +421,11 @@ QString renameKeptFileName(const QString &entryName)
     return entryName + QStringLiteral(" przed zmianą nazwy.db");
 }
 
+QString restoreKeptFileName(const QString &entryName)
+{
+    return entryName + QStringLiteral(".db");
+}
+
 // ---- the file work ------------------------------------------------------------------------------
 
 void setFileOpsTestHook(std::function<void(FileOpStage, const QString &)> hook)
@@ -580,7 +597,7 @@ void BaseReapir(const QString &path)
     if (Trapped(QStringLiteral("BaseReapir"), [&] {
             repairDatabase(path, password,
                 QDir(privateWorkingFolder())
-                    .filePath(repairKeptFileName(BaseNameWithoutExt(fileName))));
+                    .filePath(repairKeptFileName(entryNameOf(path))));
         })) {
         PointerDefault();
         message(QStringLiteral("Operacja naprawy bazy: %1 zakończyła się sukcesem.").arg(fileName),
@@ -654,10 +671,18 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
         }
     }
     if (renamed) {
-        RegBaseKeyRename(currentName, newName, newPath);
+        // The entry keeps a name no other file's entry has: a file elsewhere may bear the new
+        // name already.
+        QString entryName = newName;
+        try {
+            entryName = ShortlistFreeName(newName, path);
+        } catch (const std::exception &) {
+        }
+        RegBaseKeyRename(currentName, entryName, newPath);
         if (BaseListItem *entry = BaseListCurrent()) {
             entry->Path = newPath;
             entry->Name = BaseFileName(newPath);
+            entry->Entry = entryName;
         }
         if (vui::MainWindowHost *h = vui::host(); h && h->cmbBaza()) {
             vui::KelCombo *selector = h->cmbBaza();
@@ -675,16 +700,17 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
 
 void BaseFromArchiw(const QString &path)
 {
-    const QString fileName = BaseFileName(path);
-    const QString name = BaseNameWithoutExt(fileName);
+    QString name;
     QString copyPath;
     QString work;
     const bool asked = Trapped(QStringLiteral("BaseFromArchiw"), [&] {
+        // The entry's name tells its copies from those of another file of the same name.
+        name = entryNameOf(path);
         vui::FileRequest request;
         request.mode = vui::FileMode::Open;
         request.title = QStringLiteral("Odtwórz z kopi: %1").arg(name);
         request.initialDir = normalizedFolder(RegSettings().FolderArchiwum);
-        request.fileName = QStringLiteral("Kopia ") + fileName;
+        request.fileName = rollingCopyFileName(name);
         const std::optional<QString> chosen = chooseOtherDatabase(
             request, path, QStringLiteral("Baza archiwalna nie może być aktualną wersją bazy: %1"));
         if (!chosen)
@@ -721,7 +747,7 @@ void BaseFromArchiw(const QString &path)
         != vui::Answer::Yes)
         return;
     const QString password = entryPassword();
-    const QString kept = QDir(work).filePath(fileName);
+    const QString kept = QDir(work).filePath(restoreKeptFileName(name));
     BaseDisconnect();
     PointerHourglass();
     QString newKey;

@@ -38,9 +38,11 @@ inline const QString kBadNameText = QStringLiteral("Nieprawidłowa nazwa bazy da
 QString renamedPath(const QString &path, const QString &newName);
 // Whether two paths name the same existing file (through links and "..", letter case counting).
 bool sameFile(const QString &a, const QString &b);
-// Names in the working folder (entry name = file name without ".db").
+// Names in the working folder, by the database's entry name (BaseEntryName, core/shortlist.h): two
+// files of the same name in different folders have entries of different names.
 QString repairKeptFileName(const QString &entryName); // "<name> przed naprawą.db"
 QString renameKeptFileName(const QString &entryName); // "<name> przed zmianą nazwy.db"
+QString restoreKeptFileName(const QString &entryName); // "<name>.db", the version replaced
 
 // ---- the file work ------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "admin/schedule.h"
 #include "admin/workfiles.h"
 #include "core/regstore.h"
+#include "core/shortlist.h"
 #include "core/trap.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -343,10 +344,12 @@ bool BaseToArchiwFolderCheck(const QString &path)
 void BaseDefrag(const QString &path, const QString &password, bool forced)
 {
     using namespace admin;
-    const QString name = databaseEntryName(path);
-    const QString key = databaseEntryKey(name);
+    QString name;
+    QString key;
     bool statusShown = false;
     try {
+        name = BaseEntryName(path);
+        key = databaseEntryKey(name);
         const ScheduleDecision d = decide(key, defragNames(), forced);
         if (!mayRun(d, defragQuestion(name, d.shownLastRun), kDefragQuestionTitle))
             return;
@@ -354,6 +357,7 @@ void BaseDefrag(const QString &path, const QString &password, bool forced)
         statusShown = true;
         if (compact(path, password, name)) {
             RegSave(key, defragNames().lastRun, lastRunText(now()));
+            ShortlistClaim(name, path);
             if (defragSuccessShown(d.confirm)) {
                 normalPointer();
                 message(
@@ -372,10 +376,12 @@ void BaseDefrag(const QString &path, const QString &password, bool forced)
 void BaseToArchiw(const QString &path, const QString &password, bool forced)
 {
     using namespace admin;
-    const QString name = databaseEntryName(path);
-    const QString key = databaseEntryKey(name);
+    QString name;
+    QString key;
     bool statusShown = false;
     try {
+        name = BaseEntryName(path);
+        key = databaseEntryKey(name);
         const ScheduleDecision d = decide(key, copyNames(), forced);
         // A copy due without a folder to go to is not offered: the user is told where to set it.
         QString folder;
@@ -387,6 +393,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool forced)
         statusShown = true;
         if (copy(path, password, name, key, folder)) {
             RegSave(key, copyNames().lastRun, lastRunText(now()));
+            ShortlistClaim(name, path);
             if (copySuccessShown(d.confirm)) {
                 normalPointer();
                 message(QStringLiteral("Kopia bazy: %1 została wykonana poprawnie. Kopia "

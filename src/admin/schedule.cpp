@@ -40,15 +40,6 @@ std::optional<QTime> readTime(const QString &text)
 
 } // namespace
 
-QString databaseEntryName(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(u'\\'));
-    QString name = path.mid(cut + 1);
-    if (name.endsWith(kExtension, Qt::CaseInsensitive))
-        name.chop(kExtension.size());
-    return name;
-}
-
 QString databaseEntryKey(const QString &entryName)
 {
     return RegKeyBazy + QLatin1Char('\\') + entryName;

@@ -1,6 +1,6 @@
 #pragma once
 // The rules of the database maintenance (compaction and copy) that need no file and no window:
-// the names derived from a database path, the values of a shortlist entry that drive each
+// the names derived from a database's entry name, the values of a shortlist entry that drive each
 // operation, the schedule test, the reading and writing of the last-run date, and the texts of
 // the questions. The operations themselves live in maintenance.h.
 
@@ -12,9 +12,8 @@
 
 namespace admin {
 
-// The entry name of a database: its file name (after the last "/" or "\") without ".db". The
-// same name keys the shortlist entry and names the working files and the copies.
-QString databaseEntryName(const QString &path);
+// The key of a shortlist entry, whose name also names the database's working files and copies
+// (the entry name of a file: BaseEntryName, core/shortlist.h):
 // "SOFTWARE\Kelva Software\Brelmont\Bazy danych\<name>".
 QString databaseEntryKey(const QString &entryName);
 

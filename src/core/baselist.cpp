@@ -5,6 +5,7 @@
 #include "core/pointer.h"
 #include "core/program.h"
 #include "core/regstore.h"
+#include "core/shortlist.h"
 #include "forms_common/inputdialogs.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelcombo.h"
@@ -65,21 +66,38 @@ template <class Step> void step(Step &&s)
     }
 }
 
+QString shownName(const BaseListItem &item)
+{
+    return item.Entry.isEmpty() ? BaseNameWithoutExt(item.Name) : item.Entry;
+}
+
 // An empty path goes on to its check (which refuses it silently) instead of the question.
 bool filePresent(const QString &path)
 {
     return path.isEmpty() || QFileInfo::exists(path);
 }
 
-void offer(vui::KelCombo *c, const QString &path, const QString &text, BaseListItem item)
+// Offers a checked database. A database already offered keeps its place and its name but takes
+// what this check learned: the password that opened the file now, its read-only flag and the user
+// who just logged in (another station may have changed the password meanwhile). A new entry is
+// selected when select is set.
+void offer(vui::KelCombo *c, const BaseListItem &checked, bool select)
 {
-    if (offered(c, path))
+    if (!offered(c, checked.Path)) {
+        if (c)
+            c->AddEntry(checked.Path, checked.Entry);
+        BaseList << checked;
+        if (c && select)
+            c->setValue(checked.Path);
         return;
-    if (c)
-        c->AddEntry(path, text);
-    BaseList << std::move(item);
-    if (c)
-        c->setValue(path);
+    }
+    for (BaseListItem &item : BaseList) {
+        if (item.Path == checked.Path) {
+            item.Password = checked.Password;
+            item.ReadOnly = checked.ReadOnly;
+            item.UserCode = checked.UserCode;
+        }
+    }
 }
 
 // Reads and checks one shortlist entry; true when its database (or its replica) passed.
@@ -100,7 +118,7 @@ bool readEntry(const QString &name)
         StatusText(QStringLiteral("Sprawdzanie bazy ") + fileName + QStringLiteral("..."));
         if (!BaseCheck(path, password, readOnly, userCode, true, false, true))
             return false;
-        offer(c, path, name, BaseListItem { fileName, path, password, readOnly, userCode, false });
+        offer(c, BaseListItem { fileName, path, password, readOnly, userCode, false, name }, true);
         // The entry's schedule decides whether each runs.
         step([&] {
             if (hooks().baseDefrag)
@@ -123,9 +141,10 @@ bool readEntry(const QString &name)
         StatusText(QStringLiteral("Sprawdzanie repliki bazy ") + fileName + QStringLiteral("..."));
         if (!BaseCheck(replica, password, readOnly, userCode, true, false, true))
             return false;
-        offer(c, replica, QStringLiteral("Replika ") + name,
+        offer(c,
             BaseListItem { QStringLiteral("Replika ") + fileName, replica, password, readOnly,
-                userCode, true });
+                userCode, true, QStringLiteral("Replika ") + name },
+            true);
         return true;
     }
 
@@ -202,19 +221,23 @@ bool BaseOpen(vui::KelCombo &cmbBaza, QWidget *mainWindow)
         QString userCode;
         if (!BaseCheck(path, password, readOnly, userCode, true, true, true))
             return;
-        const QString fileName = BaseFileName(path);
-        const QString shown = BaseNameWithoutExt(fileName);
-        if (!cmbBaza.Exists(path)) {
-            cmbBaza.AddEntry(path, shown);
-            BaseList << BaseListItem { fileName, path, password, readOnly, userCode, false };
-            if (!shown.startsWith(QStringLiteral("Replika"))) {
-                const vui::Answer answer = vui::msgBox(
-                    QStringLiteral("Dodać bazę: %1 do podręcznej listy baz?").arg(shown),
+        // A file of the same name as another offered or listed file is shown under a name of its
+        // own ("Firma (2)"): the name keys its shortlist entry.
+        const QString shown = BaseEntryName(path);
+        const bool added = !cmbBaza.Exists(path);
+        offer(&cmbBaza,
+            BaseListItem { BaseFileName(path), path, password, readOnly, userCode, false, shown },
+            false);
+        // Asked only for a file the shortlist does not name yet: adding an entry that exists would
+        // only reset its schedule.
+        if (added && !shown.startsWith(QStringLiteral("Replika"))
+            && ShortlistEntryOf(path).isEmpty()) {
+            const vui::Answer answer
+                = vui::msgBox(QStringLiteral("Dodać bazę: %1 do podręcznej listy baz?").arg(shown),
                     vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::NoAnswer, QString(),
                     mainWindow);
-                if (answer == vui::Answer::Yes)
-                    RegBaseKeySave(shown, path);
-            }
+            if (answer == vui::Answer::Yes)
+                RegBaseKeySave(shown, path);
         }
         cmbBaza.setBlockClick(true);
         cmbBaza.setValue(path);
@@ -224,8 +247,9 @@ bool BaseOpen(vui::KelCombo &cmbBaza, QWidget *mainWindow)
             if (const BaseListItem *entry = entryAt(cmbBaza.listIndex()))
                 BaseConnect(path, entry->Password, entry->ReadOnly, false);
         }
+        // The database commands follow the connection: a failed one leaves them off.
         if (hooks().menuDostepne)
-            hooks().menuDostepne(true);
+            hooks().menuDostepne(BaseConnected);
     });
     cmbBaza.setBlockClick(false);
     QDir::setCurrent(workingFolder);
@@ -237,14 +261,38 @@ void BaseListToControl(vui::KelCombo &control)
 {
     control.Clear();
     for (const BaseListItem &item : std::as_const(BaseList))
-        control.AddEntry(item.Path, BaseNameWithoutExt(item.Name));
+        control.AddEntry(item.Path, shownName(item));
 }
 
 void BaseListToControl(vui::KelList &control)
 {
     control.Clear();
     for (const BaseListItem &item : std::as_const(BaseList))
-        control.AddEntry(item.Path, BaseNameWithoutExt(item.Name));
+        control.AddEntry(item.Path, shownName(item));
+}
+
+void BaseListEntryRenamed(const QString &oldName, const QString &newName)
+{
+    const QString replica = QStringLiteral("Replika ");
+    bool changed = false;
+    for (BaseListItem &item : BaseList) {
+        if (item.Entry.compare(oldName, Qt::CaseInsensitive) == 0) {
+            item.Entry = newName;
+            changed = true;
+        } else if (item.Entry.compare(replica + oldName, Qt::CaseInsensitive) == 0) {
+            item.Entry = replica + newName;
+            changed = true;
+        }
+    }
+    vui::KelCombo *c = selector();
+    if (!changed || !c)
+        return;
+    const QVariant selected = c->Value();
+    const bool blocked = c->blockClick();
+    c->setBlockClick(true);
+    BaseListToControl(*c);
+    c->setValue(selected);
+    c->setBlockClick(blocked);
 }
 
 void MenuReplikaEnable()

@@ -23,6 +23,10 @@ struct BaseListItem {
     bool ReadOnly = false;
     QString UserCode;
     bool IsReplica = false;
+    // The name the selector shows: the shortlist entry's name ("Replika " + it for a replica), or
+    // the name a file opened with the Open command was given. Unique among the entries, it keys
+    // the entry's schedule and names its copies and working files (shortlist.h).
+    QString Entry;
 };
 
 // Entry i is the selector's entry at position i (counted from 0 here).
@@ -37,9 +41,13 @@ BaseListItem *BaseListCurrent();
 bool BaseListRead();
 // The Open command: a database chosen in the file dialog, checked, offered and selected.
 bool BaseOpen(vui::KelCombo &cmbBaza, QWidget *mainWindow);
-// Refills a selector (or a list) from BaseList: value = path, text = name without ".db".
+// Refills a selector (or a list) from BaseList: value = path, text = the entry's name (the file
+// name without ".db" for an entry that has none).
 void BaseListToControl(vui::KelCombo &control);
 void BaseListToControl(vui::KelList &control);
+// After a shortlist entry was renamed: the databases offered under its name (and its replica's)
+// take the new one, and the main window's selector shows it, its selection kept.
+void BaseListEntryRenamed(const QString &oldName, const QString &newName);
 // Switches the (hidden) replica commands by the open entry's "Replika" value.
 void MenuReplikaEnable();
 

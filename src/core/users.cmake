@@ -10,6 +10,7 @@ target_sources(velonis_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/logindialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/basecheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/baselist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shortlist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/useradmin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgbazauzyt.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dlgbazadostep.cpp)

@@ -186,9 +186,9 @@ void TestAdminDbDialogs::scheduleWithoutEntry()
     dlg = openProperties();
     UiHarness::click(dlg, QStringLiteral("cmbOk"));
     vui::unloadWindow(dlg);
-    // The eight schedule values alone: no "Folder", no "Aktywna".
-    QCOMPARE(
-        entryValue(QStringLiteral("test"), QStringLiteral("Folder")), QStringLiteral("(brak)"));
+    // The eight schedule values and the file the entry names from now on; no "Aktywna", so that
+    // nothing starts offering it.
+    QCOMPARE(entryValue(QStringLiteral("test"), QStringLiteral("Folder")), w.path);
     QCOMPARE(
         entryValue(QStringLiteral("test"), QStringLiteral("Aktywna")), QStringLiteral("(brak)"));
     QCOMPARE(entryValue(QStringLiteral("test"), QStringLiteral("Kopia")), QStringLiteral("0"));
@@ -501,7 +501,8 @@ void TestAdminDbDialogs::shortlistAddsADatabase()
         db.close();
     }
     RegSave(RegSettings().ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
-    // Already listed, inactive, with a schedule and dates of its own; another entry selected.
+    // "Nowa" names a file of the same name in another folder, inactive, with a schedule and dates
+    // of its own; another entry selected.
     const QString key = RegKeyBazy + QStringLiteral("\\Nowa");
     RegSave(key, QStringLiteral("Folder"), QStringLiteral("/stara/Nowa.db"));
     RegSave(key, QStringLiteral("Aktywna"), QStringLiteral("0"));
@@ -518,27 +519,73 @@ void TestAdminDbDialogs::shortlistAddsADatabase()
     h.verify();
     QCOMPARE(h.prompts().asked().first().text, QStringLiteral("Wskaż bazę danych programu"));
 
-    // The entry shown before kept its edit; the added one has the defaults again, and is shown.
+    // The entry shown before kept its edit; the other file's entry is untouched; the added file
+    // has an entry of its own with the defaults, and is shown.
     QCOMPARE(
         entryValue(QStringLiteral("Inna"), QStringLiteral("Kopia co dni")), QStringLiteral("4"));
-    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Folder")), path);
-    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Aktywna")), QStringLiteral("1"));
-    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Kopia")), QStringLiteral("0"));
-    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Kopia data")), QString());
-    QCOMPARE(
-        entryValue(QStringLiteral("Nowa"), QStringLiteral("Kopia co dni")), QStringLiteral("3"));
-    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Defragmentacja co dni")),
-        QStringLiteral("30"));
-    QCOMPARE(dlg->lbBazy->currentText(), QStringLiteral("Nowa"));
+    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Folder")),
+        QStringLiteral("/stara/Nowa.db"));
+    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Aktywna")), QStringLiteral("0"));
+    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Kopia")), QStringLiteral("1"));
+    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Kopia data")),
+        QStringLiteral("2024-01-01 10:00:00"));
+    const QString added = QStringLiteral("Nowa (2)");
+    QCOMPARE(entryValue(added, QStringLiteral("Folder")), path);
+    QCOMPARE(entryValue(added, QStringLiteral("Aktywna")), QStringLiteral("1"));
+    QCOMPARE(entryValue(added, QStringLiteral("Kopia")), QStringLiteral("0"));
+    QCOMPARE(entryValue(added, QStringLiteral("Kopia data")), QString());
+    QCOMPARE(entryValue(added, QStringLiteral("Kopia co dni")), QStringLiteral("3"));
+    QCOMPARE(entryValue(added, QStringLiteral("Defragmentacja co dni")), QStringLiteral("30"));
+    QCOMPARE(dlg->lbBazy->currentText(), added);
     QVERIFY(dlg->lbBazy->isChecked(dlg->lbBazy->listIndex()));
     QCOMPARE(dlg->txtFolderBazy->text(), path);
     QVERIFY(!dlg->cbKopia->isChecked());
     QCOMPARE(dlg->txtKopiaFolder->Text(), QStringLiteral("/archiwum"));
     QCOMPARE(dlg->lstProgramy->count(), 1);
+
+    // The same file added again: its own entry gets the defaults again, no third entry.
+    dlg->cbKopia->setChecked(true);
+    h.prompts().answerFile(path);
+    UiHarness::click(dlg, QStringLiteral("cmdDodaj"));
+    QCOMPARE(dlg->keyNames().size(), 3);
+    QCOMPARE(entryValue(added, QStringLiteral("Kopia")), QStringLiteral("0"));
+    QVERIFY(!dlg->cbKopia->isChecked());
+
+    // Renamed: every value kept; the database offered under the old name in this run follows.
+    BaseListItem offered;
+    offered.Path = path;
+    offered.Entry = added;
+    BaseList << offered;
+    h.host().cmbBaza()->AddEntry(path, added);
+    RegSave(admin::databaseEntryKey(added), QStringLiteral("Kopia data"),
+        QStringLiteral("2024-02-01 10:00:00"));
+    const auto rename = [&h](const QString &newName) {
+        h.onModal(QStringLiteral("frmInput"), [newName](QDialog &d) {
+            UiHarness::find<QLineEdit>(&d, QStringLiteral("txtInput"))->setText(newName);
+            UiHarness::click(&d, QStringLiteral("cmdOk"));
+        });
+    };
+    rename(QStringLiteral("Dom"));
+    UiHarness::click(dlg, QStringLiteral("cmdZmienNazwe"));
+    QVERIFY(!RegKeyExists(admin::databaseEntryKey(added)));
+    QCOMPARE(entryValue(QStringLiteral("Dom"), QStringLiteral("Folder")), path);
+    QCOMPARE(entryValue(QStringLiteral("Dom"), QStringLiteral("Kopia data")),
+        QStringLiteral("2024-02-01 10:00:00"));
+    QCOMPARE(dlg->lbBazy->currentText(), QStringLiteral("Dom"));
+    QCOMPARE(BaseList.last().Entry, QStringLiteral("Dom"));
+    QCOMPARE(h.host().cmbBaza()->entry(0).text, QStringLiteral("Dom"));
+    // The name of another entry is refused, and nothing changes.
+    rename(QStringLiteral("nowa"));
+    h.prompts().answer(
+        Answer::Ok, QStringLiteral("Nie można zmienić nazwy wskazania do bazy: nowa"));
+    UiHarness::click(dlg, QStringLiteral("cmdZmienNazwe"));
+    h.verify();
+    QCOMPARE(entryValue(QStringLiteral("Nowa"), QStringLiteral("Folder")),
+        QStringLiteral("/stara/Nowa.db"));
+    QCOMPARE(dlg->lbBazy->currentText(), QStringLiteral("Dom"));
     UiHarness::click(dlg, QStringLiteral("cmdZapisz"));
-    QCOMPARE(
-        entryValue(QStringLiteral("Nowa"), QStringLiteral("Kopia co dni")), QStringLiteral("3"));
     vui::unloadWindow(dlg);
+    BaseList.clear();
 }
 
 // ---- start-up -----------------------------------------------------------------------------------

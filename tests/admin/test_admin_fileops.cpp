@@ -129,6 +129,7 @@ private slots:
     void rename();
     void renameRefused_data();
     void renameRefused();
+    void renameKeepsAnotherFilesEntry();
     void restore();
     void restoreRefused_data();
     void restoreRefused();
@@ -592,6 +593,33 @@ void TestAdminFileOps::renameRefused()
     w.unchanged();
     QVERIFY(BaseConnected);
     QCOMPARE(w.entry().Path, w.path);
+}
+
+void TestAdminFileOps::renameKeepsAnotherFilesEntry()
+{
+    World w;
+    verrors::Recorder errors;
+    // "Dom" is the entry of a file of that name elsewhere, with a schedule of its own.
+    RegBaseKeySave(QStringLiteral("test"), w.path);
+    RegBaseKeySave(QStringLiteral("Dom"), QStringLiteral("/inny/Dom.db"));
+    RegSave(admin::databaseEntryKey(QStringLiteral("Dom")), QStringLiteral("Kopia"),
+        QStringLiteral("1"));
+
+    QVERIFY(BaseRename(w.path, QStringLiteral("test"), QStringLiteral("Dom")));
+
+    const QString renamed = QFileInfo(w.path).absolutePath() + QStringLiteral("/Dom.db");
+    QCOMPARE(BaseDatabase.path(), renamed);
+    const QString other = admin::databaseEntryKey(QStringLiteral("Dom"));
+    QCOMPARE(RegRead(other, QStringLiteral("Folder"), QString()), QStringLiteral("/inny/Dom.db"));
+    QCOMPARE(RegRead(other, QStringLiteral("Kopia"), QString()), QStringLiteral("1"));
+    QCOMPARE(RegRead(admin::databaseEntryKey(QStringLiteral("Dom (2)")), QStringLiteral("Folder"),
+                 QString()),
+        renamed);
+    QVERIFY(!RegKeyExists(admin::databaseEntryKey(QStringLiteral("test"))));
+    // The selector shows the entry's name, which the properties dialog and the copies use.
+    QCOMPARE(w.h.host().cmbBaza()->Text(), QStringLiteral("Dom (2)"));
+    QCOMPARE(w.entry().Entry, QStringLiteral("Dom (2)"));
+    QVERIFY(errors.reports().isEmpty());
 }
 
 // ---- restore ------------------------------------------------------------------------------------

@@ -180,12 +180,6 @@ void TestAdminSchedule::defragSuccess()
 
 void TestAdminSchedule::names()
 {
-    QCOMPARE(admin::databaseEntryName(QStringLiteral("/dane/Firma 2024.db")),
-        QStringLiteral("Firma 2024"));
-    QCOMPARE(
-        admin::databaseEntryName(QStringLiteral("F:\\bazy\\Firma.DB")), QStringLiteral("Firma"));
-    QCOMPARE(admin::databaseEntryName(QStringLiteral("/dane/firma.mdb.db")),
-        QStringLiteral("firma.mdb"));
     QCOMPARE(admin::databaseEntryKey(QStringLiteral("Firma")),
         QStringLiteral("SOFTWARE\\Kelva Software\\Brelmont\\Bazy danych\\Firma"));
     QCOMPARE(admin::dailyCopyFileName(QStringLiteral("Firma"), QDate(2024, 3, 5)),

@@ -1,16 +1,21 @@
 // The databases offered in the main window's selector: the shortlist read at start (present,
-// missing, inactive, repeated and replica entries), the Open command, the refill of a selector
-// and the replica commands.
+// missing, inactive, repeated and replica entries), the Open command (also on a database offered
+// already, after another station changed its password), the refill of a selector and the replica
+// commands.
 
 #include "core/basecheck.h"
 #include "core/baselist.h"
 #include "core/regstore.h"
 #include "dravik/structure.h"
+#include "platform/db/files.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/kellist.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
 
 #include <QAction>
 #include <QDir>
+#include <QLineEdit>
 
 using uitest::HarnessOptions;
 using uitest::UiHarness;
@@ -25,15 +30,20 @@ HarnessOptions noDatabase()
     return o;
 }
 
-// A database whose remembered administrator "JK" logs in silently.
-QString makeDatabase(UiHarness &h, const QString &relativePath)
+// A database whose remembered administrator "JK" logs in silently; "MN", another administrator
+// without a password, logs in through the list.
+QString makeDatabase(UiHarness &h, const QString &relativePath, const QString &password = QString())
 {
     const QString path = h.scratch().file(relativePath);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    dravik::createOrUpgrade(path);
-    dao::Database db = dao::Database::open(path);
+    dravik::createOrUpgrade(path, password);
+    dao::OpenOptions options;
+    options.password = password;
+    dao::Database db = dao::Database::open(path, options);
     usersfixture::addUser(
         db, QStringLiteral("JK"), QStringLiteral("Kowalski"), QStringLiteral("Jan"), true, true);
+    usersfixture::addUser(
+        db, QStringLiteral("MN"), QStringLiteral("Nowak"), QStringLiteral("Maria"), true, true);
     db.close();
     RegSave(RegSettings().ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
     return path;
@@ -60,6 +70,25 @@ QStringList selectorTexts(vui::KelCombo *c)
     for (int i = 0; i < c->entryCount(); ++i)
         texts << c->entry(i).text;
     return texts;
+}
+
+void typeDatabasePassword(UiHarness &h, const QString &password)
+{
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [password](QDialog &d) {
+        QTest::keyClicks(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo")), password);
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+}
+
+// Logs in through the list as the user, who has no password.
+void chooseUser(UiHarness &h, const QString &code)
+{
+    h.onModal(QStringLiteral("dlgUserLista"), [code](QDialog &d) {
+        UiHarness::find<vui::KelList>(&d, QStringLiteral("lstUzyt"))->setValue(code);
+        UiHarness::click(&d, QStringLiteral("cmdOk"));
+    });
+    h.onModal(QStringLiteral("dlgUserHaslo"),
+        [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdOK")); });
 }
 
 struct Maintenance {
@@ -92,6 +121,8 @@ private slots:
     void shortlistAtStart();
     void replicaOfMissingFile();
     void openCommand();
+    void openCommandTakesWhatItsCheckLearned();
+    void openCommandLeavesCommandsOffWithoutConnection();
     void listToControlAndReplicaCommands();
 };
 
@@ -215,6 +246,70 @@ void TestBaseList::openCommand()
     QVERIFY(!BaseOpen(c, &h.host()));
     QCOMPARE(c.Value().toString(), replika);
     QCOMPARE(BaseList.size(), 2);
+}
+
+void TestBaseList::openCommandTakesWhatItsCheckLearned()
+{
+    UiHarness h(noDatabase());
+    Maintenance m;
+    m.install();
+    verrors::Recorder errors;
+    const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), QStringLiteral("stare"));
+    shortlistEntry(QStringLiteral("Tajna"), path, QStringLiteral("1"));
+    BaseKeyNames = { QStringLiteral("Tajna") };
+    typeDatabasePassword(h, QStringLiteral("stare"));
+    QVERIFY(BaseListRead());
+    QCOMPARE(BaseListCurrent()->Password, QStringLiteral("stare"));
+    QCOMPARE(BaseListCurrent()->UserCode, QStringLiteral("JK"));
+    QVERIFY(!BaseConnected);
+
+    // Another station gives the file a new password; here somebody opens it with that password
+    // and logs in as another user.
+    dao::changePassword(path, QStringLiteral("stare"), QStringLiteral("nowe"));
+    RegSave(RegSettings().ProgramKey, QStringLiteral("Uzytkownik"), QString());
+    h.prompts().answerFile(path);
+    typeDatabasePassword(h, QStringLiteral("nowe"));
+    chooseUser(h, QStringLiteral("MN"));
+    vui::KelCombo &c = *h.host().cmbBaza();
+    QVERIFY(BaseOpen(c, &h.host()));
+    h.verify();
+    // The same entry, nothing asked about the shortlist; it holds what the check learned.
+    QCOMPARE(BaseList.size(), 1);
+    QCOMPARE(BaseListCurrent()->Password, QStringLiteral("nowe"));
+    QCOMPARE(BaseListCurrent()->UserCode, QStringLiteral("MN"));
+    QCOMPARE(h.prompts().asked().size(), 1); // the file dialog alone
+    QVERIFY(BaseConnected);
+    QCOMPARE(BaseDatabase.path(), path);
+    QCOMPARE(m.menus, QList<bool> { true });
+    QVERIFY(errors.reports().isEmpty());
+}
+
+void TestBaseList::openCommandLeavesCommandsOffWithoutConnection()
+{
+    UiHarness h(noDatabase());
+    Maintenance m;
+    m.install();
+    verrors::Recorder errors;
+    const QString path = makeDatabase(h, QStringLiteral("Zajeta.db"));
+    const QString question = QStringLiteral("Dodać bazę: Zajeta do podręcznej listy baz?");
+    // While the question is open another station takes the file for itself (a compaction).
+    dao::Database other;
+    h.prompts().whenAsked([&](const QString &text) {
+        if (text != question)
+            return;
+        dao::OpenOptions options;
+        options.exclusive = true;
+        other = dao::Database::open(path, options);
+    });
+    h.prompts().answerFile(path);
+    h.prompts().answer(Answer::No, question);
+    QVERIFY(BaseOpen(*h.host().cmbBaza(), &h.host()));
+    QCOMPARE(h.host().cmbBaza()->Value().toString(), path);
+    QVERIFY(!BaseConnected);
+    QCOMPARE(m.menus, QList<bool> { false });
+    QCOMPARE(errors.procedures(), QStringList { QStringLiteral("BaseConnect") });
+    h.prompts().whenAsked({});
+    other.close();
 }
 
 void TestBaseList::listToControlAndReplicaCommands()

@@ -2,6 +2,7 @@
 // every part in one transaction.
 
 #include "core/regstore.h"
+#include "core/shortlist.h"
 #include "dravik/structure.h"
 #include "platform/db/error.h"
 #include "platform/db/sortkey.h"
@@ -644,13 +645,15 @@ void shortlistSample(dao::Database &db, const QString &name, const QString &path
     const QVariant month = newest.eof() ? QVariant() : newest.value(0);
     const QVariant year = newest.eof() ? QVariant() : newest.value(1);
     newest.close();
-    RegBaseKeySave(name, path);
+    // Another file's entry of that name is left alone: the sample gets "<name> (2)" then.
+    const QString entry = ShortlistFreeName(name, path);
+    RegBaseKeySave(entry, path);
     const QString key = RegSettings().ProgramKey;
     const auto preset = [&key](const QString &valueName, const QVariant &value) {
         if (!value.isNull() && RegKeyValueQuery(key, valueName).isNull())
             RegSave(key, valueName, value.toString());
     };
-    preset(QStringLiteral("Baza"), name);
+    preset(QStringLiteral("Baza"), entry);
     preset(QStringLiteral("Rejestr"), firstRegister);
     preset(QStringLiteral("Miesiac"), month);
     preset(QStringLiteral("Rok"), year);

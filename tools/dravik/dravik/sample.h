@@ -27,9 +27,10 @@ struct SampleOptions {
 // products, registers or documents).
 void generateSample(dao::Database &db, const SampleOptions &options = SampleOptions());
 
-// Puts the sample database at path on the shortlist under the name and, where the program key
-// holds no such settings yet, makes it the database, register (the first one made) and month (the
-// newest) of the last exit, so that the first start opens on them. db is the open sample.
+// Puts the sample database at path on the shortlist under the name (or "<name> (2)", ... when
+// another file's entry has it) and, where the program key holds no such settings yet, makes it
+// the database, register (the first one made) and month (the newest) of the last exit, so that
+// the first start opens on them. db is the open sample.
 void shortlistSample(dao::Database &db, const QString &name, const QString &path);
 
 } // namespace dravik
