@@ -303,9 +303,8 @@ private:
         const auto flush = [&](qint64 end) {
             if (runStart < 0)
                 return;
-            const size_t length = size_t(end - runStart);
-            if (::pwrite(m_fd, m_buffer.data() + (runStart - offset), length, off_t(runStart))
-                != ssize_t(length))
+            if (!writeAll(m_fd, m_buffer.data() + (runStart - offset), int(end - runStart),
+                    runStart))
                 fail();
             runStart = -1;
         };
@@ -326,10 +325,8 @@ private:
         flush(offset + n);
     }
 
-    [[noreturn]] void fail() const
-    {
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(m_target));
-    }
+    // After a failed system call: a full disk is told as such, not as a file that cannot be opened.
+    [[noreturn]] void fail() const { raiseFile(errno, kSource, m_target); }
 
     Database &m_db;
     sqlite3_file *m_source;
