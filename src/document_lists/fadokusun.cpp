@@ -111,6 +111,12 @@ FadokUsunStan FadokUsunSprawdz(qint32 indrsp, const QString &numer, DeferredNoti
         QStringLiteral("SELECT Datawyst, Wskzam, Miesiac, Rok FROM fadok WHERE Indrsp = ? AND "
                        "Numer = ?"),
         { indrsp, numer });
+    // Outside the delete's lock another station may delete it between the two reads.
+    if (rs.eof()) {
+        rs.close();
+        s.wersja.clear();
+        return s;
+    }
     s.datawyst = rs.value(0).toDate();
     const bool wskzam = rs.value(1).toInt() != 0;
     const auto miesiac = quint8(rs.value(2).toInt());
