@@ -333,7 +333,7 @@ bool BaseToArchiwFolderCheck(const QString &path)
 {
     QString folder;
     try {
-        return admin::copyFolder(admin::databaseEntryKey(admin::databaseEntryName(path)), folder);
+        return admin::copyFolder(admin::databaseEntryKey(BaseEntryName(path)), folder);
     } catch (const std::exception &e) {
         ErrorSetFrom(e);
         ErrorReport(QStringLiteral("BaseToArchiw"));
