@@ -1,6 +1,6 @@
 // The database layer against the raw SQLite C API: inserting 100,000 rows in one transaction
-// (goal: the layer reaches at least 0.7 of raw speed) and ordering 100,000 names by the Polish
-// collation (goal: at most 3 times the built-in binary order).
+// (goal: the layer reaches at least 0.9 of raw speed) and ordering 100,000 names by the Polish
+// collation (goal: at most 1.5 times the built-in binary order).
 
 #include "platform/db/database.h"
 
@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -28,14 +29,16 @@ QString nameOf(int i)
     return QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirst[i % 12])).arg((i * 7919) % kRows);
 }
 
+// Both inserts time the same work: the transaction and its rows. Making the file and closing it
+// (the layer also gives up its presence beside the file then) are outside the timing.
 void layerInsert(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        auto dir = std::make_unique<QTemporaryDir>();
         dao::OpenOptions o;
         o.create = true;
-        dao::Database db = dao::Database::open(dir.filePath(QStringLiteral("b.db")), o);
+        dao::Database db = dao::Database::open(dir->filePath(QStringLiteral("b.db")), o);
         db.executeScript(QString::fromLatin1(kCreate));
         const QString insert = QString::fromLatin1(kInsert);
         state.ResumeTiming();
@@ -43,6 +46,10 @@ void layerInsert(benchmark::State &state)
         for (int i = 0; i < kRows; ++i)
             db.execute(insert, {i + 1, nameOf(i), QStringLiteral("Warszawa"), 12.5});
         db.commitTrans();
+        state.PauseTiming();
+        db.close();
+        dir.reset();
+        state.ResumeTiming();
     }
 }
 
@@ -50,9 +57,9 @@ void rawInsert(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir dir;
+        auto dir = std::make_unique<QTemporaryDir>();
         sqlite3 *db = nullptr;
-        sqlite3_open(dir.filePath(QStringLiteral("b.db")).toUtf8().constData(), &db);
+        sqlite3_open(dir->filePath(QStringLiteral("b.db")).toUtf8().constData(), &db);
         sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
         state.ResumeTiming();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -73,6 +80,7 @@ void rawInsert(benchmark::State &state)
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         state.PauseTiming();
         sqlite3_close(db);
+        dir.reset();
         state.ResumeTiming();
     }
 }
@@ -154,8 +162,8 @@ int main(int argc, char **argv)
         return 0.0;
     };
     if (t("layerInsert") > 0 && t("orderBinary") > 0)
-        std::printf("insert speed, layer / raw API: %.2f (goal >= 0.7)\n"
-                    "ORDER BY Polish / binary: %.2f (goal <= 3)\n",
+        std::printf("insert speed, layer / raw API: %.2f (goal >= 0.9)\n"
+                    "ORDER BY Polish / binary: %.2f (goal <= 1.5)\n",
                     t("rawInsert") / t("layerInsert"), t("orderPolish") / t("orderBinary"));
     return 0;
 }

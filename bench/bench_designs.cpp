@@ -1,6 +1,6 @@
 // The print-outs over the sample database of 100,000 documents (`dravik --sample --documents
 // 100000`): the sales register report "Raport - Sprzedaż wg dokumentów" on rapFADOK4 for one
-// complete month of "Sprzedaż krajowa", record source to PDF file (goals: at least 200 pages per
+// complete month of "Sprzedaż krajowa", record source to PDF file (goals: at least 400 pages per
 // second, peak resident memory under 200 MB), and one sales document to PDF with its queries
 // after a first run (goal: under 100 ms). The sample is made by a child process, so the peak
 // counts what printing holds (the connection's page cache included), not the generator's heap;
@@ -128,15 +128,19 @@ void registerReport(benchmark::State &state)
     // The peak counts from here: making the sample database is not the report's memory.
     const long startKb = bench::statusKb("VmRSS");
     bench::resetPeakRss();
-    for (auto _ : state) {
+    const auto print = [&] {
         d.reportSet(QStringLiteral("SPDOK"),
             { { QStringLiteral("Rejestr"), d.reg },
                 { QStringLiteral("Od daty"), from.toString(QStringLiteral("dd.MM.yyyy")) },
                 { QStringLiteral("Do daty"), to.toString(QStringLiteral("dd.MM.yyyy")) } });
         auto model = d.run(QStringLiteral("rapFADOK4"));
         report::writePdf(*model, pdf);
-        pages += model->pageCount();
-    }
+        return model->pageCount();
+    };
+    // The first run of a process reads the design and loads its fonts: not timed.
+    print();
+    for (auto _ : state)
+        pages += print();
     state.counters["pages"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["pagesPerRun"] = double(pages) / double(state.iterations());
     state.counters["peakRssMB"] = double(bench::peakRssKb()) / 1024.0;

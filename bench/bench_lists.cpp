@@ -216,14 +216,16 @@ void linesFirstScreen(benchmark::State &state, bool everyMonth)
     OkresMiesiac = everyMonth ? 0 : l.month;
     OkresRok = l.year;
     l.list->KarSumuj(false);
+    vui::QueryListModel *m = l.list->DataSource();
+    // The model counts its page reads over its whole life, the other benchmarks' refreshes of the
+    // same list included: only the reads of these refreshes count, per refresh.
+    const int before = m->pageReads();
     for (auto _ : state) {
         l.list->KarRefresh(false);
         linesScreen(l.list);
     }
-    vui::QueryListModel *m = l.list->DataSource();
+    state.counters["pages"] = double(m->pageReads() - before) / double(state.iterations());
     state.counters["rows"] = m->recordCount();
-    // The model counts its page reads over its life: per refresh, the pages the first screen took.
-    state.counters["pages"] = double(m->pageReads()) / double(state.iterations());
     m->ensureComplete();
     state.counters["bytes_per_row"]
         = m->recordCount() ? double(m->memoryBytes()) / m->recordCount() : 0.0;

@@ -1,5 +1,5 @@
 // The report engine on a grouped list of 1,000 (and 5,000) records: laying out the pages,
-// writing them as a PDF, and painting them as page images. The target is 200 pages per second
+// writing them as a PDF, and painting them as page images. The target is 400 pages per second
 // to PDF; the peak memory should grow with the page model only (pages are written and painted
 // one at a time).
 
@@ -132,6 +132,8 @@ void pdf(benchmark::State &state)
     const QString path = dir.filePath(QStringLiteral("raport.pdf"));
     int pages = 0;
     double model = 0;
+    // The first PDF of a process loads and subsets its fonts: that run is not timed.
+    report::writePdf(*r.layout({ kDate, 100000 }), path);
     for (auto _ : state) {
         auto m = r.layout({ kDate, 100000 });
         report::writePdf(*m, path);
@@ -167,7 +169,16 @@ void images(benchmark::State &state)
 } // namespace
 
 BENCHMARK(layout)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(pdf)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A PDF's time moves with the load on the machine (the file is synced to disk at the end): the
+// median of five runs of at least a second each.
+BENCHMARK(pdf)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(images)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
