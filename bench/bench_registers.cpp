@@ -70,7 +70,7 @@ void BM_WizardDeletion(benchmark::State &state)
         dao::Database db = dao::Database::open(d.copy(QStringLiteral("kreator.db")));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        rejestr::Usun(db, d.largest);
+        rejestr::Usun(db, d.largest, true);
         g_layer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         if (db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ?"), { d.largest })

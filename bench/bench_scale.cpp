@@ -1,7 +1,13 @@
 // How the program's cost grows with the database's size: the same work on sample databases of
 // 100,000 and 1,000,000 documents with five lines each (what `dravik --sample --documents N`
 // makes; 500,000 and 5,000,000 lines), each generated once per run into a temporary folder
-// (about 5 s and 60 s here: sample_s states it) and removed before the next size is made.
+// (about 5 s and 60 s here: sample_s states it), written out to the disk before anything is
+// timed, and kept to the end of the run (about 1.5 GB together).
+// A ratio is only as steady as the two figures it divides were measured alike: each figure runs
+// at every size before the next figure starts (startup/100000, startup/1000000, firstScreen...),
+// so the two figures of a ratio come from the same minute of the machine's load, not from either
+// side of the minute-long generation of the larger file; the saves and openings run a few times
+// untimed first at each size (the connection's page cache is filled anew when the size changes).
 // - startup: the program's start-up sequence (Main) on the file as the shortlist's database, the
 //   user logged in without a dialog (an administrator without a password), up to the main window
 //   with the document list open ("Okno start" = "Dokumenty"), its first screen read and the
@@ -101,7 +107,7 @@ struct Sample {
         }
         generateSeconds = double(clock.nsecsElapsed()) / 1e9;
         std::fprintf(stderr, "%d documents made in %.1f s\n", n, generateSeconds);
-        connect();
+        bench::settleOnDisk(path);
     }
     ~Sample() { BaseDisconnect(); }
     // Opens the file as the program's database, its largest register the current one.
@@ -114,17 +120,23 @@ struct Sample {
     }
 };
 
-std::unique_ptr<Sample> g_sample;
+std::map<int, std::unique_ptr<Sample>> g_samples;
+int g_connected = 0; // the size whose file is the program's database
 
-// The sample of n documents, made when another size (or none) is open.
+// The sample of n documents (made the first time), open as the program's database.
 Sample &sample(int n)
 {
-    if (!g_sample || g_sample->documents != n) {
-        g_sample.reset();
-        g_sample = std::make_unique<Sample>(n);
+    std::unique_ptr<Sample> &s = g_samples[n];
+    if (!s)
+        s = std::make_unique<Sample>(n);
+    if (g_connected != n || !BaseConnected) {
+        s->connect();
+        g_connected = n;
     }
-    return *g_sample;
+    return *s;
 }
+
+constexpr int kWarmUp = 3; // untimed saves and openings after the size changed
 
 void readScreen(vui::QueryListModel *m)
 {
@@ -193,6 +205,7 @@ void startup(benchmark::State &state, int n)
     }
     // The benchmarks after this one work on the same file, connected as the program's database.
     s.connect();
+    g_connected = n;
     state.counters["median_ms"] = g_figures["startup"][n] = bench::median(times);
     state.counters["first_ms"] = first;
     state.counters["sample_s"] = s.generateSeconds;
@@ -227,6 +240,9 @@ void firstScreen(benchmark::State &state, int n, bool everyMonth)
 void save(benchmark::State &state, int n)
 {
     Sample &s = sample(n);
+    bench::SaveTimes warmUp;
+    for (int i = 0; i < kWarmUp; ++i)
+        bench::timedSave(bench::saveRequest(s.target, QString()), QString(), warmUp);
     bench::SaveTimes times;
     const int asked = g_prompts.asked;
     for (auto _ : state) {
@@ -257,6 +273,8 @@ void openSaved(benchmark::State &state, int n)
         = vui::windows().load<DokFadok>(QStringLiteral("dokFADOK"), [] { return new DokFadok; });
     w->resize(1200, 800);
     w->show();
+    for (int i = 0; i < kWarmUp; ++i)
+        w->PoprawFADOK(SpRejestrBiezacy.Indrsp, s.target.editNumer);
     std::vector<double> times;
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -338,7 +356,7 @@ void registerPrint(benchmark::State &state, int n)
 void growth(benchmark::State &state)
 {
     for (auto _ : state) { }
-    g_sample.reset();
+    g_samples.clear();
     const int base = g_sizes.front();
     const int top = g_sizes.back();
     for (const auto &[figure, bySize] : g_figures) {
@@ -357,28 +375,40 @@ void growth(benchmark::State &state)
 
 void registerAll()
 {
-    for (const int n : g_sizes) {
-        const std::string size = std::string(1, '/').append(std::to_string(n));
-        benchmark::RegisterBenchmark(("startup" + size).c_str(), startup, n)
+    // Figure by figure, each at every size in turn (see the top of the file).
+    const auto each = [](const char *figure, auto &&add) {
+        for (const int n : g_sizes)
+            add((figure + std::string(1, '/').append(std::to_string(n))).c_str(), n);
+    };
+    each("startup", [](const char *name, int n) {
+        benchmark::RegisterBenchmark(name, startup, n)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(5);
-        benchmark::RegisterBenchmark(("firstScreenMonth" + size).c_str(), firstScreen, n, false)
+    });
+    each("firstScreenMonth", [](const char *name, int n) {
+        benchmark::RegisterBenchmark(name, firstScreen, n, false)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
-        benchmark::RegisterBenchmark(("firstScreenEveryMonth" + size).c_str(), firstScreen, n, true)
+    });
+    each("firstScreenEveryMonth", [](const char *name, int n) {
+        benchmark::RegisterBenchmark(name, firstScreen, n, true)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(20);
-        benchmark::RegisterBenchmark(("save" + size).c_str(), save, n)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(50);
-        benchmark::RegisterBenchmark(("open" + size).c_str(), openSaved, n)
+    });
+    each("save", [](const char *name, int n) {
+        benchmark::RegisterBenchmark(name, save, n)->Unit(benchmark::kMillisecond)->Iterations(50);
+    });
+    each("open", [](const char *name, int n) {
+        benchmark::RegisterBenchmark(name, openSaved, n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(30);
-        benchmark::RegisterBenchmark(("registerPrint" + size).c_str(), registerPrint, n)
+    });
+    each("registerPrint", [](const char *name, int n) {
+        benchmark::RegisterBenchmark(name, registerPrint, n)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
-    }
+    });
     benchmark::RegisterBenchmark("growth", growth)->Iterations(1);
 }
 
@@ -419,7 +449,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_sample.reset();
+    g_samples.clear();
     vui::setModalDriver(nullptr);
     vui::setPrompts(nullptr);
     return 0;

@@ -7,10 +7,13 @@
 #include "dravik/structure.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bench {
 
@@ -20,6 +23,19 @@ inline dravik::SampleOptions sampleOf(int documents)
     dravik::SampleOptions options;
     options.documents = documents;
     return options;
+}
+
+// Writes a freshly generated file out to the disk before anything is timed. The generator leaves
+// its pages to the system's write-back, which would otherwise flush them during the first timed
+// work: a save's commit then waits behind hundreds of megabytes, and one run reads several times
+// another.
+inline void settleOnDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 // The sample database generated into fileName of dir, a temporary folder that also holds the
@@ -34,6 +50,7 @@ inline QString connectSample(
         dao::Database db = dao::Database::open(path);
         dravik::generateSample(db, options);
     }
+    settleOnDisk(path);
     BaseConnect(path, QString(), false, false);
     return path;
 }

@@ -257,20 +257,29 @@ void linkOrCopy(const QString &kept, const QString &fallback)
     dao::copyFile(kept, fallback, dao::newFileMode(kept, dao::FileAccess::OwnerOnly));
 }
 
-// Keeps the database held exclusively as keptCopy (owner-only): written beside it, verified
-// against the database and renamed onto it, so an older kept version is replaced only by a whole
-// one (and only while nobody has it open). Then fallback becomes a second name for it.
-void keepVersion(
-    dao::Database &db, const QString &key, const QString &keptCopy, const QString &fallback)
+// Keeps the database held exclusively as keptCopy (owner-only): written beside it, read back
+// against the database and renamed onto it, so an older kept copy is replaced only by a whole one
+// (and only while nobody has it open). The copy is the file byte for byte, as the repair keeps its
+// old file, and is not checked: the restore checks the copy it puts in place and the rename leaves
+// the file's bytes as they are, so a check of the file kept would only refuse to restore over or
+// rename a damaged database (a fallback is checked before it is ever put back).
+void keepCopy(dao::Database &db, const QString &key, const QString &keptCopy)
 {
     OwnerOnlyFiles ownerOnly;
     const dao::Presence keptHeld
         = dao::Presence::acquire(dao::resolvedFilePath(keptCopy), dao::Presence::Mode::Exclusive);
     WorkFile work { dao::siblingTempName(keptCopy, QStringLiteral("wersja")) };
     QFile::remove(work.path);
-    dao::copyHeldDatabase(db, work.path, key, dao::FileAccess::OwnerOnly);
+    dao::copyHeldFile(db, work.path, key, dao::FileAccess::OwnerOnly);
     dao::replaceFile(work.path, keptCopy);
     work.keep = true;
+}
+
+// keepCopy, then fallback becomes a second name for the version kept.
+void keepVersion(
+    dao::Database &db, const QString &key, const QString &keptCopy, const QString &fallback)
+{
+    keepCopy(db, key, keptCopy);
     linkOrCopy(keptCopy, fallback);
 }
 
@@ -632,44 +641,55 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
     BaseDisconnect();
     PointerHourglass();
     bool renamed = false;
-    bool copied = false;
-    try {
-        OwnerOnlyFiles ownerOnly;
-        const QString kept
-            = QDir(privateWorkingFolder()).filePath(renameKeptFileName(currentName));
-        const WorkingFolderUse use(QFileInfo(kept).absolutePath());
-        QFile::remove(kept);
-        runHook(FileOpStage::RenameCopy, kept);
-        dao::copyDatabase(path, password, kept, dao::FileAccess::OwnerOnly);
-        copied = true;
-    } catch (const std::exception &) {
+    const auto renameFailed = [&] {
         PointerDefault();
-        message(QStringLiteral("Błąd kopiowania pliku: %1. Sprawź czy baza nie jest otwarta przez "
-                               "inny program i/lub użytkownika oraz ilość wolnego miejsca na "
-                               "dysku.")
-                    .arg(path),
-            vui::Icon::Exclamation, kRenameCopyTitle);
+        message(QStringLiteral("Błąd zmiany nazwy bazy: %1. Sprawź czy baza nie jest otwarta "
+                               "przez inny program i/lub użytkownika.")
+                    .arg(currentName),
+            vui::Icon::Exclamation, kRenameTitle);
+    };
+    // Held exclusively from the kept copy to the rename: nobody has the file open under its old
+    // name, and the copy is the file as it is renamed.
+    dao::Database db;
+    try {
+        runHook(FileOpStage::RenameLock, path);
+        dao::OpenOptions options;
+        options.password = password;
+        options.exclusive = true;
+        db = dao::Database::open(path, options);
+    } catch (const std::exception &) {
+        renameFailed();
+    }
+    bool copied = false;
+    if (db.isOpen()) {
+        try {
+            const QString kept
+                = QDir(privateWorkingFolder()).filePath(renameKeptFileName(currentName));
+            const WorkingFolderUse use(QFileInfo(kept).absolutePath());
+            runHook(FileOpStage::RenameCopy, kept);
+            keepCopy(db, db.encrypted() ? password : QString(), kept);
+            copied = true;
+        } catch (const std::exception &) {
+            PointerDefault();
+            message(QStringLiteral("Błąd kopiowania pliku: %1. Sprawź czy baza nie jest otwarta "
+                                   "przez inny program i/lub użytkownika oraz ilość wolnego "
+                                   "miejsca na dysku.")
+                        .arg(path),
+                vui::Icon::Exclamation, kRenameCopyTitle);
+        }
     }
     if (copied) {
         try {
-            // Held exclusively for the rename: nobody has the file open under its old name.
-            runHook(FileOpStage::RenameLock, path);
-            dao::OpenOptions options;
-            options.password = password;
-            options.exclusive = true;
-            dao::Database db = dao::Database::open(path, options);
             runHook(FileOpStage::RenameMove, newPath);
             moveFile(path, newPath);
-            db.close();
             renamed = true;
         } catch (const std::exception &) {
-            PointerDefault();
-            message(QStringLiteral("Błąd zmiany nazwy bazy: %1. Sprawź czy baza nie jest otwarta "
-                                   "przez inny program i/lub użytkownika.")
-                        .arg(currentName),
-                vui::Icon::Exclamation, kRenameTitle);
+            renameFailed();
         }
     }
+    // Given up before the database is opened again.
+    if (db.isOpen())
+        db.close();
     if (renamed) {
         // The entry keeps a name no other file's entry has: a file elsewhere may bear the new
         // name already.

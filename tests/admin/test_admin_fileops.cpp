@@ -131,6 +131,7 @@ private slots:
     void renameRefused();
     void renameKeepsAnotherFilesEntry();
     void restore();
+    void restoreOverDamagedDatabase();
     void restoreRefused_data();
     void restoreRefused();
     void password();
@@ -409,13 +410,12 @@ void TestAdminFileOps::fullDisk()
 
 // ---- repair -------------------------------------------------------------------------------------
 
-void TestAdminFileOps::repairDamagedIndex()
+// Gives the plain database at path an index whose entries no longer match its table: the file
+// reads, its check complains.
+void damageIndex(const QString &path)
 {
-    World w;
-    // An index whose entries no longer match its table: the file reads, its check complains.
-    BaseDisconnect();
     {
-        dao::Database db = dao::Database::open(w.path);
+        dao::Database db = dao::Database::open(path);
         for (int i = 0; i < 20; ++i)
             db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"),
                 { QStringLiteral("p%1").arg(i), QString::number(100 - i) });
@@ -425,11 +425,22 @@ void TestAdminFileOps::repairDamagedIndex()
                                   "(Indpar)' WHERE name = 'test_idx'"));
         db.close();
     }
-    {
-        dao::Database db = dao::Database::open(w.path);
-        QVERIFY(dao::integrityCheck(db) != QLatin1String("ok"));
-        db.close();
-    }
+    dao::Database db = dao::Database::open(path);
+    QVERIFY(dao::integrityCheck(db) != QLatin1String("ok"));
+    db.close();
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TestAdminFileOps::repairDamagedIndex()
+{
+    World w;
+    BaseDisconnect();
+    damageIndex(w.path);
     BaseReopen();
     w.counts = fileops::rowCounts(w.path, QString());
     QVERIFY(w.counts.remove(QStringLiteral("(integrity)")));
@@ -682,6 +693,33 @@ void TestAdminFileOps::restore()
         fileops::rowCounts(QDir(w.work).filePath(QStringLiteral("test.db")), kPassword), w.counts);
     QCOMPARE(fileops::filesIn(QFileInfo(w.path).absolutePath()),
         QStringList({ QStringLiteral("test.db") }));
+}
+
+void TestAdminFileOps::restoreOverDamagedDatabase()
+{
+    // A sound copy, then the database damaged: the restore is what the user reaches for.
+    World w;
+    const QString copy = makeCopy(w, QStringLiteral("Kopia test.db"), QString());
+    BaseDisconnect();
+    damageIndex(w.path);
+    const QByteArray damaged = bytesOf(w.path);
+    BaseReopen();
+    w.h.prompts()
+        .answerFile(copy)
+        .answer(Answer::Yes, QStringLiteral("Zastąpić aktualną wersję bazy kopią?"));
+
+    BaseFromArchiw(w.path);
+
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    QVERIFY(BaseConnected);
+    QCOMPARE(dao::integrityCheck(BaseDatabase), QStringLiteral("ok"));
+    QCOMPARE(
+        BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'z kopii'"))
+            .toInt(),
+        1);
+    // The version replaced is kept as it was, damage and all.
+    QCOMPARE(bytesOf(QDir(w.work).filePath(QStringLiteral("test.db"))), damaged);
 }
 
 void TestAdminFileOps::restoreRefused_data()

@@ -125,9 +125,14 @@ struct Closer {
 };
 
 // Writes n bytes at offset, going on after a partial write (the disk fills up part-way); false
-// with errno set when the system refuses.
+// with errno set when the system refuses. The bytes start on their way to the disk at once, without
+// waiting for them: a whole-file copy is synced before it is used, and that sync then finds most
+// of the file written out while the copy went on, instead of flushing all of it in one wait (on a
+// busy disk, seconds for a file of a hundred megabytes).
 bool writeAll(int fd, const char *data, int n, sqlite3_int64 offset)
 {
+    const sqlite3_int64 start = offset;
+    const int length = n;
     while (n > 0) {
         const ssize_t written = ::pwrite(fd, data, size_t(n), off_t(offset));
         if (written < 0 && errno == EINTR)
@@ -141,6 +146,9 @@ bool writeAll(int fd, const char *data, int n, sqlite3_int64 offset)
         n -= int(written);
         offset += written;
     }
+#ifdef __linux__
+    ::sync_file_range(fd, off_t(start), off_t(length), SYNC_FILE_RANGE_WRITE);
+#endif
     return true;
 }
 
@@ -755,6 +763,29 @@ void copyDatabase(
     work.keep = true;
 }
 
+namespace {
+
+// Makes fallback the old file of the database db holds exclusively at path, to be put back if its
+// replacement fails. The file is never written while it is held so (its replacement takes its
+// place by a rename), so a second name for it is the old file byte for byte once renamed over,
+// without a copy; the file itself is checked instead of a copy of it, its pages then in the
+// connection's cache for the rewrite. A file system without links gets a verified copy.
+void keepOldFile(Database &db, const QString &path, const QString &fallback, const QString &key)
+{
+    if (::link(QFile::encodeName(resolvedFilePath(path)).constData(),
+            QFile::encodeName(fallback).constData())
+        != 0) {
+        copyHeldDatabase(db, fallback, key);
+        return;
+    }
+    tuneForWork(db.handle());
+    const QString check = integrityCheck(db);
+    if (check != QLatin1String("ok"))
+        raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
+}
+
+} // namespace
+
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword,
     const std::function<void(const QString &)> &staged)
 {
@@ -772,15 +803,15 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
         return;
     }
     // Adding or removing encryption rewrites the file: into a new file, verified, put in place
-    // with a verified copy of the old one to fall back on. Both stand beside the database with its
-    // own permissions: the fallback copy of an encrypted file is as encrypted as the file, and a
-    // plain one is no more readable than the file.
+    // with the old one to fall back on. Both stand beside the database with its own permissions:
+    // the fallback of an encrypted file is as encrypted as the file, and a plain one is no more
+    // readable than the file.
     const QString oldKey = db.encrypted() ? oldPassword : QString();
     TempFile fallback { siblingTempName(path, QStringLiteral("przed-haslem")) };
     TempFile work { siblingTempName(path, QStringLiteral("haslo")) };
     QFile::remove(fallback.path);
     QFile::remove(work.path);
-    copyHeldDatabase(db, fallback.path, oldKey);
+    keepOldFile(db, path, fallback.path, oldKey);
     compactDatabase(db, work.path, newPassword);
     if (staged)
         staged(work.path);

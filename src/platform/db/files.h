@@ -151,8 +151,9 @@ enum class ReplaceOutcome {
 // file db has open exclusively, with replaceFile. db is then opened again on the new file,
 // under the same exclusive presence, and checked: it opens with password and holds the tables
 // staged had (staged itself must have been verified: sound, with its rows). When the check fails,
-// the fallback copy (a verified copy of the old file, anywhere) is put back the same way and
-// checked. The presence is never given up meanwhile, so no station opens a file on its way out.
+// the fallback copy (the old file byte for byte, anywhere, or a second name for it) is checked,
+// put back the same way and checked again. The presence is never given up meanwhile, so no
+// station opens a file on its way out.
 // Throws, with the file in place untouched, when it fails before the rename; otherwise answers the
 // outcome, with in failure why the new file failed (Restored) or why the fallback copy could not be
 // put back (Lost). Afterwards db is open on the file in place, or closed but still held when Lost.
