@@ -7,12 +7,11 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
+#include <sqlite3.h>
 
 namespace {
 
@@ -24,8 +23,8 @@ const char *kInsert = "INSERT INTO swkon (Indkon, Nazwa, Miasto, Saldo) VALUES (
 
 QString nameOf(int i)
 {
-    static const char *const kFirst[] = {"Żółw", "Ąbel", "Łukasz", "Ćma", "Śliwka", "Zenon",
-                                         "Adam", "Ewa",  "Órla",   "Nowak", "źdźbło", "Bąk"};
+    static const char *const kFirst[] = { "Żółw", "Ąbel", "Łukasz", "Ćma", "Śliwka", "Zenon",
+        "Adam", "Ewa", "Órla", "Nowak", "źdźbło", "Bąk" };
     return QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirst[i % 12])).arg((i * 7919) % kRows);
 }
 
@@ -44,7 +43,7 @@ void layerInsert(benchmark::State &state)
         state.ResumeTiming();
         db.beginTrans();
         for (int i = 0; i < kRows; ++i)
-            db.execute(insert, {i + 1, nameOf(i), QStringLiteral("Warszawa"), 12.5});
+            db.execute(insert, { i + 1, nameOf(i), QStringLiteral("Warszawa"), 12.5 });
         db.commitTrans();
         state.PauseTiming();
         db.close();
@@ -96,7 +95,8 @@ struct Names {
         db.executeScript(QString::fromLatin1(kCreate));
         db.beginTrans();
         for (int i = 0; i < kRows; ++i)
-            db.execute(QString::fromLatin1(kInsert), {i + 1, nameOf(i), QStringLiteral("Kraków"), 1.0});
+            db.execute(
+                QString::fromLatin1(kInsert), { i + 1, nameOf(i), QStringLiteral("Kraków"), 1.0 });
         db.commitTrans();
     }
 };
@@ -131,24 +131,44 @@ void orderBinary(benchmark::State &state)
     orderBy(state, "SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE BINARY");
 }
 
-// Keeps the mean real time of every run so that the ratios can be printed at the end.
+// Keeps the median real time of every benchmark so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
 
 } // namespace
 
-BENCHMARK(layerInsert)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(rawInsert)->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(orderPolish)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(orderBinary)->Unit(benchmark::kMillisecond)->Iterations(5);
+// Every goal here is a ratio of two benchmarks run one after the other: on a machine busy with
+// other work one of them may get the processor less than the other. The median of five runs of
+// each keeps such a run from deciding the figure (one table read 0.59, the next 1.15).
+BENCHMARK(layerInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(rawInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(orderPolish)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(orderBinary)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {
@@ -156,14 +176,12 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto t = [&](const char *name) {
-        for (const auto &[k, v] : reporter.times)
-            if (k.rfind(name, 0) == 0)
-                return v;
-        return 0.0;
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : it->second;
     };
     if (t("layerInsert") > 0 && t("orderBinary") > 0)
         std::printf("insert speed, layer / raw API: %.2f (goal >= 0.9)\n"
                     "ORDER BY Polish / binary: %.2f (goal <= 1.5)\n",
-                    t("rawInsert") / t("layerInsert"), t("orderPolish") / t("orderBinary"));
+            t("rawInsert") / t("layerInsert"), t("orderPolish") / t("orderBinary"));
     return 0;
 }
