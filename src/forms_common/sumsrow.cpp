@@ -109,6 +109,8 @@ SumsStrip::SumsStrip(QWidget *parent)
     gridSuma->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gridSuma->setFocusPolicy(Qt::NoFocus);
     gridSuma->setRows(1);
+    // its row 0 holds sums, each under the list's column: the list's widths, never others
+    gridSuma->setColumnsFitTexts(false);
     setFixedHeight(vui::twipsToPixels(this, kLowTwips));
     setAutoFillBackground(true);
     hide();

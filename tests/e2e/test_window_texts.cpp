@@ -7,6 +7,8 @@
 #include "desk.h"
 
 #include "main_window/windowcatalog.h"
+#include "platform/ui/flexgrid.h"
+#include "platform/ui/kelcombo.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/twips.h"
 
@@ -134,6 +136,17 @@ void checkTable(const QTableView *t, QStringList &faults)
             const int needed = head->fontMetrics().horizontalAdvance(caption) + 2 * margin;
             if (!caption.isEmpty() && needed > width)
                 faults << cut(t, QStringLiteral("nagłówek ") + caption, needed, width);
+        }
+        // an unbound grid's captions are its row 0, painted in the cell's own (bold) face; the
+        // sums under a list are no captions and keep the list's widths
+        const auto *flex = qobject_cast<const vui::FlexGrid *>(t);
+        if (flex && flex->columnsFitTexts() && flex->item(0, c)) {
+            const QTableWidgetItem *caption = flex->item(0, c);
+            const int needed = QFontMetrics(caption->font().resolve(t->font()))
+                                   .horizontalAdvance(caption->text())
+                + cellMargin;
+            if (!caption->text().isEmpty() && needed > width)
+                faults << cut(t, QStringLiteral("nagłówek ") + caption->text(), needed, width);
         }
         for (int r = 0; r < qMin(model->rowCount(), 20); ++r) {
             const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
@@ -293,6 +306,25 @@ private slots:
         QCOMPARE(doc->size(), given);
         desk::click(doc, "cmdZamknij");
         UiHarness::closeWindows();
+    }
+
+    // A correction shows its lines in two grids ("Winno być po korekcie" and the lines as they
+    // were): both show their captions whole, whichever page is in front.
+    void correctionGridsShowTheirCaptions()
+    {
+        QWidget *doc = newDocument();
+        QVERIFY(doc);
+        desk::ctl<vui::KelCombo>(doc, "cmbDok")->setValue(QStringLiteral("KFVAT"));
+        auto *pages = desk::ctl<QTabWidget>(doc, "tabPoz");
+        QVERIFY(pages->isTabVisible(1));
+        QStringList faults;
+        for (int page : { 0, 1 }) {
+            pages->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            faults << cutTexts(doc);
+        }
+        UiHarness::closeWindows();
+        QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
     }
 
 private:

@@ -5,7 +5,6 @@
 #include "platform/ui/twips.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -130,26 +129,10 @@ int DataGrid::neededColumnWidth(int column) const
 {
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return 0;
-    const QStyle *s = style();
     const QHeaderView *head = horizontalHeader();
-    int needed = head->fontMetrics().horizontalAdvance(columnCaption(column))
-        + 2 * s->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
-    const int cellMargin = 2 * (s->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-    const QFontMetrics fm = fontMetrics();
-    // a date column's text, before any row is there
-    const QString format = columnFormat(column);
-    if (!format.isEmpty()) {
-        const QString date = formatValue(QDate(2026, 12, 28), format);
-        if (isFigureText(date))
-            needed = qMax(needed, fm.horizontalAdvance(date) + cellMargin);
-    }
-    const int rows = qMin(m_model->rowCount(), 20);
-    for (int r = 0; r < rows; ++r) {
-        const QString text = m_model->index(r, column).data(Qt::DisplayRole).toString();
-        if (isFigureText(text))
-            needed = qMax(needed, fm.horizontalAdvance(text) + cellMargin);
-    }
-    return needed;
+    const int caption = head->fontMetrics().horizontalAdvance(columnCaption(column))
+        + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    return columnWidthFor(this, column, caption, 0, columnFormat(column));
 }
 
 void DataGrid::fitColumns()

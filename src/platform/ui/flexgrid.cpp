@@ -1,5 +1,6 @@
 #include "platform/ui/flexgrid.h"
 
+#include "platform/ui/gridformat.h"
 #include "platform/ui/twips.h"
 
 #include <QHeaderView>
@@ -22,6 +23,15 @@ Qt::Alignment alignmentOf(int code)
     else if (code == 2 || code == 5 || code == 8)
         v = Qt::AlignBottom;
     return h | v;
+}
+
+// The width of a caption in the face its cell is painted in (the grid's font, made bold).
+int captionCellWidth(const FlexGrid *grid, const QTableWidgetItem *caption)
+{
+    if (!caption || caption->text().isEmpty())
+        return 0;
+    const QFontMetrics fm(caption->font().resolve(grid->font()));
+    return fm.horizontalAdvance(caption->text()) + cellTextMargin(grid);
 }
 
 } // namespace
@@ -167,6 +177,7 @@ void FlexGrid::setTextMatrix(int r, int c, const QString &text)
     if (r < 0 || r >= rowCount() || c < 0 || c >= columnCount())
         return;
     cell(r, c)->setText(text);
+    fitCell(r, c);
 }
 
 void FlexGrid::addItem(const QString &tabbedText, int index)
@@ -174,8 +185,10 @@ void FlexGrid::addItem(const QString &tabbedText, int index)
     const int r = index < 0 || index > rowCount() ? rowCount() : index;
     insertRow(r);
     const QStringList cells = tabbedText.split(QLatin1Char('\t'));
-    for (int c = 0; c < columnCount(); ++c)
+    for (int c = 0; c < columnCount(); ++c) {
         cell(r, c)->setText(cells.value(c));
+        fitCell(r, c);
+    }
 }
 
 void FlexGrid::removeItem(int r)
@@ -194,8 +207,28 @@ void FlexGrid::setColWidthTwips(int column, int twips)
     if (column < 0 || column >= columnCount())
         return;
     setColumnHidden(column, twips <= 0);
-    if (twips > 0)
-        setColumnWidth(column, twipsToPixels(this, twips));
+    if (twips <= 0)
+        return;
+    const int px = twipsToPixels(this, twips);
+    setColumnWidth(column, m_fitTexts ? qMax(px, neededColumnWidth(column)) : px);
+}
+
+int FlexGrid::neededColumnWidth(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return 0;
+    return columnWidthFor(this, column, captionCellWidth(this, item(0, column)), 1);
+}
+
+void FlexGrid::fitCell(int r, int c)
+{
+    if (!m_fitTexts || isColumnHidden(c) || columnWidth(c) <= 0)
+        return;
+    const QTableWidgetItem *it = item(r, c);
+    const int needed
+        = r == 0 ? captionCellWidth(this, it) : figureWidth(this, it ? it->text() : QString());
+    if (needed > columnWidth(c))
+        setColumnWidth(c, needed);
 }
 
 int FlexGrid::colAlignment(int column) const

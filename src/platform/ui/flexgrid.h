@@ -5,6 +5,11 @@
 // first visible row and column, cell texts by row and column, appending and removing rows,
 // column width (twips; 0 hides the column), alignment (the grid's codes: 1 left, 4 centre,
 // 7 right, each vertically centred) and position (a column moves, the others close up).
+//
+// A shown column is never narrower than its caption (row 0, in the caption row's bold face) and
+// the dates, numbers and amounts of its cells: the widths in twips were chosen for the fonts of
+// long ago. A grid whose row 0 holds no captions but must keep widths given from elsewhere (the
+// sums under a list) turns this off.
 
 #include <QTableWidget>
 
@@ -44,7 +49,14 @@ public:
     void removeItem(int row);
 
     int colWidthTwips(int column) const;
+    // A width of 0 hides the column; any other width is at least the column's need.
     void setColWidthTwips(int column, int twips);
+    // The width a column needs at the least (pixels): its caption and the figures of its first
+    // rows whole.
+    int neededColumnWidth(int column) const;
+    // On (the default): columns grow to their texts as above. Off: columns keep the widths set.
+    void setColumnsFitTexts(bool on) { m_fitTexts = on; }
+    bool columnsFitTexts() const { return m_fitTexts; }
     int colAlignment(int column) const;
     void setColAlignment(int column, int code);
     // Moves the column to the position, the other columns closing up.
@@ -59,7 +71,10 @@ signals:
 private:
     QTableWidgetItem *cell(int row, int column);
     void styleHeaderRow();
+    // Widens a shown column whose cell's text (a caption, or a figure of a data row) would be cut.
+    void fitCell(int row, int column);
     QList<int> m_alignment;
+    bool m_fitTexts = true;
 };
 
 } // namespace vui

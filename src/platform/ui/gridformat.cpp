@@ -3,9 +3,12 @@
 #include "platform/db/value.h"
 #include "platform/text/currency.h"
 #include "platform/text/vb.h"
+#include "platform/ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QDateTime>
 #include <QLocale>
+#include <QStyle>
 
 namespace vui {
 
@@ -206,6 +209,33 @@ QString formatValue(const QVariant &value, const QString &format)
     if (isNumericPattern(f))
         return numberText(value, f);
     return vtext::cstr(value);
+}
+
+int cellTextMargin(const QAbstractItemView *view)
+{
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
+int figureWidth(const QAbstractItemView *view, const QString &text)
+{
+    return isFigureText(text) ? view->fontMetrics().horizontalAdvance(text) + cellTextMargin(view)
+                              : 0;
+}
+
+int columnWidthFor(const QAbstractItemView *view, int column, int captionWidth, int firstRow,
+    const QString &format)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model || column < 0 || column >= model->columnCount())
+        return 0;
+    int needed = captionWidth;
+    if (!format.isEmpty())
+        needed = qMax(needed, figureWidth(view, formatValue(QDate(2026, 12, 28), format)));
+    const int last = qMin(model->rowCount(), firstRow + 20);
+    for (int r = qMax(0, firstRow); r < last; ++r)
+        needed = qMax(
+            needed, figureWidth(view, model->index(r, column).data(Qt::DisplayRole).toString()));
+    return needed;
 }
 
 } // namespace vui

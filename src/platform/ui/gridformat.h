@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+class QAbstractItemView;
+
 namespace vui {
 
 QString formatValue(const QVariant &value, const QString &format);
@@ -17,5 +19,17 @@ bool isNumericValue(const QVariant &value);
 // A date format written with d/m/y/h/n/s letters as a Qt date-time format ("mm.yyyy" ->
 // "MM.yyyy").
 QString qtDateFormat(const QString &pattern);
+
+// The room (pixels) a grid's cell takes beside its text: the margin on either side.
+int cellTextMargin(const QAbstractItemView *view);
+// The width (pixels) a cell of the view needs to show a date, number or amount whole; 0 for any
+// other text.
+int figureWidth(const QAbstractItemView *view, const QString &text);
+// The width (pixels) a grid column needs at the least: its caption whole (captionWidth, measured
+// in the caption's own font with its margins), and the dates, numbers and amounts of its first 20
+// rows from firstRow whole. Names and other words may be cut; figures never. A column with a date
+// display format has room for a date before any row is there.
+int columnWidthFor(const QAbstractItemView *view, int column, int captionWidth, int firstRow,
+    const QString &format = QString());
 
 } // namespace vui

@@ -1,5 +1,6 @@
-// The unbound grid: header row, cells by row and column, rows added and removed, column width,
-// alignment and position; and the twips helpers used for its geometry.
+// The unbound grid: header row, cells by row and column, rows added and removed, column width
+// (never below its caption and figures), alignment and position; and the twips helpers used for
+// its geometry.
 
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/twips.h"
@@ -16,6 +17,7 @@ private slots:
     void cellsAndRows();
     void topRowReadsWhatWasSet();
     void columnsMoveHideAndAlign();
+    void columnsFitCaptionsAndFigures();
     void twipsConversions_data();
     void twipsConversions();
 };
@@ -103,6 +105,56 @@ void TestFlexGrid::columnsMoveHideAndAlign()
     QVERIFY(grid.isColumnHidden(0));
     QCOMPARE(grid.colWidthTwips(0), 0);
     QCOMPARE(grid.textMatrix(0, 0), QStringLiteral("A"));
+}
+
+// A width in twips narrower than the caption (bold, as the caption row paints it) or than a
+// figure of the column gives way to the text; words of data rows may be cut. A grid whose widths
+// come from elsewhere keeps them exactly.
+void TestFlexGrid::columnsFitCaptionsAndFigures()
+{
+    FlexGrid grid;
+    grid.setCols(3);
+    const QString caption = QStringLiteral("Wartość brutto");
+    grid.setTextMatrix(0, 0, caption);
+    grid.setTextMatrix(0, 1, QStringLiteral("Nazwa"));
+    grid.setTextMatrix(0, 2, QStringLiteral("Lp"));
+    QFont bold = grid.font();
+    bold.setBold(true);
+    const int captionPx = QFontMetrics(bold).horizontalAdvance(caption);
+    // the regular face is narrower: a width between the two cuts the bold caption
+    QVERIFY(grid.fontMetrics().horizontalAdvance(caption) < captionPx);
+    const int tooNarrow = qRound(vui::pixelsToTwips(&grid, captionPx - 2));
+    grid.setColWidthTwips(0, tooNarrow);
+    QVERIFY2(grid.columnWidth(0) > captionPx, qPrintable(QString::number(grid.columnWidth(0))));
+    // a wide width stays as given
+    grid.setColWidthTwips(1, 3000);
+    QCOMPARE(grid.colWidthTwips(1), 3000);
+
+    // figures of data rows, as they come, whether by cell or by row; words do not widen
+    grid.setColWidthTwips(1, 300);
+    grid.setColWidthTwips(2, 300);
+    const int narrow = grid.columnWidth(2);
+    const int name = grid.columnWidth(1);
+    grid.addItem(QStringLiteral("1 234 567,89\tKrzesło biurowe obrotowe\t1"));
+    grid.setTextMatrix(1, 2, QStringLiteral("28.12.2026"));
+    const int amount = grid.fontMetrics().horizontalAdvance(QStringLiteral("1 234 567,89"));
+    const int date = grid.fontMetrics().horizontalAdvance(QStringLiteral("28.12.2026"));
+    QVERIFY(grid.columnWidth(0) > amount);
+    QVERIFY(grid.columnWidth(2) > date && date > narrow);
+    QCOMPARE(grid.columnWidth(1), name);
+    // a hidden column stays hidden
+    grid.setColWidthTwips(1, 0);
+    grid.setTextMatrix(0, 1, QStringLiteral("Nazwa towaru lub usługi"));
+    QVERIFY(grid.isColumnHidden(1));
+    QCOMPARE(grid.colWidthTwips(1), 0);
+
+    FlexGrid sums;
+    sums.setRows(1);
+    sums.setColumnsFitTexts(false);
+    sums.setTextMatrix(0, 0, QStringLiteral("1 234 567,89"));
+    sums.setColWidthTwips(0, 600); // above the narrowest column Qt's header allows
+    sums.setTextMatrix(0, 0, QStringLiteral("9 999 999,99"));
+    QCOMPARE(sums.colWidthTwips(0), 600);
 }
 
 void TestFlexGrid::twipsConversions_data()
