@@ -26,6 +26,7 @@
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/report/output.h"
+#include "platform/report/printers.h"
 #include "platform/shell/shell.h"
 #include "platform/text/vb.h"
 #include "platform/ui/broadcasts.h"
@@ -1310,10 +1311,14 @@ void MdiMenu::printerSetup()
 {
     try {
         QPrinter printer;
-        if (!report::programPrinterName().isEmpty())
-            printer.setPrinterName(report::programPrinterName());
-        if (vui::prompts().printer(printer, this))
-            report::setProgramPrinterName(printer.printerName());
+        report::showInPrinterDialog(printer, report::programPrinterName());
+        // the dialog's own PDF entry is the program's PDF printer, which asks for its file at
+        // each job
+        if (vui::prompts().printer(printer, this)) {
+            const QString chosen = report::chosenInPrinterDialog(printer);
+            if (!chosen.isEmpty())
+                report::setProgramPrinterName(chosen);
+        }
     } catch (const std::exception &) {
         // The printer set-up ignores its failures.
     }

@@ -382,12 +382,12 @@ void rapPrint::UstawDrukarke()
 {
     try {
         QPrinter printer;
-        const QString current = report::currentPrinterName();
-        if (!current.isEmpty())
-            printer.setPrinterName(current);
-        if (vui::prompts().printer(printer, this)
-            && report::printerList().contains(printer.printerName()))
-            report::setProgramPrinterName(printer.printerName());
+        report::showInPrinterDialog(printer, report::currentPrinterName());
+        if (vui::prompts().printer(printer, this)) {
+            const QString chosen = report::chosenInPrinterDialog(printer);
+            if (!chosen.isEmpty())
+                report::setProgramPrinterName(chosen);
+        }
         // only this program's printer changes; the list follows it
         showCurrentPrinter();
     } catch (const std::exception &) {

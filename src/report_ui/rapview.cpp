@@ -221,11 +221,7 @@ void rapView::print()
         if (!dlg)
             return;
         QPrinter printer;
-        const QString current = report::currentPrinterName();
-        if (current == report::pdfPrinterName())
-            printer.setOutputFormat(QPrinter::PdfFormat); // the dialog's own PDF file output
-        else if (!current.isEmpty())
-            printer.setPrinterName(current);
+        report::showInPrinterDialog(printer, report::currentPrinterName());
         vui::PrintRequest request;
         request.minPage = 1;
         request.maxPage = qMax(1, CRView->pageCount());
@@ -239,16 +235,11 @@ void rapView::print()
             return;
         const bool range = printer.printRange() == QPrinter::PageRange;
         bool powtorz = false;
-        // a PDF file chosen in the dialog goes to the PDF printer; a printer the program cannot
-        // print to leaves the current one
-        const QString chosen = printer.printerName();
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-            dlg->setRunPrinter(report::pdfPrinterName());
-            dlg->setRunFile(printer.outputFileName());
-        } else {
-            dlg->setRunPrinter(report::printerList().contains(chosen) ? chosen : QString());
-            dlg->setRunFile(QString());
-        }
+        // the dialog's PDF entry goes to the PDF printer, into the file named there; a printer
+        // the program cannot print to leaves the current one
+        const QString chosen = report::chosenInPrinterDialog(printer);
+        dlg->setRunPrinter(chosen);
+        dlg->setRunFile(chosen == report::pdfPrinterName() ? printer.outputFileName() : QString());
         dlg->RepPrint(QStringLiteral("Drukuj"), dlg->lstSzablon()->Value().toString(), powtorz,
             false, printer.copyCount(), printer.collateCopies(), range ? printer.fromPage() : 0,
             range ? printer.toPage() : 0);

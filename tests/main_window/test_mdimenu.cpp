@@ -16,6 +16,7 @@
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/errors/errors.h"
+#include "platform/report/printers.h"
 #include "platform/ui/broadcasts.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/kelcombo.h"
@@ -218,6 +219,7 @@ private slots:
     void helpCommands();
     void toolbarFollowsMenuItems();
     void selectorsShowTheirTexts();
+    void printerSetupTakesThePdfEntry();
 };
 
 void TestMdiMenu::menusShortcutsAndToolbar()
@@ -916,6 +918,42 @@ void TestMdiMenu::selectorsShowTheirTexts()
             QVERIFY2(field.width() >= c->fontMetrics().horizontalAdvance(c->itemText(i)),
                 qPrintable(c->itemText(i)));
     }
+}
+
+// "Baza → Ustaw → Drukarkę...": Qt's printer dialog offers its own print-to-PDF entry beside the
+// system's printers. Chosen, it makes the program's PDF printer the program's printer (which asks
+// for the file at each job); opened again, the dialog stands on that entry, and OK keeps it. A
+// cancelled dialog changes nothing.
+void TestMdiMenu::printerSetupTakesThePdfEntry()
+{
+    UiHarness h(realWindow(false));
+    report::FilePrinter files(h.scratch().file(QStringLiteral("druk")));
+    report::PrinterSeam *previous = report::setPrinters(&files);
+    report::setProgramPrinterName(files.printerNames().constFirst());
+    MdiMenu w;
+    QAction *setup = w.action(QStringLiteral("mnuBazaUstawDruk"));
+
+    uitest::PrintAnswer pdf;
+    pdf.pdfEntry = true;
+    pdf.pdfFile = h.scratch().file(QStringLiteral("wydruk.pdf"));
+    h.prompts().answerPrint(pdf);
+    setup->trigger();
+    const QString chosen = report::programPrinterName();
+    h.prompts().answerPrint(uitest::PrintAnswer());
+    setup->trigger();
+    const QString again = report::programPrinterName();
+    uitest::PrintAnswer cancel;
+    cancel.accepted = false;
+    h.prompts().answerPrint(cancel);
+    setup->trigger();
+    const QString kept = report::programPrinterName();
+    report::setPrinters(previous);
+    report::setProgramPrinterName(QString());
+
+    QCOMPARE(chosen, report::pdfPrinterName());
+    QCOMPARE(again, report::pdfPrinterName());
+    QCOMPARE(kept, report::pdfPrinterName());
+    QCOMPARE(h.prompts().pending(), 0);
 }
 
 QTEST_MAIN(TestMdiMenu)

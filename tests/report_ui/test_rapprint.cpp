@@ -381,6 +381,14 @@ void TestRapPrint::printers()
             [](QDialog &) { report::setProgramPrinterName(QStringLiteral("Drukarka plikowa")); });
         dlg->mnuUstawMarg->trigger();
         QCOMPARE(dlg->cmbPrinter->currentText(), QStringLiteral("Drukarka plikowa"));
+        // "Ustaw" opens Qt's printer dialog: its own print-to-PDF entry is the PDF printer
+        uitest::PrintAnswer pdf;
+        pdf.pdfEntry = true;
+        pdf.pdfFile = w.h.scratch().file(QStringLiteral("wydruk.pdf"));
+        w.h.prompts().answerPrint(pdf);
+        QTest::mouseClick(dlg->cmdUstaw, Qt::LeftButton);
+        QCOMPARE(report::programPrinterName(), report::pdfPrinterName());
+        QCOMPARE(dlg->cmbPrinter->currentText(), report::pdfPrinterName());
         dlg->cmbPrinter->setCurrentIndex(1);
         dlg->reject();
         QCOMPARE(report::programPrinterName(), QStringLiteral("Drukarka plikowa"));
@@ -731,9 +739,15 @@ void TestRapPrint::previewPrint()
     setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("ory+kop"));
     int pages = 0;
     w.h.prompts().answerPrint(uitest::PrintAnswer());
+    // then the dialog's own print-to-PDF entry: the PDF printer, into the file named there
+    uitest::PrintAnswer pdf;
+    pdf.pdfEntry = true;
+    pdf.pdfFile = w.h.scratch().file(QStringLiteral("podglad.pdf"));
+    w.h.prompts().answerPrint(pdf);
     w.h.onModal(QStringLiteral("rapView"), [&](QDialog &d) {
         auto &view = static_cast<rapView &>(d);
         pages = view.CRView->pageCount();
+        view.Komenda(QStringLiteral("Print"));
         view.Komenda(QStringLiteral("Print"));
         QVERIFY(view.isVisible());
         view.reject();
@@ -741,7 +755,8 @@ void TestRapPrint::previewPrint()
     QTest::mouseClick(dlg->cmdPodglad, Qt::LeftButton);
     QVERIFY(dlg && dlg->isVisible());
     QVERIFY(dlg->cmdDrukuj->isEnabled());
-    QCOMPARE(w.h.prompts().printRequests().size(), 1);
+    QCOMPARE(w.h.prompts().printRequests().size(), 2);
+    QCOMPARE(w.h.prompts().pending(), 0);
     const vui::PrintRequest r = w.h.prompts().printRequests().first();
     QCOMPARE(r.minPage, 1);
     QCOMPARE(r.maxPage, pages);
@@ -750,6 +765,8 @@ void TestRapPrint::previewPrint()
     QCOMPARE(marks(w.printer), QStringList { QStringLiteral("O") });
     QCOMPARE(w.printer.jobs().first().sheets, pages);
     QVERIFY(pdfText(w.printer.jobs().first().file).contains(numbers.first()));
+    QCOMPARE(w.printer.jobs().size(), 1);
+    QVERIFY(pdfText(pdf.pdfFile).contains(numbers.first()));
 }
 
 void TestRapPrint::cupsQueue()

@@ -243,11 +243,31 @@ std::optional<QString> ScriptedPrompts::folder(const vui::FolderRequest &request
     return s ? s->text : std::nullopt;
 }
 
-bool ScriptedPrompts::printer(QPrinter &, QWidget *)
+namespace {
+
+// The printer chosen as Qt's printer dialog leaves it in its QPrinter.
+void choosePrinter(QPrinter &printer, const PrintAnswer &a)
+{
+    if (a.pdfEntry) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(a.pdfFile);
+    } else if (!a.printer.isEmpty()) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(a.printer);
+    }
+}
+
+} // namespace
+
+bool ScriptedPrompts::printer(QPrinter &printer, QWidget *)
 {
     const PromptRecord r = record(vui::PromptKind::Printer, QString(), QString());
     const std::optional<Step> s = take(vui::PromptKind::Printer, r);
-    return s && s->accepted;
+    if (!s || !s->accepted)
+        return false;
+    if (s->print)
+        choosePrinter(printer, *s->print);
+    return true;
 }
 
 bool ScriptedPrompts::printRun(QPrinter &printer, const vui::PrintRequest &request, QWidget *)
@@ -258,6 +278,7 @@ bool ScriptedPrompts::printRun(QPrinter &printer, const vui::PrintRequest &reque
     if (!s || !s->accepted)
         return false;
     const PrintAnswer a = s->print.value_or(PrintAnswer());
+    choosePrinter(printer, a);
     printer.setCopyCount(a.copies);
     printer.setCollateCopies(a.collate);
     const int from = a.fromPage > 0 ? a.fromPage : request.fromPage;

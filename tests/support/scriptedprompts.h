@@ -32,13 +32,19 @@ struct PromptRecord {
     vui::Answer defaultButton = vui::Answer::NoAnswer; // the button Enter presses
 };
 
-// The answer to a run's print dialog. fromPage 0 leaves the range as the dialog preselected it.
+// The answer to a run's print dialog (or a printer set-up: the printer chosen only). fromPage 0
+// leaves the range as the dialog preselected it. The printer chosen: the dialog's own print-to-PDF
+// entry (pdfEntry, with the file named there), else a printer by name; neither leaves the one the
+// dialog showed.
 struct PrintAnswer {
     bool accepted = true;
     int copies = 1;
     bool collate = false;
     int fromPage = 0;
     int toPage = 0;
+    bool pdfEntry = false;
+    QString pdfFile;
+    QString printer;
 };
 
 class ScriptedPrompts : public vui::Prompts {

@@ -3,6 +3,7 @@
 #include "platform/report/error.h"
 
 #include <QDir>
+#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace report {
@@ -80,6 +81,24 @@ QStringList printerList()
 bool hasSystemPrinter()
 {
     return !printers().printerNames().isEmpty();
+}
+
+void showInPrinterDialog(QPrinter &printer, const QString &name)
+{
+    if (name == pdfPrinterName())
+        printer.setOutputFormat(QPrinter::PdfFormat);
+    else if (!name.isEmpty())
+        printer.setPrinterName(name);
+}
+
+QString chosenInPrinterDialog(const QPrinter &printer)
+{
+    // the dialog's PDF entry comes back with the file named beside it; a printer merely left in
+    // PDF output (as Qt sets one up without a system printer) is no choice of that entry
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return pdfPrinterName();
+    const QString chosen = printer.printerName();
+    return printerList().contains(chosen) ? chosen : QString();
 }
 
 QString currentPrinterName()

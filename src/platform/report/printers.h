@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
+
 namespace report {
 
 class PrinterSeam {
@@ -36,6 +38,16 @@ QString pdfPrinterName();
 QStringList printerList();
 // Whether the seam (the printer system) has a printer of its own.
 bool hasSystemPrinter();
+
+// Qt's printer dialog lists the system's printers and an entry of its own that prints to a PDF
+// file; the program's PDF printer stands behind that entry, so choosing either means the same.
+// Sets the printer up so that the dialog shows the named printer chosen (the PDF printer as the
+// dialog's PDF entry); an empty name leaves the dialog's own default.
+void showInPrinterDialog(QPrinter &printer, const QString &name);
+// The printer the dialog's answer names: the PDF printer for its PDF entry (with the file named
+// there, QPrinter::outputFileName), else the printer chosen when a printer list offers it, else
+// empty (a printer the program cannot print to: the caller keeps its current one).
+QString chosenInPrinterDialog(const QPrinter &printer);
 
 // The printer the next job goes to: the program's printer, else the system's default, else (no
 // printer in the system) the PDF printer.
