@@ -381,10 +381,12 @@ void registerAll()
             add((figure + std::string(1, '/').append(std::to_string(n))).c_str(), n);
     };
     each("startup", [](const char *name, int n) {
+        // A start takes about 0.1 s: enough of them that one slow turn of the machine does not
+        // move the median, and with it the growth ratio.
         benchmark::RegisterBenchmark(name, startup, n)
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->Iterations(5);
+            ->Iterations(15);
     });
     each("firstScreenMonth", [](const char *name, int n) {
         benchmark::RegisterBenchmark(name, firstScreen, n, false)
