@@ -144,31 +144,20 @@ public:
     }
 };
 
-} // namespace
-
 // Every goal here is a ratio of two benchmarks run one after the other: on a machine busy with
 // other work one of them may get the processor less than the other. The median of five runs of
 // each keeps such a run from deciding the figure (one table read 0.59, the next 1.15).
-BENCHMARK(layerInsert)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(rawInsert)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(orderPolish)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(orderBinary)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void medianOfFive(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+} // namespace
+
+BENCHMARK(layerInsert)->Apply(medianOfFive);
+BENCHMARK(rawInsert)->Apply(medianOfFive);
+BENCHMARK(orderPolish)->Apply(medianOfFive);
+BENCHMARK(orderBinary)->Apply(medianOfFive);
 
 int main(int argc, char **argv)
 {
