@@ -468,9 +468,7 @@ void TestAdminDbDialogs::shortlist()
 
 void TestAdminDbDialogs::emptyShortlist()
 {
-    uitest::HarnessOptions options;
-    options.database = false;
-    UiHarness h(options);
+    UiHarness h(uitest::noDatabase());
     auto *dlg = new dlgBazaRejestr;
     vui::windows().add(dlg);
     QCOMPARE(dlg->lbBazy->entryCount(), 0);
@@ -487,9 +485,7 @@ void TestAdminDbDialogs::emptyShortlist()
 
 void TestAdminDbDialogs::shortlistAddsADatabase()
 {
-    uitest::HarnessOptions options;
-    options.database = false;
-    UiHarness h(options);
+    UiHarness h(uitest::noDatabase());
     RegSettings().FolderArchiwum = QStringLiteral("/archiwum");
     // A database the check passes silently: its administrator has no password and is remembered.
     const QString path = h.scratch().file(QStringLiteral("Nowa.db"));

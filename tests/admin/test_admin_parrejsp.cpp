@@ -316,9 +316,7 @@ void TestParRejSp::viewOnlyRegisterRefused()
 // payment term leaves the kinds and the start kind as they are, so invoices can still be issued.
 void TestParRejSp::sampleRegisterKeepsItsKinds()
 {
-    uitest::HarnessOptions options;
-    options.sample = true;
-    UiHarness h(options);
+    UiHarness h(uitest::sampleData());
     paramstest::Connected c(h);
     const qint32 key = BaseDatabase
                            .scalar(QStringLiteral("SELECT Indrsp FROM swrsp WHERE nazwa = ?"),

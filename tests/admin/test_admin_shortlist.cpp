@@ -19,18 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-using uitest::HarnessOptions;
 using uitest::UiHarness;
 using vui::Answer;
 
 namespace {
-
-HarnessOptions noDatabase()
-{
-    HarnessOptions o;
-    o.database = false;
-    return o;
-}
 
 const QString kMark = QStringLiteral("Znacznik");
 
@@ -133,7 +125,7 @@ void TestAdminShortlist::cleanup()
 
 void TestAdminShortlist::twoFilesOfOneName()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     verrors::Recorder errors;
     const QString copies = h.scratch().file(QStringLiteral("kopie"));
     QDir().mkpath(copies);
@@ -256,7 +248,7 @@ void TestAdminShortlist::entryNames()
     QFETCH(QStringList, offered);
     QFETCH(QString, path);
     QFETCH(QString, name);
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     for (int i = 0; i + 1 < stored.size(); i += 2) {
         if (stored.at(i + 1) == QLatin1String("-"))
             RegSave(key(stored.at(i)), QStringLiteral("Kopia"), QStringLiteral("1"));

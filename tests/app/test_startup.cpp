@@ -40,18 +40,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using uitest::HarnessOptions;
 using uitest::UiHarness;
 
 namespace {
-
-HarnessOptions bare()
-{
-    HarnessOptions o;
-    o.fakeHost = false;
-    o.database = false;
-    return o;
-}
 
 // A small sample database at path, open.
 dao::Database sampleDatabase(const QString &path)
@@ -98,7 +89,7 @@ private slots:
 
 void TestStartup::firstStartWithoutDatabase()
 {
-    UiHarness h(bare());
+    UiHarness h(uitest::bare());
     QPointer<MdiMenu> w = Main();
     QVERIFY(w);
     QVERIFY(w->isVisible());
@@ -122,7 +113,7 @@ void TestStartup::firstStartWithoutDatabase()
 
 void TestStartup::startOnDatabase()
 {
-    UiHarness h(bare());
+    UiHarness h(uitest::bare());
     const QString path = h.scratch().file(QStringLiteral("firma.db"));
     {
         dao::Database db = sampleDatabase(path);
@@ -163,7 +154,7 @@ void TestStartup::startOnDatabase()
 
 void TestStartup::secondCopyDeclined()
 {
-    UiHarness h(bare());
+    UiHarness h(uitest::bare());
     RegPakietKeyCreate();
     RegSave(RegSettings().ProgramKey, QStringLiteral("Instancje"), QStringLiteral("0"));
     InstanceListener other;
@@ -183,7 +174,7 @@ void TestStartup::firstLoginOnSampleDatabase()
 {
     // As the README's command starts the program the first time: the sample database on the
     // shortlist, no users in it yet.
-    UiHarness h(bare());
+    UiHarness h(uitest::bare());
     const QString path = h.scratch().file(QStringLiteral("Przykładowa baza.db"));
     {
         dao::Database db = sampleDatabase(path);
@@ -219,7 +210,7 @@ void TestStartup::firstLoginOnSampleDatabase()
 
 void TestStartup::damagedSettingsFile()
 {
-    UiHarness h(bare());
+    UiHarness h(uitest::bare());
     const QString file = vsettings::Store::defaultFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
     {
@@ -270,7 +261,7 @@ void TestStartup::startOnReadOnlyDatabase()
             output.constData());
         return;
     }
-    UiHarness h(bare());
+    UiHarness h(uitest::bare());
     verrors::Recorder errors;
     const QString dir = h.scratch().file(QStringLiteral("archiwum"));
     QVERIFY(QDir().mkpath(dir));

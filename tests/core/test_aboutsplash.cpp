@@ -13,13 +13,6 @@
 
 namespace {
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 bool hasPicture(const QLabel *label)
 {
     const QPixmap pm = label->pixmap();
@@ -66,7 +59,7 @@ void TestAboutSplash::programIcon()
 
 void TestAboutSplash::splash()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     SplashShow();
     auto *w = vui::windows().find<FrmSplash>(QStringLiteral("frmSplash"));
     QVERIFY(w);
@@ -108,7 +101,7 @@ void TestAboutSplash::splashUnloadsOnClick_data()
 void TestAboutSplash::splashUnloadsOnClick()
 {
     QFETCH(QString, target);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     SplashShow();
     QWidget *w = vui::windows().find(QStringLiteral("frmSplash"));
     QVERIFY(w);
@@ -129,7 +122,7 @@ void TestAboutSplash::about_data()
 void TestAboutSplash::about()
 {
     QFETCH(QString, title);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     vui::setProgramTitle(title);
     bool shown = false;
     h.onModal(QStringLiteral("frmAbout"), [&](QDialog &d) {
@@ -175,7 +168,7 @@ void TestAboutSplash::aboutClosesOnEnterAndEsc()
 {
     QFETCH(int, key);
     QFETCH(int, result);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.onModal(QStringLiteral("frmAbout"), [&](QDialog &d) {
         QTest::keyClick(&d, Qt::Key(key));
         QVERIFY(!d.isVisible());
@@ -186,7 +179,7 @@ void TestAboutSplash::aboutClosesOnEnterAndEsc()
 
 void TestAboutSplash::aboutLink()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.fakeBin();
     h.onModal(QStringLiteral("frmAbout"), [&](QDialog &d) {
         auto *a = qobject_cast<FrmAbout *>(&d);

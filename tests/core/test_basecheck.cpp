@@ -17,20 +17,12 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 
-using uitest::HarnessOptions;
 using uitest::UiHarness;
 using vui::Answer;
 
 namespace {
 
 const QString kPassword = QStringLiteral("sekret");
-
-HarnessOptions noDatabase()
-{
-    HarnessOptions o;
-    o.database = false;
-    return o;
-}
 
 dao::Database openFile(const QString &path, const QString &password = QString())
 {
@@ -145,7 +137,7 @@ void TestBaseCheck::init()
 
 void TestBaseCheck::goodFile()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
     execute(path, QString(), QStringLiteral("INSERT INTO dbpar VALUES ('BaseReadOnly', '1')"));
     UserCode = QStringLiteral("ZZ");
@@ -167,7 +159,7 @@ void TestBaseCheck::goodFile()
 
 void TestBaseCheck::passwordProtectedFile()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), kPassword);
     BasePassword = QStringLiteral("otwarta"); // the password of the database that is open
     // Each password refused is said so, and asked again.
@@ -196,7 +188,7 @@ void TestBaseCheck::passwordProtectedFile()
 void TestBaseCheck::passwordLongerThanTheProgramSets()
 {
     // Earlier structure tools set any length; the program still opens such a file.
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString longer = QStringLiteral("haslo-z-dawnej-wersji");
     const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), longer);
     h.onModal(QStringLiteral("dlgBazaHaslo"), [longer](QDialog &d) {
@@ -222,7 +214,7 @@ void TestBaseCheck::olderStructure()
 {
     QFETCH(QString, password);
     QFETCH(bool, breakUpgrade);
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     RegSettings().FolderPakiet = QFileInfo(QStringLiteral(VELONIS_DRAVIK_EXE)).absolutePath();
     const QString path = makeDatabase(h, QStringLiteral("Tajna.db"), password);
     execute(path, password, QStringLiteral("UPDATE dbprg SET VerMinor = 15 WHERE indprg = 'FA'"));
@@ -265,7 +257,7 @@ void TestBaseCheck::olderStructure()
 
 void TestBaseCheck::upgradeDeclined()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
     execute(path, QString(), QStringLiteral("UPDATE dbprg SET VerMajor = 1, VerMinor = 30"));
     // Declined: the login still runs (here silently), the file is not offered.
@@ -277,7 +269,7 @@ void TestBaseCheck::upgradeDeclined()
 
 void TestBaseCheck::toolMissingOrSilent()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
     const QString suite = h.scratch().file(QStringLiteral("pakiet"));
     QDir().mkpath(suite);
@@ -308,7 +300,7 @@ void TestBaseCheck::toolMissingOrSilent()
 
 void TestBaseCheck::fileWithoutProgramRow()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = makeDatabase(h, QStringLiteral("Inna.db"));
     execute(path, QString(), QStringLiteral("DELETE FROM dbprg; DELETE FROM dboso;"));
     // The shortlist dialog's check: passes, no login (no list would be expected here).
@@ -328,7 +320,7 @@ void TestBaseCheck::fileWithoutProgramRow()
 
 void TestBaseCheck::fileWithoutSuiteTables()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = h.scratch().file(QStringLiteral("Obca.db"));
     dao::OpenOptions o;
     o.create = true;
@@ -346,7 +338,7 @@ void TestBaseCheck::fileWithoutSuiteTables()
 
 void TestBaseCheck::randomBytes()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QString path = h.scratch().file(QStringLiteral("Losowa.db"));
     {
         QFile f(path);

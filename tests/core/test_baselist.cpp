@@ -17,18 +17,10 @@
 #include <QDir>
 #include <QLineEdit>
 
-using uitest::HarnessOptions;
 using uitest::UiHarness;
 using vui::Answer;
 
 namespace {
-
-HarnessOptions noDatabase()
-{
-    HarnessOptions o;
-    o.database = false;
-    return o;
-}
 
 // A database whose remembered administrator "JK" logs in silently; "MN", another administrator
 // without a password, logs in through the list.
@@ -128,7 +120,7 @@ private slots:
 
 void TestBaseList::shortlistAtStart()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     Maintenance m;
     m.install();
     const QString a = makeDatabase(h, QStringLiteral("a.db"));
@@ -173,7 +165,7 @@ void TestBaseList::shortlistAtStart()
 
 void TestBaseList::replicaOfMissingFile()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     Maintenance m;
     m.install();
     const QString replica = makeDatabase(h, QStringLiteral("repliki/Replika r.db"));
@@ -206,7 +198,7 @@ void TestBaseList::replicaOfMissingFile()
 
 void TestBaseList::openCommand()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     Maintenance m;
     m.install();
     vui::KelCombo &c = *h.host().cmbBaza();
@@ -250,7 +242,7 @@ void TestBaseList::openCommand()
 
 void TestBaseList::openCommandTakesWhatItsCheckLearned()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     Maintenance m;
     m.install();
     verrors::Recorder errors;
@@ -286,7 +278,7 @@ void TestBaseList::openCommandTakesWhatItsCheckLearned()
 
 void TestBaseList::openCommandLeavesCommandsOffWithoutConnection()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     Maintenance m;
     m.install();
     verrors::Recorder errors;

@@ -21,14 +21,6 @@ using uitest::UiHarness;
 
 namespace {
 
-// The harness without a database: these tests need none.
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 const QString kZapisz = QStringLiteral("Zapisz błędy");
 
 void raise(const QString &procedure)
@@ -92,7 +84,7 @@ private:
 
 void TestErrorDialog::init()
 {
-    m_h = std::make_unique<UiHarness>(noDatabase());
+    m_h = std::make_unique<UiHarness>(uitest::noDatabase());
     RegSettings().FolderPakiet = m_h->scratch().path();
     m_log = QDir(m_h->scratch().path()).filePath(QStringLiteral("Error.log"));
     ErrorDialogInstall();

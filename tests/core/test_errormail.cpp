@@ -14,14 +14,6 @@
 
 namespace {
 
-// The harness without a database: these tests need none.
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 const ErrorMailTexts kTexts { QStringLiteral("3022"), QStringLiteral("DAO.Recordset"),
     QStringLiteral("Klucz & #1? 100%"), QStringLiteral("Powtórzony klucz. [dokFADOK:Zapisz]") };
 
@@ -72,7 +64,7 @@ void TestErrorMail::prepare()
     QFETCH(int, mode);
     QFETCH(QString, subject);
     QFETCH(QString, body);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     const PreparedMail mail = ErrorMailPrepare(MailMode(mode), kTexts);
     QCOMPARE(mail.recipient, QStringLiteral("bledy@example.com"));
     QCOMPARE(mail.subject, subject);
@@ -99,7 +91,7 @@ void TestErrorMail::sentByMode()
 {
     QFETCH(QString, bezMapi);
     QFETCH(QString, program);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.fakeBin();
     RegSettings().OpcjaBezMAPI = bezMapi;
     ErrorMailSend(kTexts);
@@ -143,7 +135,7 @@ void TestErrorMail::attachmentList()
 
 void TestErrorMail::outlookRecipients()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.fakeBin();
     const QString pdf = h.scratch().file(QStringLiteral("faktura.pdf"));
     QFile f(pdf);
@@ -167,7 +159,7 @@ void TestErrorMail::outlookRecipients()
 
 void TestErrorMail::missingAttachmentIsReported()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.fakeBin();
     verrors::Recorder recorder;
     vmail::SendOutlookMail(QStringLiteral("T"), QStringLiteral("a@b.pl"), QString(),
@@ -183,7 +175,7 @@ void TestErrorMail::missingAttachmentIsReported()
 
 void TestErrorMail::withoutComposer()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     const QByteArray path = qgetenv("PATH");
     const auto restore = qScopeGuard([path] { qputenv("PATH", path); });
     const QString empty = h.scratch().file(QStringLiteral("pusty"));

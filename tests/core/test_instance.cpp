@@ -17,13 +17,6 @@ const QString T = QStringLiteral("Velonis VAT");
 const QString kQuestion = QStringLiteral(
     "Aplikacja o nazwie Velonis VAT została już uruchomiona. Uruchomić drugą kopię aplikacji?");
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 void setInstancje(const QString &value)
 {
     RegPakietKeyCreate();
@@ -87,7 +80,7 @@ void TestInstance::severalCopiesAllowed()
 {
     QFETCH(QString, instancje);
     QFETCH(bool, otherRunning);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     setInstancje(instancje);
     InstanceListener other;
     if (otherRunning)
@@ -107,7 +100,7 @@ void TestInstance::severalCopiesAllowed()
 
 void TestInstance::noOtherCopy()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     setInstancje(QStringLiteral("0"));
     QCOMPARE(InstanceCheck(), false);
     QVERIFY(h.prompts().asked().isEmpty());
@@ -123,7 +116,7 @@ void TestInstance::noOtherCopy()
 
 void TestInstance::answerNoBringsTheRunningCopyForward()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     setInstancje(QStringLiteral("0"));
     InstanceListener first;
     QVERIFY(first.listen(T));
@@ -146,7 +139,7 @@ void TestInstance::answerNoBringsTheRunningCopyForward()
 
 void TestInstance::answerYesRunsAsSecondCopy()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     setInstancje(QStringLiteral("0"));
     InstanceListener first;
     QVERIFY(first.listen(T));
@@ -170,7 +163,7 @@ void TestInstance::answerYesRunsAsSecondCopy()
 
 void TestInstance::staleSocketIsReplaced()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     setInstancje(QStringLiteral("0"));
     QVERIFY(leaveStaleSocket(InstanceServerName(T)));
     QVERIFY(!InstanceRunning(T));
@@ -183,7 +176,7 @@ void TestInstance::staleSocketIsReplaced()
 
 void TestInstance::oneListenerPerName()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     InstanceListener a;
     InstanceListener b;
     QVERIFY(a.listen(T));

@@ -12,13 +12,6 @@
 
 namespace {
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 const QString kHint = QStringLiteral("Zainstaluj przeglądarkę plików pomocy.");
 const QString kCheckTail = QStringLiteral(
     " jest dostępny. Sprawdź foldery programu - menu Narzędzia, polecenie Parametry programu.");
@@ -47,7 +40,7 @@ private slots:
 
 void TestStartServices::kolorTla()
 {
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     RegPakietKeyCreate();
     const QString key = RegSettings().ProgramKey;
     KolorTlaOdczyt();
@@ -75,7 +68,7 @@ void TestStartServices::helpFile()
 {
     QFETCH(QString, folder);
     QFETCH(QString, expected);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     RegSettings().FolderPomoc = folder;
     HelpFileUstaw();
     QCOMPARE(HelpFile(), expected);
@@ -103,7 +96,7 @@ void TestStartServices::docFileOpen()
     QFETCH(bool, associated);
     QFETCH(QString, caption);
     QFETCH(bool, withHint);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.fakeBin();
     QDir(h.scratch().path()).mkpath(QStringLiteral("pomoc"));
     const QString dir = folder == QLatin1String("-") ? QString() : h.scratch().file(folder);

@@ -8,17 +8,6 @@
 
 #include <QDir>
 
-namespace {
-
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
-} // namespace
-
 class TestSupportMail : public QObject {
     Q_OBJECT
 
@@ -79,7 +68,7 @@ void TestSupportMail::sentByMode()
     QFETCH(QString, title);
     QFETCH(QString, program);
     QFETCH(QStringList, arguments);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     h.fakeBin();
     RegSettings().OpcjaBezMAPI = bezMapi;
     vui::setProgramTitle(title);
@@ -116,7 +105,7 @@ void TestSupportMail::noMailProgramIsReported()
     QFETCH(int, exitCode);
     QFETCH(QString, reason);
     QFETCH(QString, cause);
-    uitest::UiHarness h(noDatabase());
+    uitest::UiHarness h(uitest::noDatabase());
     RegSettings().OpcjaBezMAPI = bezMapi;
     const QByteArray oldPath = qgetenv("PATH");
     if (exitCode < 0) {

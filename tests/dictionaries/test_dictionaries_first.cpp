@@ -297,9 +297,7 @@ void TestDictionariesFirst::deleteInUse()
     QFETCH(QString, keySql);
     QFETCH(QString, setup);
     QFETCH(bool, refused);
-    uitest::HarnessOptions options;
-    options.sample = true;
-    World w(options);
+    World w(uitest::sampleData());
     if (!setup.isEmpty())
         BaseDatabase.executeScript(setup);
     const QVariant key = BaseDatabase.scalar(keySql);

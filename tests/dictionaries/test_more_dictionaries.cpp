@@ -236,10 +236,7 @@ void TestMoreDictionaries::refusedWhileInUse()
     QFETCH(bool, refused);
 
     // The sample documents, registers, contractors and products are the rows that use them.
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 3;
-    World t(o);
+    World t(uitest::sampleData(3));
     UiHarness &h = t.h;
     QVERIFY(!scalar(QStringLiteral("SELECT COUNT(*) FROM trdok")).isNull());
     BaseDatabase.execute(QStringLiteral("DELETE FROM swdni WHERE Inddni = 21"));

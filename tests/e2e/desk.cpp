@@ -25,18 +25,6 @@
 
 namespace desk {
 
-namespace {
-
-uitest::HarnessOptions bare()
-{
-    uitest::HarnessOptions o;
-    o.fakeHost = false;
-    o.database = false;
-    return o;
-}
-
-} // namespace
-
 void click(QObject *root, const char *name)
 {
     uitest::UiHarness::click(root, QString::fromLatin1(name));
@@ -94,7 +82,7 @@ void expectLines(const QStringList &printed, const QStringList &expected)
 }
 
 Session::Session()
-    : h(bare())
+    : h(uitest::bare())
     , printer(h.scratch().file(QStringLiteral("wydruki")))
 {
     QDir().mkpath(h.scratch().file(QStringLiteral("wydruki")));

@@ -29,14 +29,6 @@ using uitest::UiHarness;
 
 namespace {
 
-// The harness without a database: these tests need none.
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 // An editor with one control of every kind (and a text box inside a frame).
 class Editor : public QWidget {
 public:
@@ -122,7 +114,7 @@ private:
 
 void TestControls::init()
 {
-    m_h = std::make_unique<UiHarness>(noDatabase());
+    m_h = std::make_unique<UiHarness>(uitest::noDatabase());
     dao::OpenOptions o;
     o.create = true;
     m_db = dao::Database::open(m_h->scratch().file(QStringLiteral("s.db")), o);

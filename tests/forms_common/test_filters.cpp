@@ -23,14 +23,6 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions sample()
-{
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 2;
-    return o;
-}
-
 const QString kSection = QStringLiteral("Kontrahenci");
 
 // Contractor columns of contractorList().
@@ -182,7 +174,7 @@ void TestFilters::polaSelect()
 
 void TestFilters::buildSql()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = openTestList(contractorList(), h.db());
     const vui::QuerySpec q = list->DataSource()->query();
     const QString konto = PolaSelect(q.sql()).value(Rachunek);
@@ -243,7 +235,7 @@ void TestFilters::refusedConditions()
 
 void TestFilters::storeRules()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     const QString name = QStringLiteral("Klienci\\VIP/2024 100%");
     const QList<FilterCondition> three = { condition("Nazwa", "swkon.nazwa", "=", "'a'"),
         condition("Dni", "swkon.terdni", ">", ""), // incomplete: no value
@@ -281,7 +273,7 @@ void TestFilters::storeRules()
 
 void TestFilters::buildStoreApply()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     const QList<qint64> ids = [&] {
         QList<qint64> out;
         dao::Recordset rs
@@ -372,7 +364,7 @@ void TestFilters::buildStoreApply()
 
 void TestFilters::chooser()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = openTestList(contractorList(), h.db());
     {
         // No stored filters: OK, Popraw and Usuń off; Zastosuj does nothing.
@@ -440,7 +432,7 @@ void TestFilters::chooser()
 
 void TestFilters::chooserTarget()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     h.host().show();
     TestList *list = openTestList(contractorList(), h.db());
     FilterSave(kSection, QStringLiteral("Aktywni"), QString(),
@@ -471,7 +463,7 @@ void TestFilters::chooserTarget()
 
 void TestFilters::sameShapeInTwoWindows()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     // Two filters whose SQL text is the same; only their values differ.
     FilterSave(kSection, QStringLiteral("Aktywni"), QString(),
         { condition("Aktywny", "swkon.aktywny", "=", "True") });
@@ -510,7 +502,7 @@ void TestFilters::sameShapeInTwoWindows()
 
 void TestFilters::editorMessages()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = openTestList(contractorList(), h.db());
     Editor e(list);
     DlgFiltrEdycja &d = e.dlg;
@@ -583,7 +575,7 @@ void TestFilters::editorMessages()
 
 void TestFilters::editorConditions()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = openTestList(contractorList(), h.db());
     Editor e(list);
     DlgFiltrEdycja &d = e.dlg;
@@ -631,7 +623,7 @@ void TestFilters::editorConditions()
 
 void TestFilters::editorRenameAndEmpty()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = openTestList(contractorList(), h.db());
     FilterSave(kSection, QStringLiteral("Stary"), QString(),
         { condition("Dni", "swkon.terdni", "=", "7") });
@@ -657,7 +649,7 @@ void TestFilters::editorRenameAndEmpty()
 
 void TestFilters::editorRefusesTextForNumber()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = openTestList(contractorList(), h.db());
     Editor e(list);
     DlgFiltrEdycja &d = e.dlg;

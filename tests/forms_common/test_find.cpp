@@ -20,21 +20,13 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions sample()
-{
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 2;
-    return o;
-}
-
 const QString kWrap = QStringLiteral("Osiągnięty został ostatni wiersz tabeli. Chcesz rozpocząć "
                                      "przesukiwanie od początku tabeli?");
 
 // The contractor list with three rows named so that "ska" finds them, in list order 5, 9 and 14
 // (the list is ordered by symbol, column 1).
 struct Fixture {
-    UiHarness h { sample() };
+    UiHarness h { uitest::sampleData(2) };
     TestList *list = nullptr;
     QList<int> skala; // rows holding "ska"
     Fixture()

@@ -15,14 +15,6 @@ using uitest::UiHarness;
 
 namespace {
 
-// The harness without a database: these tests need none.
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 // A window that may refuse to close, as an editor whose save question was cancelled.
 class Window : public QDialog, public vui::DictionaryWindow {
 public:
@@ -91,7 +83,7 @@ private:
 
 void TestFormWindows::init()
 {
-    m_h = std::make_unique<UiHarness>(noDatabase());
+    m_h = std::make_unique<UiHarness>(uitest::noDatabase());
 }
 
 void TestFormWindows::cleanup()

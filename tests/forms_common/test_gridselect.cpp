@@ -21,14 +21,6 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions sample()
-{
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 12;
-    return o;
-}
-
 QStringList clipboardLines()
 {
     QString text = QGuiApplication::clipboard()->text();
@@ -79,9 +71,7 @@ private slots:
 
 void TestGridSelect::progress()
 {
-    uitest::HarnessOptions o;
-    o.database = false;
-    UiHarness h(o);
+    UiHarness h(uitest::noDatabase());
     QProgressBar *bar = h.host().Probar();
     ProgressStart(0, 10);
     QCOMPARE(bar->minimum(), 0);
@@ -108,7 +98,7 @@ void TestGridSelect::progress()
 
 void TestGridSelect::markAll()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     TestList *list = openTestList(contractorList(), h.db());
     vui::DataGrid *grid = list->grid();
     const int rows = list->DataSource()->rowCount();
@@ -126,7 +116,7 @@ void TestGridSelect::markAll()
 
 void TestGridSelect::copyEverything()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     TestList *list = openTestList(documentList(), h.db());
     vui::DataGrid *grid = list->grid();
     const int rows = list->DataSource()->rowCount();
@@ -155,7 +145,7 @@ void TestGridSelect::copyEverything()
 
 void TestGridSelect::copySelectedRows()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     const qint64 id = h.db().scalar(QStringLiteral("SELECT min(Indkon) FROM swkon")).toLongLong();
     h.db().execute(QStringLiteral("UPDATE swkon SET nazwa = ?, Aktywny = 0 WHERE Indkon = ?"),
         { QStringLiteral("Alfa\r\nBeta\tGamma.\rDelta\nOmega"), id });
@@ -186,7 +176,7 @@ void TestGridSelect::copySelectedRows()
 
 void TestGridSelect::copyWithoutRows()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     TestList *list = openTestList(contractorList(), h.db());
     // Rows but none selected: the caption line only, and a bar from 0 to 0.
     KarCopyRows();
@@ -202,7 +192,7 @@ void TestGridSelect::copyWithoutRows()
 
 void TestGridSelect::escDuringCopy()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     TestList *list = openTestList(contractorList(), h.db());
     const int rows = list->DataSource()->rowCount();
 
@@ -235,7 +225,7 @@ void TestGridSelect::escDuringCopy()
 
 void TestGridSelect::rowSelectAndMissingList()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     h.host().show();
     TestList *list = openTestList(contractorList(), h.db());
     vui::DataGrid *grid = list->grid();
@@ -258,7 +248,7 @@ void TestGridSelect::rowSelectAndMissingList()
 
 void TestGridSelect::sortByHeader()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(12));
     TestList *list = openTestList(documentList(), h.db());
     list->headClick(5, false); // Netto ascending
     QCOMPARE(list->orderText, QStringLiteral("6 ASC"));

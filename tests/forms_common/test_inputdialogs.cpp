@@ -12,14 +12,6 @@ using uitest::UiHarness;
 
 namespace {
 
-// The harness without a database: these tests need none.
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 // Prompts that also keep what the folder chooser was asked to open at.
 class FolderPrompts : public uitest::ScriptedPrompts {
 public:
@@ -67,7 +59,7 @@ void TestInputDialogs::inputText()
     QFETCH(QString, typed);
     QFETCH(QString, button);
     QFETCH(QString, result);
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     h.onModal(QStringLiteral("frmInput"), [&](QDialog &d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Zmiana nazwy bazy danych"));
         QCOMPARE(UiHarness::find<QLabel>(&d, QStringLiteral("labOpis"))->text(),
@@ -91,7 +83,7 @@ void TestInputDialogs::inputText()
 
 void TestInputDialogs::statusText()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     h.host().setStatusUser(QStringLiteral("Jan"));
     StatusText(QStringLiteral("Kopiowanie wierszy do schowka...."));
     QCOMPARE(h.host().statusText(), QStringLiteral("Kopiowanie wierszy do schowka...."));
@@ -102,7 +94,7 @@ void TestInputDialogs::statusText()
 
 void TestInputDialogs::folderBrowse()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     FolderPrompts prompts;
     const QString start = h.scratch().path();
     const QString chosen = h.scratch().file(QStringLiteral("kopie"));

@@ -19,14 +19,6 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions sample()
-{
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 2;
-    return o;
-}
-
 const QString kCaption = QStringLiteral("Kontrahenci");
 
 QString columnsKey(int screen)
@@ -89,7 +81,7 @@ void TestLayouts::numbers()
 
 void TestLayouts::columnsPerScreenWidth()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     SetLayoutScreenWidth(1024);
     TestList *list = freshList(h);
     vui::DataGrid *grid = list->grid();
@@ -140,7 +132,7 @@ void TestLayouts::columnsPerScreenWidth()
 
 void TestLayouts::storedValues()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     SetLayoutScreenWidth(800);
     RegSave(RegSettings().ProgramKey, QStringLiteral("Kol Kontrahenci"), QStringLiteral("1"));
     const QString key = columnsKey(800);
@@ -169,7 +161,7 @@ void TestLayouts::storedValues()
 
 void TestLayouts::columnsFailure()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     SetLayoutScreenWidth(800);
     RegSave(RegSettings().ProgramKey, QStringLiteral("Kol Kontrahenci"), QStringLiteral("1"));
     RegSave(columnsKey(800), QStringLiteral("Kol 0 Width"), QStringLiteral("1500"));
@@ -191,9 +183,7 @@ void TestLayouts::columnsFailure()
 
 void TestLayouts::bands()
 {
-    uitest::HarnessOptions noDatabase;
-    noDatabase.database = false;
-    UiHarness h(noDatabase);
+    UiHarness h(uitest::noDatabase());
     SetLayoutScreenWidth(1024);
     const QString caption = QStringLiteral("Velonis VAT");
     auto makeBar = [] {
@@ -239,7 +229,7 @@ void TestLayouts::bands()
 
 void TestLayouts::filterStatus()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData(2));
     TestList *list = freshList(h);
     FiltrStatusShow(QString(), QStringLiteral("Stali klienci"), list);
     QCOMPARE(h.host().statusText(), QStringLiteral("Filtr: Stali klienci"));

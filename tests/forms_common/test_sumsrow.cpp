@@ -21,17 +21,9 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions sample()
-{
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 15;
-    return o;
-}
-
 // The harness with its main window on the screen and the shared database set.
 struct Fixture {
-    UiHarness h { sample() };
+    UiHarness h { uitest::sampleData(15) };
     TestList *list = nullptr;
     Fixture()
     {

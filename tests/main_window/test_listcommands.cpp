@@ -17,6 +17,7 @@
 #include "platform/ui/querymodel.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
+#include "support/currententry.h"
 #include "support/uiharness.h"
 
 #include <QAction>
@@ -160,24 +161,6 @@ struct PrintCall {
     QString reportMask;
     QString caption;
     QVariantList args;
-};
-
-// Makes the harness database the selected shortlist entry, as the user's rights need one.
-struct CurrentEntry {
-    explicit CurrentEntry(UiHarness &h)
-    {
-        BaseListItem item;
-        item.Name = QStringLiteral("test.db");
-        item.Path = h.databasePath();
-        BaseList << item;
-        vui::KelCombo *c = h.host().cmbBaza();
-        c->setBlockClick(true);
-        c->AddEntry(item.Path, QStringLiteral("test"));
-        c->setValue(item.Path);
-        c->setBlockClick(false);
-        UserAccessInstall();
-    }
-    ~CurrentEntry() { BaseList.clear(); }
 };
 
 } // namespace
@@ -332,7 +315,7 @@ void TestListCommands::dictionaryRights()
     QFETCH(bool, readOnly);
     QFETCH(bool, enabled);
     UiHarness h;
-    CurrentEntry entry(h);
+    uitest::CurrentEntry entry(h);
     h.setRights(rights, readOnly);
     const QStringList untouched { QStringLiteral("mnuSloKontrah"), QStringLiteral("mnuSloProdukty"),
         QStringLiteral("mnuSloSymKlas"), QStringLiteral("mnuSloWaluty"),

@@ -15,6 +15,7 @@
 #include "main_window/workingstate.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
+#include "support/currententry.h"
 #include "support/uiharness.h"
 
 #include <QBuffer>
@@ -23,28 +24,6 @@
 #include <QSignalSpy>
 
 using uitest::UiHarness;
-
-namespace {
-
-// Makes the harness database the selected shortlist entry, as the user's rights need one.
-struct CurrentEntry {
-    explicit CurrentEntry(UiHarness &h)
-    {
-        BaseListItem item;
-        item.Name = QStringLiteral("test.db");
-        item.Path = h.databasePath();
-        BaseList << item;
-        vui::KelCombo *c = h.host().cmbBaza();
-        c->setBlockClick(true);
-        c->AddEntry(item.Path, QStringLiteral("test"));
-        c->setValue(item.Path);
-        c->setBlockClick(false);
-        UserAccessInstall();
-    }
-    ~CurrentEntry() { BaseList.clear(); }
-};
-
-} // namespace
 
 class TestWorkingState : public QObject {
     Q_OBJECT
@@ -67,12 +46,6 @@ private slots:
     void periodsFoldersAndLogo();
 
 private:
-    static uitest::HarnessOptions sample()
-    {
-        uitest::HarnessOptions o;
-        o.sample = true;
-        return o;
-    }
     static void connect(UiHarness &h)
     {
         h.db().close();
@@ -82,7 +55,7 @@ private:
 
 void TestWorkingState::openPrgReadsRegisterAndPrograms()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData());
     connect(h);
     RegParProgSave(QStringLiteral("Rejestr"), QStringLiteral("2"));
     RegParProgSave(QStringLiteral("Miesiac"), QStringLiteral("3"));
@@ -107,7 +80,7 @@ void TestWorkingState::openPrgReadsRegisterAndPrograms()
 
 void TestWorkingState::failedRegisterReadClearsEverything()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData());
     connect(h);
     BaseOpenPrg();
     h.host().cmbSpRejestr()->setValue(1);
@@ -126,7 +99,7 @@ void TestWorkingState::failedRegisterReadClearsEverything()
 
 void TestWorkingState::hiddenRegistersAreNotOffered()
 {
-    UiHarness h(sample());
+    UiHarness h(uitest::sampleData());
     connect(h);
     BaseParSave(BaseDatabase, QStringLiteral("WYKADswrsp"), QStringLiteral("1,3,x;DROP,"));
     BaseOpenPrg();
@@ -165,7 +138,7 @@ void TestWorkingState::registerRequired()
     connect(h);
     BaseOpenPrg();
     QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
-    CurrentEntry entry(h);
+    uitest::CurrentEntry entry(h);
     h.setRights(rights, readOnly);
     UprawnieniaSlownik();
     QAction *wizard = h.host().action(QStringLiteral("mnuNarzKreRejestr"));
@@ -255,7 +228,7 @@ void TestWorkingState::monthClosingInOrder()
         BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
                                             "VALUES (1, ?, 'FVAT', ?, ?, 0)"),
                              {QStringLiteral("%1/%2").arg(++counter).arg(m), m, year});
-    CurrentEntry entry(h);
+    uitest::CurrentEntry entry(h);
     h.setRights(QStringLiteral("E+W"));
     dlgZamMies dlg;
     auto *close = UiHarness::find<QPushButton>(&dlg, QStringLiteral("cmdZamknij"));
@@ -290,7 +263,7 @@ void TestWorkingState::monthClosingRefusedForViewer()
     BaseDatabase.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Miesiac, Rok, Wskzam) "
                                         "VALUES (1, '1', 'FVAT', 1, ?, 0)"),
                          {year});
-    CurrentEntry entry(h);
+    uitest::CurrentEntry entry(h);
     dlgZamMies dlg;
     // A viewer's level, and full rights on a database entry opened read-only.
     for (const bool readOnly : {false, true}) {
@@ -330,7 +303,7 @@ void TestWorkingState::monthClosingOrderHoldsUnderTheLock()
         return BaseDatabase.scalar(QStringLiteral("SELECT group_concat(Miesiac) FROM fadok WHERE wskzam <> 0"))
             .toString();
     };
-    CurrentEntry entry(h);
+    uitest::CurrentEntry entry(h);
     h.setRights(QStringLiteral("E+W"));
     dlgZamMies dlg;
     dao::Database station = dao::Database::open(h.databasePath());

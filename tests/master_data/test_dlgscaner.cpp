@@ -27,13 +27,6 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 QByteArray bytes(const QString &path)
 {
     QFile f(path);
@@ -54,7 +47,7 @@ QString formatSetting()
 
 // One test's world: the harness, a documents folder as the scan folder, the catalogue.
 struct World {
-    UiHarness h { noDatabase() };
+    UiHarness h { uitest::noDatabase() };
     QString dok;
     verrors::Recorder reports;
 

@@ -22,13 +22,7 @@ using uitest::UiHarness;
 namespace {
 
 struct World {
-    UiHarness h { noDatabase() };
-    static uitest::HarnessOptions noDatabase()
-    {
-        uitest::HarnessOptions o;
-        o.database = false;
-        return o;
-    }
+    UiHarness h { uitest::noDatabase() };
     World(QStringList printers = { QStringLiteral("Biuro"), QStringLiteral("PDF") })
     {
         MarginPrinterAccess a;

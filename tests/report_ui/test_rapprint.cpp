@@ -78,16 +78,8 @@ QString pdfText(const QString &file)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-uitest::HarnessOptions sampleOptions()
-{
-    uitest::HarnessOptions o;
-    o.sample = true;
-    o.sampleDocuments = 12;
-    return o;
-}
-
 struct World {
-    UiHarness h { sampleOptions() };
+    UiHarness h { uitest::sampleData(12) };
     report::FilePrinter printer;
     report::PrinterSeam *previous = nullptr;
     QString savedRoad;

@@ -33,13 +33,6 @@ using uitest::UiHarness;
 
 namespace {
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 // The line editor as the grids see it: the protocol members and the named controls.
 class FakeLineEditor : public QWidget, public vui::LineEditor {
 public:
@@ -270,7 +263,7 @@ void TestFadokParts::columnLayout()
     QFETCH(QStringList, setups);
     QFETCH(QStringList, order);
     QFETCH(QStringList, visible);
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     for (const QString &s : setups)
         e->lines->UstawUkladKolumn(
@@ -296,7 +289,7 @@ void TestFadokParts::columnLayout()
 
 void TestFadokParts::kindChange()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     QTabWidget *tabs = e->lines->tabPoz();
     QVERIFY(!tabs->isTabVisible(1));
@@ -336,7 +329,7 @@ void TestFadokParts::kindChange()
 
 void TestFadokParts::insertRows()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     e->show();
     vui::FlexGrid *g = e->poz();
@@ -412,7 +405,7 @@ void TestFadokParts::removeRows()
     QFETCH(int, lines);
     QFETCH(int, remove);
     QFETCH(QStringList, left);
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     for (int i = 1; i <= lines; ++i)
         e->addLine(e->poz(), QStringLiteral("L") + QString::number(i));
@@ -435,7 +428,7 @@ void TestFadokParts::removeRows()
 
 void TestFadokParts::correctionRemovesPairs()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     e->setKind(QStringLiteral("KFVAT"));
     for (const char *n : { "A", "B", "C" }) {
@@ -463,7 +456,7 @@ void TestFadokParts::correctionRemovesPairs()
 
 void TestFadokParts::lineButtonsNeedRate()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     e->kursShown = true;
 
@@ -504,7 +497,7 @@ void TestFadokParts::lineButtonsNeedRate()
 
 void TestFadokParts::rowIntoLineEditor()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *e = new TestEditor;
     showActive(e);
     e->addLine(e->poz(), QStringLiteral("Śruba M6"));
@@ -581,7 +574,7 @@ void TestFadokParts::rowIntoLineEditor()
 
 void TestFadokParts::scanNames()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     WindowCatalogAdd(QStringLiteral("dlgScaner"), [] {
         auto *d = new QDialog;
         (new QLineEdit(d))->setObjectName(QStringLiteral("txtNazwaPlik"));
@@ -627,7 +620,7 @@ void TestFadokParts::scanNames()
 
 void TestFadokParts::attachmentMenu()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     uitest::FakeHost &host = h.host();
     // The main window's pop-up items run the shared commands on the active window.
     QObject::connect(

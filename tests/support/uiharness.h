@@ -38,6 +38,32 @@ struct HarnessOptions {
         QStringLiteral("EDW"), false };
 };
 
+// A harness without a database, for windows that never open one.
+inline HarnessOptions noDatabase()
+{
+    HarnessOptions o;
+    o.database = false;
+    return o;
+}
+
+// A harness on the structure tool's sample data, with that many sales documents.
+inline HarnessOptions sampleData(int documents = HarnessOptions().sampleDocuments)
+{
+    HarnessOptions o;
+    o.sample = true;
+    o.sampleDocuments = documents;
+    return o;
+}
+
+// A harness with neither a database nor the fake main window: the test starts the program's own.
+inline HarnessOptions bare()
+{
+    HarnessOptions o;
+    o.fakeHost = false;
+    o.database = false;
+    return o;
+}
+
 class UiHarness {
 public:
     explicit UiHarness(const HarnessOptions &options = HarnessOptions());

@@ -13,13 +13,6 @@ using vshell::OpenResult;
 
 namespace {
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 QString writeFile(const QString &path, const QByteArray &content, bool executable = false)
 {
     QFile f(path);
@@ -86,7 +79,7 @@ void TestShell::executableGuard()
 
 void TestShell::executablesAskFirst()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     testsupport::FakeBin &bin = h.fakeBin();
     const QString exe = writeFile(h.scratch().file(QStringLiteral("setup.exe")), "MZ");
     // A path written on a Windows station reaches the same file.
@@ -116,7 +109,7 @@ void TestShell::executablesAskFirst()
 
 void TestShell::confirmedProgramIsStartedItself()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     h.fakeBin();
     const QString marker = h.scratch().file(QStringLiteral("ran"));
     const QString script = writeFile(h.scratch().file(QStringLiteral("narzedzie")),
@@ -129,7 +122,7 @@ void TestShell::confirmedProgramIsStartedItself()
 
 void TestShell::documentsAndAddresses()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     testsupport::FakeBin &bin = h.fakeBin();
     const QString pdf = writeFile(h.scratch().file(QStringLiteral("Faktura 1.pdf")), "%PDF-1.4\n");
     QCOMPARE(vshell::openDocument(pdf), OpenResult::Opened);
@@ -164,7 +157,7 @@ void TestShell::failuresAreTold()
 {
     QFETCH(int, exitCode);
     QFETCH(QString, reason);
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     const QByteArray oldPath = qgetenv("PATH");
     const auto restore = qScopeGuard([oldPath] { qputenv("PATH", oldPath); });
     if (exitCode < 0) {
@@ -191,7 +184,7 @@ void TestShell::failuresAreTold()
 
 void TestShell::associatedPrograms()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     h.fakeBin().setMimeDefaults(
         QStringLiteral("application/pdf=okular.desktop;text/html=firefox.desktop"));
     QVERIFY(vshell::hasAssociatedProgram(QStringLiteral(".pdf")));

@@ -94,13 +94,6 @@ protected:
 // A list window that implements only the members every list has.
 class MinimalList : public uitest::StubList<vui::ListWindow> { };
 
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
 } // namespace
 
 class TestWindows : public QObject {
@@ -145,7 +138,7 @@ void TestWindows::kindsByPrefix()
 
 void TestWindows::registryFindsWindowsInLoadOrder()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *a = new ListWin(QStringLiteral("karSWKON"));
     auto *b = new ListWin(QStringLiteral("dajSWKON"));
     auto *c = new ListWin(QStringLiteral("dokSWKON"), vui::kTagPopraw);
@@ -168,7 +161,7 @@ void TestWindows::registryFindsWindowsInLoadOrder()
 
 void TestWindows::oneInstanceAndUnload()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     int made = 0;
     auto make = [&] {
         ++made;
@@ -194,7 +187,7 @@ void TestWindows::oneInstanceAndUnload()
 
 void TestWindows::broadcastsReachImplementersInLoadOrder()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     std::vector<std::unique_ptr<QWidget>> owned;
     auto load = [&](QWidget *w) {
         owned.emplace_back(w);
@@ -231,7 +224,7 @@ void TestWindows::broadcastsReachImplementersInLoadOrder()
 
 void TestWindows::broadcastSkipsWindowsUnloadedMeanwhile()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     auto *first = new ListWin(QStringLiteral("karSWKON"));
     auto *second = new ListWin(QStringLiteral("karSWPRO"));
     auto *third = new ListWin(QStringLiteral("karSWKLA"));
@@ -250,7 +243,7 @@ void TestWindows::broadcastSkipsWindowsUnloadedMeanwhile()
 
 void TestWindows::childOwnedAndModalWindows()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     h.host().show();
 
     auto *list = new ListWin(QStringLiteral("karFADOK"));
@@ -305,7 +298,7 @@ void TestWindows::unexpectedModalIsRejected()
 {
     // A dialog nobody scripted is closed as cancelled (and fails the test that shows it); here
     // the driver of the harness is replaced to observe that without failing.
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     QStringList seen;
     const vui::ModalDriver previous
         = vui::setModalDriver([&](QDialog &d) { seen << d.objectName(); });

@@ -13,17 +13,6 @@
 
 using uitest::UiHarness;
 
-namespace {
-
-uitest::HarnessOptions noDatabase()
-{
-    uitest::HarnessOptions o;
-    o.database = false;
-    return o;
-}
-
-} // namespace
-
 class TestDravikWindow : public QObject {
     Q_OBJECT
 
@@ -35,7 +24,7 @@ private slots:
 
 void TestDravikWindow::labelsLeadToTheirBoxes()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     dravik::StructureWindow w;
     // With a buddy the "&" marks the access letter instead of standing in the text.
     const struct {
@@ -51,7 +40,7 @@ void TestDravikWindow::labelsLeadToTheirBoxes()
 
 void TestDravikWindow::choosesAndCreatesThroughThePrompts()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     dravik::StructureWindow w;
     auto *path = UiHarness::find<QLineEdit>(&w, QStringLiteral("txtPlik"));
 
@@ -79,7 +68,7 @@ void TestDravikWindow::choosesAndCreatesThroughThePrompts()
 
 void TestDravikWindow::passwordNoLongerThanTheProgramSets()
 {
-    UiHarness h(noDatabase());
+    UiHarness h(uitest::noDatabase());
     dravik::StructureWindow w;
     const QString path = h.scratch().file(QStringLiteral("Tajna.db"));
     UiHarness::find<QLineEdit>(&w, QStringLiteral("txtPlik"))->setText(path);
