@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace fileops {
 
@@ -64,6 +65,36 @@ inline void damage(const QString &path, qint64 offset)
 inline qint64 middle(const QString &path)
 {
     return QFileInfo(path).size() / 2 / 4096 * 4096;
+}
+
+// Runs this test program again with arguments under a umask of 0, so that any file the run makes
+// without a mode of its own would be readable by everyone, and checks that it ended killed.
+// Callers check QTest::currentTestFailed() after it.
+inline void runUntilKilled(const QStringList &arguments)
+{
+    const mode_t mask = ::umask(0);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    const bool ended = child.waitForFinished(60000);
+    ::umask(mask);
+    QVERIFY(ended);
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+// What a killed run left beside the database at path and in the working folder, the database
+// itself left out, into left; fails the test on a file anyone but its owner may read. Callers
+// check QTest::currentTestFailed() after it.
+inline void leftOwnerOnly(const QString &path, const QString &work, QStringList &left)
+{
+    const QString database = QFileInfo(path).fileName();
+    for (const QString &dir : { QFileInfo(path).absolutePath(), work }) {
+        for (const QFileInfo &f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
+            if (f.fileName() == database)
+                continue;
+            left << f.fileName();
+            QVERIFY2((QFile::permissions(f.filePath()) & 0x0077) == 0, qPrintable(f.fileName()));
+        }
+    }
 }
 
 [[noreturn]] inline void injected()

@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 using fileops::World;
 using vui::Answer;
@@ -109,32 +108,22 @@ void TestAdminFileOpsKills::killedHalfWay()
     BaseDisconnect();
     // The database is its owner's alone, and any new file would be readable by everyone.
     QVERIFY(::chmod(QFile::encodeName(w.path).constData(), 0600) == 0);
-    const mode_t umask = ::umask(0);
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--killed"), op, w.path, password.isEmpty() ? QStringLiteral("-") : password,
-            w.work });
-    const bool ended = child.waitForFinished(60000);
-    ::umask(umask);
-    QVERIFY(ended);
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    fileops::runUntilKilled({ QStringLiteral("--killed"), op, w.path,
+        password.isEmpty() ? QStringLiteral("-") : password, w.work });
+    if (QTest::currentTestFailed())
+        return;
 
     // What the killed run left (there is something), none of it readable by others.
-    const QString folder = QFileInfo(w.path).absolutePath();
     QStringList left;
-    for (const QString &dir : { folder, w.work }) {
-        for (const QFileInfo &f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (f.fileName() == QLatin1String("test.db"))
-                continue;
-            left << f.fileName();
-            QCOMPARE(int(QFile::permissions(f.filePath()) & 0x0077), 0);
-        }
-    }
+    fileops::leftOwnerOnly(w.path, w.work, left);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(left.size() > 1, qPrintable(left.join(QLatin1Char(' '))));
 
     // The next operation that holds the file (a repair) clears it all and finds every row.
     admin::repairDatabase(w.path, password, QDir(w.work).filePath(QStringLiteral("naprawa.db")));
-    QCOMPARE(fileops::filesIn(folder), QStringList({ QStringLiteral("test.db") }));
+    QCOMPARE(fileops::filesIn(QFileInfo(w.path).absolutePath()),
+        QStringList({ QStringLiteral("test.db") }));
     QStringList kept = fileops::filesIn(w.work);
     kept.removeAll(QStringLiteral("test przed naprawą.db")); // kept by the killed repair by design
     QCOMPARE(kept, QStringList({ QStringLiteral("naprawa.db") }));

@@ -9,6 +9,7 @@
 #include "admin/maintenance.h"
 #include "admin/schedule.h"
 #include "core/regstore.h"
+#include "fileopsfixture.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
@@ -30,6 +31,8 @@
 #include <thread>
 #include <unistd.h>
 
+using fileops::damage;
+using fileops::rowCounts;
 using uitest::HarnessOptions;
 using uitest::UiHarness;
 using vui::Answer;
@@ -62,20 +65,6 @@ QString entryValue(const QString &name)
     return v.isValid() ? v.toString() : QStringLiteral("(brak)");
 }
 
-QHash<QString, qint64> rowCounts(const QString &path, const QString &password)
-{
-    dao::OpenOptions o;
-    o.password = password;
-    o.readOnly = true;
-    dao::Database db = dao::Database::open(path, o);
-    QHash<QString, qint64> counts = dao::tableRowCounts(db);
-    const QString check = dao::integrityCheck(db);
-    db.close();
-    if (check != QLatin1String("ok"))
-        counts.insert(QStringLiteral("(integrity)"), -1);
-    return counts;
-}
-
 qint64 total(const QHash<QString, qint64> &counts)
 {
     qint64 n = 0;
@@ -103,15 +92,6 @@ QStringList filesIn(const QString &folder)
 QString workName(const QString &folder, const QString &name)
 {
     return dao::siblingTempName(QDir(folder).filePath(name), QStringLiteral("defrag"));
-}
-
-// Overwrites a stretch of a file (page 1 when offset is 0) with garbage.
-void damage(const QString &path, qint64 offset)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    QVERIFY(f.seek(offset));
-    f.write(QByteArray(1024, '\x5a'));
 }
 
 // A second workstation with the database open: holding a write transaction open, or idle.
@@ -476,7 +456,7 @@ void TestAdminMaintenance::compactionVerificationFails()
     // still opens, its check finds the damage.
     admin::setDefragTestHook([](admin::DefragStage stage, const QString &file) {
         if (stage == admin::DefragStage::Staged)
-            damage(file, QFileInfo(file).size() / 2 / 4096 * 4096);
+            damage(file, fileops::middle(file));
     });
     w.h.prompts()
         .answer(Answer::Yes)
@@ -712,7 +692,7 @@ void TestAdminMaintenance::compactionInASharedWorkingFolder()
 void TestAdminMaintenance::compactionOfADamagedFile()
 {
     World w;
-    damage(w.path, QFileInfo(w.path).size() / 2 / 4096 * 4096);
+    damage(w.path, fileops::middle(w.path));
     const QByteArray original = fileHash(w.path);
     w.h.prompts().answer(Answer::Yes, QStringLiteral("Wykonać defragmentację teraz?"));
 
@@ -736,27 +716,17 @@ void TestAdminMaintenance::compactionKilledHalfWay()
     setEntry(QStringLiteral("Defragmentacja"), QStringLiteral("1"));
     setEntry(QStringLiteral("Defragmentacja potwierdz"), QStringLiteral("0"));
     setEntry(QStringLiteral("Defragmentacja co dni"), QStringLiteral("0"));
-    const mode_t mask = ::umask(0);
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--killed"), w.path, w.work });
-    const bool ended = child.waitForFinished(60000);
-    ::umask(mask);
-    QVERIFY(ended);
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    fileops::runUntilKilled({ QStringLiteral("--killed"), w.path, w.work });
+    if (QTest::currentTestFailed())
+        return;
 
     // Killed with its copies made: the plain copy and the compacted one in the working folder,
     // the staged file beside the database; none readable by anyone but the owner.
     const QString folder = QFileInfo(w.path).absolutePath();
     QStringList left;
-    for (const QString &dir : { folder, w.work }) {
-        for (const QFileInfo &f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
-            if (f.fileName() == QLatin1String("test.db"))
-                continue;
-            left << f.fileName();
-            QVERIFY2((QFile::permissions(f.filePath()) & 0x0077) == 0, qPrintable(f.fileName()));
-        }
-    }
+    fileops::leftOwnerOnly(w.path, w.work, left);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(left.size() >= 3, qPrintable(left.join(QLatin1Char(' '))));
 
     // The next compaction clears all of it.
