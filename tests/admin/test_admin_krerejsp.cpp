@@ -11,6 +11,7 @@
 #include "platform/ui/kellist.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/windows.h"
+#include "support/stublist.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -26,13 +27,9 @@ Q_DECLARE_METATYPE(vui::Answer)
 namespace {
 
 // A document list that records how it was rebuilt.
-class FakeList : public QWidget, public vui::ListWindow {
+class FakeList : public uitest::StubList<vui::ListWindow> {
 public:
     QList<bool> rebuilt;
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return nullptr; }
-    void GridRefresh() override { }
-    void KarSaveParam(const QString &) override { }
     void KarRefresh(
         bool useFilter, const QString &, const QString &, const QString &, const QString &) override
     {

@@ -13,6 +13,7 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/protocols.h"
+#include "support/stublist.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -114,15 +115,10 @@ void toCheck(kre::KreCeny *w, const char *operation, const QVariant &group, cons
     next(w);
 }
 
-// The check page's text, its lines joined by CR LF as the summary joins them.
 // The product list as far as the wizards reach it: its refresh after a change.
-class ProductList : public QWidget, public vui::ListWindow {
+class ProductList : public uitest::StubList<vui::ListWindow> {
 public:
     QList<bool> refreshes; // useFilter of each KarRefresh
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return nullptr; }
-    void GridRefresh() override { }
-    void KarSaveParam(const QString &) override { }
     void KarRefresh(
         bool useFilter, const QString &, const QString &, const QString &, const QString &) override
     {
@@ -130,6 +126,7 @@ public:
     }
 };
 
+// The check page's text, its lines joined by CR LF as the summary joins them.
 QString summary(QWidget *w)
 {
     return child<QPlainTextEdit>(w, "txtParam")

@@ -83,10 +83,7 @@ struct World {
     UiHarness h;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         WindowCatalogClear();
         DocumentListsInstall();
         for (int k : { 1, 2 })
@@ -107,12 +104,7 @@ struct World {
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded)
-            if (w && w != vui::host()->window())
-                delete w.data();
+        uitest::UiHarness::closeWindows();
         WindowCatalogClear();
         usersfixture::resetCore();
     }

@@ -97,10 +97,7 @@ struct World {
     UiHarness h;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         exec("INSERT INTO swkon (Indkon, symbol, nazwa) VALUES (1, 'K', 'Kontrahent')");
         exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (1, 'przelew', "
              "0, 0)");

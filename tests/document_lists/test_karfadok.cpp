@@ -43,10 +43,7 @@ struct World {
     UiHarness h;
     World()
     {
-        usersfixture::resetCore();
-        usersfixture::openAsCurrent(h.databasePath());
-        UserCode = QStringLiteral("AD");
-        UserRights = QStringLiteral("EDW");
+        usersfixture::openAsEditor(h.databasePath());
         fill();
         setRegister(1, QStringLiteral("FVAT,KFVAT"));
         OkresMiesiac = 5;
@@ -55,12 +52,7 @@ struct World {
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded)
-            if (w && w != vui::host()->window())
-                delete w.data();
+        uitest::UiHarness::closeWindows();
         SpRejestrBiezacy = SpRejestr();
         OkresMiesiac = 0;
         OkresRok = 0;

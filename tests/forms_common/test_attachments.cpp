@@ -8,24 +8,16 @@
 #include "forms_common/documentcopy.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "support/files.h"
 #include "support/uiharness.h"
 
 #include <QDir>
 #include <QFile>
 
+using testsupport::writeFile;
 using uitest::UiHarness;
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(content);
-    return path;
-}
 
 QByteArray readFile(const QString &path)
 {

@@ -41,13 +41,7 @@ struct World {
     ~World()
     {
         h.verify();
-        QList<QPointer<QWidget>> loaded;
-        for (QWidget *w : vui::windows().windows())
-            loaded << w;
-        for (const QPointer<QWidget> &w : loaded) {
-            if (w && w != vui::host()->window())
-                delete w.data();
-        }
+        uitest::UiHarness::closeWindows();
         usersfixture::resetCore();
     }
     qint64 count(const QString &sql, const QVariantList &params = {})

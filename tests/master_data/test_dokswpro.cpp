@@ -17,6 +17,7 @@
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kelnumber.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,6 +34,7 @@
 
 using editorsfixture::Opener;
 using editorsfixture::World;
+using testsupport::writeFile;
 using uitest::UiHarness;
 
 namespace {
@@ -133,16 +135,6 @@ QString writeImage(const QString &path)
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::red);
     return image.save(path, "PNG") ? path : QString();
-}
-
-QString writeFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(content);
-    return path;
 }
 
 void registerDictionary(const QString &name)

@@ -158,6 +158,14 @@ void focusOut(QWidget *w)
     QApplication::sendEvent(w, &out);
 }
 
+// The rate typed as the user does: into the box, then the focus taken away (Null: emptied).
+void typeRate(DokFadok *w, const QVariant &rate)
+{
+    focusIn(w->txtKurs());
+    w->txtKurs()->setValue(rate);
+    focusOut(w->txtKurs());
+}
+
 // An editor of a euro document of the kind (its register's only kind) at the rate 4,0 with one
 // line: 2 × 10,00 EUR, 40,00 PLN, at 0 %.
 DokFadok *euroLine(World &world, const QString &kind)
@@ -372,9 +380,7 @@ void TestDokFadok::rateChangeReplaysLines()
     QVERIFY(!w->txtKurs()->isHidden());
     w->setZmieniony(false);
 
-    focusIn(w->txtKurs());
-    w->txtKurs()->setValue(4.5);
-    focusOut(w->txtKurs());
+    typeRate(w, 4.5);
 
     vui::FlexGrid *g = w->gridPoz();
     QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("45,00"));
@@ -392,9 +398,7 @@ void TestDokFadok::rateChangeReplaysLines()
     focusIn(w->txtKurs());
     focusOut(w->txtKurs());
     QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("1,00"));
-    focusIn(w->txtKurs());
-    w->txtKurs()->setValue(QVariant());
-    focusOut(w->txtKurs());
+    typeRate(w, QVariant());
     QCOMPARE(w->txtKurs()->number(), 4.5);
     QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("1,00"));
 }
@@ -464,9 +468,7 @@ void TestDokFadok::firstRateKeepsPlnPrices()
     w->txtKurs()->setValue(QVariant());
     putLine(w, QStringLiteral("45,00"), QString(), QStringLiteral("2"), QStringLiteral("0"));
 
-    focusIn(w->txtKurs());
-    w->txtKurs()->setValue(4.5);
-    focusOut(w->txtKurs());
+    typeRate(w, 4.5);
 
     vui::FlexGrid *g = w->gridPoz();
     QCOMPARE(fadok::GridCellAt(g, 1, fadok::kCenaNetto), QStringLiteral("45,00"));
@@ -484,9 +486,7 @@ void TestDokFadok::correctionReplayKeepsRows()
     fadok::GridCellAtSet(kor, 1, fadok::kCenaEuro, QStringLiteral("5,00"));
     w->tabPoz()->setCurrentIndex(1);
 
-    focusIn(w->txtKurs());
-    w->txtKurs()->setValue(4.5);
-    focusOut(w->txtKurs());
+    typeRate(w, 4.5);
 
     QCOMPARE(fadok::GridCellAt(w->gridPoz(), 1, fadok::kCenaNetto), QStringLiteral("45,00"));
     QCOMPARE(fadok::GridCellAt(kor, 1, fadok::kCenaNetto), QStringLiteral("20,00"));

@@ -25,6 +25,18 @@ Currency cur(const QString &text)
     return *c;
 }
 
+// The six sums of the footer against their expected texts: net, VAT, gross, then the same in the
+// document's currency.
+void compareSums(const salesdoc::DocumentTotals &t, const QStringList &expected)
+{
+    QCOMPARE(t.razNetto, cur(expected[0]));
+    QCOMPARE(t.razVAT, cur(expected[1]));
+    QCOMPARE(t.razBrutto, cur(expected[2]));
+    QCOMPARE(t.razNettoWal, cur(expected[3]));
+    QCOMPARE(t.razVATWal, cur(expected[4]));
+    QCOMPARE(t.razBruttoWal, cur(expected[5]));
+}
+
 // Rates of the test: 23, 8, 5, 0; any other code has no swvat row.
 salesdoc::VatRateLookup rates()
 {
@@ -186,12 +198,9 @@ void TestSalesdocTotals::footer()
     const bool gross = basis == QLatin1String("BRUTTO");
     const salesdoc::DocumentTotals t = salesdoc::SumujWartosc(
         footerRows(after, gross), footerRows(before, gross), method, basis, rates());
-    QCOMPARE(t.razNetto, cur(expected[0]));
-    QCOMPARE(t.razVAT, cur(expected[1]));
-    QCOMPARE(t.razBrutto, cur(expected[2]));
-    QCOMPARE(t.razNettoWal, cur(expected[3]));
-    QCOMPARE(t.razVATWal, cur(expected[4]));
-    QCOMPARE(t.razBruttoWal, cur(expected[5]));
+    compareSums(t, expected);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(t.messages.size(), messages);
     for (const FooterMessage m : t.messages)
         QCOMPARE(m, FooterMessage::Plain);
@@ -233,12 +242,9 @@ void TestSalesdocTotals::perLine()
             [](const QString &) -> std::optional<double> {
                 throw std::logic_error("the per-line method reads no rate");
             });
-    QCOMPARE(t.razNetto, cur(expected[0]));
-    QCOMPARE(t.razVAT, cur(expected[1]));
-    QCOMPARE(t.razBrutto, cur(expected[2]));
-    QCOMPARE(t.razNettoWal, cur(expected[3]));
-    QCOMPARE(t.razVATWal, cur(expected[4]));
-    QCOMPARE(t.razBruttoWal, cur(expected[5]));
+    compareSums(t, expected);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(t.messages.isEmpty());
 }
 

@@ -1,4 +1,5 @@
 #include "dravik/structure.h"
+#include "platform/db/dbfixture.h"
 #include "platform/db/error.h"
 #include "platform/db/files.h"
 #include "platform/text/polish.h"
@@ -9,6 +10,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using dbfixture::errorOf;
 
 namespace {
 
@@ -124,16 +127,6 @@ ToolRun runTool(const QString &tool, const QString &path, const QString &sql)
     run.out = QString::fromUtf8(p.readAllStandardOutput());
     run.err = QString::fromUtf8(p.readAllStandardError());
     return run;
-}
-
-template <typename F> qint32 errorOf(F &&f)
-{
-    try {
-        f();
-    } catch (const dao::Error &e) {
-        return e.number();
-    }
-    return 0;
 }
 
 int schemaVersion(dao::Database &db)
