@@ -2,13 +2,10 @@
 
 #include "core/connection.h"
 #include "core/regstore.h"
-#include "core/trap.h"
 #include "core/user.h"
 #include "forms_common/coolbar.h"
-#include "forms_common/filters.h"
 #include "forms_common/layouts.h"
 #include "forms_common/listscaffold.h"
-#include "forms_common/sortorder.h"
 #include "main_window/contextmenu.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/datagrid.h"
@@ -167,14 +164,7 @@ void DajList::build()
     connect(m_cmdWpisz, &QPushButton::clicked, this, [this] { cmdWpisz_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { cmdZamknij_Click(); });
 
-    m_data = new vui::QueryListModel(this);
-    m_data->setObjectName(m_cfg.dataName);
-    m_data->setColumns(m_cfg.columns);
-    m_grid = new vui::DataGrid(this);
-    m_grid->setObjectName(m_cfg.gridName);
-    m_grid->setDataSource(m_data);
-    for (int c = 0; c < m_cfg.widths.size(); ++c)
-        m_grid->setColumnWidthTwips(c, m_cfg.widths.at(c));
+    KarMakeGrid(this, m_cfg.gridName, m_cfg.dataName, m_cfg.columns, m_cfg.widths, m_data, m_grid);
 
     ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this,
@@ -214,11 +204,7 @@ void DajList::load()
     BarsSetWidth(m_bar, m_cfg.caption, 2);
     ColumnsSetWidth(m_grid, m_cfg.caption);
     KarOrder = RegParProgRead(settingOrder(), QStringLiteral("1"));
-    m_data->setDatabase(BaseDatabase);
-    m_group->setDatabase(BaseDatabase);
-    m_group->setBlockClick(true);
-    Trapped(m_cfg.caption + QStringLiteral(":Form_Load"), [&] { m_group->Refresh(); });
-    m_group->setBlockClick(false);
+    KarOpenSources(m_data, m_group, m_cfg.caption);
     m_loading = false;
     KarRefresh(false);
     GridRefresh();
@@ -258,32 +244,11 @@ void DajList::KarRefresh(bool useFilter, const QString &query, const QString &qu
         m_cfg.groupField, m_group->Value(), m_cfg.groupPosition, m_cfg.texts, texts);
     if (!query.isEmpty())
         KarQuery = query;
-
-    vui::QuerySpec q;
-    q.columns = m_cfg.select;
-    q.from = m_cfg.from;
-    q.keys = { m_cfg.keyField };
-    QStringList where;
-    if (!m_cfg.where.isEmpty())
-        where << m_cfg.where;
-    where << quick.conditions;
-    q.where = where.join(QStringLiteral(" AND "));
-    q.params = quick.params;
-    if (!useFilter) {
+    if (!useFilter)
         KarQuery.clear();
-    } else if (!KarQuery.isEmpty()) {
-        // The stored filter's values came with its text and are bound at every refresh.
-        if (q.where.isEmpty())
-            q.where = QStringLiteral("1 = 1");
-        q.where += KarQuery;
-        q.params += UserFilterParams(this, KarQuery);
-    }
-    Trapped(m_cfg.caption + QStringLiteral(":KarRefresh"), [&] {
-        q.order = SortOrderTerms(KarOrder, QString(), int(q.columns.size()));
-        const int left = m_grid->leftCol();
-        m_data->setQuery(q);
-        m_grid->setLeftCol(left);
-    });
+    KarRunQuery(
+        KarQuerySpec(m_cfg.select, m_cfg.from, m_cfg.keyField, m_cfg.where, quick, KarQuery, this),
+        KarOrder, m_cfg.caption, m_data, m_grid);
 }
 
 void DajList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date)

@@ -205,14 +205,7 @@ void KarList::build()
     connect(m_cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
 
-    m_data = new vui::QueryListModel(this);
-    m_data->setObjectName(m_cfg.dataName);
-    m_data->setColumns(m_cfg.columns);
-    m_grid = new vui::DataGrid(this);
-    m_grid->setObjectName(m_cfg.gridName);
-    m_grid->setDataSource(m_data);
-    for (int c = 0; c < m_cfg.widths.size(); ++c)
-        m_grid->setColumnWidthTwips(c, m_cfg.widths.at(c));
+    KarMakeGrid(this, m_cfg.gridName, m_cfg.dataName, m_cfg.columns, m_cfg.widths, m_data, m_grid);
     for (int c : m_cfg.hiddenColumns)
         m_grid->setColumnVisible(c, false);
 
@@ -249,11 +242,7 @@ void KarList::open()
     placeBands();
     ColumnsSetWidth(m_grid, m_cfg.caption);
     KarOrder = RegParProgRead(settingOrder(), QStringLiteral("1"));
-    m_data->setDatabase(BaseDatabase);
-    m_cmbGrupa->setDatabase(BaseDatabase);
-    m_cmbGrupa->setBlockClick(true);
-    Trapped(m_cfg.caption + QStringLiteral(":Form_Load"), [&] { m_cmbGrupa->Refresh(); });
-    m_cmbGrupa->setBlockClick(false);
+    KarOpenSources(m_data, m_cmbGrupa, m_cfg.caption);
     m_opening = false;
     KarRefresh(false);
     GridRefresh();
@@ -287,37 +276,15 @@ void KarList::KarRefresh(bool useFilter, const QString &query, const QString &qu
     if (!nazwaFiltr.isEmpty())
         KarNazwaFiltr = nazwaFiltr;
 
-    vui::QuerySpec q;
-    q.columns = m_cfg.select;
-    q.from = m_cfg.from;
-    q.keys = { m_cfg.keyField };
-    QStringList where;
-    if (!m_cfg.where.isEmpty())
-        where << m_cfg.where;
-    where << quick.conditions;
-    q.where = where.join(QStringLiteral(" AND "));
-    q.params = quick.params;
-    if (useFilter) {
-        if (!KarQuery.isEmpty()) {
-            // The stored filter's values were handed to this window with its text; they are bound
-            // at every refresh, never read back as SQL.
-            if (q.where.isEmpty())
-                q.where = QStringLiteral("1 = 1");
-            q.where += KarQuery;
-            q.params += UserFilterParams(this, KarQuery);
-        }
-    } else {
+    if (!useFilter) {
         KarQuery.clear();
         KarOpisFiltr.clear();
         KarNazwaFiltr.clear();
         setWindowTitle(m_cfg.caption);
     }
-    Trapped(m_cfg.caption + QStringLiteral(":KarRefresh"), [&] {
-        q.order = SortOrderTerms(KarOrder, QString(), int(q.columns.size()));
-        const int left = m_grid->leftCol();
-        m_data->setQuery(q);
-        m_grid->setLeftCol(left);
-    });
+    KarRunQuery(
+        KarQuerySpec(m_cfg.select, m_cfg.from, m_cfg.keyField, m_cfg.where, quick, KarQuery, this),
+        KarOrder, m_cfg.caption, m_data, m_grid);
     FiltrStatusShow(KarQuery, KarNazwaFiltr, this);
 }
 
@@ -340,6 +307,62 @@ void KarList::KarRefreshRow(const QString &opcja, const QVariant &key, const QDa
             // The list stays where the refresh left it.
         }
     }
+}
+
+void KarMakeGrid(QWidget *owner, const QString &gridName, const QString &dataName,
+    const QList<vui::GridColumn> &columns, const QList<int> &widths, vui::QueryListModel *&data,
+    vui::DataGrid *&grid)
+{
+    data = new vui::QueryListModel(owner);
+    data->setObjectName(dataName);
+    data->setColumns(columns);
+    grid = new vui::DataGrid(owner);
+    grid->setObjectName(gridName);
+    grid->setDataSource(data);
+    for (int c = 0; c < widths.size(); ++c)
+        grid->setColumnWidthTwips(c, widths.at(c));
+}
+
+vui::QuerySpec KarQuerySpec(const QStringList &select, const QString &from, const QString &keyField,
+    const QString &where, const KarSzybki &quick, const QString &storedFilter, QWidget *owner)
+{
+    vui::QuerySpec q;
+    q.columns = select;
+    q.from = from;
+    q.keys = { keyField };
+    QStringList conditions;
+    if (!where.isEmpty())
+        conditions << where;
+    conditions << quick.conditions;
+    q.where = conditions.join(QStringLiteral(" AND "));
+    q.params = quick.params;
+    if (!storedFilter.isEmpty()) {
+        if (q.where.isEmpty())
+            q.where = QStringLiteral("1 = 1");
+        q.where += storedFilter;
+        q.params += UserFilterParams(owner, storedFilter);
+    }
+    return q;
+}
+
+void KarOpenSources(vui::QueryListModel *data, vui::KelCombo *group, const QString &caption)
+{
+    data->setDatabase(BaseDatabase);
+    group->setDatabase(BaseDatabase);
+    group->setBlockClick(true);
+    Trapped(caption + QStringLiteral(":Form_Load"), [&] { group->Refresh(); });
+    group->setBlockClick(false);
+}
+
+void KarRunQuery(vui::QuerySpec q, const QString &order, const QString &caption,
+    vui::QueryListModel *data, vui::DataGrid *grid)
+{
+    Trapped(caption + QStringLiteral(":KarRefresh"), [&] {
+        q.order = SortOrderTerms(order, QString(), int(q.columns.size()));
+        const int left = grid->leftCol();
+        data->setQuery(q);
+        grid->setLeftCol(left);
+    });
 }
 
 void KarSaveLayout(const QString &opcja, QString &order, const QString &resetOrder,

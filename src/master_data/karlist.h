@@ -94,6 +94,24 @@ KarUsunWynik KarUsun(dao::Database &db, const QString &table, const QString &key
 
 // ---- what the list windows and the pickers share ---------------------------------------------
 
+// The read-only grid of a list or picker over its data source, both named and owned by owner,
+// the columns as given and their widths in twips.
+void KarMakeGrid(QWidget *owner, const QString &gridName, const QString &dataName,
+    const QList<vui::GridColumn> &columns, const QList<int> &widths, vui::QueryListModel *&data,
+    vui::DataGrid *&grid);
+// The query of a list or picker: the select items (column i = item i), FROM, the key, the fixed
+// condition and the quick filter's conditions, and, when not empty, the stored filter (" And
+// ( ... )" with "?" for each value): its values were handed to owner with its text and are bound
+// at every refresh, never read back as SQL.
+vui::QuerySpec KarQuerySpec(const QStringList &select, const QString &from, const QString &keyField,
+    const QString &where, const KarSzybki &quick, const QString &storedFilter, QWidget *owner);
+// The data source and the group combo put on the open database at loading, the combo filled
+// without raising its change (a failure reported under the caption's Form_Load).
+void KarOpenSources(vui::QueryListModel *data, vui::KelCombo *group, const QString &caption);
+// Runs the query in the sort order, the grid keeping its first visible column; a failure is
+// reported under the caption's KarRefresh.
+void KarRunQuery(vui::QuerySpec q, const QString &order, const QString &caption,
+    vui::QueryListModel *data, vui::DataGrid *grid);
 // The grid font size setting ("Rozmiar czcionki ..."): a number above 0 becomes the point size
 // of the grid's cells and header; anything else leaves the grid as it is.
 void KarGridFont(vui::DataGrid *grid, const QString &setting);
