@@ -548,6 +548,14 @@ void Store::save()
         m_stamp.reset();
 }
 
+template <typename Fn> auto Store::inspect(const QString &keyPath, Fn &&read)
+{
+    std::lock_guard guard(m_mutex);
+    refresh();
+    const Node *node = findKey(m_root.get(), splitPath(keyPath));
+    return node ? read(*node) : decltype(read(*node))();
+}
+
 template <typename Fn> bool Store::mutate(Fn &&change)
 {
     std::lock_guard guard(m_mutex);
@@ -598,6 +606,16 @@ void Store::createKey(const QString &keyPath)
 
 bool Store::deleteKey(const QString &keyPath)
 {
+    return removeKey(keyPath, false);
+}
+
+bool Store::deleteTree(const QString &keyPath)
+{
+    return removeKey(keyPath, true);
+}
+
+bool Store::removeKey(const QString &keyPath, bool withSubkeys)
+{
     QStringList parts = splitPath(keyPath);
     if (parts.isEmpty())
         return false;
@@ -607,24 +625,9 @@ bool Store::deleteKey(const QString &keyPath)
         if (!parent)
             return false;
         const auto it = parent->keys.find(last);
-        if (it == parent->keys.end() || !it->second->keys.empty())
+        if (it == parent->keys.end() || (!withSubkeys && !it->second->keys.empty()))
             return false;
         parent->keys.erase(it);
-        changed = true;
-        return true;
-    });
-}
-
-bool Store::deleteTree(const QString &keyPath)
-{
-    QStringList parts = splitPath(keyPath);
-    if (parts.isEmpty())
-        return false;
-    const QString last = fold(parts.takeLast());
-    return mutate([&](Node &root, bool &changed) {
-        Node *parent = findKey(&root, parts);
-        if (!parent || parent->keys.erase(last) == 0)
-            return false;
         changed = true;
         return true;
     });
@@ -664,43 +667,34 @@ bool Store::renameKey(const QString &keyPath, const QString &newName)
 
 std::optional<QStringList> Store::subkeys(const QString &keyPath)
 {
-    std::lock_guard guard(m_mutex);
-    refresh();
-    const Node *node = findKey(m_root.get(), splitPath(keyPath));
-    if (!node)
-        return std::nullopt;
-    QStringList names;
-    for (const auto &[folded, child] : node->keys)
-        names.append(child->name);
-    sortNatural(names);
-    return names;
+    return inspect(keyPath, [](const Node &node) -> std::optional<QStringList> {
+        QStringList names;
+        for (const auto &[folded, child] : node.keys)
+            names.append(child->name);
+        sortNatural(names);
+        return names;
+    });
 }
 
 std::optional<QStringList> Store::valueNames(const QString &keyPath)
 {
-    std::lock_guard guard(m_mutex);
-    refresh();
-    const Node *node = findKey(m_root.get(), splitPath(keyPath));
-    if (!node)
-        return std::nullopt;
-    QStringList names;
-    for (const auto &[folded, named] : node->values)
-        names.append(named.name);
-    sortNatural(names);
-    return names;
+    return inspect(keyPath, [](const Node &node) -> std::optional<QStringList> {
+        QStringList names;
+        for (const auto &[folded, named] : node.values)
+            names.append(named.name);
+        sortNatural(names);
+        return names;
+    });
 }
 
 std::optional<Value> Store::value(const QString &keyPath, const QString &valueName)
 {
-    std::lock_guard guard(m_mutex);
-    refresh();
-    const Node *node = findKey(m_root.get(), splitPath(keyPath));
-    if (!node)
-        return std::nullopt;
-    const auto it = node->values.find(fold(valueName));
-    if (it == node->values.end())
-        return std::nullopt;
-    return it->second.value;
+    return inspect(keyPath, [&](const Node &node) -> std::optional<Value> {
+        const auto it = node.values.find(fold(valueName));
+        if (it == node.values.end())
+            return std::nullopt;
+        return it->second.value;
+    });
 }
 
 bool Store::setValue(const QString &keyPath, const QString &valueName, const Value &value)

@@ -126,6 +126,10 @@ private:
     void refresh(); // re-reads the file when it changed since the last read
     template <typename Fn>
     bool mutate(Fn &&change); // lock, re-read, change, write when changed, unlock
+    // Lock, re-read when changed, find the key: what read answers for it, nothing when missing.
+    template <typename Fn> auto inspect(const QString &keyPath, Fn &&read);
+    // deleteKey (a key without subkeys only) and deleteTree (with everything below it).
+    bool removeKey(const QString &keyPath, bool withSubkeys);
     void load(bool aside); // reads the file into m_root; with aside a damaged file is moved away
     void save();
 
