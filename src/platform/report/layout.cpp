@@ -19,18 +19,6 @@ class FormulaContext;
 
 namespace {
 
-int alignOffset(Align align, int boxWidth, int lineWidth)
-{
-    switch (align) {
-    case Align::Center:
-        return (boxWidth - lineWidth) / 2;
-    case Align::Right:
-        return boxWidth - lineWidth;
-    default:
-        return 0;
-    }
-}
-
 // A context for group keys read once before the walk.
 class KeyContext : public EvalContext {
 public:

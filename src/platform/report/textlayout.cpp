@@ -76,8 +76,6 @@ double FontTable::width(int font, QStringView text)
     return w;
 }
 
-namespace {
-
 int alignOffset(Align align, int boxWidth, int lineWidth)
 {
     switch (align) {
@@ -89,6 +87,8 @@ int alignOffset(Align align, int boxWidth, int lineWidth)
         return 0;
     }
 }
+
+namespace {
 
 QString chopTrailingSpace(QString s)
 {

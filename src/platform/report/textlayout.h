@@ -77,6 +77,9 @@ struct TextBlock {
     int height = 0; // the height the lines need
 };
 
+// Where a line lineWidth wide starts in a box boxWidth wide under the alignment.
+int alignOffset(Align align, int boxWidth, int lineWidth);
+
 // Plain text in a box width twips wide: broken at word boundaries (or anywhere in a word longer
 // than the line) and at line breaks; maxLines > 0 keeps that many lines. A numeric text
 // (numeric = true) never breaks: when it does not fit it shows '#' signs instead of a wrong
