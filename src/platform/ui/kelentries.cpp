@@ -4,6 +4,7 @@
 #include "platform/text/currency.h"
 #include "platform/text/polish.h"
 #include "platform/text/vb.h"
+#include "platform/ui/gridformat.h"
 
 namespace vui {
 
@@ -67,34 +68,21 @@ bool numeric(const QVariant &v, double &out)
         out = v.value<vtext::Currency>().toDouble();
         return true;
     }
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar:
-    case QMetaType::SChar:
+    if (isNumericValue(v) || v.metaType().id() == QMetaType::Char) {
         out = v.toDouble();
         return true;
-    case QMetaType::QString: {
-        bool ok = false;
-        const QString s = v.toString().trimmed();
-        out = s.toDouble(&ok);
-        if (!ok) {
-            QString c = s;
-            c.replace(QLatin1Char(','), QLatin1Char('.'));
-            out = c.toDouble(&ok);
-        }
-        return ok && !s.isEmpty();
     }
-    default:
+    if (v.metaType().id() != QMetaType::QString)
         return false;
+    bool ok = false;
+    const QString s = v.toString().trimmed();
+    out = s.toDouble(&ok);
+    if (!ok) {
+        QString c = s;
+        c.replace(QLatin1Char(','), QLatin1Char('.'));
+        out = c.toDouble(&ok);
     }
+    return ok && !s.isEmpty();
 }
 
 } // namespace
