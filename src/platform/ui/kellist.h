@@ -11,15 +11,9 @@
 
 namespace vui {
 
-class KelList : public QListWidget {
-    Q_OBJECT
-    Q_PROPERTY(QString Slownik READ slownik WRITE setSlownik)
-    Q_PROPERTY(bool BlockClick READ blockClick WRITE setBlockClick)
-    Q_PROPERTY(bool DataChanged READ dataChanged WRITE setDataChanged)
-
+// The members by which a list is given its list source; Refresh reads it.
+class KelSourced {
 public:
-    explicit KelList(QWidget *parent = nullptr);
-
     void setDatabase(const dao::Database &db) { m_source.setDatabase(db); }
     void setSql(const QString &source, const QVariantList &params = QVariantList())
     {
@@ -29,6 +23,19 @@ public:
     void setSlownik(const QString &name) { m_source.setSlownik(name); }
     QString slownik() const { return m_source.slownik(); }
     bool matchesSlownik(const QString &table) const { return m_source.matchesSlownik(table); }
+
+protected:
+    KelSource m_source;
+};
+
+class KelList : public QListWidget, public KelSourced {
+    Q_OBJECT
+    Q_PROPERTY(QString Slownik READ slownik WRITE setSlownik)
+    Q_PROPERTY(bool BlockClick READ blockClick WRITE setBlockClick)
+    Q_PROPERTY(bool DataChanged READ dataChanged WRITE setDataChanged)
+
+public:
+    explicit KelList(QWidget *parent = nullptr);
 
     // Re-reads the source keeping the current value when it is still listed; failures throw
     // dao::Error. A list without a source keeps its entries.
@@ -62,7 +69,6 @@ private:
     void rebuild(const QVariant &keep);
     void onCurrentRowChanged(int row);
 
-    KelSource m_source;
     QList<KelEntry> m_entries;
     bool m_blockClick = false;
     bool m_dataChanged = false;
@@ -76,7 +82,7 @@ private:
 // either and no reader may depend on which. Events:
 // currentEntryChanged (the current line), checkChanged (a line's box); neither fires while
 // BlockClick is set.
-class KelListCheck : public QListWidget {
+class KelListCheck : public QListWidget, public KelSourced {
     Q_OBJECT
     Q_PROPERTY(QString Slownik READ slownik WRITE setSlownik)
     Q_PROPERTY(bool BlockClick READ blockClick WRITE setBlockClick)
@@ -84,15 +90,6 @@ class KelListCheck : public QListWidget {
 public:
     explicit KelListCheck(QWidget *parent = nullptr);
 
-    void setDatabase(const dao::Database &db) { m_source.setDatabase(db); }
-    void setSql(const QString &source, const QVariantList &params = QVariantList())
-    {
-        m_source.setSql(source, params);
-    }
-    QString sql() const { return m_source.sql(); }
-    void setSlownik(const QString &name) { m_source.setSlownik(name); }
-    QString slownik() const { return m_source.slownik(); }
-    bool matchesSlownik(const QString &table) const { return m_source.matchesSlownik(table); }
     void setSeparator(QChar separator) { m_separator = separator; }
     QChar separator() const { return m_separator; }
 
@@ -124,7 +121,6 @@ signals:
     void checkChanged(int index);
 
 private:
-    KelSource m_source;
     QChar m_separator = QLatin1Char(';');
     bool m_blockClick = false;
     bool m_filling = false;
