@@ -9,6 +9,7 @@
 #include "forms_common/controls.h"
 #include "platform/db/error.h"
 #include "platform/picture/picture.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/keldate.h"
 #include "platform/ui/prompts.h"
@@ -181,11 +182,7 @@ dlgBazaFirma::dlgBazaFirma(QWidget *parent)
     cmdZamknij = vui::button(this, "cmdZamknij", QStringLiteral("Anuluj"));
     cmdZastosuj = vui::button(this, "cmdZastosuj", QStringLiteral("&Zastosuj"));
     cmdZastosuj->setEnabled(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdZapisz);
-    buttons->addWidget(cmdZamknij);
-    buttons->addWidget(cmdZastosuj);
+    auto *buttons = vui::buttonRow({ cmdZapisz, cmdZamknij, cmdZastosuj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabDane);
     layout->addLayout(buttons);

@@ -17,6 +17,7 @@
 #include "forms_common/inputdialogs.h"
 #include "main_window/mdimenu.h"
 #include "platform/db/error.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
@@ -251,10 +252,7 @@ dlgBazaWlas::dlgBazaWlas(QWidget *parent)
     cmbOk = vui::button(this, "cmbOk", QStringLiteral("OK"));
     cmbOk->setDefault(true);
     cbAnuluj = vui::button(this, "cbAnuluj", QStringLiteral("Anuluj"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmbOk);
-    buttons->addWidget(cbAnuluj);
+    auto *buttons = vui::buttonRow({ cmbOk, cbAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabBazaWlas);
     layout->addLayout(buttons);

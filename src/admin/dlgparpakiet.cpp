@@ -11,6 +11,7 @@
 #include "forms_common/inputdialogs.h"
 #include "main_window/contextmenu.h"
 #include "platform/text/vb.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcolor.h"
@@ -244,11 +245,7 @@ dlgParPakiet::dlgParPakiet(QWidget *parent)
     cmdZamknij = vui::button(this, "cmdZamknij", QStringLiteral("Anuluj"));
     cmdZastosuj = vui::button(this, "cmdZastosuj", QStringLiteral("&Zastosuj"));
     cmdZastosuj->setEnabled(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdZamknij);
-    buttons->addWidget(cmdZastosuj);
+    auto *buttons = vui::buttonRow({ cmdOk, cmdZamknij, cmdZastosuj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabPar);
     layout->addLayout(buttons);

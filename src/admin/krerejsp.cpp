@@ -10,6 +10,7 @@
 #include "forms_common/controls.h"
 #include "main_window/documentkinds.h"
 #include "main_window/numbering.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
@@ -286,11 +287,7 @@ kreRejsp::kreRejsp(QWidget *parent)
     auto *top = new QHBoxLayout;
     top->addWidget(imgRysunek);
     top->addLayout(pages, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdWstecz);
-    buttons->addWidget(cmdDalej);
-    buttons->addWidget(cmdAnuluj);
+    auto *buttons = vui::buttonRow({ cmdWstecz, cmdDalej, cmdAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addWidget(line);

@@ -7,6 +7,7 @@
 #include "core/trap.h"
 #include "core/user.h"
 #include "forms_common/records.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/twips.h"
@@ -55,10 +56,7 @@ dlgBazaDostep::dlgBazaDostep(QWidget *parent)
     auto *user = new QHBoxLayout;
     user->addWidget(new QLabel(QStringLiteral("Użytkownik:"), this));
     user->addWidget(txtUser, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmbOk);
-    buttons->addWidget(cbAnuluj);
+    auto *buttons = vui::buttonRow({ cmbOk, cbAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(user);
     layout->addWidget(parDostep, 1);

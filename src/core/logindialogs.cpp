@@ -4,6 +4,7 @@
 #include "core/pointer.h"
 #include "core/program.h"
 #include "core/trap.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
@@ -83,10 +84,7 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
     grid->addWidget(txtOpis, 0, 1);
     grid->addWidget(labHaslo, 1, 0);
     grid->addWidget(txtHaslo, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAnuluj);
+    auto *buttons = vui::buttonRow({ cmdOK, cmdAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
@@ -182,11 +180,7 @@ dlgUserHaslo::dlgUserHaslo(QWidget *parent)
     grid->addWidget(txtNazwisko, 0, 2);
     grid->addWidget(vui::label(this, "labHaslo", QStringLiteral("Hasło")), 1, 0);
     grid->addWidget(txtHaslo, 1, 1, 1, 2);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAnuluj);
-    buttons->addWidget(cmdZmien);
+    auto *buttons = vui::buttonRow({ cmdOK, cmdAnuluj, cmdZmien });
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
@@ -314,10 +308,7 @@ dlgUserLista::dlgUserLista(QWidget *parent)
     cmdOk->setDefault(true);
     cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdAnuluj);
+    auto *buttons = vui::buttonRow({ cmdOk, cmdAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lstUzyt);
     layout->addLayout(buttons);

@@ -6,6 +6,7 @@
 #include "core/trap.h"
 #include "platform/scan/convert.h"
 #include "platform/scan/scanner.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/windows.h"
@@ -526,10 +527,7 @@ dlgZrodloSkanu::dlgZrodloSkanu(
     auto *ok = button(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     ok->setDefault(true);
     auto *cancel = button(QStringLiteral("cmdAnuluj"), QStringLiteral("Anuluj"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    auto *buttons = vui::buttonRow({ ok, cancel });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(lstZrodlo);

@@ -11,6 +11,7 @@
 #include "forms_common/records.h"
 #include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
@@ -105,10 +106,7 @@ rapExport::rapExport(QWidget *parent)
     cmdOk = vui::button(this, "cmdOk", QStringLiteral("OK"));
     cmdOk->setDefault(true);
     cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdAnuluj);
+    auto *buttons = vui::buttonRow({ cmdOk, cmdAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(zapisz);
     layout->addWidget(cbMail);

@@ -1,4 +1,5 @@
 #include "core/pointer.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/kelupdown.h"
 #include "platform/ui/twips.h"
@@ -133,10 +134,7 @@ rapExppar::rapExppar(QWidget *parent)
     cmdOk = vui::button(this, "cmdOk", QStringLiteral("OK"));
     cmdOk->setDefault(true);
     cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdAnuluj);
+    auto *buttons = vui::buttonRow({ cmdOk, cmdAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(tabParam);
     layout->addLayout(buttons);

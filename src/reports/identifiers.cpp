@@ -3,6 +3,7 @@
 #include "core/basepar.h"
 #include "core/connection.h"
 #include "core/user.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/kelparam.h"
@@ -31,10 +32,7 @@ rapIdent::rapIdent(QWidget *parent)
     cmdZapisz->setDefault(true);
     cmdAnuluj = vui::button(this, "cmdAnuluj", QStringLiteral("Anuluj"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdZapisz);
-    buttons->addWidget(cmdAnuluj);
+    auto *buttons = vui::buttonRow({ cmdZapisz, cmdAnuluj });
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(gridIdent);
     layout->addLayout(buttons);
