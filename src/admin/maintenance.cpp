@@ -315,6 +315,39 @@ bool copy(const QString &path, const QString &password, const QString &name, con
     return true;
 }
 
+// One scheduled operation on the database at path: run(name, key, showStatus) gets the
+// shortlist entry's name and settings key and calls showStatus with the status text once the
+// work starts; the status is cleared after it, and a failure is reported under procedure.
+template <typename Run> void scheduledRun(const QString &path, const QString &procedure, Run &&run)
+{
+    bool statusShown = false;
+    try {
+        const QString name = BaseEntryName(path);
+        run(name, databaseEntryKey(name), [&](const QString &status) {
+            setStatus(status);
+            statusShown = true;
+        });
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(procedure);
+    }
+    if (statusShown)
+        setStatus(QString());
+}
+
+// After an operation that succeeded: the date of its run kept under the entry, which the
+// database at path claims, and the success told when told is set.
+void scheduledDone(const QString &path, const QString &name, const QString &key,
+    const ScheduleNames &names, bool told, const QString &success)
+{
+    RegSave(key, names.lastRun, lastRunText(now()));
+    ShortlistClaim(name, path);
+    if (told) {
+        normalPointer();
+        message(success, vui::Icon::Information, kSuccessTitle);
+    }
+}
+
 } // namespace
 
 void setMaintenanceClock(std::function<QDateTime()> clock)
@@ -344,44 +377,21 @@ bool BaseToArchiwFolderCheck(const QString &path)
 void BaseDefrag(const QString &path, const QString &password, bool forced)
 {
     using namespace admin;
-    QString name;
-    QString key;
-    bool statusShown = false;
-    try {
-        name = BaseEntryName(path);
-        key = databaseEntryKey(name);
+    scheduledRun(path, kDefragProcedure, [&](const QString &name, const QString &key, auto status) {
         const ScheduleDecision d = decide(key, defragNames(), forced);
         if (!mayRun(d, defragQuestion(name, d.shownLastRun), kDefragQuestionTitle))
             return;
-        setStatus(QStringLiteral("Defragmentacja bazy %1...").arg(name));
-        statusShown = true;
-        if (compact(path, password, name)) {
-            RegSave(key, defragNames().lastRun, lastRunText(now()));
-            ShortlistClaim(name, path);
-            if (defragSuccessShown(d.confirm)) {
-                normalPointer();
-                message(
-                    QStringLiteral("Defragmentacja bazy: %1 została wykonana pomyślnie.").arg(name),
-                    vui::Icon::Information, kSuccessTitle);
-            }
-        }
-    } catch (const std::exception &e) {
-        ErrorSetFrom(e);
-        ErrorReport(kDefragProcedure);
-    }
-    if (statusShown)
-        setStatus(QString());
+        status(QStringLiteral("Defragmentacja bazy %1...").arg(name));
+        if (compact(path, password, name))
+            scheduledDone(path, name, key, defragNames(), defragSuccessShown(d.confirm),
+                QStringLiteral("Defragmentacja bazy: %1 została wykonana pomyślnie.").arg(name));
+    });
 }
 
 void BaseToArchiw(const QString &path, const QString &password, bool forced)
 {
     using namespace admin;
-    QString name;
-    QString key;
-    bool statusShown = false;
-    try {
-        name = BaseEntryName(path);
-        key = databaseEntryKey(name);
+    scheduledRun(path, kCopyProcedure, [&](const QString &name, const QString &key, auto status) {
         const ScheduleDecision d = decide(key, copyNames(), forced);
         // A copy due without a folder to go to is not offered: the user is told where to set it.
         QString folder;
@@ -389,23 +399,11 @@ void BaseToArchiw(const QString &path, const QString &password, bool forced)
             return;
         if (!mayRun(d, copyQuestion(name, d.shownLastRun), kCopyQuestionTitle))
             return;
-        setStatus(QStringLiteral("Kopiowanie bazy %1...").arg(name));
-        statusShown = true;
-        if (copy(path, password, name, key, folder)) {
-            RegSave(key, copyNames().lastRun, lastRunText(now()));
-            ShortlistClaim(name, path);
-            if (copySuccessShown(d.confirm)) {
-                normalPointer();
-                message(QStringLiteral("Kopia bazy: %1 została wykonana poprawnie. Kopia "
-                                       "znajduje się w katalogu: %2")
-                            .arg(name, QDir::toNativeSeparators(folder)),
-                    vui::Icon::Information, kSuccessTitle);
-            }
-        }
-    } catch (const std::exception &e) {
-        ErrorSetFrom(e);
-        ErrorReport(kCopyProcedure);
-    }
-    if (statusShown)
-        setStatus(QString());
+        status(QStringLiteral("Kopiowanie bazy %1...").arg(name));
+        if (copy(path, password, name, key, folder))
+            scheduledDone(path, name, key, copyNames(), copySuccessShown(d.confirm),
+                QStringLiteral("Kopia bazy: %1 została wykonana poprawnie. Kopia znajduje się w "
+                               "katalogu: %2")
+                    .arg(name, QDir::toNativeSeparators(folder)));
+    });
 }
