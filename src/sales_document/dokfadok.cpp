@@ -1333,24 +1333,14 @@ void DokFadok::WstawWiersz(QWidget *grid, const QString &txtPoz, qint32 &row)
 
 void DokFadok::SumujWartosc()
 {
-    auto rowsOf = [](vui::FlexGrid *grid) {
-        QList<salesdoc::LineRow> rows;
-        for (int r = 1; r < grid->rows(); ++r) {
-            salesdoc::LineRow row;
-            for (const salesdoc::LineColumn &c : salesdoc::lineColumns())
-                row.*c.cell = fadok::GridCellAt(grid, r, *c.caption);
-            rows << row;
-        }
-        return rows;
-    };
     // An unexpected failure stops the totals and is reported; the boxes already set keep their
     // new values.
     Trapped(caption() + QStringLiteral(":SumujWartosc"), [&] {
         testPoint("suma");
         const QString kind = text(m_cmbDok->Value());
-        const QList<salesdoc::LineRow> poz = rowsOf(m_gridPoz);
+        const QList<salesdoc::LineRow> poz = fadok::GridLineRows(m_gridPoz);
         const QList<salesdoc::LineRow> kor
-            = fadok::isKorekta(kind) ? rowsOf(m_gridKor) : QList<salesdoc::LineRow>();
+            = fadok::isKorekta(kind) ? fadok::GridLineRows(m_gridKor) : QList<salesdoc::LineRow>();
         const salesdoc::DocumentTotals t
             = salesdoc::SumujWartosc(poz, kor, SpRejestrBiezacy.SposobVAT,
                 SpRejestrBiezacy.PodstawaVAT, salesdoc::swvatRates(BaseDatabase));

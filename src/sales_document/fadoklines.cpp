@@ -157,6 +157,18 @@ QString GridCellAt(vui::FlexGrid *grid, int row, const QString &caption)
     return grid->textMatrix(row, column);
 }
 
+QList<salesdoc::LineRow> GridLineRows(vui::FlexGrid *grid)
+{
+    QList<salesdoc::LineRow> rows;
+    for (int r = 1; r < grid->rows(); ++r) {
+        salesdoc::LineRow row;
+        for (const salesdoc::LineColumn &c : salesdoc::lineColumns())
+            row.*c.cell = GridCellAt(grid, r, *c.caption);
+        rows << row;
+    }
+    return rows;
+}
+
 void GridCellAtSet(vui::FlexGrid *grid, int row, const QString &caption, const QString &text)
 {
     const int column = GridColFind(grid, caption);

@@ -65,6 +65,8 @@ bool isWdt(const QString &rodzaj);
 // caption-grid operations address the current row only.
 QString GridCellAt(vui::FlexGrid *grid, int row, const QString &caption);
 void GridCellAtSet(vui::FlexGrid *grid, int row, const QString &caption, const QString &text);
+// The data rows of the grid as line rows, top to bottom, each cell read by its column's caption.
+QList<salesdoc::LineRow> GridLineRows(vui::FlexGrid *grid);
 // Whether the grid holds lines: "L.p." of row 1 is not empty.
 bool GridHasLines(vui::FlexGrid *grid);
 

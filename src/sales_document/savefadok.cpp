@@ -54,18 +54,6 @@ std::optional<vtext::Currency> amount(const vui::KelNumber *box)
     return vtext::Currency::fromDouble(v.toDouble());
 }
 
-QList<salesdoc::LineRow> rowsOf(vui::FlexGrid *grid)
-{
-    QList<salesdoc::LineRow> rows;
-    for (int r = 1; r < grid->rows(); ++r) {
-        salesdoc::LineRow row;
-        for (const salesdoc::LineColumn &c : salesdoc::lineColumns())
-            row.*c.cell = fadok::GridCellAt(grid, r, *c.caption);
-        rows << row;
-    }
-    return rows;
-}
-
 // Each step of the tail after a commit on its own: the document is stored whatever fails here.
 template <typename F> void step(F &&f)
 {
@@ -189,9 +177,9 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     d.indsds = key(w.cmbIndsds()->Value());
     d.userCode = UserCode;
 
-    req.poz = rowsOf(w.gridPoz());
+    req.poz = fadok::GridLineRows(w.gridPoz());
     if (salesdoc::isCorrectionKind(d.inddok))
-        req.kor = rowsOf(w.gridKor());
+        req.kor = fadok::GridLineRows(w.gridKor());
     req.rejestr = SaveRegisterOf(rej);
     req.tag = vui::windowTag(&w);
     req.popNumer = s.PopNumer;
