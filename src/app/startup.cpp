@@ -2,6 +2,7 @@
 
 #include "admin/install.h"
 #include "admin/maintenance.h"
+#include "core/about.h"
 #include "core/baselist.h"
 #include "core/connection.h"
 #include "core/errorreport.h"
@@ -21,11 +22,14 @@
 #include "master_data/install.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/translations.h"
 #include "report_ui/install.h"
 #include "reports/install.h"
 #include "sales_document/install.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QLocale>
 
 void ProgramWire()
 {
@@ -121,4 +125,15 @@ MdiMenu *Main()
     QApplication::restoreOverrideCursor();
     PointerDefault();
     return main;
+}
+
+void ProgramLook()
+{
+    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
+    vui::loadQtTranslations();
+    // Themed icons where the desktop names no theme (a bare X session, a window manager alone).
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("Adwaita"));
+    QApplication::setWindowIcon(ProgramIcon());
+    vui::setProgramTitle(ProgramTitle);
 }

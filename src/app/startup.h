@@ -11,3 +11,8 @@ class MdiMenu;
 void ProgramWire();
 
 MdiMenu *Main();
+
+// The program's look, set before its first window: Polish locale and Qt's Polish texts, a themed
+// icon set where the desktop names none, the program's icon and title. The screenshot tool sets
+// it as the program does.
+void ProgramLook();

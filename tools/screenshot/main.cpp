@@ -14,7 +14,6 @@
 //       first job's PDF copied to PDF (the script turns its first page into a picture)
 
 #include "app/startup.h"
-#include "core/about.h"
 #include "core/connection.h"
 #include "core/dlgbazadostep.h"
 #include "core/dlgerror.h"
@@ -29,7 +28,6 @@
 #include "platform/report/printers.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
-#include "platform/ui/translations.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 #include "sales_document/dokfadok.h"
@@ -37,9 +35,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -253,12 +249,7 @@ int main(int argc, char *argv[])
     }
     const QString folder = QString::fromLocal8Bit(argv[dialogsMode || documentMode ? 2 : 1]);
     qputenv("XDG_CONFIG_HOME", QDir(folder).filePath(QStringLiteral("config")).toLocal8Bit());
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    vui::loadQtTranslations();
-    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-        QIcon::setThemeName(QStringLiteral("Adwaita"));
-    QApplication::setWindowIcon(ProgramIcon());
-    vui::setProgramTitle(ProgramTitle);
+    ProgramLook();
     if (dialogsMode)
         return dialogs(folder, QString::fromLocal8Bit(argv[3]));
     if (documentMode)
