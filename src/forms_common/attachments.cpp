@@ -113,14 +113,9 @@ void ZrodloItemAdd(QTreeWidget *list, qint32 serial, const QString &name, const 
     item->setText(1, path);
 }
 
-bool ZrodloDodaj(bool add, QTreeWidget *list, const QString &kind, qint32 registerId,
-    const QString &number, qint32 position, const QString &registerName)
+bool ZrodloDodaj(bool add, QTreeWidget *list, const QString & /*kind*/, qint32 /*registerId*/,
+    const QString & /*number*/, qint32 /*position*/, const QString & /*registerName*/)
 {
-    Q_UNUSED(kind);
-    Q_UNUSED(registerId);
-    Q_UNUSED(number);
-    Q_UNUSED(position);
-    Q_UNUSED(registerName);
     vui::FileRequest request;
     request.mode = vui::FileMode::Open;
     request.title = QStringLiteral("Dołącz wskazanie do dokumentu ");
@@ -133,14 +128,10 @@ bool ZrodloDodaj(bool add, QTreeWidget *list, const QString &kind, qint32 regist
     return attach(*chosen, add, list);
 }
 
-bool ZrodloFileCopy(const QString &path, QTreeWidget *list, const QString &kind, qint32 registerId,
-    const QString &number, qint32 position, const QString &registerName)
+bool ZrodloFileCopy(const QString &path, QTreeWidget *list, const QString & /*kind*/,
+    qint32 /*registerId*/, const QString & /*number*/, qint32 /*position*/,
+    const QString & /*registerName*/)
 {
-    Q_UNUSED(kind);
-    Q_UNUSED(registerId);
-    Q_UNUSED(number);
-    Q_UNUSED(position);
-    Q_UNUSED(registerName);
     if (path.isEmpty())
         return false;
     return attach(path, true, list);
