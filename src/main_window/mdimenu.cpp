@@ -328,7 +328,7 @@ MdiMenu::MdiMenu(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, [] { KarAutoRefresh(); });
 
     buildMenus();
-    buildPopups();
+    connectMenus();
     buildToolbar();
     linkToolButtons();
     buildCoolBar();
@@ -363,212 +363,303 @@ QAction *MdiMenu::action(const QString &name)
     return m_actions.value(name);
 }
 
-QMenu *MdiMenu::addMenu(QMenu *parent, const char *name, const QString &caption)
+QKeySequence MdiMenu::MenuEntry::shortcut() const
 {
-    QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-    const QString n = QString::fromLatin1(name);
+    if (standardKey != QKeySequence::UnknownKey)
+        return QKeySequence(standardKey);
+    return key ? QKeySequence(key) : QKeySequence();
+}
+
+std::span<const MdiMenu::MenuEntry> MdiMenu::menuTable()
+{
+    using E = MenuEntry;
+    using W = MdiMenu;
+    constexpr auto ctrl = [](Qt::Key k) { return (Qt::CTRL | k).toCombined(); };
+    // The commands that many items share; the others are written beside their item.
+    constexpr E::Command modal
+        = [](W &w, const E &e) { w.openModal(QString::fromLatin1(e.target)); };
+    constexpr E::Command list
+        = [](W &w, const E &e) { w.openList(QString::fromLatin1(e.target)); };
+    constexpr E::Command dictionary
+        = [](W &w, const E &e) { w.openDictionary(QString::fromLatin1(e.target)); };
+    constexpr E::Command report = [](W &w, const E &e) {
+        w.reportMenu(QString::fromLatin1(e.target), QString::fromUtf8(e.title));
+    };
+    constexpr E::Command print = [](W &, const E &) { KarDrukuj(); };
+    constexpr E::Command find = [](W &, const E &) { KarZnajdz(); };
+    constexpr E::Command filter = [](W &, const E &) { KarFiltr(); };
+    constexpr E::Command sum = [](W &, const E &) { KarSumujPrzelacz(); };
+    constexpr E::Command settle = [](W &, const E &) { KarRozlicz(); };
+    constexpr E::Command help = [](W &w, const E &) { w.helpFile(); };
+
+    static const E table[] = {
+        { E::Menu, "mnuBaza", "&Baza" },
+        { E::Item, "mnuBazaOtworz", "&Otwórz...", [](W &w, const E &) { w.openDatabase(); } },
+        { E::Separator },
+        { E::Item, "mnuNarzOdtworz", "Otwórz &kopię...",
+            [](W &w, const E &) { w.databaseService(DatabaseServicesGet().baseFromArchiw); } },
+        { E::Item, "mnuNarzArchiw", "U&twórz kopię...",
+            [](W &w, const E &) { w.maintenance(false); } },
+        { E::Item, "mnuNarzZapisz", "Zapisz &jako...",
+            [](W &w, const E &) { w.databaseService(DatabaseServicesGet().baseSaveAs); } },
+        { E::Separator },
+        { E::Item, "mnuNarzDefrag", "Defra&gmentuj...",
+            [](W &w, const E &) { w.maintenance(true); } },
+        { E::Item, "mnuNarzNapraw", "&Napraw...",
+            [](W &w, const E &) { w.databaseService(DatabaseServicesGet().baseReapir); } },
+        { E::Item, "mnuNarzKreator", "D&ravik bazy...",
+            [](W &w, const E &) { w.startSuiteTool(BaseStructToolName, false); } },
+        { E::Item, "mnuNarzImport", "&Importuj...", modal, "dlgImport" },
+        { E::Separator },
+        { E::Item, "mnuBazaLista", "Podręczna &lista baz", modal, "dlgBazaRejestr" },
+        { E::Separator },
+        { E::Item, "mnuBazaDrukuj", "&Drukuj...", print, nullptr, ctrl(Qt::Key_P) },
+        { E::Submenu, "mnuBazaUstaw", "U&staw" },
+        { E::Item, "mnuBazaUstawDruk", "&Drukarkę...", [](W &w, const E &) { w.printerSetup(); } },
+        { E::Item, "mnuBazaUstawMarg", "&Marginesy...", modal, "rapParMargin" },
+        { E::Item, "mnuBazaUstawStyl", "&Styl raportu...", modal, "rapParStyl" },
+        { E::SubmenuEnd },
+        { E::Separator },
+        { E::Item, "mnuBazaZab", "&Właściwości", modal, "dlgBazaWlas" },
+        { E::Item, "mnuBazaNazwa", "Dane &firmy", modal, "dlgBazaFirma" },
+        { E::Item, "mnuBazaUzyt", "Użytkowni&cy", [](W &w, const E &) { w.usersDialog(); } },
+        { E::Item, "mnuNarzZmienUzyt", "Zmień &użytkownika",
+            [](W &w, const E &) { w.ZmienUzytkownika(); }, nullptr, ctrl(Qt::Key_U) },
+        { E::Separator },
+        { .kind = E::Item, .name = "mnuZakoncz", .caption = "&Zakończ",
+            .command = [](W &w, const E &) { w.close(); }, .icon = "application-exit" },
+
+        { E::Menu, "mnuEdycja", "&Edycja" },
+        { E::Item, "mnuEdycjaWytnij", "Wyt&nij", [](W &w, const E &) { w.editCut(); }, nullptr,
+            ctrl(Qt::Key_X) },
+        { E::Item, "mnuEdycjaKopiuj", "&Kopiuj", [](W &w, const E &) { w.editCopy(); }, nullptr,
+            ctrl(Qt::Key_C) },
+        { E::Item, "mnuEdycjaWklej", "Wkl&ej", [](W &w, const E &) { w.editPaste(); }, nullptr,
+            ctrl(Qt::Key_V) },
+        { E::Separator },
+        { E::Item, "mnuKarZnajdz", "&Znajdź", find, nullptr, ctrl(Qt::Key_Z), E::StartsOff },
+        { E::Item, "mnuKarFiltr", "&Filtr", filter, nullptr, ctrl(Qt::Key_F), E::StartsOff },
+        { E::Separator },
+        { E::Item, "mnuEdycjaZaznaczWiersze", "Z&aznacz wiersze",
+            [](W &, const E &) { KarZaznaczWiersze(true); }, nullptr, ctrl(Qt::Key_A),
+            E::StartsOff },
+        { E::Item, "mnuEdycjaKopiujWiersze", "Kopiuj &wiersze",
+            [](W &, const E &) { KarKopiujWiersze(true); }, nullptr, ctrl(Qt::Key_W),
+            E::StartsOff },
+
+        { E::Menu, "mnuKartoteka", "&Kartoteka" },
+        { E::Item, "mnuKarDokum", "&Dokumenty sprzedaży", list, "karFADOK", ctrl(Qt::Key_D) },
+        { E::Item, "mnuKarPozycje", "&Pozycje dokumentów", list, "karFAPOZ" },
+        { E::Separator },
+        { E::Item, "mnuKarSumuj", "&Sumuj", sum, nullptr, ctrl(Qt::Key_S),
+            E::Checkable | E::StartsOff },
+        { E::Item, "mnuKarRozlicz", "&Rozlicz", settle, nullptr, ctrl(Qt::Key_R), E::StartsOff },
+
+        { E::Menu, "mnuSlownik", "&Słownik" },
+        { E::Item, "mnuSloKontrah", "&Kontrahenci", list, "karSWKON", ctrl(Qt::Key_K) },
+        { E::Item, "mnuSloProdukty", "&Produkty", list, "karSWPRO", ctrl(Qt::Key_T) },
+        { E::Item, "mnuSloSymKlas", "&Symbole klasyfikacji", list, "karSWKLA" },
+        { E::Separator },
+        { E::Item, "mnuSloGrupyKon", "&Grupy kontrahentów", dictionary, "sloSWGKO" },
+        { E::Item, "mnuSloGrupyPro", "Gr&upy produktów", dictionary, "sloSWGPR" },
+        { E::Item, "mnuSloGrupyRab", "Grupy ra&batowe", dictionary, "sloSWGRB" },
+        { E::Item, "mnuSloNazKlas", "&Nazwy klasyfikacji", dictionary, "sloSWKSP" },
+        { E::Separator },
+        { E::Item, "mnuSloJednostki", "&Jednostki miary", dictionary, "sloSWJED" },
+        { E::Item, "mnuSloStawkiVAT", "Stawki podatku &VAT", dictionary, "sloSWVAT" },
+        { E::Item, "mnuSloWaluty", "&Waluty", dictionary, "sloSWWAL" },
+        { E::Separator },
+        { E::Item, "mnuSloRachBank", "&Rachunki bankowe", dictionary, "sloSWRCH" },
+        { E::Item, "mnuSloFormyPlat", "&Formy płatności", dictionary, "sloSWFPL" },
+        { E::Item, "mnuSloTerPlat", "&Terminy płatności", dictionary, "sloSWDNI" },
+        { E::Item, "mnuSloStopki", "Stopk&i dokumentów", dictionary, "sloSWSDS" },
+        { E::Item, "mnuSloWyrozniki", "W&yróżniki księgowe", dictionary, "sloSWWKS" },
+        { E::Separator },
+        { E::Item, "mnuSloOkresy", "&Okresy obliczeniowe", dictionary, "sloDBOKO" },
+
+        { E::Menu, "mnuParametry", "&Narzędzia" },
+        { E::Item, "mnuParPakiet", "&Parametry programu...", modal, "dlgParPakiet" },
+        { E::Item, "mnuParRejestr", "Parametry &rejestru...",
+            [](W &w, const E &) { w.registerParameters(); } },
+        { E::Separator },
+        { E::Item, "mnuNarzKreRejestr", "&Kreator rejestrów sprzedaży...",
+            [](W &w, const E &) { w.mnuNarzKreRejestr_Click(); } },
+        { E::Item, "mnuNarzKreCeny", "Kreator zmiany &cen produktów...", modal, "kreCeny" },
+        { E::Item, "mnuNarzKreVAT", "Kreator zmiany stawek VAT...", modal, "kreVAT" },
+        { E::Separator },
+        { E::Item, "mnuNarzZamMies", "&Zamknięcie miesiąca...", modal, "dlgZamMies" },
+        { E::Separator },
+        { E::Item, "mnuNarzWersja", "&Aktualizuj program...",
+            [](W &w, const E &) { w.startSuiteTool(QStringLiteral("plenor"), true); } },
+
+        { E::Menu, "mnuRaport", "&Raport" },
+        { E::Item, "mnuRapSprzDok", "&Sprzedaż wg dokumentów", report, "SPDOK", 0, 0,
+            "Raport - Sprzedaż wg dokumentów" },
+        { E::Item, "mnuRapSprzKon", "Sprzedaż wg k&ontrahentów", report, "SPKON", 0, 0,
+            "Raport - Sprzedaż wg kontrahentów" },
+        { E::Item, "mnuRapSprzPro", "Sprzedaż wg p&roduktów", report, "SPPRO", 0, 0,
+            "Raport - Sprzedaż wg produktów" },
+        { E::Item, "mnuRapSprzWyr", "Sprzedaż wg wyróżników", report, "SPWYR", 0, 0,
+            "Raport - Sprzedaż wg wyróżników" },
+        { E::Separator },
+        { E::Item, "mnuRapSumKon", "S&umaryczny wg kontrahentów", report, "GRKON", 0, 0,
+            "Raport - Sumaryczny wg kontrahentów" },
+        { E::Item, "mnuRapSumPro", "Su&maryczny wg produktów", report, "GRPRO", 0, 0,
+            "Raport - Sumaryczny wg produktów" },
+        { E::Separator },
+        { E::Item, "mnuRapSprzNar", "Sprzedaż narastają&co", report, "SPNAR", 0, 0,
+            "Raport - Sprzedaż miesięcznie" },
+        { E::Item, "mnuRapNota", "&Nota księgowa", report, "SPNOT", 0, 0,
+            "Raport - Nota księgowa" },
+
+        // The open child windows follow these items while the menu is shown.
+        { E::Menu, "mnuOkno", "&Okno" },
+        { E::Item, "mnuOknoKaskada", "&Kaskada",
+            [](W &w, const E &) { w.m_area->cascadeSubWindows(); } },
+        { E::Item, "mnuOknoPoziomo", "&Podziel poziomo",
+            [](W &w, const E &) { tileSubWindows(w.m_area, true); } },
+        { E::Item, "mnuOknoPionowo", "Podziel pio&nowo",
+            [](W &w, const E &) { tileSubWindows(w.m_area, false); } },
+        { E::Item, "mnuOknoUporzadkuj", "&Uporządkuj ikony",
+            [](W &w, const E &) { arrangeIcons(w.m_area); } },
+
+        { E::Menu, "mnuPomoc", "&Pomoc" },
+        { .kind = E::Item, .name = "mnuPomocSpis", .caption = "&Spis treści", .command = help,
+            .standardKey = QKeySequence::HelpContents },
+        { E::Item, "mnuPomocIndeks", "&Indeks", help },
+        { E::Item, "mnuPomocPodrecznik", "&Podręcznik użytkownika (pdf)",
+            [](W &w, const E &) { w.helpManual(); } },
+        { E::Separator },
+        { E::Item, "mnuPomocInternet", "S&trona internetowa programu",
+            [](W &w, const E &) { w.webPage(); } },
+        { E::Item, "mnuPomocPytanie", "Mam pytanie... (E-Mail)",
+            [](W &, const E &) { SupportMailSend(); } },
+        { E::Separator },
+        { E::Item, "mnuPomocOprog", "&O programie", [](W &w, const E &) { AboutShow(&w); } },
+
+        // The lists' shared pop-up menu; contextmenu.cpp shows and hides its items and named
+        // separators.
+        { E::Popup, "mnuRSlownik", "RSlownik" },
+        { E::Item, "mnuRSNowy", "&Nowy", [](W &, const E &) { RSNowy(); } },
+        { E::Item, "mnuRSPopraw", "&Popraw", [](W &, const E &) { RSPopraw(); } },
+        { E::Item, "mnuRSUsun", "&Usuń", [](W &, const E &) { RSUsun(); } },
+        { E::Separator, "mnuRSSep1" },
+        { E::Item, "mnuRSDrukuj", "&Drukuj...", print },
+        { E::Separator, "mnuRSSep2" },
+        { E::Item, "mnuRSZnajdz", "&Znajdź...", find },
+        { E::Item, "mnuRSFiltr", "&Filtr...", filter },
+        { E::Separator, "mnuRSSep3" },
+        { E::Item, "mnuRSSumuj", "&Sumuj", sum, nullptr, 0, E::Checkable },
+        { E::Separator, "mnuRSSep4" },
+        { E::Item, "mnuRSRozlicz", "Rozlicz...", settle },
+        { E::Separator, "mnuRSSep5" },
+        { E::Item, "mnuRSZaznacz", "Zaznacz &wiersze",
+            [](W &, const E &) { KarZaznaczWiersze(false); } },
+        { E::Item, "mnuRSKopiuj", "&Kopiuj wiersze",
+            [](W &, const E &) { KarKopiujWiersze(false); } },
+        { E::Separator, "mnuRSSep6" },
+        { E::Item, "mnuRSZapisz", "Zapisz ustawienia...",
+            [](W &, const E &) { KarZapiszUstawienia(); } },
+
+        // The attachments list's pop-up menu.
+        { E::Popup, "mnuZrodlo", "Zrodlo" },
+        { E::Item, "mnuZrodloNowy", "Dodaj...", [](W &, const E &) { ZrodloNowy(); } },
+        { E::Item, "mnuZrodloUsun", "Usuń", [](W &, const E &) { ZrodloUsun(); } },
+        { E::Separator },
+        { E::Item, "mnuZrodloWklej", "Wklej ze schowka", nullptr, nullptr, 0, E::StartsOff },
+        { E::Separator },
+        { E::Item, "mnuZrodloNazwa", "Zmień nazwę", [](W &, const E &) { ZrodloNazwa(); } },
+        { E::Item, "mnuZrodloPlik", "Zmień łącze", [](W &, const E &) { ZrodloPlik(); } },
+    };
+    return table;
+}
+
+QMenu *MdiMenu::addMenu(QMenu *parent, const MenuEntry &entry)
+{
+    const QString caption = QString::fromUtf8(entry.caption);
+    QMenu *menu = nullptr;
+    if (entry.kind == MenuEntry::Popup)
+        menu = new QMenu(caption, this);
+    else
+        menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    const QString n = QString::fromLatin1(entry.name);
     menu->setObjectName(n);
-    menu->menuAction()->setObjectName(n);
     m_menus.insert(n, menu);
-    m_actions.insert(n, menu->menuAction());
+    if (entry.kind != MenuEntry::Popup) {
+        menu->menuAction()->setObjectName(n);
+        m_actions.insert(n, menu->menuAction());
+    }
     return menu;
 }
 
-QAction *MdiMenu::addItem(QMenu *menu, const char *name, const QString &caption,
-    std::function<void()> command, const QKeySequence &shortcut)
+QAction *MdiMenu::addItem(QMenu *menu, const MenuEntry &entry)
 {
-    auto *a = new QAction(caption, this);
-    const QString n = QString::fromLatin1(name);
+    auto *a = new QAction(QString::fromUtf8(entry.caption), this);
+    const QString n = QString::fromLatin1(entry.name);
     a->setObjectName(n);
+    const QKeySequence shortcut = entry.shortcut();
     if (!shortcut.isEmpty())
         a->setShortcut(shortcut);
-    if (command)
-        connect(a, &QAction::triggered, this, [command = std::move(command)] { command(); });
-    if (menu)
-        menu->addAction(a);
-    else
-        addAction(a); // a pop-up item: its shortcut (none) would need the window
+    if (entry.command)
+        connect(a, &QAction::triggered, this, [this, e = &entry] { e->command(*this, *e); });
+    if (entry.icon)
+        a->setIcon(QIcon::fromTheme(QString::fromLatin1(entry.icon)));
+    a->setCheckable(entry.flags & MenuEntry::Checkable);
+    if (entry.flags & MenuEntry::StartsOff)
+        a->setEnabled(false);
+    menu->addAction(a);
     m_actions.insert(n, a);
     return a;
 }
 
 void MdiMenu::buildMenus()
 {
-    QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("menuBar"));
+    menuBar()->setObjectName(QStringLiteral("menuBar"));
+    QMenu *menu = nullptr;
+    QMenu *outer = nullptr; // the menu of an open sub-menu
+    for (const MenuEntry &e : menuTable()) {
+        switch (e.kind) {
+        case MenuEntry::Menu:
+        case MenuEntry::Popup:
+            menu = addMenu(nullptr, e);
+            break;
+        case MenuEntry::Submenu:
+            outer = menu;
+            menu = addMenu(menu, e);
+            break;
+        case MenuEntry::SubmenuEnd:
+            menu = outer;
+            break;
+        case MenuEntry::Item:
+            addItem(menu, e);
+            break;
+        case MenuEntry::Separator:
+            if (QAction *s = menu->addSeparator(); e.name) {
+                s->setObjectName(QString::fromLatin1(e.name));
+                m_actions.insert(s->objectName(), s);
+            }
+            break;
+        }
+    }
+}
 
-    // "&Baza"
-    QMenu *baza = addMenu(nullptr, "mnuBaza", QStringLiteral("&Baza"));
-    addItem(baza, "mnuBazaOtworz", QStringLiteral("&Otwórz..."), [this] { openDatabase(); });
-    baza->addSeparator();
-    addItem(baza, "mnuNarzOdtworz", QStringLiteral("Otwórz &kopię..."),
-        [this] { databaseService(DatabaseServicesGet().baseFromArchiw); });
-    addItem(baza, "mnuNarzArchiw", QStringLiteral("U&twórz kopię..."), [this] { maintenance(false); });
-    addItem(baza, "mnuNarzZapisz", QStringLiteral("Zapisz &jako..."),
-        [this] { databaseService(DatabaseServicesGet().baseSaveAs); });
-    baza->addSeparator();
-    addItem(baza, "mnuNarzDefrag", QStringLiteral("Defra&gmentuj..."), [this] { maintenance(true); });
-    addItem(baza, "mnuNarzNapraw", QStringLiteral("&Napraw..."),
-        [this] { databaseService(DatabaseServicesGet().baseReapir); });
-    addItem(baza, "mnuNarzKreator", QStringLiteral("D&ravik bazy..."),
-        [this] { startSuiteTool(BaseStructToolName, false); });
-    addItem(baza, "mnuNarzImport", QStringLiteral("&Importuj..."),
-        [this] { openModal(QStringLiteral("dlgImport")); });
-    baza->addSeparator();
-    addItem(baza, "mnuBazaLista", QStringLiteral("Podręczna &lista baz"),
-        [this] { openModal(QStringLiteral("dlgBazaRejestr")); });
-    baza->addSeparator();
-    addItem(baza, "mnuBazaDrukuj", QStringLiteral("&Drukuj..."), [] { KarDrukuj(); },
-        QKeySequence(Qt::CTRL | Qt::Key_P));
-    QMenu *ustaw = addMenu(baza, "mnuBazaUstaw", QStringLiteral("U&staw"));
-    addItem(ustaw, "mnuBazaUstawDruk", QStringLiteral("&Drukarkę..."), [this] { printerSetup(); });
-    addItem(ustaw, "mnuBazaUstawMarg", QStringLiteral("&Marginesy..."),
-        [this] { openModal(QStringLiteral("rapParMargin")); });
-    addItem(ustaw, "mnuBazaUstawStyl", QStringLiteral("&Styl raportu..."),
-        [this] { openModal(QStringLiteral("rapParStyl")); });
-    baza->addSeparator();
-    addItem(baza, "mnuBazaZab", QStringLiteral("&Właściwości"),
-        [this] { openModal(QStringLiteral("dlgBazaWlas")); });
-    addItem(baza, "mnuBazaNazwa", QStringLiteral("Dane &firmy"),
-        [this] { openModal(QStringLiteral("dlgBazaFirma")); });
-    addItem(baza, "mnuBazaUzyt", QStringLiteral("Użytkowni&cy"), [this] { usersDialog(); });
-    addItem(baza, "mnuNarzZmienUzyt", QStringLiteral("Zmień &użytkownika"),
-        [this] { ZmienUzytkownika(); }, QKeySequence(Qt::CTRL | Qt::Key_U));
-    baza->addSeparator();
-    QAction *zakoncz = addItem(baza, "mnuZakoncz", QStringLiteral("&Zakończ"), [this] { close(); });
-    zakoncz->setIcon(QIcon::fromTheme(QStringLiteral("application-exit")));
-
-    // "&Edycja"
-    QMenu *edycja = addMenu(nullptr, "mnuEdycja", QStringLiteral("&Edycja"));
-    addItem(edycja, "mnuEdycjaWytnij", QStringLiteral("Wyt&nij"), [this] { editCut(); },
-        QKeySequence(Qt::CTRL | Qt::Key_X));
-    addItem(edycja, "mnuEdycjaKopiuj", QStringLiteral("&Kopiuj"), [this] { editCopy(); },
-        QKeySequence(Qt::CTRL | Qt::Key_C));
-    addItem(edycja, "mnuEdycjaWklej", QStringLiteral("Wkl&ej"), [this] { editPaste(); },
-        QKeySequence(Qt::CTRL | Qt::Key_V));
-    edycja->addSeparator();
-    addItem(edycja, "mnuKarZnajdz", QStringLiteral("&Znajdź"), [] { KarZnajdz(); },
-        QKeySequence(Qt::CTRL | Qt::Key_Z));
-    addItem(edycja, "mnuKarFiltr", QStringLiteral("&Filtr"), [] { KarFiltr(); },
-        QKeySequence(Qt::CTRL | Qt::Key_F));
-    edycja->addSeparator();
-    addItem(edycja, "mnuEdycjaZaznaczWiersze", QStringLiteral("Z&aznacz wiersze"),
-        [] { KarZaznaczWiersze(true); }, QKeySequence(Qt::CTRL | Qt::Key_A));
-    addItem(edycja, "mnuEdycjaKopiujWiersze", QStringLiteral("Kopiuj &wiersze"),
-        [] { KarKopiujWiersze(true); }, QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(edycja, &QMenu::aboutToShow, this, [this] { updateEditItems(); });
-
-    // "&Kartoteka"
-    QMenu *kartoteka = addMenu(nullptr, "mnuKartoteka", QStringLiteral("&Kartoteka"));
-    addItem(kartoteka, "mnuKarDokum", QStringLiteral("&Dokumenty sprzedaży"),
-        [this] { openList(QStringLiteral("karFADOK")); }, QKeySequence(Qt::CTRL | Qt::Key_D));
-    addItem(kartoteka, "mnuKarPozycje", QStringLiteral("&Pozycje dokumentów"),
-        [this] { openList(QStringLiteral("karFAPOZ")); });
-    kartoteka->addSeparator();
-    QAction *sumuj = addItem(kartoteka, "mnuKarSumuj", QStringLiteral("&Sumuj"),
-        [] { KarSumujPrzelacz(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
-    sumuj->setCheckable(true);
-    addItem(kartoteka, "mnuKarRozlicz", QStringLiteral("&Rozlicz"), [] { KarRozlicz(); },
-        QKeySequence(Qt::CTRL | Qt::Key_R));
-    connect(kartoteka, &QMenu::aboutToShow, this, [this] {
+// What the menus check or add each time they open.
+void MdiMenu::connectMenus()
+{
+    connect(m_menus.value(QStringLiteral("mnuEdycja")), &QMenu::aboutToShow, this,
+        [this] { updateEditItems(); });
+    connect(m_menus.value(QStringLiteral("mnuKartoteka")), &QMenu::aboutToShow, this, [this] {
         if (m_actions.value(QStringLiteral("mnuKarSumuj"))->isEnabled())
             MenuSumujSync();
     });
-
-    // "&Słownik"
-    QMenu *slownik = addMenu(nullptr, "mnuSlownik", QStringLiteral("&Słownik"));
-    addItem(slownik, "mnuSloKontrah", QStringLiteral("&Kontrahenci"),
-        [this] { openList(QStringLiteral("karSWKON")); }, QKeySequence(Qt::CTRL | Qt::Key_K));
-    addItem(slownik, "mnuSloProdukty", QStringLiteral("&Produkty"),
-        [this] { openList(QStringLiteral("karSWPRO")); }, QKeySequence(Qt::CTRL | Qt::Key_T));
-    addItem(slownik, "mnuSloSymKlas", QStringLiteral("&Symbole klasyfikacji"),
-        [this] { openList(QStringLiteral("karSWKLA")); });
-    slownik->addSeparator();
-    const struct {
-        const char *item;
-        const char *caption;
-        const char *window;
-    } dictionaries[] = {
-        { "mnuSloGrupyKon", "&Grupy kontrahentów", "sloSWGKO" },
-        { "mnuSloGrupyPro", "Gr&upy produktów", "sloSWGPR" },
-        { "mnuSloGrupyRab", "Grupy ra&batowe", "sloSWGRB" },
-        { "mnuSloNazKlas", "&Nazwy klasyfikacji", "sloSWKSP" },
-        { "mnuSloJednostki", "&Jednostki miary", "sloSWJED" },
-        { "mnuSloStawkiVAT", "Stawki podatku &VAT", "sloSWVAT" },
-        { "mnuSloWaluty", "&Waluty", "sloSWWAL" },
-        { "mnuSloRachBank", "&Rachunki bankowe", "sloSWRCH" },
-        { "mnuSloFormyPlat", "&Formy płatności", "sloSWFPL" },
-        { "mnuSloTerPlat", "&Terminy płatności", "sloSWDNI" },
-        { "mnuSloStopki", "Stopk&i dokumentów", "sloSWSDS" },
-        { "mnuSloWyrozniki", "W&yróżniki księgowe", "sloSWWKS" },
-        { "mnuSloOkresy", "&Okresy obliczeniowe", "sloDBOKO" },
-    };
-    for (const auto &d : dictionaries) {
-        if (qstrcmp(d.item, "mnuSloJednostki") == 0 || qstrcmp(d.item, "mnuSloRachBank") == 0
-            || qstrcmp(d.item, "mnuSloOkresy") == 0)
-            slownik->addSeparator();
-        const QString window = QString::fromLatin1(d.window);
-        addItem(slownik, d.item, QString::fromUtf8(d.caption), [this, window] { openDictionary(window); });
-    }
-
-    // "&Narzędzia"
-    QMenu *narz = addMenu(nullptr, "mnuParametry", QStringLiteral("&Narzędzia"));
-    addItem(narz, "mnuParPakiet", QStringLiteral("&Parametry programu..."),
-        [this] { openModal(QStringLiteral("dlgParPakiet")); });
-    addItem(narz, "mnuParRejestr", QStringLiteral("Parametry &rejestru..."),
-        [this] { registerParameters(); });
-    narz->addSeparator();
-    addItem(narz, "mnuNarzKreRejestr", QStringLiteral("&Kreator rejestrów sprzedaży..."),
-        [this] { mnuNarzKreRejestr_Click(); });
-    addItem(narz, "mnuNarzKreCeny", QStringLiteral("Kreator zmiany &cen produktów..."),
-        [this] { openModal(QStringLiteral("kreCeny")); });
-    addItem(narz, "mnuNarzKreVAT", QStringLiteral("Kreator zmiany stawek VAT..."),
-        [this] { openModal(QStringLiteral("kreVAT")); });
-    narz->addSeparator();
-    addItem(narz, "mnuNarzZamMies", QStringLiteral("&Zamknięcie miesiąca..."),
-        [this] { openModal(QStringLiteral("dlgZamMies")); });
-    narz->addSeparator();
-    addItem(narz, "mnuNarzWersja", QStringLiteral("&Aktualizuj program..."),
-        [this] { startSuiteTool(QStringLiteral("plenor"), true); });
-    connect(narz, &QMenu::aboutToShow, this, [this] {
+    connect(m_menus.value(QStringLiteral("mnuParametry")), &QMenu::aboutToShow, this, [this] {
         m_actions.value(QStringLiteral("mnuParRejestr"))
             ->setEnabled(SpRejestrBiezacy.Indrsp > 0
                 && SlownikEdycjaDozwolona(UserRights, UserReadOnly(QString(), 0)));
     });
 
-    // "&Raport"
-    QMenu *raport = addMenu(nullptr, "mnuRaport", QStringLiteral("&Raport"));
-    const struct {
-        const char *item;
-        const char *caption;
-        const char *mask;
-        const char *title;
-    } reports[] = {
-        { "mnuRapSprzDok", "&Sprzedaż wg dokumentów", "SPDOK", "Raport - Sprzedaż wg dokumentów" },
-        { "mnuRapSprzKon", "Sprzedaż wg k&ontrahentów", "SPKON", "Raport - Sprzedaż wg kontrahentów" },
-        { "mnuRapSprzPro", "Sprzedaż wg p&roduktów", "SPPRO", "Raport - Sprzedaż wg produktów" },
-        { "mnuRapSprzWyr", "Sprzedaż wg wyróżników", "SPWYR", "Raport - Sprzedaż wg wyróżników" },
-        { "mnuRapSumKon", "S&umaryczny wg kontrahentów", "GRKON", "Raport - Sumaryczny wg kontrahentów" },
-        { "mnuRapSumPro", "Su&maryczny wg produktów", "GRPRO", "Raport - Sumaryczny wg produktów" },
-        { "mnuRapSprzNar", "Sprzedaż narastają&co", "SPNAR", "Raport - Sprzedaż miesięcznie" },
-        { "mnuRapNota", "&Nota księgowa", "SPNOT", "Raport - Nota księgowa" },
-    };
-    for (const auto &r : reports) {
-        if (qstrcmp(r.item, "mnuRapSumKon") == 0 || qstrcmp(r.item, "mnuRapSprzNar") == 0)
-            raport->addSeparator();
-        const QString mask = QString::fromLatin1(r.mask);
-        const QString title = QString::fromUtf8(r.title);
-        addItem(raport, r.item, QString::fromUtf8(r.caption), [this, mask, title] { reportMenu(mask, title); });
-    }
-
-    // "&Okno", followed by the open child windows
-    QMenu *okno = addMenu(nullptr, "mnuOkno", QStringLiteral("&Okno"));
-    addItem(okno, "mnuOknoKaskada", QStringLiteral("&Kaskada"), [this] { m_area->cascadeSubWindows(); });
-    addItem(okno, "mnuOknoPoziomo", QStringLiteral("&Podziel poziomo"),
-        [this] { tileSubWindows(m_area, true); });
-    addItem(okno, "mnuOknoPionowo", QStringLiteral("Podziel pio&nowo"),
-        [this] { tileSubWindows(m_area, false); });
-    addItem(okno, "mnuOknoUporzadkuj", QStringLiteral("&Uporządkuj ikony"), [this] { arrangeIcons(m_area); });
+    // "Okno" lists the open child windows after its own items.
+    QMenu *okno = m_menus.value(QStringLiteral("mnuOkno"));
     const QList<QAction *> fixedOkno = okno->actions();
     connect(okno, &QMenu::aboutToShow, this, [this, okno, fixedOkno] {
         for (QAction *a : okno->actions()) {
@@ -596,72 +687,6 @@ void MdiMenu::buildMenus()
             });
         }
     });
-
-    // "&Pomoc"
-    QMenu *pomoc = addMenu(nullptr, "mnuPomoc", QStringLiteral("&Pomoc"));
-    addItem(pomoc, "mnuPomocSpis", QStringLiteral("&Spis treści"), [this] { helpFile(); },
-        QKeySequence::HelpContents);
-    addItem(pomoc, "mnuPomocIndeks", QStringLiteral("&Indeks"), [this] { helpFile(); });
-    addItem(pomoc, "mnuPomocPodrecznik", QStringLiteral("&Podręcznik użytkownika (pdf)"),
-        [this] { helpManual(); });
-    pomoc->addSeparator();
-    addItem(pomoc, "mnuPomocInternet", QStringLiteral("S&trona internetowa programu"),
-        [this] { webPage(); });
-    addItem(pomoc, "mnuPomocPytanie", QStringLiteral("Mam pytanie... (E-Mail)"),
-        [] { SupportMailSend(); });
-    pomoc->addSeparator();
-    addItem(pomoc, "mnuPomocOprog", QStringLiteral("&O programie"), [this] { AboutShow(this); });
-
-    // The list commands stay off until a list window switches them on.
-    for (const char *name : { "mnuKarZnajdz", "mnuKarFiltr", "mnuEdycjaZaznaczWiersze",
-             "mnuEdycjaKopiujWiersze", "mnuKarSumuj", "mnuKarRozlicz" })
-        m_actions.value(QString::fromLatin1(name))->setEnabled(false);
-}
-
-void MdiMenu::buildPopups()
-{
-    QMenu *rs = new QMenu(QStringLiteral("RSlownik"), this);
-    rs->setObjectName(QStringLiteral("mnuRSlownik"));
-    m_menus.insert(rs->objectName(), rs);
-    auto sep = [&](QMenu *menu, const char *name) {
-        QAction *s = menu->addSeparator();
-        s->setObjectName(QString::fromLatin1(name));
-        m_actions.insert(s->objectName(), s);
-    };
-    auto item = [&](QMenu *menu, const char *name, const QString &caption, std::function<void()> command) {
-        QAction *a = addItem(nullptr, name, caption, std::move(command));
-        removeAction(a);
-        menu->addAction(a);
-        return a;
-    };
-    item(rs, "mnuRSNowy", QStringLiteral("&Nowy"), [] { RSNowy(); });
-    item(rs, "mnuRSPopraw", QStringLiteral("&Popraw"), [] { RSPopraw(); });
-    item(rs, "mnuRSUsun", QStringLiteral("&Usuń"), [] { RSUsun(); });
-    sep(rs, "mnuRSSep1");
-    item(rs, "mnuRSDrukuj", QStringLiteral("&Drukuj..."), [] { KarDrukuj(); });
-    sep(rs, "mnuRSSep2");
-    item(rs, "mnuRSZnajdz", QStringLiteral("&Znajdź..."), [] { KarZnajdz(); });
-    item(rs, "mnuRSFiltr", QStringLiteral("&Filtr..."), [] { KarFiltr(); });
-    sep(rs, "mnuRSSep3");
-    item(rs, "mnuRSSumuj", QStringLiteral("&Sumuj"), [] { KarSumujPrzelacz(); })->setCheckable(true);
-    sep(rs, "mnuRSSep4");
-    item(rs, "mnuRSRozlicz", QStringLiteral("Rozlicz..."), [] { KarRozlicz(); });
-    sep(rs, "mnuRSSep5");
-    item(rs, "mnuRSZaznacz", QStringLiteral("Zaznacz &wiersze"), [] { KarZaznaczWiersze(false); });
-    item(rs, "mnuRSKopiuj", QStringLiteral("&Kopiuj wiersze"), [] { KarKopiujWiersze(false); });
-    sep(rs, "mnuRSSep6");
-    item(rs, "mnuRSZapisz", QStringLiteral("Zapisz ustawienia..."), [] { KarZapiszUstawienia(); });
-
-    QMenu *zr = new QMenu(QStringLiteral("Zrodlo"), this);
-    zr->setObjectName(QStringLiteral("mnuZrodlo"));
-    m_menus.insert(zr->objectName(), zr);
-    item(zr, "mnuZrodloNowy", QStringLiteral("Dodaj..."), [] { ZrodloNowy(); });
-    item(zr, "mnuZrodloUsun", QStringLiteral("Usuń"), [] { ZrodloUsun(); });
-    zr->addSeparator();
-    item(zr, "mnuZrodloWklej", QStringLiteral("Wklej ze schowka"), nullptr)->setEnabled(false);
-    zr->addSeparator();
-    item(zr, "mnuZrodloNazwa", QStringLiteral("Zmień nazwę"), [] { ZrodloNazwa(); });
-    item(zr, "mnuZrodloPlik", QStringLiteral("Zmień łącze"), [] { ZrodloPlik(); });
 }
 
 QAction *MdiMenu::addToolButton(const QString &caption, const QString &toolTip,

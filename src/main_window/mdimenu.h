@@ -8,10 +8,12 @@
 #include "platform/ui/prompts.h"
 
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <span>
 
 class CoolBar;
 class QLabel;
@@ -88,6 +90,38 @@ public:
     // The payment-forms dictionary (also opened from the document editor).
     void mnuSloFormyPlat_Click();
 
+    // One line of the menu table: the menus of the menu bar and the two pop-up menus are built
+    // from it in order, each menu's items and separators following it.
+    struct MenuEntry {
+        enum Kind : quint8 {
+            Menu, // a menu of the menu bar
+            Popup, // a pop-up menu (the lists' shared menu, the attachments' menu)
+            Submenu, // a sub-menu of the menu above, up to its SubmenuEnd
+            SubmenuEnd,
+            Item,
+            Separator, // named when code finds it by name
+        };
+        enum Flag : quint8 {
+            Checkable = 1,
+            StartsOff = 2, // off until a list window switches it on (or for good)
+        };
+        using Command = void (*)(MdiMenu &window, const MenuEntry &entry);
+
+        Kind kind;
+        const char *name = nullptr;
+        const char *caption = nullptr; // UTF-8, with its Alt letter
+        Command command = nullptr;
+        const char *target = nullptr; // the window, report mask or program the command opens
+        int key = 0; // the shortcut as a Qt key combination, 0 for none
+        quint8 flags = 0;
+        const char *title = nullptr; // a report's title
+        const char *icon = nullptr; // the theme icon
+        QKeySequence::StandardKey standardKey = QKeySequence::UnknownKey; // instead of key
+
+        QKeySequence shortcut() const;
+    };
+    static std::span<const MenuEntry> menuTable();
+
     // All menu items by name, the pop-up menus' included (tests).
     QStringList actionNames() const { return m_actions.keys(); }
     QMenu *menuByName(const QString &name) const { return m_menus.value(name); }
@@ -108,13 +142,12 @@ protected:
 
 private:
     void buildMenus();
+    void connectMenus();
     void buildToolbar();
     void buildCoolBar();
     void buildStatusBar();
-    void buildPopups();
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption,
-        std::function<void()> command, const QKeySequence &shortcut = QKeySequence());
-    QMenu *addMenu(QMenu *parent, const char *name, const QString &caption);
+    QAction *addItem(QMenu *menu, const MenuEntry &entry);
+    QMenu *addMenu(QMenu *parent, const MenuEntry &entry);
     QAction *addToolButton(const QString &caption, const QString &toolTip, const char *themeIcon,
         int fallbackIcon, std::function<void()> command);
     void updateEditItems();

@@ -201,6 +201,7 @@ private slots:
         MdiMenu::setPopupInterceptor(nullptr);
     }
     void menusShortcutsAndToolbar();
+    void menuTableBuildsTheMenus();
     void menuEnablingByRights_data();
     void menuEnablingByRights();
     void withoutDatabase();
@@ -288,6 +289,91 @@ void TestMdiMenu::menusShortcutsAndToolbar()
     w.action(QStringLiteral("mnuSloKontrah"))->trigger();
     QVERIFY(vui::windows().find(QStringLiteral("karSWKON")));
     QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+}
+
+// The menus are built from one table: every line of it reaches its menu, in the table's order,
+// with its object name, caption, shortcut and switches, and no menu holds anything the table does
+// not list ("Okno" adds the open windows only while it is shown). One meaning per key and per Alt
+// letter is oneMeaningPerKey's.
+void TestMdiMenu::menuTableBuildsTheMenus()
+{
+    UiHarness h(realWindow(false));
+    MdiMenu w;
+    using E = MdiMenu::MenuEntry;
+    const auto line = [](const QString &name, const QString &caption, const QKeySequence &key,
+                          bool checkable, bool enabled) {
+        return QStringList { name, caption, key.toString(), checkable ? "checkable" : "",
+            enabled ? "" : "off" }
+            .join(u'|');
+    };
+    QStringList barMenus;
+    QStringList popups;
+    QHash<QString, QStringList> expected; // by menu: its lines as the table gives them
+    QString menu;
+    QString outer;
+    for (const E &e : MdiMenu::menuTable()) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString caption = QString::fromUtf8(e.caption);
+        switch (e.kind) {
+        case E::Menu:
+            barMenus << name + u'|' + caption;
+            menu = name;
+            expected[menu];
+            break;
+        case E::Popup:
+            popups << name + u'|' + caption;
+            menu = name;
+            expected[menu];
+            break;
+        case E::Submenu:
+            expected[menu] << line(name, caption, QKeySequence(), false, true);
+            outer = menu;
+            menu = name;
+            expected[menu];
+            break;
+        case E::SubmenuEnd:
+            QVERIFY2(!outer.isEmpty(), "a sub-menu ends that was not begun");
+            menu = outer;
+            outer.clear();
+            break;
+        case E::Item:
+            QVERIFY2(!name.isEmpty() && !caption.isEmpty(), qPrintable(menu));
+            expected[menu] << line(name, caption, e.shortcut(), e.flags & E::Checkable,
+                !(e.flags & E::StartsOff));
+            break;
+        case E::Separator:
+            expected[menu] << QStringLiteral("-") + name;
+            break;
+        }
+    }
+    QVERIFY2(outer.isEmpty(), "a sub-menu is not ended");
+
+    QStringList bar;
+    for (const QAction *a : w.menuBar()->actions())
+        bar << a->objectName() + u'|' + a->text();
+    QCOMPARE(bar, barMenus);
+    for (const QString &p : popups) {
+        const QMenu *popup = w.menuByName(p.section(u'|', 0, 0));
+        QVERIFY2(popup, qPrintable(p));
+        QCOMPARE(popup->objectName() + u'|' + popup->title(), p);
+        QVERIFY(!w.menuBar()->actions().contains(popup->menuAction()));
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const QMenu *m = w.menuByName(it.key());
+        QVERIFY2(m, qPrintable(it.key()));
+        QStringList built;
+        for (const QAction *a : m->actions()) {
+            if (a->isSeparator())
+                built << QStringLiteral("-") + a->objectName();
+            else
+                built << line(a->objectName(), a->text(), a->shortcut(), a->isCheckable(),
+                    a->isEnabled());
+            // Every item is found by its name, as windows and enabling rules find it.
+            if (!a->objectName().isEmpty())
+                QCOMPARE(w.action(a->objectName()), a);
+        }
+        QCOMPARE(built, it.value());
+    }
 }
 
 void TestMdiMenu::menuEnablingByRights_data()
