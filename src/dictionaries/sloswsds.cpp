@@ -31,7 +31,7 @@ Description footers()
     d.windowName = QStringLiteral("sloSWSDS");
     d.caption = QStringLiteral("Stopki dokumentów sprzedaży");
     d.table = QStringLiteral("swsds");
-    d.slownik = QStringLiteral("SWSDS");
+    d.slownik = QStringLiteral("SWSDS"); // the frame's list is lstSWSDS
     d.keyKind = KeyKind::Counter;
     d.keyFields = { QStringLiteral("Indsds") };
     // By name in Polish order; rows of one name in the order they were added.

@@ -68,7 +68,7 @@ struct Description {
     QString windowName; // "sloSWJED"
     QString caption; // "Jednostki miary"
     QString table; // "swjed"
-    QString slownik; // "SWJED": for RstCheck and ComboRefreshBySlownik
+    QString slownik; // "SWJED": for RstCheck and ComboRefreshBySlownik; the list is "lst" + it
     KeyKind keyKind = KeyKind::Typed;
     QStringList keyFields; // "Indjed"; periods "Miesiac", "Rok"
     QString listSql; // value column, then the shown column

@@ -85,13 +85,6 @@ DokSwkla::DokSwkla(QWidget *parent)
     protocolStart(txtLp, cmdZapisz, cmdAnuluj);
 }
 
-void DokSwkla::writeKeyBox(const QString &text)
-{
-    m_writingKey = true;
-    txtLp->setText(text);
-    m_writingKey = false;
-}
-
 void DokSwkla::KarOdczyt(const QString &opcja)
 {
     Trapped(windowTitle() + QStringLiteral(":KarOdczyt"), [&] {
@@ -126,7 +119,7 @@ bool DokSwkla::KarZapisz(const QString &opcja)
     if (!UserWriteCheck())
         return false;
     if (opcja == vui::kTagNowy)
-        writeKeyBox(QStringLiteral("0"));
+        writeKeyBoxWithoutReading(QStringLiteral("0"));
     DeferredNotices notices;
     bool written = false;
     QString newKey;
@@ -156,7 +149,7 @@ bool DokSwkla::KarZapisz(const QString &opcja)
     if (!written)
         return false;
     if (opcja == vui::kTagNowy)
-        writeKeyBox(newKey);
+        writeKeyBoxWithoutReading(newKey);
     setWindowTitle(SwklaCaption(cmbIndksp->Text(), txtSymksp->text()));
     RecordEditorSaved(opcja);
     return true;

@@ -30,13 +30,7 @@ public:
     // of the symbol hold.
     static constexpr int kSymkspLength = 20;
 
-protected:
-    bool keyBoxReadBlocked() const override { return m_writingKey; }
-
 private:
-    void writeKeyBox(const QString &text);
-
-    bool m_writingKey = false;
     QLineEdit *txtLp = nullptr;
     vui::KelCombo *cmbIndksp = nullptr;
     QLineEdit *txtSymksp = nullptr;

@@ -102,7 +102,6 @@ DokSwkon::DokSwkon(QWidget *parent)
     buildWindow();
 
     // Start-up: every step is best effort.
-    m_zamknijPoZapisie = true;
     try {
         QString kinds = QStringLiteral("LIST ;(brak)");
         for (const QString &kind : IdentyfikatorRodzaje())
@@ -128,7 +127,6 @@ DokSwkon::DokSwkon(QWidget *parent)
     lstSWPKO->setDatabase(BaseDatabase);
     refillTerDni();
     protocolStart(txtIndkon, cmdZapisz, cmdAnuluj);
-    m_blokadaOdczytu = false;
 }
 
 void DokSwkon::buildWindow()
@@ -333,13 +331,6 @@ void DokSwkon::beforeSave()
         txtNazwa_LostFocus();
 }
 
-void DokSwkon::afterZapisz()
-{
-    if (m_zamknijPoZapisie)
-        hideEditor();
-    m_zamknijPoZapisie = true;
-}
-
 bool DokSwkon::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -375,13 +366,6 @@ void DokSwkon::refillTerDni()
         // Best effort: the box keeps what it had.
     }
     cmbTerDni->setEditText(QString());
-}
-
-void DokSwkon::writeKeyBox(const QString &text)
-{
-    m_blokadaOdczytu = true;
-    txtIndkon->setText(text);
-    m_blokadaOdczytu = false;
 }
 
 QString DokSwkon::captionFromSymbol(const QString &symbol) const
@@ -503,7 +487,7 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
 
     const QString procedure = windowTitle() + QStringLiteral(":KarZapisz");
     if (opcja == vui::kTagNowy) {
-        writeKeyBox(QStringLiteral("0"));
+        writeKeyBoxWithoutReading(QStringLiteral("0"));
         // The duplicate checks run, and their questions are asked, before the write lock.
         bool go = true;
         const bool checked = Trapped(procedure, [&] {
@@ -588,7 +572,7 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
     if (!written)
         return false;
     if (opcja == vui::kTagNowy)
-        writeKeyBox(newKey);
+        writeKeyBoxWithoutReading(newKey);
 
     // The person on the panel, with the contractor's key now in the key box.
     const bool personSaved = ZapiszPrzed();

@@ -3,7 +3,7 @@
 // contractor's contact persons (swpko), whose panel members are defined in swpko.cpp. It follows
 // the record-editor protocol of recordeditor.h; what is its own: the group and duplicate
 // questions before a new contractor is written, the short name taken from the name, the
-// dictionaries opened by the Insert key, the mail and web buttons, and the close-after-save flag
+// dictionaries opened by the Insert key, the mail and web buttons, and ZamknijPoZapisie, the flag
 // that a save of a contact person clears so that the user sees the updated list.
 //
 // A contact person is never stored without its contractor's key, and what was typed for a person
@@ -62,21 +62,16 @@ public:
     void txtPEmail_Click();
     void txtWww_Click();
 
-    bool zamknijPoZapisie() const { return m_zamknijPoZapisie; }
-
 protected:
     QList<QWidget *> writeButtons() const override;
-    bool keyBoxReadBlocked() const override { return m_blokadaOdczytu; }
     void beforeChangedCheck() override;
     // Finishes the input of the focused name box (its leave action proposes the short name)
     // before every save.
     void beforeSave() override;
-    void afterZapisz() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
-    void writeKeyBox(const QString &text);
     void insertKey(QWidget *control);
     void refillTerDni();
     void setPanelEnabled(bool enabled);
@@ -84,10 +79,6 @@ private:
     void setPersonListQuery();
     QList<QWidget *> personBoxes() const;
     QString captionFromSymbol(const QString &symbol) const;
-
-    // Window state besides the controls.
-    bool m_blokadaOdczytu = false;
-    bool m_zamknijPoZapisie = true;
 
     QTabWidget *tabSWKON = nullptr;
     QLineEdit *txtIndkon = nullptr;

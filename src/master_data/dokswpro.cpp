@@ -340,13 +340,6 @@ void DokSwpro::beforeSave()
     }
 }
 
-void DokSwpro::writeKeyBox(const QString &text)
-{
-    m_blokadaOdczytu = true;
-    setKeyText(text);
-    m_blokadaOdczytu = false;
-}
-
 QString DokSwpro::productCaption(const QString &symbol) const
 {
     return QStringLiteral("Dane produktu: ") + symbol;
@@ -389,7 +382,7 @@ void DokSwpro::KarOdczyt(const QString &opcja)
                 return RstToText(rs, QString::fromLatin1(field)).toString();
             };
             setWindowTitle(productCaption(text("symbol")));
-            writeKeyBox(text("Indpro"));
+            writeKeyBoxWithoutReading(text("Indpro"));
             txtSymbol->setText(text("symbol"));
             cbAktywny->setChecked(text("Aktywny") == QLatin1String("1"));
             cmbGrupa->setValue(rs.value(QStringLiteral("Indgpr")));
@@ -446,7 +439,7 @@ bool DokSwpro::KarZapisz(const QString &opcja)
         return false;
     const bool nowy = opcja == vui::kTagNowy;
     if (nowy)
-        writeKeyBox(QStringLiteral("0"));
+        writeKeyBoxWithoutReading(QStringLiteral("0"));
     if (dictionaryMissing(cmbGrupa, QStringLiteral("Grupa produktów"), QStringLiteral("sloSWGPR"))
         || dictionaryMissing(cmbJedn, QStringLiteral("Jednostka miary"), QStringLiteral("sloSWJED"))
         || dictionaryMissing(cmbStawka, QStringLiteral("Stawka VAT"), QStringLiteral("sloSWVAT")))
@@ -504,7 +497,7 @@ bool DokSwpro::KarZapisz(const QString &opcja)
     if (!written)
         return false;
     if (nowy)
-        writeKeyBox(newKey);
+        writeKeyBoxWithoutReading(newKey);
     step([&] { setWindowTitle(productCaption(txtSymbol->text())); });
     step([&] { RecordEditorSaved(opcja); });
     PointerDefault();

@@ -58,7 +58,6 @@ public:
     const prices::PriceCalc &priceCalc() const { return m_prices; }
 
 protected:
-    bool keyBoxReadBlocked() const override { return m_blokadaOdczytu; }
     // Finishes the input of the focused price box (its leave action) before every save.
     void beforeSave() override;
 
@@ -71,7 +70,6 @@ private:
     // Shows the price logic's values in the boxes; a box changed by a recomputation counts as
     // changed data unless the window is being filled.
     void showPrices(bool markChanged);
-    void writeKeyBox(const QString &text);
     void clearPicture();
     // The caption of a saved product.
     QString productCaption(const QString &symbol) const;
@@ -80,7 +78,6 @@ private:
     prices::PriceCalc m_prices;
     std::array<vui::KelNumber *, prices::kBoxCount> m_priceBoxes {};
     bool m_filling = false; // reading or clearing: the boxes' reactions are held back
-    bool m_blokadaOdczytu = false; // the save writes the key box: nothing is read
 
     QTabWidget *tabSWKON = nullptr;
     QLineEdit *txtIndpro = nullptr;

@@ -136,7 +136,7 @@ void RecordEditorWindow::protocolStart(QLineEdit *keyBox, QPushButton *zapisz, Q
 void RecordEditorWindow::keyBoxChanged()
 {
     // Reading may clear the key box itself (FormClear): that change reads nothing again.
-    if (m_reading || keyBoxReadBlocked())
+    if (m_reading || BlokadaOdczytu)
         return;
     m_reading = true;
     try {
@@ -153,13 +153,18 @@ void RecordEditorWindow::cmdZapisz_Click()
     if (!m_zapisz || !m_zapisz->isEnabled())
         return;
     beforeSave();
-    if (KarZapisz(Tag()))
-        afterZapisz();
+    if (!KarZapisz(Tag()))
+        return;
+    if (ZamknijPoZapisie)
+        hideEditor();
+    ZamknijPoZapisie = true;
 }
 
-void RecordEditorWindow::afterZapisz()
+void RecordEditorWindow::writeKeyBoxWithoutReading(const QString &text)
 {
-    hideEditor();
+    BlokadaOdczytu = true;
+    setKeyText(text);
+    BlokadaOdczytu = false;
 }
 
 void RecordEditorWindow::cmdAnuluj_Click()

@@ -61,7 +61,8 @@ public:
     virtual void presetNew(const QVariant &value);
 
     // The two buttons as the user presses them (also Ctrl+Enter and Esc).
-    // Zapisz: does nothing while the button is disabled; hides after a successful save.
+    // Zapisz: does nothing while the button is disabled; after a successful save hides the
+    // editor while ZamknijPoZapisie holds, and sets ZamknijPoZapisie again.
     void cmdZapisz_Click();
     // Anuluj: the save question when something changed; hides unless Cancel was chosen or the
     // chosen save failed.
@@ -94,16 +95,11 @@ protected:
 
     // Buttons besides Zapisz that a view-only user may not press.
     virtual QList<QWidget *> writeButtons() const { return {}; }
-    // True while the editor writes its own key box during a save (the change does not read).
-    virtual bool keyBoxReadBlocked() const { return false; }
     // Before the changed check of Anuluj and of closing.
     virtual void beforeChangedCheck() { }
     // Before every save the window itself starts (Zapisz, Ctrl+Enter, Yes to the question):
     // finish the input of the focused box.
     virtual void beforeSave() { }
-    // After a successful save through Zapisz (or Ctrl+Enter): hides by default.
-    virtual void afterZapisz();
-
     // Hides the window and writes "0" into the key box; the read this makes leaves the hidden
     // window unchanged, so what the user declined to save is never asked about again.
     void hideEditor();
@@ -112,7 +108,18 @@ protected:
     // caption is the editor's own business.
     void RecordEditorSaved(const QString &opcja);
 
+    // Writes the key box from a save (the record's new key, or "0" before a new record is
+    // written): BlokadaOdczytu holds around the write, so nothing is read.
+    void writeKeyBoxWithoutReading(const QString &text);
+
     QPushButton *zapiszButton() const { return m_zapisz; }
+
+    // True only while a save writes the key box itself: the change reads nothing.
+    bool BlokadaOdczytu = false;
+    // Whether a successful Zapisz hides the editor. True from start-up and again after every
+    // successful Zapisz; an editor clears it during a save to stay open once (the contractor
+    // editor, when the save also added or changed a contact person the user should see listed).
+    bool ZamknijPoZapisie = true;
 
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

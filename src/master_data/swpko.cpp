@@ -156,12 +156,12 @@ bool DokSwkon::ZapiszPrzed()
     if (!written)
         return false;
     if (nowyWpis)
-        m_zamknijPoZapisie = false;
+        ZamknijPoZapisie = false;
 
     // Changed data of a shown person also keeps the editor open after its save.
     for (QWidget *w : personBoxes()) {
         if (ControlDataChanged(w))
-            m_zamknijPoZapisie = false;
+            ZamknijPoZapisie = false;
     }
     const QString text = SwpkoListText(txtPNazwisko->text(), txtPImie->text());
     Trapped(procedure, [&] {

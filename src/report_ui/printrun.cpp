@@ -58,21 +58,6 @@ void RepBatchRuns(
             RepDocumentRuns(run);
 }
 
-report::ExportOptions RepEngineExportOptions(const report::ExportOptions &options)
-{
-    report::ExportOptions o = options;
-    const int f = o.FormatType;
-    const bool html
-        = f == report::fmt::Html32 || f == report::fmt::Html32Extended || f == report::fmt::Dhtml;
-    if (!html) {
-        o.HTMLFileName.clear();
-        o.HTMLHasPageNavigator = false;
-    }
-    if (f != report::fmt::Html32 && f != report::fmt::Html32Extended)
-        o.HTMLEnableSeparatedPages = false;
-    return o;
-}
-
 std::optional<int> RepPageTarget(const QString &text)
 {
     const double v = vtext::val(text);

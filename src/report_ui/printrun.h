@@ -1,7 +1,7 @@
 #pragma once
 // The rules of a print run without its windows: the filler of a print-out's fields (it may stop
-// a run), a document's copy runs and a batch, the export options as the engine takes them, the
-// preview's page box and zoom box, and the folder and mail of the PDF sent from the print dialog.
+// a run), a document's copy runs and a batch, the preview's page box and zoom box, and the
+// folder and mail of the PDF sent from the print dialog.
 
 #include "platform/report/export.h"
 
@@ -34,10 +34,6 @@ int RepDocumentRuns(const std::function<bool(bool &powtorz)> &run);
 // document's runs. A failed run stops neither the document's next run nor the batch.
 void RepBatchRuns(
     int n, const std::function<bool(int)> &select, const std::function<bool(bool &)> &run);
-
-// The options the engine gets from the export record: every field as it stands, except the HTML
-// ones outside the HTML formats (the separated pages only for 24 and 25).
-report::ExportOptions RepEngineExportOptions(const report::ExportOptions &options);
 
 // The page a page-box text asks for: its leading number rounded to the nearest whole number,
 // halves to the even one; nothing when the number is not above 0. A number beyond the int range

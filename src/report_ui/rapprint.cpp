@@ -597,7 +597,7 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             report::printJob(*m_pages, o);
         } else if (opcja == QLatin1String("Export")) {
             setProgress(0);
-            report::ExportOptions o = RepEngineExportOptions(ExportOptions);
+            report::ExportOptions o = UstawOpcjeEksportu(ExportOptions);
             o.DestinationType = 1;
             report::exportReport(*m_pages, o);
         }
@@ -610,6 +610,21 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         ErrorReport(QStringLiteral("RepPrint:") + opcja);
         return false;
     }
+}
+
+report::ExportOptions rapPrint::UstawOpcjeEksportu(const report::ExportOptions &options)
+{
+    report::ExportOptions o = options;
+    const int f = o.FormatType;
+    const bool html
+        = f == report::fmt::Html32 || f == report::fmt::Html32Extended || f == report::fmt::Dhtml;
+    if (!html) {
+        o.HTMLFileName.clear();
+        o.HTMLHasPageNavigator = false;
+    }
+    if (f != report::fmt::Html32 && f != report::fmt::Html32Extended)
+        o.HTMLEnableSeparatedPages = false;
+    return o;
 }
 
 QString rapPrint::pdfFileForRun()

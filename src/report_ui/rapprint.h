@@ -25,6 +25,7 @@ class QToolButton;
 
 namespace report {
 class Report;
+struct ExportOptions;
 }
 namespace vui {
 class KelUpDown;
@@ -56,6 +57,10 @@ public:
 
     // Exports the chosen template to PDF and hands it to the mail road.
     void WyslijPDF();
+    // The options an export run gives the engine, copied from the export record: every field as
+    // it stands, except the HTML ones outside the HTML formats (the separated pages only for 24
+    // and 25).
+    static report::ExportOptions UstawOpcjeEksportu(const report::ExportOptions &options);
     // The printer of the next "Drukuj" run in place of the current one (the preview's print
     // dialog chooses it); empty: the current printer.
     void setRunPrinter(const QString &name) { m_runPrinter = name; }

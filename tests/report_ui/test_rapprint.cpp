@@ -235,10 +235,10 @@ void TestRapPrint::pageAndZoomBoxes()
     o.HTMLFileName = QStringLiteral("a.htm");
     o.HTMLEnableSeparatedPages = o.HTMLHasPageNavigator = true;
     o.FormatType = 32;
-    report::ExportOptions e = RepEngineExportOptions(o);
+    report::ExportOptions e = rapPrint::UstawOpcjeEksportu(o);
     QVERIFY(e.HTMLHasPageNavigator && !e.HTMLEnableSeparatedPages && !e.HTMLFileName.isEmpty());
     o.FormatType = 31;
-    e = RepEngineExportOptions(o);
+    e = rapPrint::UstawOpcjeEksportu(o);
     QVERIFY(!e.HTMLHasPageNavigator && e.HTMLFileName.isEmpty());
 }
 
