@@ -663,18 +663,28 @@ void przeniesPowiazania(dao::Database &db, const CashDocumentArgs &a)
     }
 }
 
+// The cash document is written only inside its sales document's write transaction: without one
+// the caller is told (deferred, as every failure here) and nothing is written.
+bool wTransakcji(
+    dao::Database &db, DeferredNotices &notices, const QString &message, const QString &proc)
+{
+    if (db.inWriteTransaction())
+        return true;
+    notices.error(verrors::ErrorInfo {
+        dao::err::NoTransaction, verrors::kProgramSource, message, proc, QString() });
+    return false;
+}
+
 } // namespace
 
 CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecision &decision,
     DeferredNotices &notices, const KasaRejestr &r)
 {
     dao::Database &db = BaseDatabase;
-    if (!db.inWriteTransaction()) {
-        notices.error(verrors::ErrorInfo { dao::err::NoTransaction, verrors::kProgramSource,
+    if (!wTransakcji(db, notices,
             QStringLiteral("Dokument kasowy zapisuje się tylko w transakcji zapisu dokumentu."),
-            kProc, QString() });
+            kProc))
         return CashWrite::Refused;
-    }
     CashWrite result = CashWrite::Refused;
     TrappedDeferred(kProc, notices, [&] {
         przeniesPowiazania(db, a);
@@ -789,12 +799,10 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString 
     const CashDecision &decision, DeferredNotices &notices, bool programKB)
 {
     dao::Database &db = BaseDatabase;
-    if (!db.inWriteTransaction()) {
-        notices.error(verrors::ErrorInfo { dao::err::NoTransaction, verrors::kProgramSource,
+    if (!wTransakcji(db, notices,
             QStringLiteral("Dokument kasowy usuwa się tylko w transakcji usuwania dokumentu."),
-            kUsunProc, QString() });
+            kUsunProc))
         return CashWrite::Refused;
-    }
     CashWrite result = CashWrite::Refused;
     TrappedDeferred(kUsunProc, notices, [&] {
         const UsunOcena o = usunOcena(db, indrka, indrsp, numer);

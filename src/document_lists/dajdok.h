@@ -10,8 +10,8 @@
 // number or a name holding an apostrophe is listed and handed like any other.
 
 #include "core/access.h"
+#include "document_lists/listwindow.h"
 #include "platform/ui/gridquery.h"
-#include "platform/ui/protocols.h"
 #include "platform/ui/querymodel.h"
 
 #include <QDate>
@@ -19,13 +19,9 @@
 #include <QVariant>
 #include <QWidget>
 
-class CoolBar;
 class QLineEdit;
-class QPushButton;
-class QSplitter;
 
 namespace vui {
-class DataGrid;
 class KelCombo;
 class KelDate;
 } // namespace vui
@@ -56,23 +52,13 @@ vui::QuerySpec DajDokQuery(DajDokRodzaj rodzaj, const DajDokFiltr &f);
 vui::QuerySpec DajDokLinesQuery(
     DajDokRodzaj rodzaj, const QVariant &rejestr, const QString &inddok, const QString &numer);
 
-class DajDok : public QWidget, public vui::PickerWindow, public vui::BaseChangeTarget {
+class DajDok : public DokPicker {
     Q_OBJECT
 
 public:
     explicit DajDok(DajDokRodzaj rodzaj, QWidget *parent = nullptr);
-    ~DajDok() override;
 
-    // ---- the list-window protocol as the pickers have it
     QString RegSection() const override;
-    vui::DataGrid *grid() override { return m_grid; }
-    vui::QueryListModel *DataSource() override { return m_data; }
-    void KarRefresh(bool useFilter, const QString &query = QString(),
-        const QString &queryHaving = QString(), const QString &opisFiltr = QString(),
-        const QString &nazwaFiltr = QString()) override;
-    void KarSaveParam(const QString &opcja) override;
-    void BaseChange() override;
-    void GridRefresh() override;
 
     // ---- the presets (orders and transport orders)
     void UkryjStatus() override;
@@ -80,56 +66,35 @@ public:
     void UkryjDotyczy() override;
     void UstawRodzaj(const QString &rodzaj) override;
 
-    void cmdWybierz_Click();
+    void cmdWybierz_Click() override;
     // Hands the current document back: "dokument" or "pozycje".
-    void Wpisz(const QString &opcja);
-    void cmdZamknij_Click();
-    void headClick(int column, bool ctrl);
-    // Re-reads the line grid for the current document.
-    void PozRefresh();
+    void Wpisz(const QString &opcja) override;
+    void PozRefresh() override;
+    void DokumentyLista() override;
+    // The orders picker's amount captions and statuses by the chosen register.
+    void KolumnyUstaw() override;
 
-    QString KarOrder;
-    QString KarQuery;
-
-    vui::DataGrid *lineGrid() const { return m_lineGrid; }
-    vui::QueryListModel *lineData() const { return m_lineData; }
-    vui::KelCombo *registerCombo() const { return m_rejestr; }
+    vui::KelCombo *registerCombo() const { return m_cmbRejestr; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // A warehouse that is not a number above 0 asks for nothing.
+    bool czyta() const override;
+    vui::QuerySpec zapytanie(const QString &order, const QVariantList &userParams) const override;
+    void load() override;
 
 private:
     void build();
-    void load();
     void place();
-    void kolumny();
-    void kindList();
-    void registerChanged();
-    bool openerPresent() const;
     QVariant currentValue(int column) const;
-    QVariant chosenRegister() const;
-    QString prefix() const;
     QString settingOrder() const { return QStringLiteral("Order ") + windowTitle(); }
 
     DajDokRodzaj m_rodzaj;
     QString m_kind; // UstawRodzaj's kind
-    CoolBar *m_bar = nullptr;
-    vui::KelCombo *m_rejestr = nullptr;
     vui::KelCombo *m_dokum = nullptr;
     vui::KelCombo *m_status = nullptr;
     QLineEdit *m_nazwa = nullptr;
     QLineEdit *m_numer = nullptr;
     vui::KelDate *m_txtData = nullptr;
-    QPushButton *m_cmdWybierz = nullptr;
-    QPushButton *m_cmdWpisz = nullptr;
-    QPushButton *m_cmdZamknij = nullptr;
-    QSplitter *m_cool = nullptr;
-    vui::DataGrid *m_grid = nullptr;
-    vui::QueryListModel *m_data = nullptr;
-    vui::DataGrid *m_lineGrid = nullptr;
-    vui::QueryListModel *m_lineData = nullptr;
-    bool m_loading = false;
 };
 
 // Loads the pickers by name ("dajZMDOK", "dajTRDOK", "dajMGDOK").

@@ -31,30 +31,16 @@
 #include <QPushButton>
 #include <QSplitter>
 
-namespace {
-
-const QString kPozycje = QStringLiteral("pozycje");
-const QString kDokument = QStringLiteral("dokument");
-
-} // namespace
-
 DajFadok::DajFadok(QWidget *parent)
-    : QWidget(parent,
-        Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-            | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint)
+    : DokPicker(QStringLiteral("dajFADOK"), DajFadokCaption, parent)
 {
-    setObjectName(QStringLiteral("dajFADOK"));
-    setWindowTitle(DajFadokCaption);
-    vui::setWindowTag(this, vui::kTagKartoteka);
-    setAttribute(Qt::WA_DeleteOnClose);
+    m_numberColumn = FadokNumberColumn;
+    m_numberOrder = FadokNumberOrder;
+    // A reset sorts by the kind column.
+    m_resetOrder = QStringLiteral("2");
     build();
     qApp->installEventFilter(this);
     load();
-}
-
-DajFadok::~DajFadok()
-{
-    qApp->removeEventFilter(this);
 }
 
 void DajFadok::build()
@@ -89,58 +75,19 @@ void DajFadok::build()
     m_bar->addBand(
         FiltrBand(QStringLiteral("pboxDatawyst"), QStringLiteral("Da&ta wystaw."), m_txtDatawyst),
         1005, 1200);
-    auto *buttons = new QWidget;
-    buttons->setObjectName(QStringLiteral("pboxButtons"));
-    auto *bl = new QHBoxLayout(buttons);
-    bl->setContentsMargins(2, 1, 2, 1);
-    m_cmdWybierz = vui::button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
-    m_cmdWpisz = vui::button(buttons, "cmdWpisz", QStringLiteral("&Wpisz"));
-    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
-    for (QPushButton *b : { m_cmdWybierz, m_cmdWpisz, m_cmdZamknij })
-        bl->addWidget(b);
-    m_bar->addBand(buttons, 3045, 3045);
 
     connect(m_cmbRejestr, &vui::KelCombo::valueChanged, this, [this] {
         if (!m_loading)
             registerChanged();
     });
-    connect(m_cmbDokum, &vui::KelCombo::valueChanged, this, [this] {
-        if (m_loading)
-            return;
-        DokumentyLista();
-        KarRefresh(false);
-    });
+    connect(m_cmbDokum, &vui::KelCombo::valueChanged, this, [this] { filtrZmiana(); });
     // Only a whole date counts as an entry: a date typed partly adds no condition.
-    connect(m_txtDatawyst, &vui::KelDate::valueChanged, this, [this] {
-        if (m_loading)
-            return;
-        DokumentyLista();
-        KarRefresh(false);
-    });
-    connect(m_cmdWybierz, &QPushButton::clicked, this, [this] { cmdWybierz_Click(); });
-    connect(m_cmdWpisz, &QPushButton::clicked, this, [this] { Wpisz(kDokument); });
-    connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { cmdZamknij_Click(); });
-
-    m_grid = ListaGrid(
-        this, QStringLiteral("gridFADOK"), QStringLiteral("dataFADOK"), DajFadokColumns(), m_data);
-    m_lineGrid = ListaGrid(this, QStringLiteral("gridFAPOZ"), QStringLiteral("dataFAPOZ"),
-        DajFadokPozColumns(), m_lineData);
-
-    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
-    connect(m_grid, &vui::DataGrid::rowColChange, this, [this] { PozRefresh(); });
-    connect(m_grid, &vui::DataGrid::dblClick, this, [this] { Wpisz(kDokument); });
-    connect(m_lineGrid, &vui::DataGrid::dblClick, this, [this] { Wpisz(kPozycje); });
-    connect(m_grid, &vui::DataGrid::mouseUp, this,
-        [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) {
-            MenuRSlownikPokaz(QStringLiteral("dajdok"), int(b),
-                int(vui::pixelsToTwips(m_grid, pos.x())), int(vui::pixelsToTwips(m_grid, pos.y())),
-                this, m_grid, m_data, false, false);
-        });
+    connect(m_txtDatawyst, &vui::KelDate::valueChanged, this, [this] { filtrZmiana(); });
 
     // The documents take 0.6 of the height.
-    m_cool = GridyDokumentu(this, m_grid, m_lineGrid, 6, 4);
-
-    ListLayout(this, m_bar, m_cool);
+    zbuduj(3045,
+        { QStringLiteral("gridFADOK"), QStringLiteral("dataFADOK"), DajFadokColumns(),
+            QStringLiteral("gridFAPOZ"), QStringLiteral("dataFAPOZ"), DajFadokPozColumns() });
 }
 
 void DajFadok::place()
@@ -167,7 +114,7 @@ void DajFadok::load()
     }
     BarsSetWidth(m_bar, DajFadokCaption, 2);
     ColumnsSetWidth(m_grid, DajFadokCaption);
-    SortOrder = FadokStoredOrder(
+    KarOrder = FadokStoredOrder(
         RegParProgRead(QStringLiteral("Order ") + DajFadokCaption, QStringLiteral("1")));
     m_data->setDatabase(BaseDatabase);
     m_lineData->setDatabase(BaseDatabase);
@@ -195,13 +142,6 @@ qint32 DajFadok::rejestr() const
     return v.isValid() && !v.isNull() ? v.toInt() : 0;
 }
 
-void DajFadok::registerChanged()
-{
-    KolumnyUstaw();
-    DokumentyLista();
-    KarRefresh(false);
-}
-
 void DajFadok::KolumnyUstaw()
 {
     const qint32 r = rejestr();
@@ -226,20 +166,9 @@ void DajFadok::KolumnyUstaw()
 
 void DajFadok::DokumentyLista()
 {
-    const QVariant keep = m_cmbDokum->Value();
-    const bool blocked = m_cmbDokum->blockClick();
-    m_cmbDokum->setBlockClick(true);
-    try {
-        m_cmbDokum->setSql(
-            QStringLiteral("SELECT DISTINCT inddok, inddok FROM fadok WHERE indrsp = ?"),
-            { rejestr() });
-        m_cmbDokum->Refresh();
-        // The chosen kind stays while the register still has it.
-        if (keep.isValid() && !keep.isNull() && m_cmbDokum->Exists(keep))
-            m_cmbDokum->setValue(keep);
-    } catch (const std::exception &) {
-    }
-    m_cmbDokum->setBlockClick(blocked);
+    RodzajeWczytaj(*m_cmbDokum,
+        QStringLiteral("SELECT DISTINCT inddok, inddok FROM fadok WHERE indrsp = ?"),
+        { rejestr() });
 }
 
 QString DajFadok::RegSection() const
@@ -247,41 +176,16 @@ QString DajFadok::RegSection() const
     return FadokCaption;
 }
 
-void DajFadok::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
-    const QString &opisFiltr, const QString &nazwaFiltr)
+vui::QuerySpec DajFadok::zapytanie(const QString &order, const QVariantList &userParams) const
 {
-    Q_UNUSED(queryHaving);
-    Q_UNUSED(opisFiltr);
-    Q_UNUSED(nazwaFiltr);
     DajFadokFiltr f;
     f.indrsp = rejestr();
-    if (f.indrsp <= 0)
-        return;
-    if (!query.isEmpty())
-        UserFiltrWhere = query;
-    if (!useFilter)
-        UserFiltrWhere.clear();
     f.numer = m_txtNumer->text();
     f.nazwa = m_txtNazwa->text();
     f.dokument = m_cmbDokum->Value();
     if (m_txtDatawyst->isValid())
         f.datawyst = m_txtDatawyst->date();
-    {
-        vui::BusyCursor busy;
-        Trapped(DajFadokCaption + QStringLiteral(":KarRefresh"), [&] {
-            const QVariantList userParams = UserFiltrWhere.isEmpty()
-                ? QVariantList()
-                : UserFilterParams(this, UserFiltrWhere);
-            const vui::QuerySpec q = ZapytanieZPorzadkiem(SortOrder, [&](const QString &order) {
-                return DajFadokQuery(f, UserFiltrWhere, userParams, order);
-            });
-            m_data->setQuery(q);
-            if (m_data->rowCount() > 0 && m_grid->row() < 0)
-                m_grid->setRow(0);
-        });
-    }
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    PozRefresh();
+    return DajFadokQuery(f, KarQuery, userParams, order);
 }
 
 void DajFadok::PozRefresh()
@@ -298,25 +202,6 @@ void DajFadok::PozRefresh()
     });
 }
 
-void DajFadok::KarSaveParam(const QString &opcja)
-{
-    // A reset sorts by the kind column.
-    KarSaveLayout(
-        opcja, SortOrder, QStringLiteral("2"), DajFadokCaption, m_bar, m_grid,
-        [this] { KarRefresh(true); }, this);
-}
-
-void DajFadok::BaseChange()
-{
-    load();
-}
-
-void DajFadok::GridRefresh()
-{
-    KarGridFont(m_grid, RegSettings().OpcjaCzcionkaKartoteki);
-    KarGridFont(m_lineGrid, RegSettings().OpcjaCzcionkaKartoteki);
-}
-
 void DajFadok::cmdWybierz_Click()
 {
     // A filter date that does not exist is refused, never dropped from the condition.
@@ -325,67 +210,15 @@ void DajFadok::cmdWybierz_Click()
     KarRefresh(false);
 }
 
-void DajFadok::headClick(int column, bool ctrl)
-{
-    if (KarHeadOrder(SortOrder, m_grid, column, ctrl, FadokNumberColumn, FadokNumberOrder))
-        KarRefresh(true);
-}
-
 void DajFadok::Wpisz(const QString &opcja)
 {
     if (m_data->rowCount() == 0 || m_grid->row() < 0)
         return;
-    const QVariantList keys { rejestr(), BiezacaWartosc(m_grid, m_data, 2).toString() };
-    QPointer<DajFadok> self(this);
-    bool taken = false;
-    {
-        vui::BusyCursor busy;
-        try {
-            dao::Recordset rstDok = BaseDatabase.openRecordset(
-                QStringLiteral("SELECT * FROM fadok WHERE Indrsp = ? AND Numer = ?"), keys);
-            if (!rstDok.eof()) {
-                dao::Recordset rstPoz = BaseDatabase.openRecordset(
-                    QStringLiteral("SELECT * FROM fapoz WHERE Indrsp = ? AND Numer = ? "
-                                   "ORDER BY WskKor DESC, Pozycja"),
-                    keys);
-                if (auto *opener = dynamic_cast<vui::PickerOpener *>(oknoParent())) {
-                    try {
-                        taken = opener->WpiszFADOK(rstDok, rstPoz, opcja);
-                    } catch (const std::exception &) {
-                        // The editor reports its own failures; a failure is not a taking.
-                    }
-                }
-                rstPoz.close();
-            }
-            rstDok.close();
-        } catch (const std::exception &) {
-        }
-    }
-    if (!self)
-        return;
-    if (taken) {
-        hide();
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    PickerUnloadFind();
-}
-
-void DajFadok::cmdZamknij_Click()
-{
-    vui::unloadWindow(this);
-}
-
-void DajFadok::closeEvent(QCloseEvent *event)
-{
-    PickerClose(this, oknoParent(), event);
-    QWidget::closeEvent(event);
-}
-
-bool DajFadok::eventFilter(QObject *watched, QEvent *event)
-{
-    if (PickerKeyPreview(this, watched, event,
-            { [this] { Wpisz(kDokument); }, [this] { cmdWybierz_Click(); },
-                [this] { cmdZamknij_Click(); }, m_grid, m_cmbRejestr }))
-        return true;
-    return QWidget::eventFilter(watched, event);
+    przekaz(QStringLiteral("SELECT * FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+        QStringLiteral("SELECT * FROM fapoz WHERE Indrsp = ? AND Numer = ? "
+                       "ORDER BY WskKor DESC, Pozycja"),
+        { rejestr(), BiezacaWartosc(m_grid, m_data, 2).toString() },
+        [&](vui::PickerOpener *opener, dao::Recordset &rstDok, dao::Recordset &rstPoz) {
+            return opener->WpiszFADOK(rstDok, rstPoz, opcja);
+        });
 }

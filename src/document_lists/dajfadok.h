@@ -6,85 +6,50 @@
 // sprzedaży"), header sorting and the lines of the selected document; no sums, no period and no
 // rights of its own. The queries live in fadokquery.h.
 
-#include "platform/ui/protocols.h"
+#include "document_lists/listwindow.h"
 
-#include <QWidget>
-
-class CoolBar;
 class QLineEdit;
-class QPushButton;
-class QSplitter;
 
 namespace vui {
-class DataGrid;
-class KelCombo;
 class KelDate;
-class QueryListModel;
 } // namespace vui
 
-class DajFadok : public QWidget, public vui::PickerWindow, public vui::BaseChangeTarget {
+class DajFadok : public DokPicker {
     Q_OBJECT
 
 public:
     explicit DajFadok(QWidget *parent = nullptr);
-    ~DajFadok() override;
 
-    // ---- the list-window protocol as the pickers have it
     QString RegSection() const override;
-    vui::DataGrid *grid() override { return m_grid; }
-    vui::QueryListModel *DataSource() override { return m_data; }
-    // Stops while no register above 0 is chosen. queryHaving, opisFiltr and nazwaFiltr are not
-    // used.
-    void KarRefresh(bool useFilter, const QString &query = QString(),
-        const QString &queryHaving = QString(), const QString &opisFiltr = QString(),
-        const QString &nazwaFiltr = QString()) override;
-    void KarSaveParam(const QString &opcja) override;
-    void BaseChange() override;
-    void GridRefresh() override;
 
-    void cmdWybierz_Click();
+    void cmdWybierz_Click() override;
     // Hands the current document to the opener: "dokument" or "pozycje". The picker hides only
     // when the opener took it.
-    void Wpisz(const QString &opcja);
-    void cmdZamknij_Click();
-    void headClick(int column, bool ctrl);
-    void PozRefresh();
+    void Wpisz(const QString &opcja) override;
+    void PozRefresh() override;
     // The kinds present in the chosen register's documents.
-    void DokumentyLista();
-    void KolumnyUstaw();
+    void DokumentyLista() override;
+    void KolumnyUstaw() override;
 
-    QString SortOrder;
-    QString UserFiltrWhere;
+    // The order under the name the sales document windows have always given it.
+    QString &SortOrder = KarOrder;
 
     vui::KelCombo *cmbRejestr() const { return m_cmbRejestr; }
     vui::KelCombo *cmbDokum() const { return m_cmbDokum; }
-    vui::DataGrid *lineGrid() const { return m_lineGrid; }
-    vui::QueryListModel *lineData() const { return m_lineData; }
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Nothing is asked while no register above 0 is chosen.
+    bool czyta() const override { return rejestr() > 0; }
+    vui::QuerySpec zapytanie(const QString &order, const QVariantList &userParams) const override;
+    void load() override;
 
 private:
     void build();
-    void load();
     void place();
-    void registerChanged();
     qint32 rejestr() const;
 
-    CoolBar *m_bar = nullptr;
-    vui::KelCombo *m_cmbRejestr = nullptr;
     vui::KelCombo *m_cmbDokum = nullptr;
     QLineEdit *m_txtNazwa = nullptr;
     QLineEdit *m_txtNumer = nullptr;
     vui::KelDate *m_txtDatawyst = nullptr;
-    QPushButton *m_cmdWybierz = nullptr;
-    QPushButton *m_cmdWpisz = nullptr;
-    QPushButton *m_cmdZamknij = nullptr;
-    QSplitter *m_cool = nullptr;
-    vui::DataGrid *m_grid = nullptr;
-    vui::QueryListModel *m_data = nullptr;
-    vui::DataGrid *m_lineGrid = nullptr;
-    vui::QueryListModel *m_lineData = nullptr;
-    bool m_loading = false;
 };

@@ -16,11 +16,6 @@ const QString kNumberValue = dao::numberValueSql(QStringLiteral("fadok.numer"));
 const QString kJoins
     = QStringLiteral("fadok.Indkon = swkon.Indkon AND fadok.Indfpl = swfpl.Indfpl");
 
-bool hasValue(const QVariant &v)
-{
-    return v.isValid() && !v.isNull() && !v.toString().isEmpty();
-}
-
 vui::GridColumn col(const char *caption, const QString &format = QString())
 {
     return { QString::fromUtf8(caption), format };
@@ -171,28 +166,16 @@ FadokWarunki FadokSzybkiFiltr(const FadokFiltr &f)
 {
     FadokWarunki w;
     // No register is register 0: no document has it, so the list is empty.
-    QStringList conditions { QStringLiteral("fadok.indrsp = ?") };
+    w.conditions << QStringLiteral("fadok.indrsp = ?");
     w.params << f.indrsp;
     const KarSzybki s = texts(f.numer, f.nazwa, true);
-    conditions += s.conditions;
+    w.conditions += s.conditions;
     w.params += s.params;
     w.opis = s.opis;
-    const auto equal = [&](const FadokWybor &v, const char *field, const char *opis) {
-        if (!hasValue(v.value))
-            return;
-        conditions << QString::fromLatin1(field) + QStringLiteral(" = ?");
-        w.params << v.value;
-        w.opis += QString::fromUtf8(opis) + v.text + QStringLiteral("; ");
-    };
-    equal(f.dokument, "fadok.inddok", "Dokument = ");
-    equal(f.forma, "fadok.indfpl", "Forma płatności = ");
-    if (f.miesiac > 0 && f.rok > 0) {
-        conditions << QStringLiteral("fadok.miesiac = ?") << QStringLiteral("fadok.rok = ?");
-        w.params << f.miesiac << f.rok;
-        w.opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    }
-    w.where = conditions.join(QStringLiteral(" AND "));
-    return w;
+    w.rowne(f.dokument, "fadok.inddok", "Dokument = ");
+    w.rowne(f.forma, "fadok.indfpl", "Forma płatności = ");
+    w.okres(f.miesiac, f.rok);
+    return w.zamknij();
 }
 
 vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
@@ -204,10 +187,7 @@ vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
     q.from = QStringLiteral("fadok, swkon, swfpl");
     q.where = kJoins + QStringLiteral(" AND ") + quick.where;
     q.params = quick.params;
-    if (!userWhere.isEmpty()) {
-        q.where += userWhere;
-        q.params += userParams;
-    }
+    UserWarunek(q, userWhere, userParams);
     q.keys = { QStringLiteral("fadok.rowid") };
     q.order = byNumberIndex(
         SortOrderTerms(FadokStoredOrder(order), FadokNumberOrder, int(q.columns.size())));
@@ -301,7 +281,7 @@ vui::QuerySpec DajFadokQuery(const DajFadokFiltr &f, const QString &userWhere,
     const KarSzybki s = texts(f.numer, f.nazwa, false);
     conditions += s.conditions;
     q.params += s.params;
-    if (hasValue(f.dokument)) {
+    if (MaWartosc(f.dokument)) {
         conditions << QStringLiteral("fadok.inddok = ?");
         q.params << f.dokument.toString();
     }
@@ -310,10 +290,7 @@ vui::QuerySpec DajFadokQuery(const DajFadokFiltr &f, const QString &userWhere,
         q.params << f.datawyst;
     }
     q.where = conditions.join(QStringLiteral(" AND "));
-    if (!userWhere.isEmpty()) {
-        q.where += userWhere;
-        q.params += userParams;
-    }
+    UserWarunek(q, userWhere, userParams);
     q.keys = { QStringLiteral("fadok.rowid") };
     q.order = byNumberIndex(
         SortOrderTerms(FadokStoredOrder(order), FadokNumberOrder, int(q.columns.size())));

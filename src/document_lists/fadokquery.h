@@ -9,6 +9,7 @@
 // themselves), a selector's value with "= ?". A document whose buyer or payment form is missing
 // from swkon or swfpl is not listed (the lists join them).
 
+#include "document_lists/listquery.h"
 #include "platform/db/database.h"
 #include "platform/db/sortkey.h"
 #include "platform/ui/gridquery.h"
@@ -48,11 +49,7 @@ const QList<vui::GridColumn> &DajFadokPozColumns();
 // Whether the open file keeps the buyer's sort key (FadokFiltr::kluczNazwy).
 bool FadokMaKluczNazwy(const dao::Database &db);
 
-// A selector's state: its value (Null or empty: no condition) and the text it shows.
-struct FadokWybor {
-    QVariant value;
-    QString text;
-};
+using FadokWybor = ListaWybor;
 
 // The list's quick filter as the bar holds it, with the working state it depends on.
 struct FadokFiltr {
@@ -71,11 +68,7 @@ struct FadokFiltr {
 
 // The conditions in their fixed order, " AND "-joined, with their values and the quick-filter
 // description ("Dokument = FVAT; Okres obliczeniowy = 11.2024; ").
-struct FadokWarunki {
-    QString where;
-    QVariantList params;
-    QString opis;
-};
+using FadokWarunki = ListaWarunki;
 FadokWarunki FadokSzybkiFiltr(const FadokFiltr &filtr);
 
 // The list's query: the joins, the quick filter, then the user filter's condition (beginning

@@ -10,11 +10,6 @@ const QString kMoney = QStringLiteral("#,##0.00");
 // Unit prices show the third and fourth decimals they have ("8,7413"; "12,30" stays so).
 const QString &kPrice = salesdoc::kPricePattern;
 
-bool hasValue(const FapozWybor &w)
-{
-    return w.value.isValid() && !w.value.isNull() && !w.value.toString().isEmpty();
-}
-
 } // namespace
 
 const QStringList &FapozSelect()
@@ -62,41 +57,29 @@ bool FapozJedenMiesiac(const FapozFiltr &filtr)
 
 FapozWarunki FapozSzybkiFiltr(const FapozFiltr &f)
 {
-    QStringList conditions;
     FapozWarunki w;
     // No register is register 0: no document has it, so the list is empty. The register is bound
     // on the document (the same as the line's by the join), whose index leads the walk.
-    conditions << QStringLiteral("fadok.indrsp = ?");
+    w.conditions << QStringLiteral("fadok.indrsp = ?");
     w.params << f.indrsp;
     const auto like = [&](const QString &text, const char *field, const char *opis) {
         if (text.isEmpty())
             return;
-        conditions << QString::fromLatin1(field) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        w.conditions << QString::fromLatin1(field) + QStringLiteral(" LIKE ? ESCAPE '\\'");
         w.params << dao::likePattern(text + QLatin1Char('*'));
         w.opis += QString::fromUtf8(opis) + text + QStringLiteral("; ");
-    };
-    const auto equal = [&](const FapozWybor &v, const char *field, const char *opis) {
-        if (!hasValue(v))
-            return;
-        conditions << QString::fromLatin1(field) + QStringLiteral(" = ?");
-        w.params << v.value;
-        w.opis += QString::fromUtf8(opis) + v.text + QStringLiteral("; ");
     };
     like(f.numer, "fapoz.numer", "Numer = ");
     like(f.nazwa, "fapoz.nazwa", "Nazwa produktu = ");
     // The box holds the buyer's short code; its description keeps the list's own words.
     like(f.nazkon, "swkon.symbol", "Nazwa kontrahenta = ");
-    equal(f.dokument, "fapoz.inddok", "Dokument = ");
-    equal(f.jednostka, "fapoz.indjed", "J.m. = ");
-    equal(f.vat, "fapoz.indvat", "Stawka VAT = ");
-    equal(f.wyroznik, "fapoz.indwks", "Wyróżnik = ");
-    if (FapozJedenMiesiac(f)) {
-        conditions << QStringLiteral("fadok.miesiac = ?") << QStringLiteral("fadok.rok = ?");
-        w.params << f.miesiac << f.rok;
-        w.opis += QStringLiteral("Okres obliczeniowy = %1.%2; ").arg(f.miesiac).arg(f.rok);
-    }
-    w.where = conditions.join(QStringLiteral(" AND "));
-    return w;
+    w.rowne(f.dokument, "fapoz.inddok", "Dokument = ");
+    w.rowne(f.jednostka, "fapoz.indjed", "J.m. = ");
+    w.rowne(f.vat, "fapoz.indvat", "Stawka VAT = ");
+    w.rowne(f.wyroznik, "fapoz.indwks", "Wyróżnik = ");
+    // The same period test as FapozJedenMiesiac.
+    w.okres(f.miesiac, f.rok);
+    return w.zamknij();
 }
 
 vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
@@ -108,10 +91,7 @@ vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
     q.from = FapozFrom;
     q.where = FapozJoins + QStringLiteral(" AND ") + quick.where;
     q.params = quick.params;
-    if (!userWhere.isEmpty()) {
-        q.where += userWhere;
-        q.params += userParams;
-    }
+    UserWarunek(q, userWhere, userParams);
     q.keys = { QStringLiteral("fadok.rowid"), QStringLiteral("fapoz.rowid") };
     q.order = SortOrderTerms(order, FapozNumberOrder, int(q.columns.size()));
     return q;

@@ -8,6 +8,7 @@
 // with the user's * and ? as wildcards (an apostrophe, a percent sign or an underscore match
 // themselves), a selector's value with "= ?".
 
+#include "document_lists/listquery.h"
 #include "platform/ui/gridquery.h"
 #include "platform/ui/querymodel.h"
 
@@ -30,11 +31,7 @@ const QList<vui::GridColumn> &FapozColumns();
 inline const QString FapozJoins = QStringLiteral(
     "fapoz.indrsp = fadok.indrsp AND fapoz.numer = fadok.numer AND fadok.indkon = swkon.indkon");
 
-// A selector's state: its value (Null or empty: no condition) and the text it shows.
-struct FapozWybor {
-    QVariant value;
-    QString text;
-};
+using FapozWybor = ListaWybor;
 
 // The quick filter as the bar holds it, with the working state it depends on.
 struct FapozFiltr {
@@ -62,11 +59,7 @@ inline const QString FapozFrom = QStringLiteral("fadok CROSS JOIN fapoz CROSS JO
 
 // The conditions in their fixed order, " AND "-joined after the joins, with their values and
 // the quick-filter description ("Numer = 1; Okres obliczeniowy = 5.2024; ").
-struct FapozWarunki {
-    QString where;
-    QVariantList params;
-    QString opis;
-};
+using FapozWarunki = ListaWarunki;
 FapozWarunki FapozSzybkiFiltr(const FapozFiltr &filtr);
 
 // The list's query: the quick filter, then the user filter's condition (beginning " AND ", with

@@ -37,7 +37,6 @@
 
 namespace {
 
-
 // Designed widths in twips, column by column.
 const QList<int> kWidths { 700, 800, 1300, 1000, 1000, 900, 1400, 1300, 3000, 3000, 1200, 1100,
     1200, 600, 1200, 1100, 1200, 600, 900, 1200, 1200, 900, 1500, 900, 1500, 1000, 1000, 2000, 2000,
@@ -55,20 +54,17 @@ QDate dateOf(const QVariant &v)
 } // namespace
 
 KarFadok::KarFadok(QWidget *parent)
-    : QWidget(parent)
+    : DokLista({ QStringLiteral("karFADOK"), FadokCaption, QStringLiteral("coolFADOK"),
+                   QStringLiteral("kardok"), FadokNumberColumn, FadokNumberOrder,
+                   FadokNumberOrder.trimmed() },
+        parent)
 {
-    setObjectName(QStringLiteral("karFADOK"));
-    setWindowTitle(FadokCaption);
-    vui::setWindowTag(this, vui::kTagKartoteka);
     build();
     open(true);
 }
 
 void KarFadok::build()
 {
-    m_bar = new CoolBar(this);
-    m_bar->setObjectName(QStringLiteral("coolFADOK"));
-
     m_cmbDokum = new vui::KelCombo;
     m_cmbDokum->setObjectName(QStringLiteral("cmbDokum"));
     m_cmbDokum->setSlownik(QStringLiteral("SWRSP"));
@@ -93,19 +89,14 @@ void KarFadok::build()
         FiltrBand(QStringLiteral("pboxForma"), QStringLiteral("Forma płatności"), m_cmbForma), 1200,
         1800);
 
-    auto *buttons = new QWidget;
-    buttons->setObjectName(QStringLiteral("pboxButtons"));
-    auto *bl = new QHBoxLayout(buttons);
-    bl->setContentsMargins(2, 1, 2, 1);
-    m_cmdWybierz = vui::button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
+    m_cmdWybierz = vui::button(nullptr, "cmdWybierz", QStringLiteral("Wybierz"));
     m_cmdWybierz->setDefault(true);
-    m_cmdNowy = vui::button(buttons, "cmdNowy", QStringLiteral("No&wy"));
-    m_cmdPopraw = vui::button(buttons, "cmdPopraw", QStringLiteral("Popr&aw"));
-    m_cmdUsun = vui::button(buttons, "cmdUsun", QStringLiteral("&Usuń"));
-    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Zamkn&ij"));
-    for (QPushButton *b : { m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij })
-        bl->addWidget(b);
-    m_bar->addBand(buttons, 5205, 5205);
+    m_cmdNowy = vui::button(nullptr, "cmdNowy", QStringLiteral("No&wy"));
+    m_cmdPopraw = vui::button(nullptr, "cmdPopraw", QStringLiteral("Popr&aw"));
+    m_cmdUsun = vui::button(nullptr, "cmdUsun", QStringLiteral("&Usuń"));
+    m_cmdZamknij = vui::button(nullptr, "cmdZamknij", QStringLiteral("Zamkn&ij"));
+    m_bar->addBand(ListButtonBox({ m_cmdWybierz, m_cmdNowy, m_cmdPopraw, m_cmdUsun, m_cmdZamknij }),
+        5205, 5205);
 
     for (vui::KelCombo *c : { m_cmbDokum, m_cmbForma })
         connect(c, &vui::KelCombo::valueChanged, this, [this] {
@@ -124,7 +115,6 @@ void KarFadok::build()
     connect(m_cmdPopraw, &QPushButton::clicked, this, [this] { cmdPopraw_Click(); });
     connect(m_cmdUsun, &QPushButton::clicked, this, [this] { cmdUsun_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
-    ListEscapeCloses(this);
 
     m_grid = ListaGrid(
         this, QStringLiteral("gridFADOK"), QStringLiteral("dataFADOK"), FadokColumns(), m_data);
@@ -136,11 +126,6 @@ void KarFadok::build()
     // The vertical bar of the two grids: the documents take 0.7 of the height.
     m_cool = GridyDokumentu(this, m_grid, m_lineGrid, 7, 3);
 
-    m_strip = new SumsStrip(this);
-    m_strip->setObjectName(QStringLiteral("pboxSuma"));
-    m_strip->attach(m_grid);
-
-    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
     connect(m_grid, &vui::DataGrid::rowColChange, this, [this] { PozRefresh(); });
     connect(m_data, &vui::QueryListModel::refreshed, this, [this] { PozRefresh(); });
     connect(m_grid, &vui::DataGrid::dblClick, this,
@@ -149,18 +134,8 @@ void KarFadok::build()
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::ControlModifier)
             cmdPopraw_Click();
     });
-    connect(m_grid, &vui::DataGrid::mouseUp, this,
-        [this](
-            Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseUp(b, pos); });
 
-    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Right), m_grid);
-    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Left), m_cmbDokum);
-
-    ListLayout(this, m_bar, m_cool, m_strip);
-
-    ListFollowActivation(
-        this, &m_active, [this] { activated(); }, [this] { deactivated(); });
-    resize(1000, 600);
+    zbuduj(m_cool, m_cmbDokum);
 }
 
 void KarFadok::prawa(bool atLoad)
@@ -188,13 +163,10 @@ void KarFadok::open(bool atLoad)
     vui::BusyCursor busy;
     m_opening = true;
     prawa(atLoad);
-    if (isVisible())
-        BarsSetWidth(m_bar, FadokCaption, 1);
-    else
-        m_bandsPending = true;
+    pasmaUstaw();
     if (atLoad) {
         ColumnsSetWidth(m_grid, FadokCaption);
-        SortOrder = FadokStoredOrder(
+        KarOrder = FadokStoredOrder(
             RegParProgRead(QStringLiteral("Order ") + FadokCaption, FadokNumberOrder));
     }
     m_data->setDatabase(BaseDatabase);
@@ -226,35 +198,14 @@ FadokFiltr KarFadok::filtr() const
     return f;
 }
 
-bool KarFadok::sumsShown() const
+DokListaZapytanie KarFadok::zapytanie() const
 {
-    return !m_strip->isHidden();
-}
-
-void KarFadok::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
-    const QString &opisFiltr, const QString &nazwaFiltr)
-{
-    Q_UNUSED(queryHaving);
-    vui::BusyCursor busy;
     const FadokFiltr f = filtr();
-    SzybkiFiltrOpis = FadokSzybkiFiltr(f).opis;
-    UserFiltrStan { UserFiltrWhere, UserFiltrOpis, UserFiltrNazwa }.przyjmij(
-        useFilter, query, opisFiltr, nazwaFiltr);
-    Trapped(FadokCaption + QStringLiteral(":KarRefresh"), [&] {
-        // The stored filter's values came with its text: bound at every refresh, never SQL.
-        const QVariantList userParams
-            = UserFiltrWhere.isEmpty() ? QVariantList() : UserFilterParams(this, UserFiltrWhere);
-        const vui::QuerySpec q = ZapytanieZPorzadkiem(SortOrder,
-            [&](const QString &order) { return FadokQuery(f, UserFiltrWhere, userParams, order); });
-        if (sumsShown()) {
-            const SumQuery sums = SumQueryFor(FadokSumsSelect(f.miesiac <= 0 || f.rok <= 0), q);
-            GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
-        }
-        const int left = m_grid->leftCol();
-        m_data->setQuery(q);
-        m_grid->setLeftCol(left);
-    });
-    FiltrStatusShow(UserFiltrWhere, UserFiltrNazwa, this);
+    return { FadokSzybkiFiltr(f).opis,
+        [f](const QString &order, const QString &userWhere, const QVariantList &userParams) {
+            return FadokQuery(f, userWhere, userParams, order);
+        },
+        FadokSumsSelect(f.miesiac <= 0 || f.rok <= 0) };
 }
 
 void KarFadok::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date)
@@ -282,14 +233,6 @@ void KarFadok::KarRefreshRow(const QString &opcja, const QVariant &key, const QD
         runSums();
 }
 
-void KarFadok::runSums()
-{
-    const FadokFiltr f = filtr();
-    const SumQuery sums
-        = SumQueryFor(FadokSumsSelect(f.miesiac <= 0 || f.rok <= 0), m_data->query());
-    GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
-}
-
 void KarFadok::KarSumuj(bool show)
 {
     const vui::UpdatesHeld held(this);
@@ -299,13 +242,6 @@ void KarFadok::KarSumuj(bool show)
     GridSumActivate(show, m_grid, m_strip, m_strip->gridSuma, left);
     if (sumsShown())
         runSums();
-}
-
-void KarFadok::KarSaveParam(const QString &opcja)
-{
-    KarSaveLayout(
-        opcja, SortOrder, FadokNumberOrder.trimmed(), FadokCaption, m_bar, m_grid,
-        [this] { KarRefresh(true); }, this);
 }
 
 void KarFadok::BaseChange()
@@ -322,17 +258,10 @@ void KarFadok::RejestrChange()
     KarRefresh(false);
 }
 
-void KarFadok::MonthChange()
-{
-    KarRefresh(false);
-}
-
 void KarFadok::GridRefresh()
 {
-    const QString size = RegSettings().OpcjaCzcionkaKartoteki;
-    KarGridFont(m_grid, size);
-    KarGridFont(m_lineGrid, size);
-    SumsStripFont(m_strip, size);
+    DokLista::GridRefresh();
+    KarGridFont(m_lineGrid, RegSettings().OpcjaCzcionkaKartoteki);
 }
 
 void KarFadok::KolumnyUstaw()
@@ -362,17 +291,6 @@ void KarFadok::PozRefresh()
     });
 }
 
-void KarFadok::cmdWybierz_Click()
-{
-    KarRefresh(false);
-}
-
-void KarFadok::headClick(int column, bool ctrl)
-{
-    if (KarHeadOrder(SortOrder, m_grid, column, ctrl, FadokNumberColumn, FadokNumberOrder))
-        KarRefresh(true);
-}
-
 void KarFadok::dblClick(int column)
 {
     if (RegSettings().OpcjaPopraw2Click == QLatin1String("1")) {
@@ -383,28 +301,16 @@ void KarFadok::dblClick(int column)
         BiezacaWartosc(m_grid, m_data, 2).toString());
 }
 
-void KarFadok::activated()
+void KarFadok::aktywne(bool on)
 {
-    m_active = true;
-    vui::MainWindowHost *h = vui::host();
-    if (h && h->cmbSpRejestr())
-        h->cmbSpRejestr()->raise();
-    MenuKartotekaEnable(true, sumsShown());
-    FiltrStatusShow(UserFiltrWhere, UserFiltrNazwa, this);
-    MenuDrukujEnable(true);
-    if (h)
-        if (QAction *rozlicz = h->action(QStringLiteral("mnuKarRozlicz")))
-            rozlicz->setEnabled(true);
-}
-
-void KarFadok::deactivated()
-{
-    m_active = false;
-    MenuKartotekaEnable(false, false);
-    MenuDrukujEnable(false);
     if (vui::MainWindowHost *h = vui::host())
         if (QAction *rozlicz = h->action(QStringLiteral("mnuKarRozlicz")))
-            rozlicz->setEnabled(false);
+            rozlicz->setEnabled(on);
+}
+
+bool KarFadok::mozeNowy() const
+{
+    return m_cmdNowy->isEnabled();
 }
 
 DokFadok *KarFadok::editor(const QString &tag)
@@ -442,7 +348,12 @@ void KarFadok::cmdPopraw_Click()
         return;
     const QString numer = BiezacaWartosc(m_grid, m_data, 2).toString();
     if (DokFadok *e = editor(vui::kTagPopraw))
-        e->PoprawFADOK(SpRejestrBiezacy.Indrsp, numer);
+        DokumentPopraw(e, numer);
+}
+
+void KarFadok::DokumentPopraw(DokFadok *editor, const QString &numer)
+{
+    editor->PoprawFADOK(SpRejestrBiezacy.Indrsp, numer);
 }
 
 void KarFadok::cmdUsun_Click()
@@ -469,8 +380,9 @@ void KarFadok::cmdUsun_Click()
 
     // The closed month and the last number are judged on the document as stored, asked about,
     // and judged again under the delete's lock (fadokusun.h).
-    const FadokUsunKoniec koniec = FadokUsunZPytaniami(FadokUsunArgsBiezace(numer),
-        SpRejestrBiezacy.NumEdycja, [this] { cmdPopraw_Click(); }, this);
+    const FadokUsunKoniec koniec = FadokUsunZPytaniami(
+        FadokUsunArgsBiezace(numer), SpRejestrBiezacy.NumEdycja, [this] { cmdPopraw_Click(); },
+        this);
     if (koniec == FadokUsunKoniec::Zaniechano)
         return;
     Trapped(FadokCaption + QStringLiteral(":UsunClick"), [&] {
@@ -485,13 +397,6 @@ void KarFadok::cmdUsun_Click()
     });
 }
 
-void KarFadok::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The bands' widths need the window's real width (it opens maximised).
-    ListBandsWhenShown(this, &m_bandsPending, m_bar, FadokCaption);
-}
-
 void KarFadok::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -501,17 +406,4 @@ void KarFadok::resizeEvent(QResizeEvent *event)
         } catch (const std::exception &) {
         }
     }
-}
-
-void KarFadok::closeEvent(QCloseEvent *event)
-{
-    deactivated();
-    QWidget::closeEvent(event);
-}
-
-void KarFadok::gridMouseUp(Qt::MouseButton button, const QPoint &pos)
-{
-    MenuRSlownikPokaz(QStringLiteral("kardok"), int(button),
-        int(vui::pixelsToTwips(m_grid, pos.x())), int(vui::pixelsToTwips(m_grid, pos.y())), this,
-        m_grid, m_data, sumsShown(), m_cmdNowy->isEnabled());
 }

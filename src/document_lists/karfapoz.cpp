@@ -50,20 +50,18 @@ const QList<int> kWidths { 700, 1000, 1300, 700, 1500, 700, 900, 1400, 3500, 900
 } // namespace
 
 KarFapoz::KarFapoz(QWidget *parent)
-    : QWidget(parent)
+    // A reset sorts by the issue date, not by the number order of a header click.
+    : DokLista(
+        { QStringLiteral("karFAPOZ"), FapozCaption, QStringLiteral("coolFAPOZ"),
+            QStringLiteral("pozycje"), FapozNumberColumn, FapozNumberOrder, QStringLiteral("2") },
+        parent)
 {
-    setObjectName(QStringLiteral("karFAPOZ"));
-    setWindowTitle(FapozCaption);
-    vui::setWindowTag(this, vui::kTagKartoteka);
     build();
     open();
 }
 
 void KarFapoz::build()
 {
-    m_bar = new CoolBar(this);
-    m_bar->setObjectName(QStringLiteral("coolFAPOZ"));
-
     m_cmbDokum = selector("cmbDokum", QString(), "SWRSP");
     m_cmbDokum->setEmptyText(QString()); // the "..." entry stands for every kind
     m_txtNumer = new QLineEdit;
@@ -97,16 +95,10 @@ void KarFapoz::build()
     m_bar->addBand(FiltrBand(QStringLiteral("pboxIndwyr"), QStringLiteral("Wyróżnik"), m_cmbIndwyr),
         900, 1600);
 
-    auto *buttons = new QWidget;
-    buttons->setObjectName(QStringLiteral("pboxButtons"));
-    auto *bl = new QHBoxLayout(buttons);
-    bl->setContentsMargins(2, 1, 2, 1);
-    m_cmdWybierz = vui::button(buttons, "cmdWybierz", QStringLiteral("Wybierz"));
+    m_cmdWybierz = vui::button(nullptr, "cmdWybierz", QStringLiteral("Wybierz"));
     m_cmdWybierz->setDefault(true);
-    m_cmdZamknij = vui::button(buttons, "cmdZamknij", QStringLiteral("Z&amknij"));
-    bl->addWidget(m_cmdWybierz);
-    bl->addWidget(m_cmdZamknij);
-    m_bar->addBand(buttons, 2000, 2400);
+    m_cmdZamknij = vui::button(nullptr, "cmdZamknij", QStringLiteral("Z&amknij"));
+    m_bar->addBand(ListButtonBox({ m_cmdWybierz, m_cmdZamknij }), 2000, 2400);
 
     // A selector acts at once; the text boxes on Wybierz or Enter. Either drops the user filter.
     for (vui::KelCombo *c : { m_cmbDokum, m_cmbIndjed, m_cmbindvat, m_cmbIndwyr })
@@ -133,34 +125,13 @@ void KarFapoz::build()
         connect(e, &QLineEdit::returnPressed, this, [this] { cmdWybierz_Click(); });
     connect(m_cmdWybierz, &QPushButton::clicked, this, [this] { cmdWybierz_Click(); });
     connect(m_cmdZamknij, &QPushButton::clicked, this, [this] { close(); });
-    ListEscapeCloses(this);
 
-    m_data = new vui::QueryListModel(this);
-    m_data->setObjectName(QStringLiteral("dataFAPOZ"));
-    m_data->setColumns(FapozColumns());
-    m_grid = new vui::DataGrid(this);
-    m_grid->setObjectName(QStringLiteral("gridFAPOZ"));
-    m_grid->setDataSource(m_data);
+    m_grid = ListaGrid(
+        this, QStringLiteral("gridFAPOZ"), QStringLiteral("dataFAPOZ"), FapozColumns(), m_data);
     for (int c = 0; c < kWidths.size(); ++c)
         m_grid->setColumnWidthTwips(c, kWidths.at(c));
 
-    m_strip = new SumsStrip(this);
-    m_strip->attach(m_grid);
-
-    ListHeadClicks(this, m_grid, [this](int column, bool ctrl) { headClick(column, ctrl); });
-    connect(m_grid, &vui::DataGrid::mouseUp, this,
-        [this](
-            Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint &pos) { gridMouseUp(b, pos); });
-
-    // Keys the window sees before its controls.
-    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Right), m_grid);
-    ListFocusKey(this, QKeySequence(Qt::ALT | Qt::Key_Left), m_cmbDokum);
-
-    ListLayout(this, m_bar, m_grid, m_strip);
-
-    ListFollowActivation(
-        this, &m_active, [this] { activated(); }, [this] { deactivated(); });
-    resize(1000, 600);
+    zbuduj(m_grid, m_cmbDokum);
 }
 
 void KarFapoz::fillKinds()
@@ -175,10 +146,7 @@ void KarFapoz::open()
 {
     vui::BusyCursor busy;
     m_opening = true;
-    if (isVisible())
-        BarsSetWidth(m_bar, FapozCaption, 1);
-    else
-        m_bandsPending = true;
+    pasmaUstaw();
     ColumnsSetWidth(m_grid, FapozCaption);
     KarOrder = RegParProgRead(QStringLiteral("Order ") + FapozCaption, QStringLiteral("1"));
     m_data->setDatabase(BaseDatabase);
@@ -212,38 +180,14 @@ FapozFiltr KarFapoz::filtr() const
     return f;
 }
 
-bool KarFapoz::sumsShown() const
+DokListaZapytanie KarFapoz::zapytanie() const
 {
-    return !m_strip->isHidden();
-}
-
-void KarFapoz::KarRefresh(bool useFilter, const QString &query, const QString &queryHaving,
-    const QString &opisFiltr, const QString &nazwaFiltr)
-{
-    Q_UNUSED(queryHaving);
-    vui::BusyCursor busy;
     const FapozFiltr f = filtr();
-    KarOpisSzybki = FapozSzybkiFiltr(f).opis;
-    UserFiltrStan { KarQuery, KarOpisFiltr, KarNazwaFiltr }.przyjmij(
-        useFilter, query, opisFiltr, nazwaFiltr);
-    if (!useFilter)
-        setWindowTitle(FapozCaption);
-    Trapped(FapozCaption + QStringLiteral(":KarRefresh"), [&] {
-        // The stored filter's values were handed to this window with its text: bound again at
-        // every refresh, never read back as SQL.
-        const QVariantList userParams
-            = KarQuery.isEmpty() ? QVariantList() : UserFilterParams(this, KarQuery);
-        const vui::QuerySpec q = ZapytanieZPorzadkiem(KarOrder,
-            [&](const QString &order) { return FapozQuery(f, KarQuery, userParams, order); });
-        if (sumsShown()) {
-            const SumQuery sums = SumQueryFor(FapozSumsSelect(), q);
-            GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
-        }
-        const int left = m_grid->leftCol();
-        m_data->setQuery(q);
-        m_grid->setLeftCol(left);
-    });
-    FiltrStatusShow(KarQuery, KarNazwaFiltr, this);
+    return { FapozSzybkiFiltr(f).opis,
+        [f](const QString &order, const QString &userWhere, const QVariantList &userParams) {
+            return FapozQuery(f, userWhere, userParams, order);
+        },
+        FapozSumsSelect() };
 }
 
 void KarFapoz::KarRefreshRow(const QString &opcja, const QVariant &key, const QDate &date)
@@ -269,27 +213,12 @@ void KarFapoz::KarRefreshRow(const QString &opcja, const QVariant &key, const QD
     }
 }
 
-void KarFapoz::runSums()
-{
-    // The sums follow the listed rows: the conditions of the query the list holds now.
-    const SumQuery sums = SumQueryFor(FapozSumsSelect(), m_data->query());
-    GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
-}
-
 void KarFapoz::KarSumuj(bool show)
 {
     int left = m_strip->sumsLeft();
     GridSumActivate(show, m_grid, m_strip, m_strip->gridSuma, left);
     if (sumsShown())
         runSums();
-}
-
-void KarFapoz::KarSaveParam(const QString &opcja)
-{
-    // A reset sorts by the issue date, not by the number order of a header click.
-    KarSaveLayout(
-        opcja, KarOrder, QStringLiteral("2"), FapozCaption, m_bar, m_grid,
-        [this] { KarRefresh(true); }, this);
 }
 
 void KarFapoz::BaseChange()
@@ -308,18 +237,6 @@ void KarFapoz::RejestrChange()
     KarSumuj(sumsShown());
 }
 
-void KarFapoz::MonthChange()
-{
-    KarRefresh(false);
-}
-
-void KarFapoz::GridRefresh()
-{
-    const QString size = RegSettings().OpcjaCzcionkaKartoteki;
-    KarGridFont(m_grid, size);
-    SumsStripFont(m_strip, size);
-}
-
 void KarFapoz::KolumnyUstaw()
 {
     const FapozKolumny k
@@ -334,43 +251,6 @@ void KarFapoz::KolumnyUstaw()
         m_grid->setColumnVisible(c, false);
 }
 
-void KarFapoz::cmdWybierz_Click()
-{
-    KarRefresh(false);
-}
-
-void KarFapoz::headClick(int column, bool ctrl)
-{
-    if (KarHeadOrder(KarOrder, m_grid, column, ctrl, FapozNumberColumn, FapozNumberOrder))
-        KarRefresh(true);
-}
-
-void KarFapoz::activated()
-{
-    m_active = true;
-    if (vui::MainWindowHost *h = vui::host()) {
-        if (QWidget *rejestr = h->cmbSpRejestr())
-            rejestr->raise();
-    }
-    MenuKartotekaEnable(true, sumsShown());
-    FiltrStatusShow(KarQuery, KarNazwaFiltr, this);
-    MenuDrukujEnable(true);
-}
-
-void KarFapoz::deactivated()
-{
-    m_active = false;
-    MenuKartotekaEnable(false, false);
-    MenuDrukujEnable(false);
-}
-
-void KarFapoz::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    // The bands' widths need the window's real width (it opens maximised).
-    ListBandsWhenShown(this, &m_bandsPending, m_bar, FapozCaption);
-}
-
 void KarFapoz::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -381,17 +261,4 @@ void KarFapoz::resizeEvent(QResizeEvent *event)
         } catch (const std::exception &) {
         }
     }
-}
-
-void KarFapoz::closeEvent(QCloseEvent *event)
-{
-    deactivated();
-    QWidget::closeEvent(event);
-}
-
-void KarFapoz::gridMouseUp(Qt::MouseButton button, const QPoint &pos)
-{
-    MenuRSlownikPokaz(QStringLiteral("pozycje"), int(button),
-        int(vui::pixelsToTwips(m_grid, pos.x())), int(vui::pixelsToTwips(m_grid, pos.y())), this,
-        m_grid, m_data, sumsShown(), false);
 }

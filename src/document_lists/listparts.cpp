@@ -3,6 +3,7 @@
 #include "forms_common/sumsrow.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/kelcombo.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/twips.h"
 
@@ -49,6 +50,21 @@ QSplitter *GridyDokumentu(
     cool->setStretchFactor(0, topStretch);
     cool->setStretchFactor(1, bottomStretch);
     return cool;
+}
+
+void RodzajeWczytaj(vui::KelCombo &combo, const QString &sql, const QVariantList &params)
+{
+    const QVariant keep = combo.Value();
+    const bool blocked = combo.blockClick();
+    combo.setBlockClick(true);
+    try {
+        combo.setSql(sql, params);
+        combo.Refresh();
+        if (keep.isValid() && !keep.isNull() && !keep.toString().isEmpty() && combo.Exists(keep))
+            combo.setValue(keep);
+    } catch (const std::exception &) {
+    }
+    combo.setBlockClick(blocked);
 }
 
 QVariant BiezacaWartosc(const vui::DataGrid *grid, const vui::QueryListModel *data, int field)

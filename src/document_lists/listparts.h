@@ -16,6 +16,7 @@ class SumsStrip;
 
 namespace vui {
 class DataGrid;
+class KelCombo;
 class QueryListModel;
 } // namespace vui
 
@@ -32,6 +33,11 @@ vui::DataGrid *ListaGrid(QWidget *owner, const QString &gridName, const QString 
 // The vertical bar "CoolOkno" of a master grid over its lines' grid, stretched top:bottom.
 QSplitter *GridyDokumentu(
     QWidget *parent, vui::DataGrid *top, vui::DataGrid *bottom, int topStretch, int bottomStretch);
+
+// Fills a kind combo from sql (its rows: the kinds present in the chosen register's documents),
+// keeping the chosen kind while it is still listed; no click runs meanwhile. A failure leaves the
+// combo as the refill left it.
+void RodzajeWczytaj(vui::KelCombo &combo, const QString &sql, const QVariantList &params);
 
 // The value of a field in the grid's current row; Null on an empty list or without a current row.
 QVariant BiezacaWartosc(const vui::DataGrid *grid, const vui::QueryListModel *data, int field);

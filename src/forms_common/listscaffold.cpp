@@ -10,9 +10,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +28,17 @@ void ListLayout(QWidget *window, QWidget *bar, QWidget *body, QWidget *strip)
     layout->addWidget(body, 1);
     if (strip)
         layout->addWidget(strip);
+}
+
+QWidget *ListButtonBox(const QList<QPushButton *> &buttons)
+{
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("pboxButtons"));
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(2, 1, 2, 1);
+    for (QPushButton *b : buttons)
+        layout->addWidget(b);
+    return box;
 }
 
 void ListHeadClicks(

@@ -4,6 +4,7 @@
 // active window, the bar's band widths once the window has its real width, and a picker's key
 // preview and closing (the find dialog goes, the opener gets the focus back).
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@ class QCloseEvent;
 class QEvent;
 class QKeySequence;
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace vui {
@@ -21,6 +23,9 @@ class DataGrid;
 
 // The window's column: the bar on top, the body taking the height, the sums strip (if any) below.
 void ListLayout(QWidget *window, QWidget *bar, QWidget *body, QWidget *strip = nullptr);
+
+// The band of the window's buttons ("pboxButtons"), side by side in this order.
+QWidget *ListButtonBox(const QList<QPushButton *> &buttons);
 
 // A header click calls headClick(column, ctrl) with the Ctrl key as it is at the click.
 void ListHeadClicks(

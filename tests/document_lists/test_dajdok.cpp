@@ -169,6 +169,7 @@ private slots:
     void warehouseDocuments();
     void placementAndBaseChange();
     void fontOrderAndPopup();
+    void damagedStoredOrder();
 };
 
 void TestDajDok::registerFilterBindsKindAndHiddenKeys()
@@ -486,6 +487,23 @@ void TestDajDok::fontOrderAndPopup()
     for (const char *name : { "mnuRSNowy", "mnuRSPopraw", "mnuRSUsun", "mnuRSDrukuj", "mnuRSSumuj",
              "mnuRSRozlicz", "mnuRSZaznacz", "mnuRSKopiuj" })
         QVERIFY2(!w.h.host().popupItems.value(QString::fromLatin1(name)).visible, name);
+}
+
+void TestDajDok::damagedStoredOrder()
+{
+    // An order the query refuses (a damaged setting) lists by the first column, and that order is
+    // the one kept and stored next, as in the document lists.
+    World w;
+    addOrder(1, QStringLiteral("2/2024"), QStringLiteral("O"));
+    addOrder(1, QStringLiteral("1/2024"), QStringLiteral("O"));
+    RegParProgSave(QStringLiteral("Order Wczytaj zamówienie"), QStringLiteral("1; DROP TABLE x"));
+    Opener opener;
+    DajDok *p = openPicker(QStringLiteral("dajZMDOK"), &opener, true);
+    QCOMPARE(p->DataSource()->recordCount(), 2);
+    QCOMPARE(p->KarOrder, QStringLiteral("1"));
+    p->KarSaveParam(QStringLiteral("1"));
+    QCOMPARE(
+        RegParProgRead(QStringLiteral("Order Wczytaj zamówienie"), QString()), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestDajDok)
