@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -118,6 +119,26 @@ void checkLineEdit(const QLineEdit *e, QStringList &faults)
     }
 }
 
+// A grid's text as its cell or header section lays it out before cutting it short: the laid-out
+// width, fractions and all (a rounded advance can be a pixel short).
+int laidOutWidth(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    return qCeil(line.naturalTextWidth());
+}
+
+// The room a cell's text has where the view paints it: the cell (a table draws its grid line
+// inside the column's width) less the margin the style's item drawing keeps on either side.
+int textRoom(const QTableView *t, const QModelIndex &index)
+{
+    const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+    return t->visualRect(index).width() - 2 * margin;
+}
+
 void checkTable(const QTableView *t, QStringList &faults)
 {
     const QAbstractItemModel *model = t->model();
@@ -125,15 +146,13 @@ void checkTable(const QTableView *t, QStringList &faults)
         return;
     const QHeaderView *head = t->horizontalHeader();
     const int margin = t->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
-    const int cellMargin
-        = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
     for (int c = 0; c < model->columnCount(); ++c) {
         if (t->isColumnHidden(c) || t->columnWidth(c) <= 0)
             continue;
         const int width = t->columnWidth(c);
         if (!head->isHidden()) {
             const QString caption = model->headerData(c, Qt::Horizontal).toString();
-            const int needed = head->fontMetrics().horizontalAdvance(caption) + 2 * margin;
+            const int needed = laidOutWidth(head->font(), caption) + 2 * margin;
             if (!caption.isEmpty() && needed > width)
                 faults << cut(t, QStringLiteral("nagłówek ") + caption, needed, width);
         }
@@ -142,23 +161,24 @@ void checkTable(const QTableView *t, QStringList &faults)
         const auto *flex = qobject_cast<const vui::FlexGrid *>(t);
         if (flex && flex->columnsFitTexts() && flex->item(0, c)) {
             const QTableWidgetItem *caption = flex->item(0, c);
-            const int needed = QFontMetrics(caption->font().resolve(t->font()))
-                                   .horizontalAdvance(caption->text())
-                + cellMargin;
-            if (!caption->text().isEmpty() && needed > width)
-                faults << cut(t, QStringLiteral("nagłówek ") + caption->text(), needed, width);
+            const int needed = laidOutWidth(caption->font().resolve(t->font()), caption->text());
+            const int room = textRoom(t, model->index(0, c));
+            if (!caption->text().isEmpty() && needed > room)
+                faults << cut(t, QStringLiteral("nagłówek ") + caption->text(),
+                    needed + width - room, width);
         }
         for (int r = 0; r < qMin(model->rowCount(), 20); ++r) {
             const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
             if (text.isEmpty() || !vui::isFigureText(text))
                 continue;
-            const int needed = t->fontMetrics().horizontalAdvance(text) + cellMargin;
-            if (needed > width) {
+            const int needed = laidOutWidth(t->font(), text);
+            const int room = textRoom(t, model->index(r, c));
+            if (needed > room) {
                 faults << cut(t, QStringLiteral("%1, wiersz %2: %3")
                                      .arg(model->headerData(c, Qt::Horizontal).toString())
                                      .arg(r + 1)
                                      .arg(text),
-                    needed, width);
+                    needed + width - room, width);
                 break;
             }
         }

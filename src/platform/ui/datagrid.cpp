@@ -130,7 +130,7 @@ int DataGrid::neededColumnWidth(int column) const
     if (!m_model || column < 0 || column >= m_model->columnCount())
         return 0;
     const QHeaderView *head = horizontalHeader();
-    const int caption = head->fontMetrics().horizontalAdvance(columnCaption(column))
+    const int caption = textAdvance(head->font(), columnCaption(column))
         + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
     return columnWidthFor(this, column, caption, 0, columnFormat(column));
 }

@@ -30,8 +30,8 @@ int captionCellWidth(const FlexGrid *grid, const QTableWidgetItem *caption)
 {
     if (!caption || caption->text().isEmpty())
         return 0;
-    const QFontMetrics fm(caption->font().resolve(grid->font()));
-    return fm.horizontalAdvance(caption->text()) + cellTextMargin(grid);
+    return textAdvance(caption->font().resolve(grid->font()), caption->text())
+        + cellTextMargin(grid);
 }
 
 } // namespace

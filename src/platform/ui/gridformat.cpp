@@ -9,6 +9,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QStyle>
+#include <QTableView>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <limits>
 
 namespace vui {
 
@@ -213,13 +218,32 @@ QString formatValue(const QVariant &value, const QString &format)
 
 int cellTextMargin(const QAbstractItemView *view)
 {
-    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    // A table draws its grid line inside the column's width, beside the style's margins.
+    const auto *table = qobject_cast<const QTableView *>(view);
+    const int gridLine = table && table->showGrid() ? 1 : 0;
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1)
+        + gridLine;
+}
+
+int textAdvance(const QFont &font, const QString &text)
+{
+    // The laid-out width, as the item drawing and the header measure it before they cut a text
+    // short: a fraction over the rounded advance (kerning, hinting) is enough to cut it.
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return 0;
+    }
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout.endLayout();
+    return qCeil(line.naturalTextWidth());
 }
 
 int figureWidth(const QAbstractItemView *view, const QString &text)
 {
-    return isFigureText(text) ? view->fontMetrics().horizontalAdvance(text) + cellTextMargin(view)
-                              : 0;
+    return isFigureText(text) ? textAdvance(view->font(), text) + cellTextMargin(view) : 0;
 }
 
 int columnWidthFor(const QAbstractItemView *view, int column, int captionWidth, int firstRow,

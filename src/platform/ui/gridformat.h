@@ -10,6 +10,7 @@
 #include <QVariant>
 
 class QAbstractItemView;
+class QFont;
 
 namespace vui {
 
@@ -20,7 +21,11 @@ bool isNumericValue(const QVariant &value);
 // "MM.yyyy").
 QString qtDateFormat(const QString &pattern);
 
-// The room (pixels) a grid's cell takes beside its text: the margin on either side.
+// The width (pixels) a text takes in the font, rounded up: what a cell or a header section needs
+// for it to be shown whole.
+int textAdvance(const QFont &font, const QString &text);
+// The room (pixels) a grid's cell takes beside its text: the margin on either side and a table's
+// grid line.
 int cellTextMargin(const QAbstractItemView *view);
 // The width (pixels) a cell of the view needs to show a date, number or amount whole; 0 for any
 // other text.
