@@ -71,6 +71,17 @@ dlgBazaUzyt &load()
         QStringLiteral("dlgBazaUzyt"), [] { return new dlgBazaUzyt; });
 }
 
+// A second administrator, ZB, beside AD, shown in the dialog.
+dlgBazaUzyt &secondAdministratorShown(UiHarness &h)
+{
+    prepare(h);
+    usersfixture::addUser(h.db(), QStringLiteral("ZB"), QStringLiteral("Bury"),
+        QStringLiteral("Zbigniew"), true, true);
+    dlgBazaUzyt &dlg = load();
+    dlg.lstUzytBazy->setValue(QStringLiteral("ZB"));
+    return dlg;
+}
+
 QString dbpar(dao::Database &db, const QString &key)
 {
     const QVariant v
@@ -171,11 +182,7 @@ void TestUserAdmin::deleteAsksAndLeavesNothingBehind()
 void TestUserAdmin::deleteKeepsTheAdministratorRuleUnderTheLock()
 {
     UiHarness h;
-    prepare(h);
-    usersfixture::addUser(h.db(), QStringLiteral("ZB"), QStringLiteral("Bury"),
-        QStringLiteral("Zbigniew"), true, true);
-    dlgBazaUzyt &dlg = load();
-    dlg.lstUzytBazy->setValue(QStringLiteral("ZB"));
+    dlgBazaUzyt &dlg = secondAdministratorShown(h);
     // While the question is open another station takes AD's rights: ZB is the last one now.
     dao::Database station = dao::Database::open(h.databasePath());
     h.prompts().answer(Answer::Yes,
@@ -195,11 +202,7 @@ void TestUserAdmin::changeKeepsTheAdministratorRuleUnderTheLock()
 {
     // Two administrators, and each of two stations takes away the other's rights at once.
     UiHarness h;
-    prepare(h);
-    usersfixture::addUser(h.db(), QStringLiteral("ZB"), QStringLiteral("Bury"),
-        QStringLiteral("Zbigniew"), true, true);
-    dlgBazaUzyt &dlg = load();
-    dlg.lstUzytBazy->setValue(QStringLiteral("ZB"));
+    dlgBazaUzyt &dlg = secondAdministratorShown(h);
     dlg.cbAktywny->setChecked(false);
     dao::Database station = dao::Database::open(h.databasePath());
     h.prompts().answer(Answer::Ok, BazaUzytAdminRuleChange);
