@@ -125,6 +125,9 @@ void DatabaseImpl::closeConnection()
     for (sqlite3_stmt *st : std::as_const(statements))
         sqlite3_finalize(st);
     statements.clear();
+    sqlite3_finalize(lastStatement);
+    lastStatement = nullptr;
+    lastSql.clear();
     definitions.clear();
     if (db) {
         {
@@ -297,7 +300,14 @@ sqlite3 *Database::handle() const
 
 qint64 Database::execute(const QString &sql, const QVariantList &params)
 {
-    Statement st(*this, sql, kDatabaseSource);
+    Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
+    st.bind(params).run();
+    return sqlite3_changes(d->db);
+}
+
+qint64 Database::execute(const QString &sql, std::initializer_list<QVariant> params)
+{
+    Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
     st.bind(params).run();
     return sqlite3_changes(d->db);
 }
@@ -316,7 +326,15 @@ void Database::executeScript(const QString &sql)
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    Statement st(*this, sql, kDatabaseSource);
+    Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
+    if (!st.bind(params).step())
+        return QVariant();
+    return st.value(0, typeFromDeclared(st.declaredType(0)));
+}
+
+QVariant Database::scalar(const QString &sql, std::initializer_list<QVariant> params)
+{
+    Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
     if (!st.bind(params).step())
         return QVariant();
     return st.value(0, typeFromDeclared(st.declaredType(0)));

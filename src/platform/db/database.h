@@ -61,10 +61,17 @@ public:
 
     // Runs a statement with bound parameters; answers the number of rows changed.
     qint64 execute(const QString &sql, const QVariantList &params = QVariantList());
+    // The same with the parameters written in place ({ a, b }): bound without first copying
+    // them into a list, which a loop of many rows would pay for every row.
+    qint64 execute(const QString &sql, std::initializer_list<QVariant> params);
+    // A list in braces ({ list }) would be bound as one parameter: pass the list itself.
+    qint64 execute(const QString &sql, std::initializer_list<QVariantList>) = delete;
     // Runs several statements without parameters (schema scripts).
     void executeScript(const QString &sql);
     // First column of the first row, Null when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = QVariantList());
+    QVariant scalar(const QString &sql, std::initializer_list<QVariant> params);
+    QVariant scalar(const QString &sql, std::initializer_list<QVariantList>) = delete;
     qint64 lastInsertId() const;
 
     // A snapshot: the rows as they were when the query ran.

@@ -30,6 +30,10 @@ struct DatabaseImpl {
     // Prepared statements by SQL text, idle and reset (a running one is out of the cache, held
     // by its dao::Statement): the program runs the same statements again and again.
     QHash<QString, sqlite3_stmt *> statements;
+    // The idle statement of one text kept beside the cache: a loop over one text (the rows of an
+    // insert) takes it back without hashing the text or allocating a node of the cache.
+    QString lastSql;
+    sqlite3_stmt *lastStatement = nullptr;
     mutable QHash<QString, TableDef> definitions; // by lower-case table name
     mutable int definitionsSchemaVersion = -1;
 

@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <initializer_list>
 #include <memory>
 
 struct sqlite3;
@@ -42,6 +43,7 @@ public:
     // statement's, and the mapped error when SQLite refuses a value (3001 for one too long); the
     // statement stays usable for another bind.
     Statement &bind(const QVariantList &params);
+    Statement &bind(std::initializer_list<QVariant> params);
     // One step: true with a row, false at the end. A failure throws the mapped error. After the
     // end or a failure it answers false until reset() or bind(): SQLite would otherwise run the
     // statement again from its start (an INSERT twice).
@@ -72,11 +74,26 @@ private:
     void prepare();
     void release() noexcept;
 
-    std::shared_ptr<DatabaseImpl> m_cache; // set when the statement belongs to the cache
+    friend class Database;
+    // For the database's own calls (execute, scalar), which outlive the statement: the text and
+    // the database's cache as the call holds them, without a copy or a share in their ownership.
+    struct OfDatabase { };
+    Statement(DatabaseImpl *impl, const QString &sql, const QString &source, OfDatabase);
+    void takeFromCache();
+    Statement &bind(const QVariant *values, qsizetype count);
+
+    std::shared_ptr<DatabaseImpl> m_owner; // keeps m_cache alive (the public constructor)
+    DatabaseImpl *m_cache = nullptr; // set when the statement belongs to the cache
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_st = nullptr;
-    QString m_sql;
+    QString m_sqlCopy; // the text, unless the database's own call holds it for the statement
+    const QString *m_sql = nullptr;
     QString m_source;
+    // A text or blob longer than this (in characters or bytes) is cleared from the statement
+    // when it goes back to the cache.
+    static constexpr qsizetype kLargeValue = 4096;
+    bool m_bound = false; // bind() or step() has set the parameters of this use
+    bool m_boundLarge = false; // a large value was bound
     bool m_done = false; // stepped to its end since the last reset
     bool m_failed = false; // a step failed and was thrown since the last reset
 };

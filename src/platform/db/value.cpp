@@ -289,15 +289,93 @@ QVariant coerceForField(const QVariant &value, const FieldDef &field, const QStr
     return value;
 }
 
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+namespace {
+
+// Texts bound through a buffer on the stack: names, numbers and addresses; longer ones (notes)
+// are encoded into a buffer of their own.
+constexpr qsizetype kStackText = 1024;
+
+// The UTF-8 of a text without surrogates (every character in the Basic Multilingual Plane, as
+// Polish texts are), written to out (three bytes a character at most); -1 for a text with a
+// surrogate, left to Qt's encoder so that pairs and stray halves are encoded as everywhere else.
+// Binding a row's texts pays no call through the encoder's interface.
+qsizetype encodeBmpUtf8(QStringView text, char *out)
+{
+    char *p = out;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            return -1;
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return p - out;
+}
+
+int bindText(sqlite3_stmt *stmt, int index, const QString &s)
+{
+    if (s.isEmpty())
+        return sqlite3_bind_text(stmt, index, "", 0, SQLITE_STATIC);
+    // Encoded once to UTF-8 (binding UTF-16 would have SQLite convert it again at the step). A
+    // short text goes through a buffer on the stack, which SQLite copies; a long one straight
+    // into a buffer that SQLite owns and frees.
+    if (3 * s.size() <= kStackText) {
+        char text[kStackText];
+        const qsizetype length = encodeBmpUtf8(s, text);
+        if (length >= 0)
+            return sqlite3_bind_text(stmt, index, text, int(length), SQLITE_TRANSIENT);
+    }
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    auto *buffer
+        = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(s.size()))));
+    if (!buffer)
+        return SQLITE_NOMEM;
+    const char *end = utf8.appendToBuffer(buffer, s);
+    return sqlite3_bind_text64(
+        stmt, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+}
+
+} // namespace
+
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, qsizetype *length)
 {
     // Every value is copied into the statement: a temporary argument may go before the step.
-    if (!value.isValid() || value.isNull())
+    // A variant without a value (QVariant(), a typed Null) binds Null. The common types are read
+    // straight from the variant's data, its type looked up once: a loop of many rows binds them
+    // for every row.
+    if (value.data_ptr().is_null)
         return sqlite3_bind_null(stmt, index);
-    switch (value.typeId()) {
+    const int type = value.typeId();
+    switch (type) {
+    case QMetaType::Int:
+        return sqlite3_bind_int(stmt, index, *static_cast<const int *>(value.constData()));
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, index, *static_cast<const qlonglong *>(value.constData()));
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, index, *static_cast<const double *>(value.constData()));
+    case QMetaType::QString: {
+        const auto &s = *static_cast<const QString *>(value.constData());
+        if (length)
+            *length = s.size();
+        return bindText(stmt, index, s);
+    }
+    default:
+        break;
+    }
+    // isNull() is also true for a variant without a type and for a null pointer.
+    if (value.isNull())
+        return sqlite3_bind_null(stmt, index);
+    switch (type) {
     case QMetaType::Bool:
         return sqlite3_bind_int(stmt, index, value.toBool() ? -1 : 0);
-    case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -305,31 +383,16 @@ int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
     case QMetaType::UChar:
     case QMetaType::SChar:
         return sqlite3_bind_int(stmt, index, value.toInt());
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::ULong:
         return sqlite3_bind_int64(stmt, index, value.toLongLong());
-    case QMetaType::Double:
     case QMetaType::Float:
         return sqlite3_bind_double(stmt, index, value.toDouble());
-    case QMetaType::QString: {
-        const auto *s = static_cast<const QString *>(value.constData());
-        if (s->isEmpty())
-            return sqlite3_bind_text(stmt, index, "", 0, SQLITE_STATIC);
-        // Encoded straight into a buffer that SQLite owns and frees: one allocation, where
-        // binding UTF-16 with SQLITE_TRANSIENT would copy it and convert it again at the step.
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        auto *buffer
-            = static_cast<char *>(sqlite3_malloc64(sqlite3_uint64(utf8.requiredSpace(s->size()))));
-        if (!buffer)
-            return SQLITE_NOMEM;
-        const char *end = utf8.appendToBuffer(buffer, *s);
-        return sqlite3_bind_text64(
-            stmt, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
-    }
     case QMetaType::QByteArray: {
         const QByteArray b = value.toByteArray();
+        if (length)
+            *length = b.size();
         return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::QDate:

@@ -68,8 +68,9 @@ QVariant coerceForField(const QVariant &value, const FieldDef &field, const QStr
 
 // Binds one value (Null, bool as -1/0, numbers, text, Currency, dates as ISO text, bytes).
 // The value is copied (text into a buffer SQLite frees): it need not outlive the call.
-// Answers SQLite's result code; dao::Statement::bind checks it.
-int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value);
+// Answers SQLite's result code; dao::Statement::bind checks it. For a text or bytes, length (when
+// given) receives its length in characters or bytes.
+int bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, qsizetype *length = nullptr);
 
 // Reads a column of the current row as the given field type.
 QVariant columnValue(sqlite3_stmt *stmt, int column, FieldType type);

@@ -39,6 +39,9 @@ private slots:
     void boundTextIsCopied_data();
     void boundTextIsCopied();
     void cachedTextRunsAgainInsideItsOwnRows();
+    void boundValuesKeepTheirTypes_data();
+    void boundValuesKeepTheirTypes();
+    void cachedStatementRunWithoutBindHasNoOldValues();
 
 private:
     std::unique_ptr<testsupport::ScratchDir> m_dir;
@@ -171,6 +174,59 @@ void TestDbStatement::boundTextIsCopied_data()
     QTest::newRow("character outside the basic plane")
         << QString::fromUtf8("a\xF0\x9F\x98\x80z") << utf16;
     QTest::newRow("long text") << QString(10000, QChar(0x0105)) << utf8;
+    // Short texts are encoded on the stack, longer ones and those with a surrogate by Qt.
+    QTest::newRow("one, two and three bytes a letter") << QStringLiteral("A ą € 中") << utf8;
+    QTest::newRow("character outside the basic plane, UTF-8 file")
+        << QString::fromUtf8("a\xF0\x9F\x98\x80z") << utf8;
+    QTest::newRow("text filling the stack buffer") << QString(341, QChar(0x20AC)) << utf8;
+    QTest::newRow("text just past the stack buffer") << QString(342, QChar(0x20AC)) << utf8;
+}
+
+void TestDbStatement::boundValuesKeepTheirTypes_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("no value") << QVariant() << "null";
+    QTest::newRow("a typed Null text") << QVariant(QMetaType::fromType<QString>()) << "null";
+    QTest::newRow("a typed Null number") << QVariant(QMetaType::fromType<int>()) << "null";
+    QTest::newRow("int") << QVariant(-7) << "integer";
+    QTest::newRow("long long") << QVariant(qint64(1) << 40) << "integer";
+    QTest::newRow("double") << QVariant(12.5) << "real";
+    QTest::newRow("bool") << QVariant(true) << "integer";
+    QTest::newRow("text") << QVariant(QStringLiteral("Łódź")) << "text";
+    QTest::newRow("bytes") << QVariant(QByteArray("\x00\x01", 2)) << "blob";
+}
+
+void TestDbStatement::boundValuesKeepTheirTypes()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, type);
+    dao::Statement st(m_db, QStringLiteral("SELECT typeof(?1), ?1 = ?2"), kSource);
+    st.bind({ value, value });
+    QVERIFY(st.step());
+    QCOMPARE(st.text(0), type);
+    if (type != QLatin1String("null"))
+        QCOMPARE(st.integer(1), 1);
+}
+
+void TestDbStatement::cachedStatementRunWithoutBindHasNoOldValues()
+{
+    // The values of a statement's last run stay bound in the cache until its next run binds its
+    // own; a run that binds none sees Null, not what the last one bound.
+    {
+        dao::Statement st(m_db, QStringLiteral("SELECT ?"), kSource);
+        st.bind({ 42 });
+        QVERIFY(st.step());
+        QCOMPARE(st.integer(0), 42);
+    }
+    dao::Statement again(m_db, QStringLiteral("SELECT ?"), kSource);
+    QVERIFY(again.step());
+    QVERIFY(again.isNull(0));
+    // Written in place or as a list, the same parameters.
+    const QVariantList list { 3, QStringLiteral("x") };
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT ? || ?"), list).toString(), QStringLiteral("3x"));
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT ? || ?"), { 3, QStringLiteral("x") }).toString(),
+        QStringLiteral("3x"));
 }
 
 void TestDbStatement::boundTextIsCopied()
