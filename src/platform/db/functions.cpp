@@ -5,6 +5,7 @@
 #include "platform/text/vb.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -156,6 +157,32 @@ void concatFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// POLISHKEY(x): a text whose plain (BINARY) order is the POLISH collation's order of x; any
+// other value as it is (the collation leaves numbers, Null and blobs as they are). Ordering by it
+// lets SQLite's sorter compare plain bytes, about half the time of calling the collation for
+// every comparison of a large sort. The key (vtext::polishSortKey) is written in hexadecimal
+// digits, whose order is the order of its bytes: a text of ASCII letters without the zero bytes
+// and partial UTF-8 sequences the raw key holds.
+void polishKeyFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const int length = sqlite3_value_bytes(argv[0]);
+    QVarLengthArray<char, 1024> key(vtext::polishSortKeyRoom(length));
+    const int keyLength = vtext::polishSortKeyUtf8(text, length, key.data());
+    QVarLengthArray<char, 512> hex(2 * qsizetype(keyLength));
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < keyLength; ++i) {
+        const auto b = static_cast<unsigned char>(key[i]);
+        hex[2 * i] = kDigits[b >> 4];
+        hex[2 * i + 1] = kDigits[b & 0x0F];
+    }
+    sqlite3_result_text(ctx, hex.constData(), int(hex.size()), SQLITE_TRANSIENT);
+}
+
 struct FunctionDef {
     const char *name;
     int args;
@@ -172,6 +199,7 @@ constexpr FunctionDef kFunctions[] = {
     { "chr", 1, chrFunction },
     { "datevalue", 1, dateValueFunction },
     { "concat", -1, concatFunction },
+    { "polishkey", 1, polishKeyFunction },
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // SQL functions and collations that the program's queries use on every connection:
-// the Polish collation POLISH, a LIKE that folds Polish letters, and the engine functions the
-// queries were written with (VAL, IIF, CSTR, CCUR, CHR, DATEVALUE, CONCAT).
+// the Polish collation POLISH and its sort key POLISHKEY (for large sorts), a LIKE that folds
+// Polish letters, and the engine functions the queries were written with (VAL, IIF, CSTR, CCUR,
+// CHR, DATEVALUE, CONCAT).
 // LEFT and RIGHT are join keywords to SQLite and cannot be functions: queries use
 // substr(x, 1, n) and substr(x, -n).
 

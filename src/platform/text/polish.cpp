@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace vtext {
@@ -76,9 +77,11 @@ std::array<CharInfo, kTableSize> buildTable()
     return t;
 }
 
-const std::array<CharInfo, kTableSize> &table()
+using Table = std::array<CharInfo, kTableSize>;
+
+const Table &table()
 {
-    static const std::array<CharInfo, kTableSize> t = buildTable();
+    static const Table t = buildTable();
     return t;
 }
 
@@ -121,10 +124,11 @@ inline char32_t decode(const unsigned char *&p, const unsigned char *end)
     return cp;
 }
 
-inline CharInfo info(char32_t c)
+// The table is passed in by callers that weigh many letters (fetched once, not per letter).
+inline CharInfo info(char32_t c, const Table &t = table())
 {
     if (c < kTableSize)
-        return table()[c];
+        return t[c];
     const char32_t lower = QChar::toLower(c);
     return { kOtherBase + lower, lower };
 }
@@ -147,6 +151,20 @@ int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen)
     const auto *pb = reinterpret_cast<const unsigned char *>(b);
     const auto *ea = pa + aLen;
     const auto *eb = pb + bLen;
+    // A common beginning (names that begin alike) weighs the same on both sides: it is passed
+    // at the speed of a byte comparison, back to the start of the letter the texts part in. A
+    // byte that is not a UTF-8 continuation byte always starts a letter, in both texts alike.
+    const int shorter = std::min(aLen, bLen);
+    int same = 0;
+    while (same < shorter && pa[same] == pb[same])
+        ++same;
+    const auto continues = [](const unsigned char *p, int at, int length) {
+        return at < length && (p[at] & 0xC0) == 0x80;
+    };
+    while (same > 0 && (continues(pa, same, aLen) || continues(pb, same, bLen)))
+        --same;
+    pa += same;
+    pb += same;
     const auto &t = table();
     int secondary = 0;
     while (pa < ea && pb < eb) {
@@ -158,8 +176,8 @@ int polishCompareUtf8(const char *a, int aLen, const char *b, int bLen)
                 return ia.primary < ib.primary ? -1 : 1;
             continue;
         }
-        const CharInfo ia = info(decode(pa, ea));
-        const CharInfo ib = info(decode(pb, eb));
+        const CharInfo ia = info(decode(pa, ea), t);
+        const CharInfo ib = info(decode(pb, eb), t);
         if (ia.primary != ib.primary)
             return ia.primary < ib.primary ? -1 : 1;
         if (secondary == 0 && ia.folded != ib.folded)
@@ -198,9 +216,26 @@ const std::vector<quint32> &commonWeights()
     return weights;
 }
 
+// The key code of every character of the table whose weight is common (2k + 2, see below); 0
+// for the others, which look their weight up.
+const std::array<quint8, kTableSize> &commonCodes()
+{
+    static const std::array<quint8, kTableSize> codes = [] {
+        std::array<quint8, kTableSize> c {};
+        const std::vector<quint32> &common = commonWeights();
+        for (char32_t ch = 0; ch < kTableSize; ++ch) {
+            const auto at = std::lower_bound(common.begin(), common.end(), table()[ch].primary);
+            if (at != common.end() && *at == table()[ch].primary)
+                c[ch] = quint8(2 * (at - common.begin()) + 2);
+        }
+        return c;
+    }();
+    return codes;
+}
+
 } // namespace
 
-QByteArray polishSortKey(const QString &text)
+int polishSortKeyUtf8(const char *text, int length, char *key)
 {
     // Two parts, each compared as the comparison does. First the primary weights: a common
     // weight (the k-th of commonWeights) as the even byte 2k + 2; any other as the odd byte
@@ -211,25 +246,34 @@ QByteArray polishSortKey(const QString &text)
     // weight (é with e) needs its folded form written; the rest write zero, which sorts first as
     // the base letter's folded form does (e before é), and trailing zeros are left out. A Polish
     // name's key is thus one byte a letter and the zero.
+    const Table &t = table();
     const std::vector<quint32> &common = commonWeights();
-    const QByteArray utf8 = text.toUtf8();
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8.constData());
-    const auto *end = p + utf8.size();
-    QByteArray key;
-    QByteArray tie;
-    key.reserve(utf8.size() + 1);
-    qsizetype tieLength = 0; // up to the last non-zero unit
+    const std::array<quint8, kTableSize> &codes = commonCodes();
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = p + length;
+    // The tie-break is gathered after the room the primary part can take (four bytes a byte of
+    // text and the zero) and moved behind it at the end.
+    auto *out = reinterpret_cast<unsigned char *>(key);
+    unsigned char *const tieStart = out + 4 * qsizetype(length) + 1;
+    unsigned char *tie = tieStart;
+    unsigned char *tieEnd = tieStart; // up to the last non-zero unit
     while (p < end) {
-        const CharInfo i = info(decode(p, end));
-        const auto at = std::lower_bound(common.begin(), common.end(), i.primary);
-        const auto k = quint32(at - common.begin());
-        if (at != common.end() && *at == i.primary) {
-            key.append(char(2 * k + 2));
+        const char32_t c = decode(p, end);
+        const CharInfo i = info(c, t);
+        const quint8 code = c < kTableSize ? codes[c] : 0;
+        if (code != 0) {
+            *out++ = code;
         } else {
-            key.append(char(2 * k + 1));
-            key.append(char((i.primary >> 16) & 0xFF));
-            key.append(char((i.primary >> 8) & 0xFF));
-            key.append(char(i.primary & 0xFF));
+            const auto at = std::lower_bound(common.begin(), common.end(), i.primary);
+            const auto k = quint32(at - common.begin());
+            if (at != common.end() && *at == i.primary) {
+                *out++ = (unsigned char)(2 * k + 2);
+            } else {
+                *out++ = (unsigned char)(2 * k + 1);
+                *out++ = (unsigned char)((i.primary >> 16) & 0xFF);
+                *out++ = (unsigned char)((i.primary >> 8) & 0xFF);
+                *out++ = (unsigned char)(i.primary & 0xFF);
+            }
         }
         // Only a base letter's weight is shared by letters that fold apart (e, é, è); any other
         // weight belongs to one folded character, and the base letter itself folds lowest.
@@ -237,13 +281,22 @@ QByteArray polishSortKey(const QString &text)
             && (i.primary - kLetterBase) % 8 == 0;
         const bool implied = !shared || i.folded < 0x80;
         const quint32 folded = implied ? 0 : quint32(i.folded);
-        tie.append(char((folded >> 8) & 0xFF));
-        tie.append(char(folded & 0xFF));
+        *tie++ = (unsigned char)((folded >> 8) & 0xFF);
+        *tie++ = (unsigned char)(folded & 0xFF);
         if (!implied)
-            tieLength = tie.size();
+            tieEnd = tie;
     }
-    key.append('\0');
-    key.append(tie.constData(), tieLength);
+    *out++ = 0;
+    const auto tieLength = tieEnd - tieStart;
+    std::memmove(out, tieStart, size_t(tieLength));
+    return int(out + tieLength - reinterpret_cast<unsigned char *>(key));
+}
+
+QByteArray polishSortKey(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray key(polishSortKeyRoom(int(utf8.size())), Qt::Uninitialized);
+    key.truncate(polishSortKeyUtf8(utf8.constData(), int(utf8.size()), key.data()));
     return key;
 }
 

@@ -21,6 +21,13 @@ int polishCompare(const QString &a, const QString &b);
 // beside a name, it lets an ordinary index serve the Polish order without a custom collation
 // in the file. An empty text has a non-empty key, so it still sorts after a Null.
 QByteArray polishSortKey(const QString &text);
+// The same key of a UTF-8 text, written to key, which has room for polishSortKeyRoom(length)
+// bytes; returns the key's length.
+int polishSortKeyUtf8(const char *text, int length, char *key);
+constexpr int polishSortKeyRoom(int length)
+{
+    return 6 * length + 1;
+}
 
 // SQL LIKE on UTF-8 texts: '%' any run, '_' one character, escape (0 for none) makes the next
 // pattern character literal; letters compare case-insensitively.

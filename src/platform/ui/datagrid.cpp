@@ -350,6 +350,8 @@ void DataGrid::rememberBeforeReset()
     m_keepBookmark = bookmark();
     m_keepOffset = m_keepRow >= 0 ? qMax(0, m_keepRow - topRow()) : 0;
     m_keepColumn = currentIndex().isValid() ? currentIndex().column() : 0;
+    if (m_model)
+        m_model->setRowToKeep(m_keepRow >= 0 ? m_keepBookmark : QVariant());
 }
 
 void DataGrid::restoreAfterReset()

@@ -86,28 +86,21 @@ void QueryListModel::resetCache()
 QString QueryListModel::keySql() const
 {
     const QStringList keys = m_spec.keyExpressions();
-    QStringList select = keys;
     QStringList orderBy;
-    QList<int> added; // select items already in the key query, by 1-based position
     for (const SortTerm &t : m_spec.order) {
         if (t.column == 0) {
             orderBy << t.expression.trimmed();
             continue;
         }
-        qsizetype at = added.indexOf(t.column);
-        if (at < 0) {
-            added << t.column;
-            select << m_spec.columns.at(t.column - 1);
-            at = added.size() - 1;
-        }
-        // Text orders by the Polish alphabet; the collation leaves numbers as they are.
-        orderBy << QStringLiteral("%1 COLLATE POLISH%2")
-                       .arg(keys.size() + at + 1)
-                       .arg(t.descending ? QStringLiteral(" DESC") : QString());
+        // Text orders by the Polish alphabet, through its sort key: the engine then sorts by
+        // plain bytes (numbers keep their own order, as with the collation).
+        orderBy << QStringLiteral("polishkey(%1)%2")
+                       .arg(stripAlias(m_spec.columns.at(t.column - 1)),
+                           t.descending ? QStringLiteral(" DESC") : QString());
     }
     // Ties keep one order from refresh to refresh.
     orderBy << keys;
-    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
+    QString sql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + m_spec.from;
     if (!m_spec.where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + m_spec.where;
@@ -135,8 +128,8 @@ QString QueryListModel::pageSql() const
     for (int i = 0; i < m_pageSize; ++i)
         rows << row;
     QString sql = QStringLiteral("WITH vkeys(") + names.join(QLatin1Char(','))
-        + QStringLiteral(") AS (VALUES ") + rows.join(QLatin1Char(',')) + QStringLiteral(") SELECT ")
-        + keys.join(QStringLiteral(", ")) + QStringLiteral(", ")
+        + QStringLiteral(") AS (VALUES ") + rows.join(QLatin1Char(','))
+        + QStringLiteral(") SELECT ") + keys.join(QStringLiteral(", ")) + QStringLiteral(", ")
         + m_spec.columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM vkeys CROSS JOIN ")
         + m_spec.from + QStringLiteral(" WHERE ") + match.join(QStringLiteral(" AND "));
     if (!m_spec.where.trimmed().isEmpty())
@@ -145,7 +138,7 @@ QString QueryListModel::pageSql() const
     return sql;
 }
 
-QueryListModel::KeySet QueryListModel::readKeys(int limit) const
+QueryListModel::KeySet QueryListModel::readKeys(int limit, bool limitInQuery) const
 {
     if (!m_db.isOpen())
         dao::raise(dao::err::ObjectInvalid, kSource);
@@ -155,13 +148,18 @@ QueryListModel::KeySet QueryListModel::readKeys(int limit) const
     }
     KeySet ks;
     const int keyCount = int(m_spec.keyExpressions().size());
+    // With a LIMIT the engine keeps only the first rows while it reads the rest: a whole sort
+    // costs no more than one pass over the rows before the first screen.
+    QString sql = keySql();
+    if (limit > 0 && limitInQuery)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
     // A statement of its own: key texts change with every filter and order.
-    dao::Statement st(m_db.handle(), keySql(), kSource);
+    dao::Statement st(m_db.handle(), sql, kSource);
     st.bind(m_spec.params);
     bool sorted = false; // the engine went through many rows before the first came (a sort)
     int count = 0;
     while (st.step()) {
-        if (count == 0) {
+        if (count == 0 && !limitInQuery) {
             const int steps = sqlite3_stmt_status(st.handle(), SQLITE_STMTSTATUS_VM_STEP, 0);
             sorted = steps >= kSortedSteps && sortsWholeResult();
         }
@@ -228,6 +226,7 @@ void QueryListModel::forget()
     m_rowCount = 0;
     m_open = false;
     m_complete = true;
+    m_rowToKeep = QVariant();
     resetCache();
 }
 
@@ -237,11 +236,15 @@ void QueryListModel::setQuery(const QuerySpec &spec)
     m_spec = spec;
     m_types.clear();
     ++m_generation;
+    // Set by the view while the reset began (above): a row it will look for, which after a
+    // whole sort may lie anywhere in the list.
+    const bool keepsRow = m_rowToKeep.isValid();
     forget();
     try {
         // The first rows at once; the rest of the keys when control returns to the event loop
-        // (or sooner, when the program needs them).
-        KeySet first = readKeys(kFirstBatch + 1);
+        // (or sooner, when the program needs them). When the view will look for its row, a whole
+        // sort reads every key at once instead of sorting every row twice.
+        KeySet first = readKeys(kFirstBatch + 1, !keepsRow);
         m_complete = first.size() <= kFirstBatch || first.complete;
         if (!m_complete) {
             first.intKeys.resize(std::min(first.intKeys.size(), size_t(kFirstBatch)));
@@ -330,6 +333,11 @@ void QueryListModel::fetchMore(const QModelIndex &parent)
     } catch (const std::exception &) {
         // The view asks again when it needs the rows.
     }
+}
+
+void QueryListModel::setRowToKeep(const QVariant &bookmark)
+{
+    m_rowToKeep = bookmark;
 }
 
 void QueryListModel::refresh()

@@ -5,12 +5,13 @@
 // pages stay cached. No statement stays open between calls, so a save on the same file never
 // waits for a grid. Refresh takes a new snapshot; the grid keeps its current row by key.
 //
-// The snapshot is taken in two steps so that the first screen shows at once: when the rows come
-// in order (an index gives the order), opening reads the keys of the first rows only and the rest
-// follow when control returns to the event loop, or as soon as anything needs a row beyond them.
-// When the engine must sort every row before the first, opening reads all keys at once. rowCount() (the view's count) grows then, as Qt's
-// incremental fetching does; recordCount(), value(), bookmark(), rowOf() and findFirst() always
-// see the whole list.
+// The snapshot is taken in two steps so that the first screen shows at once: opening reads the
+// keys of the first rows only (the query with a LIMIT, so that a sort of every row keeps only
+// the first ones) and the rest follow when control returns to the event loop, or as soon as
+// anything needs a row beyond them. A view that will look for its current row after the reset
+// says so (setRowToKeep): then a whole sort reads every key at once, as that row may lie
+// anywhere. rowCount() (the view's count) grows as Qt's incremental fetching does; recordCount(),
+// value(), bookmark(), rowOf() and findFirst() always see the whole list.
 //
 // Columns keep their designed caption, display format and alignment when the query changes.
 // Field i is select item i of the query (also the hidden ones).
@@ -101,6 +102,9 @@ public:
     qint64 memoryBytes() const;
     // How many page reads ran since the query was opened (for tests and the benchmark).
     int pageReads() const { return m_pageReads; }
+    // The row a view will look for by its key after the next reset (its current row; none: an
+    // invalid bookmark). Views call it while a reset begins; setQuery and refresh use it once.
+    void setRowToKeep(const QVariant &bookmark);
 
 signals:
     // After setQuery, refresh and close.
@@ -121,8 +125,9 @@ private:
     // A first row that came after this many engine steps came out of a sort of (nearly) every
     // row: the rest then costs little more and is read at once.
     static constexpr int kSortedSteps = 200000;
-    // limit 0: all keys; else at least limit keys, and all of them when the engine sorted first.
-    KeySet readKeys(int limit) const;
+    // limit 0: all keys. Else, with limitInQuery, the first limit keys (the query's LIMIT);
+    // without it at least limit keys, and all of them when the engine sorted first.
+    KeySet readKeys(int limit, bool limitInQuery = false) const;
     // Whether the engine sorts the whole result before its first row (not run by run).
     bool sortsWholeResult() const;
     void adopt(KeySet &&keys);
@@ -138,6 +143,7 @@ private:
     QuerySpec m_spec;
     QList<GridColumn> m_columns;
     bool m_open = false;
+    QVariant m_rowToKeep; // see setRowToKeep
     bool m_complete = true;
     int m_generation = 0;
 

@@ -168,6 +168,7 @@ void TestDbSql::polishOrder()
         QStringLiteral("ę"),
         QStringLiteral("l"),
         QStringLiteral("Łąka"),
+        QStringLiteral("Łąkę"),
         QStringLiteral("łza"),
         QStringLiteral("m"),
         QStringLiteral("n"),
@@ -180,8 +181,11 @@ void TestDbSql::polishOrder()
         QStringLiteral("ź"),
         QStringLiteral("Żaba"),
         QStringLiteral("żółw"),
+        QStringLiteral("Żółw 12"),
+        QStringLiteral("żółw 7"),
     };
-    // Digits come before letters, compared character by character ("10" before "9a").
+    // Digits come before letters, compared character by character ("10" before "9a"); texts that
+    // begin alike part where they differ, also inside a two-byte letter ("Ą" and "ąb").
     QStringList shuffled = expected;
     std::reverse(shuffled.begin(), shuffled.end());
     std::swap(shuffled[3], shuffled[17]);
@@ -193,6 +197,19 @@ void TestDbSql::polishOrder()
     for (; !rs.eof(); rs.moveNext())
         got << rs.value(0).toString();
     QCOMPARE(got, expected);
+    // The lists order by the collation's sort key (plain bytes): the same order. Values that are
+    // not text pass as they are, as the collation leaves them.
+    got.clear();
+    rs = m_db.openRecordset(QStringLiteral("SELECT Nazwa FROM swkon ORDER BY polishkey(Nazwa)"));
+    for (; !rs.eof(); rs.moveNext())
+        got << rs.value(0).toString();
+    QCOMPARE(got, expected);
+    QCOMPARE(
+        m_db.scalar(QStringLiteral("SELECT polishkey('ŻÓŁW') = polishkey('żółw')")).toInt(), 1);
+    QCOMPARE(m_db.scalar(QStringLiteral("SELECT polishkey(12) = 12 AND polishkey(NULL) IS NULL "
+                                        "AND typeof(polishkey(x'00')) = 'blob'"))
+                 .toInt(),
+        1);
     // Case is ignored: "a" and "A" are equal in the collation.
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT 'ŻÓŁW' = 'żółw' COLLATE POLISH")).toInt(), 1);
 }

@@ -98,7 +98,7 @@ private slots:
     void sortOrderParsing();
     void modelReadsPagesByKeyAndHoldsNoStatement();
     void firstRowsAtOnceTheRestAfter();
-    void longSortReadsOnOnlyWhenItSortedEverything();
+    void wholeSortReadsItsFirstRowsUnlessAViewKeepsARow();
     void orderByColumnsUsesPolishAlphabet();
     void formatsInPolishForm_data();
     void formatsInPolishForm();
@@ -227,8 +227,9 @@ void TestGrid::firstRowsAtOnceTheRestAfter()
 
     // A document added between the two reads: the list is shown anew, not patched.
     model.refresh();
-    h.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Indkon, Indfpl, Miesiac, Rok) "
-                                  "VALUES (1, 'FVAT', '601/03/2024', 1, 1, 3, 2024)"));
+    h.db().execute(
+        QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Indkon, Indfpl, Miesiac, Rok) "
+                       "VALUES (1, 'FVAT', '601/03/2024', 1, 1, 3, 2024)"));
     reset.clear();
     model.ensureComplete();
     QCOMPARE(reset.size(), 1);
@@ -236,26 +237,58 @@ void TestGrid::firstRowsAtOnceTheRestAfter()
     QCOMPARE(model.value(0, 1).toString(), QStringLiteral("601/03/2024"));
 }
 
-void TestGrid::longSortReadsOnOnlyWhenItSortedEverything()
+void TestGrid::wholeSortReadsItsFirstRowsUnlessAViewKeepsARow()
 {
-    // One month large enough that its first row comes after a long sort. Sorted by the buyer the
-    // engine sorts every row first: the rest of the keys costs little more and is read at once.
-    // In the number order the index gives the year and month and the engine sorts one month at a
-    // time: reading on would sort every other month now, so the rest waits for the event loop.
+    // Sorted by the buyer the engine sorts every row before the first: opening reads the first
+    // rows from the query with a LIMIT (the engine keeps only those while it reads the rest), and
+    // every key follows on the next turn of the event loop, in the same order (the list grows,
+    // it is not shown anew).
     UiHarness h;
     fillDocuments(h.db(), 30000);
     QueryListModel model;
     model.setDatabase(h.db());
-    model.setQuery(documents({ byColumn(4) }));
-    QVERIFY(model.isComplete());
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.setQuery(documents({ byColumn(4), byColumn(5, true) }));
+    QVERIFY(!model.isComplete());
+    QCOMPARE(model.rowCount(), 256);
+    // 7,500 documents a buyer, "Lech" first, its largest amount first.
+    QCOMPARE(model.value(0, 3).toString(), QStringLiteral("Lech"));
+    QCOMPARE(model.value(0, 1).toString(), QStringLiteral("29999/03/2024"));
+    QTRY_VERIFY(model.isComplete());
     QCOMPARE(model.rowCount(), 30000);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(model.value(7499, 3).toString(), QStringLiteral("Lech"));
+    QCOMPARE(model.value(7500, 3).toString(), QStringLiteral("Łukasz"));
+    QCOMPARE(model.value(29999, 3).toString(), QStringLiteral("Żabka"));
+    QVERIFY(!statementOpen(h.db()));
 
+    // In the number order the index gives the year and month and the engine sorts one month at
+    // a time: the first rows come after the sort of one month and the rest waits.
     model.setQuery(documents({ byNumber() }));
     QVERIFY(!model.isComplete());
     QCOMPARE(model.rowCount(), 256);
     QCOMPARE(model.value(0, 1).toString(), QStringLiteral("30000/03/2024"));
     QTRY_VERIFY(model.isComplete());
     QCOMPARE(model.rowCount(), 30000);
+
+    // A grid standing on a row deep in the list looks for it after the refresh: the whole sort
+    // then reads every key at once (not its first rows and then every row sorted again).
+    model.setQuery(documents({ byColumn(4), byColumn(5, true) }));
+    QTRY_VERIFY(model.isComplete());
+    DataGrid grid;
+    grid.setDataSource(&model);
+    grid.resize(600, 300);
+    grid.show();
+    grid.setRow(20000);
+    const QVariant key = grid.bookmark();
+    const qsizetype grown = inserted.size();
+    model.refresh();
+    QVERIFY(model.isComplete());
+    QCOMPARE(inserted.size(), grown);
+    QCOMPARE(grid.bookmark(), key);
+    QCOMPARE(grid.row(), 20000);
 }
 
 void TestGrid::orderByColumnsUsesPolishAlphabet()
