@@ -166,13 +166,15 @@ Powiazane powiazane(dao::Database &db, qint32 indrka, qint32 indrsp, const QStri
 {
     Powiazane p;
     // Only a sales document's links: the cash program may settle other kinds of documents
-    // whose registers have the same keys.
+    // whose registers have the same keys. The document's number finds its few rows by its index;
+    // "+indrka" keeps the engine from reading the whole cash register by its own index instead
+    // (that index gives the order, but a register of many thousand rows is read to find them).
     QString where
-        = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ? AND indrka = ?");
+        = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ? AND +indrka = ?");
     QVariantList params { indrsp, numer, indrka };
     if (!staryNumer.isEmpty() && staryNumer != numer) {
         where = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer IN (?, ?) AND "
-                               "indrka = ?");
+                               "+indrka = ?");
         params = { indrsp, numer, staryNumer, indrka };
     }
     dao::Recordset rs = db.openRecordset(

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace dao {
@@ -339,19 +340,28 @@ void RecordsetImpl::load()
             fields << f;
         }
         // Exact types and validation texts of table columns come from the table definitions;
-        // they are read before stepping so that no other statement runs in between.
+        // they are read before stepping so that no other statement runs in between, once a
+        // table (a list's page of 36 columns from three tables asks for three).
+        QHash<QString, std::optional<TableDef>> defs;
         for (FieldInfo &f : fields) {
             if (f.sourceTable.isEmpty())
                 continue;
-            try {
-                const TableDef def = handle.tableDef(f.sourceTable);
-                if (const FieldDef *fd = def.field(f.sourceField)) {
-                    const QString name = f.name;
-                    f = infoFromDef(*fd, def.name);
-                    f.name = name;
+            auto def = defs.find(f.sourceTable);
+            if (def == defs.end()) {
+                std::optional<TableDef> read;
+                try {
+                    read = handle.tableDef(f.sourceTable);
+                } catch (const Error &) {
+                    // A table of the engine itself: keep what the statement says.
                 }
-            } catch (const Error &) {
-                // A table of the engine itself: keep what the statement says.
+                def = defs.insert(f.sourceTable, std::move(read));
+            }
+            if (!def->has_value())
+                continue;
+            if (const FieldDef *fd = (*def)->field(f.sourceField)) {
+                const QString name = f.name;
+                f = infoFromDef(*fd, (*def)->name);
+                f.name = name;
             }
         }
         store = std::make_unique<RowStore>(typesOf(*this));
