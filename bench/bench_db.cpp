@@ -1,17 +1,16 @@
 // The database layer against the raw SQLite C API: inserting 100,000 rows in one transaction
-// (goal: the layer reaches at least 0.9 of raw speed) and ordering 100,000 names by the Polish
-// collation (goal: at most 1.5 times the built-in binary order).
+// (goal: the layer reaches at least 0.9 of raw speed) and ordering 100,000 names in the Polish
+// alphabet as the lists do (goal: at most 1.5 times the built-in binary order).
 
 #include "platform/db/database.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <random>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -28,60 +27,71 @@ QString nameOf(int i)
     return QStringLiteral("%1 %2").arg(QString::fromUtf8(kFirst[i % 12])).arg((i * 7919) % kRows);
 }
 
-// Both inserts time the same work: the transaction and its rows. Making the file and closing it
-// (the layer also gives up its presence beside the file then) are outside the timing.
-void layerInsert(benchmark::State &state)
+// One insert of every row through the layer: the transaction and its rows are timed; making the
+// file and closing it (the layer also gives up its presence beside the file then) are not.
+double layerInsertMs()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto dir = std::make_unique<QTemporaryDir>();
-        dao::OpenOptions o;
-        o.create = true;
-        dao::Database db = dao::Database::open(dir->filePath(QStringLiteral("b.db")), o);
-        db.executeScript(QString::fromLatin1(kCreate));
-        const QString insert = QString::fromLatin1(kInsert);
-        state.ResumeTiming();
-        db.beginTrans();
-        for (int i = 0; i < kRows; ++i)
-            db.execute(insert, { i + 1, nameOf(i), QStringLiteral("Warszawa"), 12.5 });
-        db.commitTrans();
-        state.PauseTiming();
-        db.close();
-        dir.reset();
-        state.ResumeTiming();
-    }
+    QTemporaryDir dir;
+    dao::OpenOptions o;
+    o.create = true;
+    dao::Database db = dao::Database::open(dir.filePath(QStringLiteral("b.db")), o);
+    db.executeScript(QString::fromLatin1(kCreate));
+    const QString insert = QString::fromLatin1(kInsert);
+    QElapsedTimer t;
+    t.start();
+    db.beginTrans();
+    for (int i = 0; i < kRows; ++i)
+        db.execute(insert, { i + 1, nameOf(i), QStringLiteral("Warszawa"), 12.5 });
+    db.commitTrans();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    db.close();
+    return ms;
 }
 
-void rawInsert(benchmark::State &state)
+// The page cache the layer gives its connections, in the PRAGMA's terms: the raw connection gets
+// the same, so that the two differ by the layer's code alone (a larger cache holds every page
+// of the transaction, where a small one reuses its memory).
+const QByteArray &layerCacheSize()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto dir = std::make_unique<QTemporaryDir>();
-        sqlite3 *db = nullptr;
-        sqlite3_open(dir->filePath(QStringLiteral("b.db")).toUtf8().constData(), &db);
-        sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
-        state.ResumeTiming();
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            // The same work a caller has: its values start as Qt strings.
-            const QByteArray name = nameOf(i).toUtf8();
-            const QByteArray city = QStringLiteral("Warszawa").toUtf8();
-            sqlite3_bind_int(st, 1, i + 1);
-            sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(st, 3, city.constData(), int(city.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_double(st, 4, 12.5);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        state.PauseTiming();
-        sqlite3_close(db);
-        dir.reset();
-        state.ResumeTiming();
+    static const QByteArray pragma = [] {
+        QTemporaryDir dir;
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(dir.filePath(QStringLiteral("c.db")), o);
+        return "PRAGMA cache_size=" + db.scalar(QStringLiteral("PRAGMA cache_size")).toByteArray();
+    }();
+    return pragma;
+}
+
+// The same rows through the raw C API, timed alike.
+double rawInsertMs()
+{
+    QTemporaryDir dir;
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("b.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, layerCacheSize().constData(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, kInsert, -1, &st, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        // The same work a caller has: its values start as Qt strings.
+        const QByteArray name = nameOf(i).toUtf8();
+        const QByteArray city = QStringLiteral("Warszawa").toUtf8();
+        sqlite3_bind_int(st, 1, i + 1);
+        sqlite3_bind_text(st, 2, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, city.constData(), int(city.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 4, 12.5);
+        sqlite3_step(st);
+        sqlite3_reset(st);
     }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    sqlite3_close(db);
+    return ms;
 }
 
 struct Names {
@@ -107,70 +117,79 @@ Names &names()
     return n;
 }
 
-void orderBy(benchmark::State &state, const char *sql)
+double orderByMs(const char *sql)
 {
     sqlite3 *db = names().db.handle();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    int n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        ++n;
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(n);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Every goal here is a ratio of two ways of doing one thing. Run one after the other, the two
+// meet the machine in different states (other work, the heap, the processor's clock): one table
+// read 0.59 and the next 1.15 for the same code. So each round runs both ways in turn, a first
+// round warms up untimed, and the figures are the medians over the rounds.
+template <typename... Ways> std::vector<std::vector<double>> interleaved(int rounds, Ways... ways)
+{
+    std::vector<std::vector<double>> times(sizeof...(Ways));
+    for (int r = 0; r <= rounds; ++r) {
+        std::size_t i = 0;
+        const auto run = [&](const auto &way) {
+            const double ms = way();
+            if (r > 0)
+                times[i].push_back(ms);
+            ++i;
+        };
+        (run(ways), ...);
+    }
+    return times;
+}
+
+void insert(benchmark::State &state)
+{
     for (auto _ : state) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        int n = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            ++n;
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(n);
+        const auto t = interleaved(7, layerInsertMs, rawInsertMs);
+        state.counters["layer_ms"] = median(t[0]);
+        state.counters["raw_ms"] = median(t[1]);
+        state.counters["layer_speed"] = median(t[1]) / median(t[0]);
     }
 }
 
-void orderPolish(benchmark::State &state)
+// The Polish order as the lists sort by it (the sort key, compared as plain bytes), the POLISH
+// collation called for every comparison (stated only: SQLite's sorter takes a slower path for any
+// collation but its own binary one), and the binary order.
+void orderBy(benchmark::State &state)
 {
-    orderBy(state, "SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE POLISH");
-}
-
-void orderBinary(benchmark::State &state)
-{
-    orderBy(state, "SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE BINARY");
-}
-
-// Keeps the median real time of every benchmark so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+    names();
+    for (auto _ : state) {
+        const auto t = interleaved(
+            9, [] { return orderByMs("SELECT Nazwa FROM swkon ORDER BY polishkey(Nazwa)"); },
+            [] { return orderByMs("SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE POLISH"); },
+            [] { return orderByMs("SELECT Nazwa FROM swkon ORDER BY Nazwa COLLATE BINARY"); });
+        state.counters["polish_ms"] = median(t[0]);
+        state.counters["collation_ms"] = median(t[1]);
+        state.counters["binary_ms"] = median(t[2]);
+        state.counters["polish_over_binary"] = median(t[0]) / median(t[2]);
+        state.counters["collation_over_binary"] = median(t[1]) / median(t[2]);
     }
-};
-
-// Every goal here is a ratio of two benchmarks run one after the other: on a machine busy with
-// other work one of them may get the processor less than the other. The median of five runs of
-// each keeps such a run from deciding the figure (one table read 0.59, the next 1.15).
-void medianOfFive(benchmark::internal::Benchmark *b)
-{
-    b->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 } // namespace
 
-BENCHMARK(layerInsert)->Apply(medianOfFive);
-BENCHMARK(rawInsert)->Apply(medianOfFive);
-BENCHMARK(orderPolish)->Apply(medianOfFive);
-BENCHMARK(orderBinary)->Apply(medianOfFive);
+BENCHMARK(insert)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(orderBy)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto t = [&](const char *name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    if (t("layerInsert") > 0 && t("orderBinary") > 0)
-        std::printf("insert speed, layer / raw API: %.2f (goal >= 0.9)\n"
-                    "ORDER BY Polish / binary: %.2f (goal <= 1.5)\n",
-            t("rawInsert") / t("layerInsert"), t("orderPolish") / t("orderBinary"));
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -124,7 +124,9 @@ std::map<std::string, double> &seconds()
 }
 
 // Runs the operation once per iteration, timing only `timed` (before and after put the file back
-// untimed), and records the seconds of one run under the operation's name.
+// untimed), and records the seconds of one run under the operation's name. The library is given
+// that time as the iteration's (the benchmarks use manual time): its own clock would also count
+// the untimed steps, the password put back after its removal.
 void timeEach(benchmark::State &state, const std::string &name, const std::function<void()> &timed,
     const std::function<void()> &before = {}, const std::function<void()> &after = {})
 {
@@ -135,7 +137,9 @@ void timeEach(benchmark::State &state, const std::string &name, const std::funct
         QElapsedTimer t;
         t.start();
         timed();
-        total += t.nsecsElapsed() / 1e9;
+        const double seconds = double(t.nsecsElapsed()) / 1e9;
+        total += seconds;
+        state.SetIterationTime(seconds);
         if (after)
             after();
     }
@@ -204,12 +208,17 @@ void passwordChange(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(plainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(saveAs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(restore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(rename)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(repair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(passwordChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(plainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(saveAs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(restore)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(rename)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(repair)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(passwordChange)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseManualTime();
 
 int main(int argc, char **argv)
 {
