@@ -83,24 +83,61 @@ void QueryListModel::resetCache()
     m_pageSqlCache.clear();
 }
 
+bool QueryListModel::ordersByText(int column) const
+{
+    const auto known = m_textColumns.constFind(column);
+    if (known != m_textColumns.constEnd())
+        return *known;
+    // A table column declared with text affinity (SQLite's rule: CHAR, CLOB or TEXT in the
+    // declared type), or an expression, which has no declared type.
+    bool text = true;
+    try {
+        dao::Statement st(m_db.handle(),
+            QStringLiteral("SELECT ") + stripAlias(m_spec.columns.at(column - 1))
+                + QStringLiteral(" FROM ") + m_spec.from,
+            kSource);
+        const QString declared = st.declaredType(0).toUpper();
+        text = declared.isEmpty() || declared.contains(QLatin1String("CHAR"))
+            || declared.contains(QLatin1String("CLOB")) || declared.contains(QLatin1String("TEXT"));
+    } catch (const dao::Error &) {
+        // The key query reports what is wrong with the column.
+    }
+    m_textColumns.insert(column, text);
+    return text;
+}
+
 QString QueryListModel::keySql() const
 {
     const QStringList keys = m_spec.keyExpressions();
+    QStringList select = keys;
     QStringList orderBy;
+    QList<int> added; // select items already in the key query, by 1-based position
     for (const SortTerm &t : m_spec.order) {
         if (t.column == 0) {
             orderBy << t.expression.trimmed();
             continue;
         }
-        // Text orders by the Polish alphabet, through its sort key: the engine then sorts by
-        // plain bytes (numbers keep their own order, as with the collation).
-        orderBy << QStringLiteral("polishkey(%1)%2")
-                       .arg(stripAlias(m_spec.columns.at(t.column - 1)),
-                           t.descending ? QStringLiteral(" DESC") : QString());
+        const QString direction = t.descending ? QStringLiteral(" DESC") : QString();
+        // Text orders by the Polish alphabet through its sort key: the engine then sorts by plain
+        // bytes instead of calling the collation for every comparison.
+        if (ordersByText(t.column)) {
+            orderBy << QStringLiteral("polishkey(%1)%2")
+                           .arg(stripAlias(m_spec.columns.at(t.column - 1)), direction);
+            continue;
+        }
+        // Numbers and dates keep their own order; named by position, a column an index gives in
+        // order (the table's key) is read in that order without a sort.
+        qsizetype at = added.indexOf(t.column);
+        if (at < 0) {
+            added << t.column;
+            select << m_spec.columns.at(t.column - 1);
+            at = added.size() - 1;
+        }
+        orderBy << QStringLiteral("%1 COLLATE POLISH%2").arg(keys.size() + at + 1).arg(direction);
     }
     // Ties keep one order from refresh to refresh.
     orderBy << keys;
-    QString sql = QStringLiteral("SELECT ") + keys.join(QStringLiteral(", "))
+    QString sql = QStringLiteral("SELECT ") + select.join(QStringLiteral(", "))
         + QStringLiteral(" FROM ") + m_spec.from;
     if (!m_spec.where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + m_spec.where;
@@ -227,6 +264,7 @@ void QueryListModel::forget()
     m_open = false;
     m_complete = true;
     m_rowToKeep = QVariant();
+    m_textColumns.clear();
     resetCache();
 }
 

@@ -136,6 +136,8 @@ private:
     int rowIn(const QVariant &bookmark) const;
     const Page *page(int pageIndex) const;
     QString keySql() const;
+    // Whether the select item at this 1-based position orders as text (not a number or a date).
+    bool ordersByText(int column) const;
     QString pageSql() const;
     void resetCache();
 
@@ -161,6 +163,7 @@ private:
     mutable std::unique_ptr<QHash<qint64, int>> m_index;
     mutable int m_pageReads = 0;
     mutable QString m_pageSqlCache;
+    mutable QHash<int, bool> m_textColumns; // ordersByText, by 1-based select position
 };
 
 } // namespace vui
