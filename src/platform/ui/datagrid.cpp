@@ -351,7 +351,7 @@ void DataGrid::rememberBeforeReset()
     m_keepOffset = m_keepRow >= 0 ? qMax(0, m_keepRow - topRow()) : 0;
     m_keepColumn = currentIndex().isValid() ? currentIndex().column() : 0;
     if (m_model)
-        m_model->setRowToKeep(m_keepRow >= 0 ? m_keepBookmark : QVariant());
+        m_model->setRowToKeep(m_keepRow >= 0 ? m_keepBookmark : QVariant(), m_keepRow);
 }
 
 void DataGrid::restoreAfterReset()

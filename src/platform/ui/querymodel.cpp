@@ -264,6 +264,7 @@ void QueryListModel::forget()
     m_open = false;
     m_complete = true;
     m_rowToKeep = QVariant();
+    m_rowToKeepAt = -1;
     m_textColumns.clear();
     resetCache();
 }
@@ -271,18 +272,23 @@ void QueryListModel::forget()
 void QueryListModel::setQuery(const QuerySpec &spec)
 {
     beginResetModel();
+    // Set by the view while the reset began (above): a row it will look for. After a whole sort
+    // it may lie anywhere in the list, unless the same query runs again (a refresh) and the row
+    // stood among the first rows.
+    const bool sameQuery = m_open && spec.sql() == m_spec.sql() && spec.params == m_spec.params
+        && spec.keys == m_spec.keys;
+    const bool firstRowsOnly = !m_rowToKeep.isValid()
+        || (sameQuery && m_rowToKeepAt >= 0 && m_rowToKeepAt < kFirstBatch);
     m_spec = spec;
     m_types.clear();
     ++m_generation;
-    // Set by the view while the reset began (above): a row it will look for, which after a
-    // whole sort may lie anywhere in the list.
-    const bool keepsRow = m_rowToKeep.isValid();
     forget();
     try {
         // The first rows at once; the rest of the keys when control returns to the event loop
-        // (or sooner, when the program needs them). When the view will look for its row, a whole
-        // sort reads every key at once instead of sorting every row twice.
-        KeySet first = readKeys(kFirstBatch + 1, !keepsRow);
+        // (or sooner, when the program needs them). When the view will look for a row that may
+        // lie beyond them, a whole sort reads every key at once instead of sorting every row
+        // twice.
+        KeySet first = readKeys(kFirstBatch + 1, firstRowsOnly);
         m_complete = first.size() <= kFirstBatch || first.complete;
         if (!m_complete) {
             first.intKeys.resize(std::min(first.intKeys.size(), size_t(kFirstBatch)));
@@ -373,9 +379,10 @@ void QueryListModel::fetchMore(const QModelIndex &parent)
     }
 }
 
-void QueryListModel::setRowToKeep(const QVariant &bookmark)
+void QueryListModel::setRowToKeep(const QVariant &bookmark, int row)
 {
     m_rowToKeep = bookmark;
+    m_rowToKeepAt = bookmark.isValid() ? row : -1;
 }
 
 void QueryListModel::refresh()

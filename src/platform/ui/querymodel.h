@@ -9,9 +9,10 @@
 // keys of the first rows only (the query with a LIMIT, so that a sort of every row keeps only
 // the first ones) and the rest follow when control returns to the event loop, or as soon as
 // anything needs a row beyond them. A view that will look for its current row after the reset
-// says so (setRowToKeep): then a whole sort reads every key at once, as that row may lie
-// anywhere. rowCount() (the view's count) grows as Qt's incremental fetching does; recordCount(),
-// value(), bookmark(), rowOf() and findFirst() always see the whole list.
+// says so (setRowToKeep): unless the same query runs again with that row among the first rows,
+// a whole sort then reads every key at once, as the row may lie anywhere. rowCount() (the view's
+// count) grows as Qt's incremental fetching does; recordCount(), value(), bookmark(), rowOf() and
+// findFirst() always see the whole list.
 //
 // Columns keep their designed caption, display format and alignment when the query changes.
 // Field i is select item i of the query (also the hidden ones).
@@ -102,9 +103,10 @@ public:
     qint64 memoryBytes() const;
     // How many page reads ran since the query was opened (for tests and the benchmark).
     int pageReads() const { return m_pageReads; }
-    // The row a view will look for by its key after the next reset (its current row; none: an
-    // invalid bookmark). Views call it while a reset begins; setQuery and refresh use it once.
-    void setRowToKeep(const QVariant &bookmark);
+    // The row a view will look for by its key after the next reset (its current row, at that
+    // row number now; none: an invalid bookmark). Views call it while a reset begins; setQuery and
+    // refresh use it once.
+    void setRowToKeep(const QVariant &bookmark, int row = -1);
 
 signals:
     // After setQuery, refresh and close.
@@ -146,6 +148,7 @@ private:
     QList<GridColumn> m_columns;
     bool m_open = false;
     QVariant m_rowToKeep; // see setRowToKeep
+    int m_rowToKeepAt = -1;
     bool m_complete = true;
     int m_generation = 0;
 

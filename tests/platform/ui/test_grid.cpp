@@ -289,6 +289,16 @@ void TestGrid::wholeSortReadsItsFirstRowsUnlessAViewKeepsARow()
     QCOMPARE(inserted.size(), grown);
     QCOMPARE(grid.bookmark(), key);
     QCOMPARE(grid.row(), 20000);
+
+    // Standing among the first rows, a refresh of the same query reads only the first rows:
+    // the row is found among them.
+    grid.setRow(5);
+    const QVariant near = grid.bookmark();
+    model.refresh();
+    QVERIFY(!model.isComplete());
+    QCOMPARE(grid.bookmark(), near);
+    QCOMPARE(grid.row(), 5);
+    QTRY_VERIFY(model.isComplete());
 }
 
 void TestGrid::orderByColumnsUsesPolishAlphabet()
