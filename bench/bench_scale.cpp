@@ -13,7 +13,9 @@
 //   with the document list open ("Okno start" = "Dokumenty"), its first screen read and the
 //   event loop's first turn done (the rest of the list's keys). One start
 //   runs first untimed (its figure is first_ms: the process's fonts and plug-ins load once).
-//   Goal: under 1 s, not growing with the size.
+//   At the larger size every start is followed by one on the smaller file, and the growth of
+//   the start-up divides the medians of these pairs (see startup()). Goal: under 1 s, not
+//   growing with the size.
 // - firstScreen: the document list karFADOK of the largest register in the number order, the
 //   newest month and every month, its refresh up to the first screen. Goal: under 10 ms at both
 //   sizes.
@@ -183,7 +185,8 @@ double startOnce()
     return t;
 }
 
-void startup(benchmark::State &state, int n)
+// A start on the sample of n documents (its figure in milliseconds, negative when it failed).
+double startOn(int n)
 {
     Sample &s = sample(n);
     BaseDisconnect();
@@ -192,20 +195,38 @@ void startup(benchmark::State &state, int n)
     RegSave(program, QStringLiteral("Okno start"), QStringLiteral("Dokumenty"));
     RegSave(program, QStringLiteral("Rejestr"), QString::number(SpRejestrBiezacy.Indrsp));
     RegSave(RegKeyBazy + QLatin1Char('\\') + kBaseName, QStringLiteral("Folder"), s.path);
-    const double first = startOnce();
+    return startOnce();
+}
+
+void startup(benchmark::State &state, int n)
+{
+    // A start takes about 0.1 s, and the machine's speed moves by more than the goal's margin
+    // from one minute to the next (one table read a growth of 1.37 and the next 1.80, the same
+    // code): at the largest size each iteration also starts on the smallest file, and the growth
+    // divides the medians of these starts, made in turn.
+    const int base = g_sizes.front();
+    const bool alternate = n != base;
+    const double first = startOn(n);
     std::vector<double> times;
+    std::vector<double> baseTimes;
     for (auto _ : state) {
-        const double t = startOnce();
-        if (t < 0) {
+        const double t = startOn(n);
+        const double b = alternate ? startOn(base) : 0.0;
+        if (t < 0 || b < 0) {
             state.SkipWithError("the program did not start on the database with its list");
             break;
         }
         state.SetIterationTime(t / 1e3);
         times.push_back(t);
+        baseTimes.push_back(b);
     }
     // The benchmarks after this one work on the same file, connected as the program's database.
+    BaseDisconnect();
+    Sample &s = sample(n);
     s.connect();
     g_connected = n;
+    if (alternate && !baseTimes.empty())
+        g_figures["startup"][base] = bench::median(baseTimes);
     state.counters["median_ms"] = g_figures["startup"][n] = bench::median(times);
     state.counters["first_ms"] = first;
     state.counters["sample_s"] = s.generateSeconds;
