@@ -77,6 +77,14 @@ SortTerm byColumn(int column, bool descending = false)
     return t;
 }
 
+// The grid shown over the model, at a size in pixels.
+void showGrid(DataGrid &grid, QueryListModel &model, int width = 600, int height = 300)
+{
+    grid.setDataSource(&model);
+    grid.resize(width, height);
+    grid.show();
+}
+
 // True when a statement of the connection is still stepping (holding a read lock).
 bool statementOpen(dao::Database &db)
 {
@@ -278,9 +286,7 @@ void TestGrid::wholeSortReadsItsFirstRowsUnlessAViewKeepsARow()
     model.setQuery(documents({ byColumn(4), byColumn(5, true) }));
     QTRY_VERIFY(model.isComplete());
     DataGrid grid;
-    grid.setDataSource(&model);
-    grid.resize(600, 300);
-    grid.show();
+    showGrid(grid, model);
     grid.setRow(20000);
     const QVariant key = grid.bookmark();
     const qsizetype grown = inserted.size();
@@ -415,9 +421,7 @@ void TestGrid::refreshKeepsCurrentRow()
     model.setDatabase(h.db());
     model.setQuery(documents({ byNumber() }));
     DataGrid grid;
-    grid.setDataSource(&model);
-    grid.resize(600, 300);
-    grid.show();
+    showGrid(grid, model);
     grid.setRow(10);
     const QVariant key = grid.bookmark();
     QCOMPARE(model.value(10, 1).toString(), QStringLiteral("30/03/2024"));
@@ -451,9 +455,7 @@ void TestGrid::markedRowsFollowTheirKeys()
     model.setDatabase(h.db());
     model.setQuery(documents({ byNumber() }));
     DataGrid grid;
-    grid.setDataSource(&model);
-    grid.resize(600, 400);
-    grid.show();
+    showGrid(grid, model, 600, 400);
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QCOMPARE(grid.selBookmarkCount(), 0);
 
@@ -536,9 +538,7 @@ void TestGrid::headClickSelectsTheColumn()
     model.setDatabase(h.db());
     model.setQuery(documents({ byNumber() }));
     DataGrid grid;
-    grid.setDataSource(&model);
-    grid.resize(900, 300);
-    grid.show();
+    showGrid(grid, model, 900, 300);
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     QSignalSpy heads(&grid, &DataGrid::headClick);
     QHeaderView *header = grid.horizontalHeader();
