@@ -300,15 +300,18 @@ sqlite3 *Database::handle() const
 
 qint64 Database::execute(const QString &sql, const QVariantList &params)
 {
-    Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
-    st.bind(params).run();
-    return sqlite3_changes(d->db);
+    return execute(sql, params.constData(), params.size());
 }
 
 qint64 Database::execute(const QString &sql, std::initializer_list<QVariant> params)
 {
+    return execute(sql, params.begin(), qsizetype(params.size()));
+}
+
+qint64 Database::execute(const QString &sql, const QVariant *params, qsizetype count)
+{
     Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
-    st.bind(params).run();
+    st.bind(params, count).run();
     return sqlite3_changes(d->db);
 }
 
@@ -326,16 +329,18 @@ void Database::executeScript(const QString &sql)
 
 QVariant Database::scalar(const QString &sql, const QVariantList &params)
 {
-    Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
-    if (!st.bind(params).step())
-        return QVariant();
-    return st.value(0, typeFromDeclared(st.declaredType(0)));
+    return scalar(sql, params.constData(), params.size());
 }
 
 QVariant Database::scalar(const QString &sql, std::initializer_list<QVariant> params)
 {
+    return scalar(sql, params.begin(), qsizetype(params.size()));
+}
+
+QVariant Database::scalar(const QString &sql, const QVariant *params, qsizetype count)
+{
     Statement st(d.get(), sql, kDatabaseSource, Statement::OfDatabase());
-    if (!st.bind(params).step())
+    if (!st.bind(params, count).step())
         return QVariant();
     return st.value(0, typeFromDeclared(st.declaredType(0)));
 }

@@ -103,6 +103,9 @@ private:
         : d(std::move(impl))
     {
     }
+    // execute and scalar with the parameters as they lie, in a list or in braces.
+    qint64 execute(const QString &sql, const QVariant *params, qsizetype count);
+    QVariant scalar(const QString &sql, const QVariant *params, qsizetype count);
     friend class Recordset;
     friend struct RecordsetImpl;
     friend class Statement;

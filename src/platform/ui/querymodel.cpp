@@ -35,6 +35,7 @@ QueryListModel::~QueryListModel() = default;
 void QueryListModel::setDatabase(const dao::Database &db)
 {
     m_db = db;
+    m_textColumns.clear();
 }
 
 void QueryListModel::setColumns(const QList<GridColumn> &columns)
@@ -265,7 +266,6 @@ void QueryListModel::forget()
     m_complete = true;
     m_rowToKeep = QVariant();
     m_rowToKeepAt = -1;
-    m_textColumns.clear();
     resetCache();
 }
 
@@ -279,6 +279,10 @@ void QueryListModel::setQuery(const QuerySpec &spec)
         && spec.keys == m_spec.keys;
     const bool firstRowsOnly = !m_rowToKeep.isValid()
         || (sameQuery && m_rowToKeepAt >= 0 && m_rowToKeepAt < kFirstBatch);
+    // Which columns order as text is asked of the file once for a list's columns, not again at
+    // every refresh.
+    if (spec.columns != m_spec.columns || spec.from != m_spec.from)
+        m_textColumns.clear();
     m_spec = spec;
     m_types.clear();
     ++m_generation;
