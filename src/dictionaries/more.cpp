@@ -50,6 +50,18 @@ QString used(const char *table, const char *field)
         .arg(QString::fromLatin1(table), QString::fromLatin1(field));
 }
 
+// A table of another program of the suite: asked only where the file has it.
+QPair<QString, QString> usedBySibling(const char *table, const char *field)
+{
+    return { QString::fromLatin1(table), used(table, field) };
+}
+
+Description withSiblings(Description d, QList<QPair<QString, QString>> siblings)
+{
+    d.inUseSiblingSql = std::move(siblings);
+    return d;
+}
+
 // Digits only, and no more than a 16-bit count of days (the documents keep the days in one).
 class DaysValidator : public QValidator {
 public:
@@ -72,12 +84,14 @@ public:
 // ---- currencies -----------------------------------------------------------------------------
 
 SloSWWAL::SloSWWAL(QWidget *parent)
-    : DictionaryFrame(typed("sloSWWAL", QStringLiteral("Waluty"), "swwal", "Indwal",
-                          QStringLiteral("SELECT indwal, indwal, nazwa FROM swwal "
-                                         "ORDER BY indwal COLLATE POLISH"),
-                          // A document or register whose currency row is gone is re-saved by
-                          // its editor without the currency.
-                          { used("fadok", "Indwal"), used("swrsp", "Indwal") }),
+    : DictionaryFrame(withSiblings(typed("sloSWWAL", QStringLiteral("Waluty"), "swwal", "Indwal",
+                                       QStringLiteral("SELECT indwal, indwal, nazwa FROM swwal "
+                                                      "ORDER BY indwal COLLATE POLISH"),
+                                       // A document or register whose currency row is gone is
+                                       // re-saved by its editor without the currency.
+                                       { used("fadok", "Indwal"), used("swrsp", "Indwal"),
+                                           used("swrsp", "Startwal") }),
+                          { usedBySibling("trdok", "Indwal") }),
         parent)
 {
     m_symbol = addTextBox(
@@ -153,7 +167,7 @@ SloSWGRB::SloSWGRB(QWidget *parent)
 
 SloSWRCH::SloSWRCH(QWidget *parent)
     : DictionaryFrame(counter("sloSWRCH", QStringLiteral("Rachunki bankowe [własne]"), "swrch",
-                          "Indrch", { used("fadok", "Indrch") }),
+                          "Indrch", { used("fadok", "Indrch"), used("swrsp", "Startrch") }),
         parent)
 {
     addTextBox("labIndrch", QStringLiteral("L.p. rachunku"), "txtIndrch", 180, 480, 1275, 10, true);
@@ -168,10 +182,14 @@ SloSWRCH::SloSWRCH(QWidget *parent)
 // ---- payment forms --------------------------------------------------------------------------
 
 SloSWFPL::SloSWFPL(QWidget *parent)
-    : DictionaryFrame(counter("sloSWFPL", QStringLiteral("Formy płatności"), "swfpl", "Indfpl",
-                          // The document list, its print-outs and the transport order picker
-                          // inner-join the payment form.
-                          { used("fadok", "Indfpl"), used("trdok", "Indfpl") }),
+    : DictionaryFrame(withSiblings(counter("sloSWFPL", QStringLiteral("Formy płatności"), "swfpl",
+                                       "Indfpl",
+                                       // The document list and its print-outs inner-join the
+                                       // payment form; a contractor and a register start from one.
+                                       { used("fadok", "Indfpl"), used("swkon", "Indfpl"),
+                                           used("swrsp", "Startfpl") }),
+                          // The transport order picker inner-joins it too.
+                          { usedBySibling("trdok", "Indfpl") }),
         parent)
 {
     addTextBox("labIndfpl", QStringLiteral("Numer"), "txtIndfpl", 180, 480, 1275, 10, true);
@@ -233,9 +251,15 @@ SloSWWKS::SloSWWKS(QWidget *parent)
         [] {
             Description d = typed("sloSWWKS", QStringLiteral("Wyrózniki księgowe"), "swwks",
                 "Indwks", kWksSql,
-                // Only this program's document lines name markers; the parameters are the
-                // key (program code, symbol).
-                { QStringLiteral("SELECT 1 FROM fapoz WHERE ? = 'FA' AND Indwks = ? LIMIT 1") });
+                // The parameters are the key (program code, symbol). This program's document
+                // lines name its markers; a product group's default marker is taken for any
+                // program (the groups are shared by the suite).
+                { QStringLiteral("SELECT 1 FROM fapoz WHERE ? = 'FA' AND Indwks = ? LIMIT 1"),
+                    QStringLiteral(
+                        "SELECT 1 FROM swgpr WHERE ? IS NOT NULL AND Indwks = ? LIMIT 1") });
+            // The warehouse program's document lines name its markers.
+            d.inUseSiblingSql = { { QStringLiteral("mgpoz"),
+                QStringLiteral("SELECT 1 FROM mgpoz WHERE ? = 'MG' AND Indwks = ? LIMIT 1") } };
             d.keyFields = { QStringLiteral("Indprg"), QStringLiteral("Indwks") };
             d.listParams = { QStringLiteral("FA") };
             return d;

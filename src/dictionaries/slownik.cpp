@@ -471,7 +471,12 @@ void DictionaryFrame::Usun()
         // The test and the delete share one transaction, so no other station can start using
         // the row between them.
         dao::Transaction t(BaseDatabase);
-        for (const QString &sql : m_desc.inUseSql) {
+        QStringList queries = m_desc.inUseSql;
+        for (const auto &[table, sql] : m_desc.inUseSiblingSql) {
+            if (BaseDatabase.tableExists(table))
+                queries << sql;
+        }
+        for (const QString &sql : queries) {
             if (!BaseDatabase.scalar(sql, key).isNull()) {
                 inUse = true;
                 return;

@@ -76,6 +76,9 @@ struct Description {
     // Queries answering whether a row is still used elsewhere: any row returned means in use.
     // Each takes the row's key values (keyFromListValue) as its parameters, in order.
     QStringList inUseSql;
+    // The same for tables of the suite's other programs, asked only when the file has the table
+    // (first: the table, second: the query).
+    QList<QPair<QString, QString>> inUseSiblingSql;
 };
 
 class DictionaryFrame : public QDialog, public vui::DictionaryWindow {

@@ -372,9 +372,9 @@ void DajList::cmdZamknij_Click()
 
 void DajList::closeEvent(QCloseEvent *event)
 {
-    RecordEditorRelease(KarEditor);
-    if (KarEditor) {
-        // The editor's closing question kept it open: so does its owner.
+    if (!RecordEditorRelease(KarEditor)) {
+        // The editor's closing question kept it open: so does its owner, which would take it
+        // down with itself.
         event->ignore();
         return;
     }

@@ -490,6 +490,8 @@ void dlgImport::Symulacja()
     m_running = true;
     m_potem = Potem::Nic;
 
+    const int wieleLiniiOd = plik.wieleLiniiOd;
+    const int wieleLiniiDo = plik.wieleLiniiDo;
     SymulacjaPliku sim(std::move(plik.records), s, roznice, std::move(istniejace));
     SymRows &rows = *gridSym->model();
     bool bladKomorki = false;
@@ -539,8 +541,11 @@ void dlgImport::Symulacja()
                 + QString::number(sim.badRow()) + QStringLiteral(", kolumna: ")
                 + QString::number(sim.badColumn()));
         ErrorReport(QStringLiteral("Import komorki"));
-    } else if (koniec && potem == Potem::Nic && sim.skipped() > 0) {
-        info(tekstPominiete(sim.skipped(), sim.firstSkipped()), this);
+    } else if (koniec && potem == Potem::Nic) {
+        if (sim.skipped() > 0)
+            info(tekstPominiete(sim.skipped(), sim.firstSkipped()), this);
+        if (wieleLiniiOd > 0)
+            info(tekstWieleLinii(wieleLiniiOd, wieleLiniiDo), this);
     }
     switch (potem) {
     case Potem::Nic:
@@ -632,6 +637,10 @@ void dlgImport::zapisz(Slownik s, const ParametryImportu &p)
     case WynikImportu::Stan::Blad:
         wynik.bledy.show(this);
         info(tekstPrzerwany(wynik.wiersz), this);
+        return;
+    case WynikImportu::Stan::Odrzucono:
+        // Nothing changed: the list needs no refresh and the grid may be imported again.
+        info(tekstZakonczenie(wynik), this);
         return;
     case WynikImportu::Stan::Zapisano:
         break;

@@ -36,6 +36,8 @@
 namespace {
 
 const QString kFormatSkanu = QStringLiteral("Format skanu");
+// How long "Źródło" waits for the device list before it shows its waiting window.
+constexpr unsigned long kListingQuietMs = 1000;
 const QString kZrodloSkanu = QStringLiteral("Zrodlo skanu");
 const QString kProcedure = QStringLiteral("SkanujDoPliku: ");
 
@@ -482,9 +484,14 @@ void dlgScaner::cmdZrodlo_Click()
 {
     if (scanning())
         return;
-    PointerHourglass();
-    const vscan::DeviceList list = vscan::listDevices();
-    PointerDefault();
+    const std::optional<vscan::DeviceList> found = findDevices();
+    if (!found)
+        return;
+    const vscan::DeviceList &list = *found;
+    if (list.busy) {
+        scannerBusy();
+        return;
+    }
     if (!list.available || list.devices.isEmpty()) {
         noDriver();
         return;
@@ -508,6 +515,62 @@ void dlgScaner::cmdZrodlo_Click()
     if (answer == QDialog::Accepted && !chosen.isEmpty())
         Trapped(QStringLiteral("dlgScaner:cmdZrodlo_Click"),
             [&] { RegSave(RegSettings().ProgramKey, kZrodloSkanu, chosen); });
+}
+
+void dlgScaner::scannerBusy()
+{
+    PointerDefault();
+    vui::msgBox(QStringLiteral("Skaner jest zajęty: poprzednie skanowanie jeszcze się nie "
+                               "zakończyło. Spróbuj ponownie za chwilę."),
+        vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, QString(), this);
+}
+
+std::optional<vscan::DeviceList> dlgScaner::findDevices()
+{
+    // A scan left running over a device that stopped answering holds SANE: said at once, never
+    // waited for.
+    if (vscan::sessionBusy())
+        return vscan::DeviceList { false, true, {} };
+    // Listing may take seconds (network backends): on a worker, which does not wait for a scan
+    // that started meanwhile either.
+    auto result = std::make_shared<std::optional<vscan::DeviceList>>();
+    QThread *worker = QThread::create([result] { *result = vscan::listDevices(false); });
+    PointerHourglass();
+    worker->start();
+    // A quick listing shows no waiting window.
+    if (!worker->wait(kListingQuietMs)) {
+        auto *wait = new dlgSzukanieSkanera(this);
+        connect(worker, &QThread::finished, wait, [wait] {
+            if (wait->isVisible())
+                wait->accept();
+        });
+        if (!worker->isFinished())
+            vui::showModal(wait, this);
+        vui::unloadWindow(wait);
+    }
+    PointerDefault();
+    if (!worker->isFinished()) {
+        // Przerwij: the listing ends on its own, its answer unused.
+        leaveRunning(worker);
+        return std::nullopt;
+    }
+    worker->wait();
+    delete worker;
+    return result->value_or(vscan::DeviceList {});
+}
+
+dlgSzukanieSkanera::dlgSzukanieSkanera(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgSzukanieSkanera"));
+    setWindowTitle(QStringLiteral("Źródło skanu"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    auto *label = new QLabel(QStringLiteral("Wyszukiwanie skanerów..."), this);
+    auto *stop = button(QStringLiteral("cmdPrzerwij"), QStringLiteral("Przerwij"), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addLayout(vui::buttonRow({ stop }));
+    connect(stop, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 dlgZrodloSkanu::dlgZrodloSkanu(

@@ -11,9 +11,12 @@
 // leaving the scan to end on its own. The acquired BMP becomes a GIF preview, and "Zapisz" keeps
 // the scan as a JPEG (quality 70) or as the GIF itself. The scan folder is the documents folder,
 // else TEMP, else the user's data folder. The chosen format is the program key's "Format skanu";
-// the chosen device its "Zrodlo skanu".
+// the chosen device its "Zrodlo skanu". "Źródło" never waits on the window thread: while a scan
+// left running holds SANE it says the scanner is busy, otherwise it lists on a worker.
 //
 // The naming rule lives apart from the window (namespace skan) so that it can be tested alone.
+
+#include "platform/scan/scanner.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -21,6 +24,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
 
 class QGroupBox;
 class QLabel;
@@ -90,7 +95,8 @@ public:
     // The random number (0 to 99) of a taken name; tests make it predictable.
     void setDraw(std::function<int()> draw) { m_draw = std::move(draw); }
 
-    // Scans whose dialog closed before they stopped, still running.
+    // Scans whose dialog closed before they stopped, and device listings given up by Przerwij,
+    // still running.
     static int scansLeftRunning();
 
 signals:
@@ -106,6 +112,11 @@ private:
     void scanEnded(const vscan::ScanResult &result, bool previewOk, const QString &base);
     void setBusy(bool busy);
     void noDriver();
+    void scannerBusy();
+    // The device list of "Źródło", read on a worker while the window waits with the busy pointer
+    // (a waiting window with "Przerwij" once it takes long); busy at once while a scan holds SANE.
+    // nullopt: Przerwij, the listing left to end alone.
+    std::optional<vscan::DeviceList> findDevices();
     // Anuluj, Esc or the close box during a scan: true when the scan is being stopped (the
     // dialog stays until it has); false when no scan runs or it was just given up.
     bool stopScan(bool close);
@@ -130,6 +141,14 @@ private:
     QPushButton *cmbZapisz;
     QPushButton *cmdAnuluj;
     QPushButton *cmdZrodlo;
+};
+
+// Shown while a slow device listing runs: "Przerwij" stops waiting for it.
+class dlgSzukanieSkanera : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit dlgSzukanieSkanera(QWidget *parent = nullptr);
 };
 
 // The device list of "Źródło": the devices SANE finds, the chosen one's name answered.

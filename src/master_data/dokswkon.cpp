@@ -153,6 +153,7 @@ void DokSwkon::buildWindow()
     txtNazwa->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNazwa->setTabChangesFocus(true);
     txtNazwa->setFixedHeight(60);
+    PlainTextLimit(txtNazwa, 255);
     fNazwa->addRow(QStringLiteral("Nazwa"), txtNazwa);
     txtSkrot = lineBox(pageNazwa, "txtSkrot", 60);
     fNazwa->addRow(QStringLiteral("Skrót nazwy (przelew bankowy)"), txtSkrot);
@@ -212,17 +213,18 @@ void DokSwkon::buildWindow()
     fraPrzed = new QGroupBox(QStringLiteral("Dane przedstawiciela"), pageKontakt);
     fraPrzed->setObjectName(QStringLiteral("fraPrzed"));
     auto *fPrzed = new QFormLayout(fraPrzed);
-    txtPImie = lineBox(fraPrzed, "txtPImie");
+    txtPImie = lineBox(fraPrzed, "txtPImie", 20);
     fPrzed->addRow(QStringLiteral("&Imię"), txtPImie);
-    txtPNazwisko = lineBox(fraPrzed, "txtPNazwisko");
+    txtPNazwisko = lineBox(fraPrzed, "txtPNazwisko", 30);
     fPrzed->addRow(QStringLiteral("Nazwisko"), txtPNazwisko);
-    txtPStanowisko = lineBox(fraPrzed, "txtPStanowisko");
+    txtPStanowisko = lineBox(fraPrzed, "txtPStanowisko", 50);
     fPrzed->addRow(QStringLiteral("Tytuł/Stanowisko"), txtPStanowisko);
-    txtPTelefon = lineBox(fraPrzed, "txtPTelefon");
+    txtPTelefon = lineBox(fraPrzed, "txtPTelefon", 50);
     fPrzed->addRow(QStringLiteral("Telefon"), txtPTelefon);
     txtPEmail = new vui::KelClick(fraPrzed);
     txtPEmail->setObjectName(QStringLiteral("txtPEmail"));
     txtPEmail->setButtonText(QStringLiteral("Wyślij..."));
+    txtPEmail->setMaxLength(50);
     fPrzed->addRow(QStringLiteral("Adres poczty elektronicznej (E-Mail)"), txtPEmail);
     hPersons->addWidget(fraPrzed, 2);
     vKontakt->addLayout(hPersons, 1);
@@ -261,6 +263,7 @@ void DokSwkon::buildWindow()
     cmbTerPlat->addItems({ QStringLiteral("[data]"), QStringLiteral("od daty otrzymania faktury"),
         QStringLiteral("od daty dostarczenia towaru"),
         QStringLiteral("od daty wykonania usługi") });
+    cmbTerPlat->lineEdit()->setMaxLength(30);
     cmbTerPlat->setEditText(QString());
     fBank->addRow(QStringLiteral("Sposób określania terminu"), cmbTerPlat);
     cmbPoziom = new vui::KelCombo(pageBank);
@@ -277,6 +280,7 @@ void DokSwkon::buildWindow()
     txtUwagi = new QPlainTextEdit(pageUwagi);
     txtUwagi->setObjectName(QStringLiteral("txtUwagi"));
     txtUwagi->setTabChangesFocus(true);
+    PlainTextLimit(txtUwagi, 255);
     lblUwagi->setBuddy(txtUwagi);
     vUwagi->addWidget(lblUwagi);
     vUwagi->addWidget(txtUwagi, 1);

@@ -111,6 +111,7 @@ void DokSwpro::buildWindow()
 
     txtUwagi = vui::placeTwips(new QPlainTextEdit(pageNotatki), "txtUwagi", 120, 120, 6780, 3420);
     txtUwagi->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PlainTextLimit(txtUwagi, 255);
 
     cbAktywny = vui::placeTwips(
         new QCheckBox(QStringLiteral("&Aktywny"), this), "cbAktywny", 120, 4380, 2000, 285);
@@ -162,7 +163,7 @@ void DokSwpro::buildNamePage(QWidget *page)
         "lblCenabr", 3240, 2160, 2040, 255);
 
     txtNumkat = vui::placeTwips(new QLineEdit(page), "txtNumkat", 1740, 2520, 3000, 285);
-    txtNumkat->setMaxLength(20);
+    txtNumkat->setMaxLength(30); // the column's size: a shorter box would cut a stored number
     vui::placeTwips(vui::label(page, nullptr, QStringLiteral("Nr katalogowy"), txtNumkat),
         "lblNumkat", 120, 2550, 1560, 255);
 

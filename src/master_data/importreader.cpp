@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -159,9 +160,83 @@ int lineOfOffset(const QByteArray &bytes, qsizetype offset)
     return line;
 }
 
-// Cuts the text into records and fields; false with *openLine set when a quote stays open.
-bool splitRecords(
-    const QString &text, const QString &separator, QList<Rekord> &records, int *openLine)
+// A character a Polish text file of contractors or products may hold beyond ASCII: a Latin letter
+// or sign of the Latin-1 and Latin Extended-A blocks (the Polish letters and their neighbours), a
+// typographic sign or symbol (U+2000 to U+2BFF) or an emoji. Windows-1250 capitals read as UTF-8
+// pairs give Cyrillic, IPA or Latin Extended-B letters ("Ó" + "Ł" is U+04E3), Polish small letters
+// followed by others give CJK, never one of these.
+bool plausibleChar(char32_t u)
+{
+    return u < 0x80 || (u >= 0x00A0 && u <= 0x017F) || (u >= 0x2000 && u <= 0x2BFF)
+        || (u >= 0x1F000 && u <= 0x1FAFF);
+}
+
+enum class Kodowanie { Utf8, Cp1250, Mieszane };
+
+constexpr qint64 kFirstBlock = 64 * 1024;
+
+// The line (from 1) of the first NUL or control byte other than tab, line ends and Ctrl+Z, which
+// no text of any accepted encoding holds; 0 when there is none.
+int controlByteLine(const QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != kCtrlZ)
+            return lineOfOffset(bytes, i);
+    }
+    return 0;
+}
+
+// A text of the DOS code page 852 read as Windows-1250 would change its letters: its bytes are
+// told by their Polish letters, more of which stand at the code page 852 places than at the
+// Windows-1250 ones.
+bool looksLikeCp852(const QByteArray &bytes)
+{
+    static const QByteArray cp1250("\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C"
+                                   "\x8F\x9F\xAF\xBF");
+    static const QByteArray cp852("\xA4\xA5\x8F\x86\xA8\xA9\x9D\x88\xE3\xE4\xE0\xA2\x97\x98"
+                                  "\x8D\xAB\xBD\xBE");
+    qsizetype as1250 = 0;
+    qsizetype as852 = 0;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) < 0x80)
+            continue;
+        as1250 += cp1250.contains(c) ? 1 : 0;
+        as852 += cp852.contains(c) ? 1 : 0;
+    }
+    return as852 > as1250;
+}
+
+// UTF-8 only when every character it decodes to is one a Polish file holds; otherwise the bytes
+// that happen to form UTF-8 pairs are Windows-1250 letters. Invalid bytes next to pairs that do
+// decode to Polish text are two encodings in one file: read either way letters would change.
+Kodowanie kodowanie(const QByteArray &bytes)
+{
+    const vtext::Utf8Scan scan = vtext::scanUtf8(bytes);
+    if (scan.multibyte == 0)
+        return scan.invalid == 0 ? Kodowanie::Utf8 : Kodowanie::Cp1250;
+    // Invalid bytes decode to U+FFFD, the valid sequences to their characters.
+    const QList<uint> decoded = QString::fromUtf8(bytes).toUcs4();
+    bool polish = false;
+    bool foreign = false;
+    for (qsizetype i = 0; i < decoded.size(); ++i) {
+        const char32_t c = decoded.at(i);
+        if (c < 0x80 || c == 0xFFFD || (i == 0 && c == 0xFEFF))
+            continue;
+        if (plausibleChar(c))
+            polish = true;
+        else
+            foreign = true;
+    }
+    if (scan.invalid == 0)
+        return foreign ? Kodowanie::Cp1250 : Kodowanie::Utf8;
+    return polish ? Kodowanie::Mieszane : Kodowanie::Cp1250;
+}
+
+// Cuts the text into records and fields; false with *openLine set when a quote stays open. The
+// first quoted field that runs over a line break is noted in *span (its first and last line).
+bool splitRecords(const QString &text, const QString &separator, QList<Rekord> &records,
+    int *openLine, QPair<int, int> *span)
 {
     const QStringView all(text);
     const qsizetype n = all.size();
@@ -220,6 +295,8 @@ bool splitRecords(
                     *openLine = opened;
                     return false;
                 }
+                if (line > opened && span->first == 0)
+                    *span = { opened, line };
             }
             // Unquoted text (or what follows a closing quote) up to the separator or the line end.
             qsizetype end = pos;
@@ -253,7 +330,15 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
         result.problem = PlikProblem::Nieczytelny;
         return result;
     }
-    QByteArray bytes = file.readAll();
+    // A binary file is told by its first block, before the rest (which may be large) is read.
+    QByteArray bytes = file.read(kFirstBlock);
+    if (const int line = controlByteLine(bytes); line > 0) {
+        result.problem = PlikProblem::NieTekstowy;
+        result.badLine = line;
+        return result;
+    }
+    if (!file.atEnd())
+        bytes += file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.problem = PlikProblem::Nieczytelny;
         return result;
@@ -261,16 +346,23 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
     // DOS editors ended a text file with Ctrl+Z.
     while (bytes.endsWith(kCtrlZ))
         bytes.chop(1);
-    // Text that is UTF-8 all but a few bytes is neither UTF-8 nor Windows-1250: read either way
-    // it would change letters silently. A Windows-1250 text has far more lone letters (invalid
-    // bytes) than accidental UTF-8 pairs.
-    const vtext::Utf8Scan scan = vtext::scanUtf8(bytes);
-    if (scan.firstInvalid >= 0 && scan.multibyte >= scan.invalid) {
+    QString text;
+    switch (kodowanie(bytes)) {
+    case Kodowanie::Utf8:
+        text = vtext::decodeAnsi(bytes);
+        break;
+    case Kodowanie::Cp1250:
+        if (looksLikeCp852(bytes)) {
+            result.problem = PlikProblem::StronaKodowaDos;
+            return result;
+        }
+        text = vtext::fromCp1250(bytes);
+        break;
+    case Kodowanie::Mieszane:
         result.problem = PlikProblem::MieszaneKodowanie;
-        result.badLine = lineOfOffset(bytes, scan.firstInvalid);
+        result.badLine = lineOfOffset(bytes, vtext::scanUtf8(bytes).firstInvalid);
         return result;
     }
-    const QString text = vtext::decodeAnsi(bytes);
     bytes.clear();
     int line = 1;
     const int n = int(text.size());
@@ -286,7 +378,11 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
         }
     }
     int openLine = 0;
-    if (!splitRecords(text, separator, result.records, &openLine)) {
+    QPair<int, int> span { 0, 0 };
+    if (splitRecords(text, separator, result.records, &openLine, &span)) {
+        result.wieleLiniiOd = span.first;
+        result.wieleLiniiDo = span.second;
+    } else {
         result.records.clear();
         result.problem = PlikProblem::OtwartyCudzyslow;
         result.badLine = openLine;
@@ -590,8 +686,25 @@ QString tekstProblem(const PlikImportu &plik, const QString &path)
         return tekstMieszaneKodowanie(plik.badLine);
     case PlikProblem::OtwartyCudzyslow:
         return tekstOtwartyCudzyslow(plik.badLine);
+    case PlikProblem::StronaKodowaDos:
+        return tekstStronaKodowaDos();
     }
     return QString();
+}
+
+QString tekstStronaKodowaDos()
+{
+    return QStringLiteral("Plik importu jest zapisany w stronie kodowej DOS (852). Program "
+                          "odczytuje pliki tekstowe w kodowaniu UTF-8 lub Windows-1250: zapisz "
+                          "plik w jednym z nich i spróbuj ponownie.");
+}
+
+QString tekstWieleLinii(int from, int to)
+{
+    return QStringLiteral("Wartość w cudzysłowie, rozpoczęta w wierszu ") + QString::number(from)
+        + QStringLiteral(" pliku importu, obejmuje wiersze do ") + QString::number(to)
+        + QStringLiteral(" i została wczytana do jednej komórki. Jeżeli cudzysłów nie został tam "
+                         "zamknięty przez pomyłkę, popraw plik i powtórz symulację.");
 }
 
 QString tekstPominiete(int count, int firstLine)

@@ -72,6 +72,8 @@ enum class PlikProblem {
     MieszaneKodowanie,
     // A quoted field whose closing quote never comes: the rest of the file would become one cell.
     OtwartyCudzyslow,
+    // Text of the DOS code page 852: read as Windows-1250 its letters would change.
+    StronaKodowaDos,
 };
 
 // One record of the file: its fields and the line of the file it starts on (from 1; a quoted
@@ -85,11 +87,19 @@ struct PlikImportu {
     PlikProblem problem = PlikProblem::Brak;
     int badLine = 0; // the line (from 1) of the problem
     QList<Rekord> records;
+    // The first quoted field that runs over line breaks: the lines it starts and ends on (0: none).
+    // Read as one value, as spreadsheets write it, but a stray quote reads the same way.
+    int wieleLiniiOd = 0;
+    int wieleLiniiDo = 0;
 };
 
 // Reads and checks the whole file before anything changes, then cuts it into records and fields.
-// The text is UTF-8 when valid (a BOM dropped), else Windows-1250; a file that is UTF-8 but for a
-// few bytes is refused, naming the line of the first of them. A DOS end-of-file mark (Ctrl+Z) at
+// A file whose first block holds a NUL or a control byte is refused before the rest is read; one
+// of the DOS code page 852 is refused naming the encodings read.
+// The text is UTF-8 when valid (a BOM dropped) and every character beyond ASCII is a Latin letter,
+// a typographic sign or symbol or an emoji, else Windows-1250 (whose capitals can form valid UTF-8 pairs: "ÓŁ");
+// a file with invalid bytes besides UTF-8 pairs that read as Polish text is refused as mixed,
+// naming the line of the first invalid byte. A DOS end-of-file mark (Ctrl+Z) at
 // the end is dropped. Records end at LF, CRLF or CR (the last needs none); fields end at the
 // separator (letter case counts, any length). A field that begins with a double quote is quoted as
 // spreadsheets write them: separators and line breaks inside it are text, a doubled quote is one
@@ -211,6 +221,9 @@ QString tekstNieczytelny(const QString &path);
 QString tekstNieTekstowy(int line);
 QString tekstMieszaneKodowanie(int line);
 QString tekstOtwartyCudzyslow(int line);
+QString tekstStronaKodowaDos();
+// The warning after a simulation whose file had a quoted field running over several lines.
+QString tekstWieleLinii(int from, int to);
 // The message of a refused file (problem other than Brak).
 QString tekstProblem(const PlikImportu &plik, const QString &path);
 QString tekstPominiete(int count, int firstLine);

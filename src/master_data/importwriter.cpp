@@ -218,6 +218,11 @@ WynikImportu ImportZapisz(dao::Database &db, Slownik slownik, const SymRows &gri
         }
         row = 0;
         rs.close();
+        // An import that wrote no row changes nothing: the delete before it is rolled back too.
+        if (wynik.zapisane == 0) {
+            wynik.stan = WynikImportu::Stan::Odrzucono;
+            return wynik;
+        }
         t.commit();
     } catch (const std::exception &e) {
         const QString procedure
@@ -270,7 +275,14 @@ QString tekstPrzerwany(int row)
 
 QString tekstZakonczenie(const WynikImportu &wynik)
 {
-    QString text = QStringLiteral("Dane zostały poprawnie zaimportowane.");
+    if (wynik.stan == WynikImportu::Stan::Zapisano && wynik.odrzucone.isEmpty())
+        return QStringLiteral("Dane zostały poprawnie zaimportowane.");
+    // Success is never reported over refused rows without their count.
+    QString text = wynik.stan == WynikImportu::Stan::Odrzucono
+        ? QStringLiteral("Nie zaimportowano żadnego wiersza, dane w słowniku nie zostały zmienione.")
+        : QStringLiteral("Zaimportowano wierszy: ") + QString::number(wynik.zapisane)
+            + QStringLiteral(", pominięto wierszy: ") + QString::number(wynik.odrzucone.size())
+            + QLatin1Char('.');
     if (wynik.odrzucone.isEmpty())
         return text;
     text += QStringLiteral("\n\nPominięte wiersze (") + QString::number(wynik.odrzucone.size())

@@ -4,7 +4,8 @@
 //
 // The whole import is one write transaction, however many rows: the delete before import and
 // every written row commit together, so a failure leaves the table as it was (with the delete
-// ticked no row is lost) and a retry duplicates nothing. A row the table definition refuses
+// ticked no row is lost) and a retry duplicates nothing. An import that writes no row at all (every
+// row refused) is rolled back as well, so the delete before it never commits alone. A row the table definition refuses
 // (RstCheck) is dropped and the import goes on; its message is kept for after the commit, as
 // nothing may be shown while the transaction holds the file. The delete before import is refused
 // while any row of the dictionary is named by a document (the file has no relationship rules, so
@@ -47,6 +48,7 @@ qint64 liczbaWUzyciu(dao::Database &db, Slownik slownik);
 struct WynikImportu {
     enum class Stan {
         Zapisano, // committed (rows refused by the table definition dropped)
+        Odrzucono, // no row written (every row refused): rolled back, the delete too
         WUzyciu, // the delete before import refused: rows in use; nothing written
         Blad, // a failure: everything rolled back
     };
@@ -71,7 +73,8 @@ QString tekstPytanieUsun(const QString &nazwaSlownika);
 QString tekstPustaTablica();
 QString tekstWUzyciu(const QString &nazwaSlownika, qint64 count);
 QString tekstPrzerwany(int row);
-// "Dane zostały poprawnie zaimportowane.", followed by the dropped rows when there are any.
+// "Dane zostały poprawnie zaimportowane." when every row was written; otherwise how many rows
+// were written and how many dropped (or that nothing changed), followed by the dropped rows.
 QString tekstZakonczenie(const WynikImportu &wynik);
 
 } // namespace importdanych

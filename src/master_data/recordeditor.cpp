@@ -375,8 +375,22 @@ RecordEditorWindow *RecordEditorOpen(
     held = editor;
     editor->setKarParent(request.opener);
     if (nowy) {
+        // A shown record's boxes become the new record's; what the user typed there is still
+        // unsaved, so those boxes stay changed (the read clears the state) and closing asks.
+        QList<QPointer<QWidget>> typed;
+        if (editor->isVisible()) {
+            for (QWidget *control : FormControls(editor)) {
+                if (ControlKindTracksChanges(ControlKindOf(control))
+                    && ControlDataChanged(control))
+                    typed << control;
+            }
+        }
         editor->setTag(request.tag);
         editor->setKeyText(QString());
+        for (const QPointer<QWidget> &control : typed) {
+            if (control)
+                ControlSetDataChanged(control, true);
+        }
         if (!isEmptyKey(request.preset) && editor->nazwaText().isEmpty())
             editor->presetNew(request.preset);
     } else if (editor->isVisible()) {
@@ -408,11 +422,13 @@ void RecordEditorFollow(const QPointer<RecordEditorWindow> &held, const QVariant
     editor->followRecord(isEmptyKey(key) ? QString() : key.toString());
 }
 
-void RecordEditorRelease(QPointer<RecordEditorWindow> &held)
+bool RecordEditorRelease(QPointer<RecordEditorWindow> &held)
 {
-    if (held)
-        vui::unloadWindow(held.data());
+    // Asked before anything is cleared: the answer decides whether the opener may go.
+    if (held && !vui::unloadWindow(held.data()))
+        return false;
     held.clear();
+    return true;
 }
 
 void RecordEditorDrop(QPointer<RecordEditorWindow> &held)

@@ -177,8 +177,10 @@ RecordEditorWindow *RecordEditorOpen(
 // (followRecord: changes on screen are asked about first).
 void RecordEditorFollow(const QPointer<RecordEditorWindow> &held, const QVariant &key);
 
-// The opener closes: the editor it holds is unloaded (its closing question may keep it open).
-void RecordEditorRelease(QPointer<RecordEditorWindow> &held);
+// The opener closes: the editor it holds is unloaded. False when its closing question kept it
+// open (Cancel, or Yes and the save failed): held still points at it, and an opener that owns the
+// editor (a picker) must stay open too.
+bool RecordEditorRelease(QPointer<RecordEditorWindow> &held);
 // The open database changed: the editor is unloaded without its question, as its own BaseChange
 // does (an opener's BaseChange may come first; what the editor shows belongs to the file just
 // closed and must never be saved into the new one).

@@ -202,6 +202,49 @@ void TestMoreDictionaries::refusedWhileInUse_data()
         << "UPDATE trdok SET Indfpl = 990001 WHERE Inddok = (SELECT MIN(Inddok) FROM trdok)"
         << "Barter"
         << "SELECT COUNT(*) FROM swfpl WHERE Indfpl = 990001" << true;
+    QTest::newRow("currency a register starts with")
+        << "sloSWWAL"
+        << "Waluty"
+        << "INSERT INTO swwal (Indwal, nazwa) VALUES ('XQZ', 'Dolar')"
+        << "UPDATE swrsp SET Indwal = NULL, Startwal = 'XQZ' WHERE Indrsp = (SELECT MIN(Indrsp) "
+           "FROM swrsp)"
+        << "XQZ Dolar"
+        << "SELECT COUNT(*) FROM swwal WHERE Indwal = 'XQZ'" << true;
+    QTest::newRow("bank account a register starts with")
+        << "sloSWRCH"
+        << "Rachunki bankowe [własne]"
+        << "INSERT INTO swrch (Indrch, nazwa) VALUES (990001, 'Konto')"
+        << "UPDATE swrsp SET Startrch = 990001 WHERE Indrsp = (SELECT MIN(Indrsp) FROM swrsp)"
+        << "Konto"
+        << "SELECT COUNT(*) FROM swrch WHERE Indrch = 990001" << true;
+    QTest::newRow("payment form a register starts with")
+        << "sloSWFPL"
+        << "Formy płatności"
+        << "INSERT INTO swfpl (Indfpl, nazwa) VALUES (990001, 'Barter')"
+        << "UPDATE swrsp SET Startfpl = 990001 WHERE Indrsp = (SELECT MIN(Indrsp) FROM swrsp)"
+        << "Barter"
+        << "SELECT COUNT(*) FROM swfpl WHERE Indfpl = 990001" << true;
+    QTest::newRow("payment form a contractor prefers")
+        << "sloSWFPL"
+        << "Formy płatności"
+        << "INSERT INTO swfpl (Indfpl, nazwa) VALUES (990001, 'Barter')"
+        << "UPDATE swkon SET Indfpl = 990001 WHERE Indkon = (SELECT MIN(Indkon) FROM swkon)"
+        << "Barter"
+        << "SELECT COUNT(*) FROM swfpl WHERE Indfpl = 990001" << true;
+    QTest::newRow("payment form in a file without the transport program's tables is free")
+        << "sloSWFPL"
+        << "Formy płatności"
+        << "INSERT INTO swfpl (Indfpl, nazwa) VALUES (990001, 'Barter')"
+        << "DROP TABLE trdok"
+        << "Barter"
+        << "SELECT COUNT(*) FROM swfpl WHERE Indfpl = 990001" << false;
+    QTest::newRow("marker of a product group")
+        << "sloSWWKS"
+        << "Wyróżniki księgowe sprzedaży"
+        << "INSERT INTO swwks (Indprg, Indwks, nazwa) VALUES ('FA', 'Z''1', 'Zet')"
+        << "INSERT INTO swgpr (nazwa, Indwks) VALUES ('Grupa Z', 'Z''1')"
+        << "Z'1 Zet"
+        << "SELECT COUNT(*) FROM swwks WHERE Indprg = 'FA' AND Indwks = 'Z''1'" << true;
     QTest::newRow("marker of a document line")
         << "sloSWWKS"
         << "Wyróżniki księgowe sprzedaży"

@@ -9,6 +9,7 @@
 #include "core/user.h"
 #include "core/usersfixture.h"
 #include "master_data/dlgimport.h"
+#include "platform/text/codepage.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kelparam.h"
@@ -185,16 +186,19 @@ void TestDlgImport::simulatesAndImportsListingRefusedRows()
     // The sheet shows the kind as "Regon"; it is stored as the contractor editor spells it.
     auto *kind = qobject_cast<vui::KelCombo *>(param->editorAt(3));
     QVERIFY(kind && kind->setText(QStringLiteral("Regon")));
-    w.h.prompts().answer(vui::Answer::Yes, kQuestion).answer(vui::Answer::Ok, kDone);
+    // Rows were refused: no plain success, but how many were written and dropped.
+    w.h.prompts()
+        .answer(vui::Answer::Yes, kQuestion)
+        .answer(vui::Answer::Ok, QStringLiteral("Zaimportowano wierszy: 2, pominięto wierszy: 1."));
     UiHarness::click(d, QStringLiteral("cmdImport"));
     const uitest::PromptRecord &question = w.h.prompts().asked().at(0);
     QCOMPARE(question.text, kQuestion);
     QCOMPARE(question.defaultButton, vui::Answer::No);
     QCOMPARE(question.icon, vui::Icon::Question);
     QCOMPARE(w.h.prompts().asked().at(1).text,
-        kDone
-            + QStringLiteral("\n\nPominięte wiersze (1):\nWiersz 2: Pole [NAZWA] nie może być "
-                             "puste. Wprowadź dane i spróbuj ponownie."));
+        QStringLiteral("Zaimportowano wierszy: 2, pominięto wierszy: 1.\n\nPominięte wiersze "
+                       "(1):\nWiersz 2: Pole [NAZWA] nie może być puste. Wprowadź dane i spróbuj "
+                       "ponownie."));
     QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Indgko = 1 AND Indoso = "
                                     "'AD' AND SymIde = 'REGON' COLLATE BINARY")),
         2);
@@ -254,6 +258,11 @@ void TestDlgImport::refusesBeforeTheGridChanges_data()
         << "mixed"
         << "Plik importu zapisany w UTF-8 zawiera w wierszu 2 znak zapisany w innym kodowaniu. "
            "Popraw ten wiersz lub zapisz cały plik w jednym kodowaniu i spróbuj ponownie.";
+    QTest::newRow("DOS code page 852")
+        << "cp852"
+        << "Plik importu jest zapisany w stronie kodowej DOS (852). Program odczytuje pliki "
+           "tekstowe w kodowaniu UTF-8 lub Windows-1250: zapisz plik w jednym z nich i spróbuj "
+           "ponownie.";
     QTest::newRow("a quote left open") << "quote"
                                        << "W wierszu 2 pliku importu cudzysłów otwierający "
                                           "wartość nie został zamknięty. Popraw plik i spróbuj "
@@ -283,6 +292,9 @@ void TestDlgImport::refusesBeforeTheGridChanges()
         path->setText(w.file(QStringLiteral("Żółw;a\r\nx;").toUtf8() + QByteArray("\xB3") // ł
                 + QStringLiteral("\r\nŁoś;c").toUtf8(),
             QStringLiteral("mixed.csv")));
+    } else if (setup == QLatin1String("cp852")) {
+        path->setText(w.file(vtext::toCp852(QStringLiteral("Łódź;Spółka\r\nŚląsk;Gdańsk\r\n")),
+            QStringLiteral("dos.csv")));
     } else if (setup == QLatin1String("quote")) {
         path->setText(w.file("a;b\r\n\"c;d\r\ne;f\r\n", QStringLiteral("quote.csv")));
     } else {
@@ -305,6 +317,14 @@ void TestDlgImport::skippedLinesCounted()
     simulate(d, w.file("abc\nx;y\n\ndef\n"));
     QCOMPARE(grid(d)->rows(), 2);
     QVERIFY(enabled(d, "cmdImport"));
+
+    // A stray quote closed lines later: the merged lines are imported only after a warning.
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Wartość w cudzysłowie, rozpoczęta w wierszu 2 pliku importu, obejmuje "
+                       "wiersze do 4 i została wczytana do jednej komórki."));
+    simulate(d, w.file("a;b\n\"Firma;x\nc;d\ne\";f\ng;h\n"));
+    QCOMPARE(grid(d)->rows(), 4);
+    QCOMPARE(w.h.prompts().pending(), 0);
 }
 
 void TestDlgImport::emptyGridWritesAndDeletesNothing()
@@ -377,6 +397,19 @@ void TestDlgImport::deleteBeforeImport()
     UiHarness::click(d, QStringLiteral("cmdImport"));
     QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 3);
     QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE nazwa = 'Stara'")), 0);
+
+    // Every row refused (no names): the delete is not kept and nothing is called a success.
+    simulate(d, w.file(";F1\r\n;F2\r\n"));
+    w.h.prompts()
+        .answer(vui::Answer::Yes, kQuestion)
+        .answer(vui::Answer::Yes, usun)
+        .answer(vui::Answer::Ok,
+            QStringLiteral("Nie zaimportowano żadnego wiersza, dane w słowniku nie zostały "
+                           "zmienione.\n\nPominięte wiersze (2):\nWiersz 1: Pole [NAZWA]"));
+    UiHarness::click(d, QStringLiteral("cmdImport"));
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 3);
+    QVERIFY(enabled(d, "cmdImport"));
 }
 
 void TestDlgImport::failureRollsBackAndTellsTheRow()

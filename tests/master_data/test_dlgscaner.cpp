@@ -22,6 +22,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QtTest>
+
+#include <atomic>
 
 using uitest::UiHarness;
 
@@ -126,6 +130,7 @@ private slots:
     void deviceChoice();
     void runningScanStopped_data();
     void runningScanStopped();
+    void sourceNeverWaitsForAHungDevice();
 };
 
 void TestDlgScaner::names_data()
@@ -484,6 +489,52 @@ void TestDlgScaner::runningScanStopped()
         UiHarness::click(w, "cmdAnuluj");
         QVERIFY(!w->isVisible());
     }
+    World::unload(w);
+}
+
+// A device that stops answering: the scan layer's session hook blocks inside the session, as a hung
+// device's open does, holding SANE. "Źródło" says at once that the scanner is busy while a scan
+// left running holds it, and a listing that hangs is given up with "Przerwij"; both workers end
+// on their own once the device answers.
+void TestDlgScaner::sourceNeverWaitsForAHungDevice()
+{
+    World world;
+    sanetest::Config sane;
+    QSemaphore answer;
+    std::atomic<int> sessions { 0 };
+    vscan::setSessionHook([&] {
+        ++sessions;
+        answer.acquire();
+    });
+
+    dlgScaner *first = world.open();
+    first->show();
+    nameBox(first)->setText(QStringLiteral("s"));
+    UiHarness::click(first, "cmdSkanuj");
+    QTRY_COMPARE(sessions.load(), 1);
+    QVERIFY(!first->close());
+    QVERIFY(first->close()); // the second close gives the scan up
+    World::unload(first);
+    QCOMPARE(dlgScaner::scansLeftRunning(), 1);
+
+    dlgScaner *w = world.open();
+    w->show();
+    world.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Skaner jest zajęty"));
+    UiHarness::click(w, "cmdZrodlo");
+    QCOMPARE(world.h.prompts().pending(), 0);
+    answer.release();
+    QTRY_COMPARE(dlgScaner::scansLeftRunning(), 0);
+
+    // No scan now, but the listing itself hangs.
+    world.h.onModal("dlgSzukanieSkanera", [](QDialog &d) { UiHarness::click(&d, "cmdPrzerwij"); });
+    UiHarness::click(w, "cmdZrodlo");
+    QTRY_COMPARE(sessions.load(), 2);
+    QCOMPARE(dlgScaner::scansLeftRunning(), 1);
+    QVERIFY(w->isVisible());
+    answer.release();
+    QTRY_COMPARE(dlgScaner::scansLeftRunning(), 0);
+    vscan::setSessionHook({});
+    QVERIFY(world.reports.reports().isEmpty());
     World::unload(w);
 }
 

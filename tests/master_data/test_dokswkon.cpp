@@ -492,7 +492,10 @@ void TestDokSwkon::failedPersonSaveKeepsTheEditorOpen()
     type(ed, "txtNazwa", QStringLiteral("Firma"));
     UiHarness::click(ed, "cmdPNowy");
     type(ed, "txtPNazwisko", QStringLiteral("Nowak"));
-    type(ed, "txtPImie", QString(25, QLatin1Char('i'))); // longer than its column
+    // The person's row fails in the database (its boxes take no more than their columns hold).
+    BaseDatabase.execute(QStringLiteral("CREATE TRIGGER boom BEFORE INSERT ON swpko WHEN "
+                                        "NEW.Imie = 'Zły' BEGIN SELECT RAISE(ABORT, 'x'); END"));
+    type(ed, "txtPImie", QStringLiteral("Zły"));
     verrors::Recorder errors;
     UiHarness::click(ed, "cmdZapisz");
     QCOMPARE(errors.reports().size(), 1);
@@ -503,7 +506,7 @@ void TestDokSwkon::failedPersonSaveKeepsTheEditorOpen()
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko")), 0);
     QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
-    QCOMPARE(ctl<QLineEdit>(ed, "txtPImie")->text(), QString(25, QLatin1Char('i')));
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPImie")->text(), QStringLiteral("Zły"));
 
     // Anuluj asks again; Yes with the same failure keeps the window.
     w.h.prompts().answer(vui::Answer::Yes, kQuestion);

@@ -11,8 +11,12 @@
 #include "platform/text/codepage.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <thread>
 
 using namespace importdanych;
 
@@ -93,6 +97,10 @@ private slots:
     void simulation();
     void refusedFiles_data();
     void refusedFiles();
+    void encodings_data();
+    void encodings();
+    void binaryRefusedFromItsFirstBlock();
+    void quotedFieldOverLines();
     void money_data();
     void money();
     void days_data();
@@ -251,6 +259,16 @@ void TestImport::refusedFiles_data()
         << int(PlikProblem::MieszaneKodowanie) << 3;
     QTest::newRow("Windows-1250 with an accidental UTF-8 pair is Windows-1250") << vtext::toCp1250(
         QStringLiteral("PÓŁKA;Łódź\r\nŚlęża;Wąchock")) << int(PlikProblem::Brak) << 0;
+    QTest::newRow("Windows-1250 bytes beside Polish UTF-8 pairs, from line 2")
+        << (QStringLiteral("Zażółć;a\r\n").toUtf8() + vtext::toCp1250(QStringLiteral("ŁÓDŹ;b")))
+        << int(PlikProblem::MieszaneKodowanie) << 2;
+    QTest::newRow("DOS code page 852") << vtext::toCp852(QStringLiteral("Łódź;Spółka\r\nŚląsk;Gdańsk"))
+                                       << int(PlikProblem::StronaKodowaDos) << 0;
+    QTest::newRow("DOS code page 852 without the bytes Windows-1250 leaves undefined")
+        << vtext::toCp852(QStringLiteral("Żabka;Kraków")) << int(PlikProblem::StronaKodowaDos) << 0;
+    QTest::newRow("a NUL in the first block of a long binary")
+        << QByteArray("PK\x03\x04", 4) + QByteArray(200000, 'x') << int(PlikProblem::NieTekstowy)
+        << 1;
     QTest::newRow("a quote left open in line 2")
         << QByteArray("a;b\n\"c;d\ne;f\n") << int(PlikProblem::OtwartyCudzyslow) << 2;
 }
@@ -272,6 +290,87 @@ void TestImport::refusedFiles()
     QCOMPARE(readImportFile(dir.path(), separator).problem, PlikProblem::Nieczytelny);
     QCOMPARE(readImportFile(dir.filePath(QStringLiteral("brak.csv")), separator).problem,
         PlikProblem::Nieczytelny);
+}
+
+void TestImport::encodings_data()
+{
+    QTest::addColumn<QString>("text");
+    // Windows-1250 capitals form valid UTF-8 pairs ("Ó" + "Ł" or "Ż"): each text must come back
+    // whole written either way.
+    const char *const texts[] = {
+        "ALFA SPÓŁKA JAWNA;Kraków",
+        "SPÓŁDZIELNIA MLECZARSKA;SM",
+        "PHU SPÓŁKA CYWILNA;KRAKÓW",
+        "ŁÓŻKO PIĘTROWE;ŁÓŻ",
+        "ŚLĄSKIE ZAKŁADY;ŹRÓDŁO",
+        "Zażółć gęślą jaźń;ZAŻÓŁĆ GĘŚLĄ JAŹŃ",
+        "„Firma” – Spółka…;nr 5 §2",
+        "Müller GmbH;Straße",
+    };
+    for (const char *t : texts)
+        QTest::newRow(t) << QString::fromUtf8(t);
+}
+
+void TestImport::encodings()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString line = text + QStringLiteral("\r\n");
+    const QList<QPair<const char *, QByteArray>> files = { { "UTF-8", line.toUtf8() },
+        { "UTF-8 with BOM", QByteArray("\xEF\xBB\xBF") + line.toUtf8() } };
+    QList<QPair<const char *, QByteArray>> all = files;
+    if (vtext::fromCp1250(vtext::toCp1250(line)) == line)
+        all.append({ "Windows-1250", vtext::toCp1250(line) });
+    for (const auto &[encoding, bytes] : all) {
+        const PlikImportu plik = readImportFile(writeFile(dir, bytes), QStringLiteral(";"));
+        QVERIFY2(plik.problem == PlikProblem::Brak, encoding);
+        QCOMPARE(plik.records.size(), 1);
+        QCOMPARE(plik.records.at(0).fields.join(QLatin1Char(';')), text);
+    }
+}
+
+// The rest of a binary file is never read: here the writer of a pipe keeps it open after the
+// first block, so a reader that wanted the whole file would wait for its end.
+void TestImport::binaryRefusedFromItsFirstBlock()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pipe.csv"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QSemaphore readerDone;
+    bool readerFirst = false;
+    std::thread writer([&] {
+        QFile pipe(path);
+        if (!pipe.open(QIODevice::WriteOnly))
+            return;
+        // One block, which the pipe holds without a reader taking it.
+        pipe.write(QByteArray("\x7F" "ELF\x02\x01\x01\0", 8) + QByteArray(64 * 1024 - 8, '\x90'));
+        pipe.flush();
+        readerFirst = readerDone.tryAcquire(1, 20000);
+        pipe.close();
+    });
+    const PlikImportu plik = readImportFile(path, QStringLiteral(";"));
+    readerDone.release();
+    writer.join();
+    QCOMPARE(plik.problem, PlikProblem::NieTekstowy);
+    QVERIFY(readerFirst);
+}
+
+void TestImport::quotedFieldOverLines()
+{
+    QTemporaryDir dir;
+    // A stray quote in line 2 closed in line 4: lines 2 to 4 become one cell, and the file says
+    // where.
+    PlikImportu plik = readImportFile(
+        writeFile(dir, "a;b\r\n\"Firma;x\r\nc;d\r\ne\";f\r\ng;h"), QStringLiteral(";"));
+    QCOMPARE(plik.problem, PlikProblem::Brak);
+    QCOMPARE(plik.records.size(), 3);
+    QCOMPARE(plik.records.at(1).fields.at(0), QStringLiteral("Firma;x\nc;d\ne"));
+    QCOMPARE(plik.wieleLiniiOd, 2);
+    QCOMPARE(plik.wieleLiniiDo, 4);
+    QVERIFY(tekstWieleLinii(2, 4).contains(QStringLiteral("rozpoczęta w wierszu 2")));
+    // Quotes closed on their own line span nothing.
+    plik = readImportFile(writeFile(dir, "\"a;b\";c\r\nd;\"e\""), QStringLiteral(";"));
+    QCOMPARE(plik.wieleLiniiOd, 0);
 }
 
 void TestImport::money_data()
@@ -389,7 +488,7 @@ void TestImport::writesContractorsDroppingRefusedRows()
         QStringList { QStringLiteral("Wiersz 5: Pole [NAZWA] nie może być puste. Wprowadź dane "
                                      "i spróbuj ponownie.") });
     QVERIFY(tekstZakonczenie(w).startsWith(QStringLiteral(
-        "Dane zostały poprawnie zaimportowane.\n\nPominięte wiersze (1):\nWiersz 5")));
+        "Zaimportowano wierszy: 9, pominięto wierszy: 1.\n\nPominięte wiersze (1):\nWiersz 5")));
     QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 9);
     QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE NumZew = 'Z5'")), 0);
 

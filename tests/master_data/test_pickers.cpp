@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -142,6 +143,7 @@ private slots:
     void handBackHidesKeepingState();
     void emptyListDoesNothing();
     void escUnloads();
+    void closeKeepsAnEditorThatStays();
     void presetHiddenByFilters();
     void goneOpenerOrFailingCallback_data();
     void goneOpenerOrFailingCallback();
@@ -337,6 +339,45 @@ void TestPickers::escUnloads()
     QVERIFY(box(fresh, QStringLiteral("txtSymbol"))->text().isEmpty());
     QCOMPARE(fresh->KarOrder, QStringLiteral("1"));
     QCOMPARE(listed(fresh).size(), 5);
+}
+
+// Closing the picker asks the editor's question first: Cancel, or Yes with a save that fails,
+// keeps both windows and the typing; No lets both go.
+void TestPickers::closeKeepsAnEditorThatStays()
+{
+    World w;
+    contractors();
+    Opener opener;
+    auto *p = openPicker<DajSwkon>(QStringLiteral("dajSWKON"), &opener);
+    UiHarness::click(p, QStringLiteral("cmdNowy"));
+    QPointer<RecordEditorWindow> editor = p->KarEditor;
+    QVERIFY(editor);
+    auto *nazwa = UiHarness::find<QPlainTextEdit>(editor, QStringLiteral("txtNazwa"));
+    nazwa->insertPlainText(QStringLiteral("Nowa Firma"));
+    QPointer<DajList> picker(p);
+    const QString question = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+
+    w.h.prompts().answer(vui::Answer::Cancel, question);
+    UiHarness::click(p, QStringLiteral("cmdZamknij"));
+    // No group: the save asks to edit the dictionary, No refuses it.
+    w.h.prompts()
+        .answer(vui::Answer::Yes, question)
+        .answer(vui::Answer::No, QStringLiteral("Brak danych w polu Grupa kontrahenta."));
+    QVERIFY(!p->close());
+    w.h.prompts().answer(vui::Answer::Cancel, question);
+    QTest::keyClick(box(p, QStringLiteral("txtSymbol")), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(picker && editor);
+    QVERIFY(p->isVisible() && editor->isVisible());
+    QCOMPARE(p->KarEditor, editor);
+    QCOMPARE(nazwa->toPlainText(), QStringLiteral("Nowa Firma"));
+    QVERIFY(vui::windows().find(QStringLiteral("dajSWKON")));
+
+    w.h.prompts().answer(vui::Answer::No, question);
+    UiHarness::click(p, QStringLiteral("cmdZamknij"));
+    QTRY_VERIFY(!picker);
+    QVERIFY(!editor);
+    QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE nazwa = 'Nowa Firma'")), 0);
 }
 
 void TestPickers::presetHiddenByFilters()

@@ -9,14 +9,21 @@
 #include "editorsfixture.h"
 #include "forms_common/controls.h"
 #include "master_data/dokswkla.h"
+#include "master_data/dokswkon.h"
+#include "master_data/dokswpro.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/broadcasts.h"
+#include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
 
 using editorsfixture::Opener;
 using editorsfixture::World;
@@ -98,6 +105,8 @@ private slots:
     void closeBoxAsks();
     void baseChangeUnloadsWithoutQuestion();
     void emptyBoxesAreNullAndSymbolTakesItsColumnWidth();
+    void nowyOverTypedEntriesStillAsks();
+    void everyBoxTakesItsColumnsSize();
 };
 
 void TestRecordEditor::newRecordWithPresetSavesAndReportsToOpener()
@@ -469,6 +478,104 @@ void TestRecordEditor::emptyBoxesAreNullAndSymbolTakesItsColumnWidth()
                                     "nazwa IS NULL AND length(Symksp) = 20 AND "
                                     "length(Uwagi) = 255")),
         1);
+}
+
+void TestRecordEditor::nowyOverTypedEntriesStillAsks()
+{
+    World w;
+    addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->popraw();
+    type(plain(ed, "txtNazwa"), QStringLiteral("Mięso wołowe"));
+    list->nowy();
+    QCOMPARE(ed->Tag(), vui::kTagNowy);
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso wołowe"));
+    QVERIFY(FormDataChanged(ed));
+
+    // Anuluj asks; Cancel keeps the typing, No drops it.
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso wołowe"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 1);
+
+    // Nowy over a shown record nobody typed on: nothing to ask about.
+    ed = list->popraw();
+    list->nowy();
+    QVERIFY(!FormDataChanged(ed));
+}
+
+// Each box takes as many characters as its column holds: typed beyond that it stops, so what
+// it shows is what is stored, and what is stored comes back whole.
+void TestRecordEditor::everyBoxTakesItsColumnsSize()
+{
+    World w;
+    struct Box {
+        const char *name;
+        const char *table;
+        const char *field;
+    };
+    struct Editor {
+        std::function<QWidget *()> make;
+        QList<Box> boxes;
+    };
+    const QList<Editor> editors = {
+        { [] { return new DokSwkon; },
+            { { "txtSymbol", "swkon", "symbol" }, { "txtNazwa", "swkon", "nazwa" },
+                { "txtSkrot", "swkon", "Skrot" }, { "txtNumIde", "swkon", "NumIde" },
+                { "txtKod", "swkon", "Kod" }, { "txtMiejscowosc", "swkon", "Miejscowosc" },
+                { "txtUlica", "swkon", "Ulica" }, { "txtNrdomu", "swkon", "Nrdomu" },
+                { "txtTelefon", "swkon", "Telefon" }, { "txtFaks", "swkon", "Faks" },
+                { "txtWww", "swkon", "Www" }, { "txtEmail", "swkon", "Email" },
+                { "txtBank", "swkon", "Bank" }, { "txtRachLk", "swkon", "RachLk" },
+                { "txtRachBank", "swkon", "RachBank" }, { "txtRachunek", "swkon", "Rachunek" },
+                { "cmbTerPlat", "swkon", "TerPlat" }, { "txtNumZew", "swkon", "NumZew" },
+                { "txtUwagi", "swkon", "Uwagi" }, { "txtPImie", "swpko", "Imie" },
+                { "txtPNazwisko", "swpko", "nazwisko" },
+                { "txtPStanowisko", "swpko", "Stanowisko" },
+                { "txtPTelefon", "swpko", "Telefon" }, { "txtPEmail", "swpko", "Email" } } },
+        { [] { return new DokSwpro; },
+            { { "txtSymbol", "swpro", "symbol" }, { "txtNazwa", "swpro", "nazwa" },
+                { "txtNumkat", "swpro", "Numkat" }, { "txtSymksp", "swpro", "Symksp" },
+                { "txtUwagi", "swpro", "Uwagi" } } },
+        { [] { return new DokSwkla; },
+            { { "txtSymksp", "swkla", "Symksp" }, { "txtNazwa", "swkla", "nazwa" },
+                { "txtUwagi", "swkla", "Uwagi" } } },
+    };
+    for (const auto &[make, boxes] : editors) {
+        std::unique_ptr<QWidget> ed(make());
+        for (const Box &b : boxes) {
+            const dao::TableDef table = BaseDatabase.tableDef(QString::fromLatin1(b.table));
+            const dao::FieldDef *field = table.field(QString::fromLatin1(b.field));
+            QVERIFY(field && field->size > 0);
+            const QString typed(field->size + 20, QLatin1Char('x'));
+            QWidget *box = ed->findChild<QWidget *>(QString::fromLatin1(b.name));
+            QVERIFY2(box, b.name);
+            QLineEdit *lineEdit = qobject_cast<QLineEdit *>(box);
+            if (auto *click = qobject_cast<vui::KelClick *>(box))
+                lineEdit = click->lineEdit();
+            if (auto *combo = qobject_cast<QComboBox *>(box))
+                lineEdit = combo->lineEdit();
+            qsizetype kept = -1;
+            if (lineEdit) {
+                lineEdit->clear();
+                lineEdit->insert(typed);
+                kept = lineEdit->text().size();
+            } else if (auto *plainBox = qobject_cast<QPlainTextEdit *>(box)) {
+                plainBox->clear();
+                plainBox->insertPlainText(typed);
+                kept = plainBox->toPlainText().size();
+            }
+            QVERIFY2(kept == field->size,
+                qPrintable(QStringLiteral("%1: %2 of %3")
+                        .arg(QString::fromLatin1(b.name))
+                        .arg(kept)
+                        .arg(field->size)));
+        }
+    }
 }
 
 QTEST_MAIN(TestRecordEditor)

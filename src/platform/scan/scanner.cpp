@@ -22,6 +22,12 @@ std::mutex &sessionMutex()
     return m;
 }
 
+std::function<void()> &sessionHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 QString statusText(SANE_Status status)
 {
     return saneStatusText(int(status));
@@ -194,11 +200,20 @@ ScanResult writeBmp(const QImage &image, const QString &path, const QString &dev
 // One SANE session under the program-wide lock.
 class Session {
 public:
-    Session()
-        : m_lock(sessionMutex())
+    // Without wait a session already running is not waited for: busy(), and SANE is not started.
+    explicit Session(bool wait = true)
+        : m_lock(sessionMutex(), std::defer_lock)
     {
+        if (wait) {
+            m_lock.lock();
+        } else if (!m_lock.try_lock()) {
+            m_busy = true;
+            return;
+        }
         SANE_Int version = 0;
         m_status = sane_init(&version, nullptr);
+        if (m_status == SANE_STATUS_GOOD && sessionHook())
+            sessionHook()();
     }
     ~Session()
     {
@@ -209,6 +224,7 @@ public:
     Session &operator=(const Session &) = delete;
 
     bool ok() const { return m_status == SANE_STATUS_GOOD; }
+    bool busy() const { return m_busy; }
     QString error() const { return statusText(m_status); }
 
     QList<Device> devices() const
@@ -237,8 +253,9 @@ public:
     }
 
 private:
-    std::lock_guard<std::mutex> m_lock;
+    std::unique_lock<std::mutex> m_lock;
     SANE_Status m_status = SANE_STATUS_INVAL;
+    bool m_busy = false;
 };
 
 QString Device::label() const
@@ -247,14 +264,27 @@ QString Device::label() const
     return text.isEmpty() ? name : text + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
-DeviceList listDevices()
+DeviceList listDevices(bool wait)
 {
-    Session session;
+    Session session(wait);
     DeviceList result;
+    result.busy = session.busy();
     result.available = session.ok();
     if (result.available)
         result.devices = session.devices();
     return result;
+}
+
+bool sessionBusy()
+{
+    std::unique_lock<std::mutex> lock(sessionMutex(), std::try_to_lock);
+    return !lock.owns_lock();
+}
+
+void setSessionHook(std::function<void()> hook)
+{
+    // Set while no session runs (a test sets it before it scans and clears it after).
+    sessionHook() = std::move(hook);
 }
 
 QString saneStatusText(int status)

@@ -6,11 +6,14 @@
 //
 // Every SANE session (sane_init ... sane_exit) is serialised by one lock, so a listing and a scan
 // never overlap; an acquisition may run on a worker thread and be cancelled from another thread
-// through its ScanCancel. SANE is found through its own configuration (SANE_CONFIG_DIR).
+// through its ScanCancel. A device that stops answering holds the lock for as long as it does, so
+// the window thread never waits for it: it asks sessionBusy() and lists on a worker thread. SANE is
+// found through its own configuration (SANE_CONFIG_DIR).
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 
 namespace vscan {
@@ -26,11 +29,21 @@ struct Device {
 
 struct DeviceList {
     bool available = false; // SANE could be started
+    bool busy = false; // another session (a scan) held SANE and the listing did not wait
     QList<Device> devices;
 };
 
 // The devices SANE finds (local and network). available is false when SANE cannot be started.
-DeviceList listDevices();
+// Without wait, a session already running is not waited for: busy and no devices. Listing may take
+// seconds (network backends): call it off the window thread.
+DeviceList listDevices(bool wait = true);
+
+// Whether a SANE session (a scan, a listing) is running now.
+bool sessionBusy();
+
+// Tests only: runs inside every session once SANE has started, on the session's thread and under
+// its lock; a hook that blocks stands in for a device that stops answering. Empty: none.
+void setSessionHook(std::function<void()> hook);
 
 // Result codes of an acquisition.
 inline constexpr int kScanOk = 0;
