@@ -211,6 +211,19 @@ QVariant storedPrice(double value)
     return QVariant::fromValue(vtext::Currency::fromDouble(*v));
 }
 
+namespace {
+
+// The gross price stored beside a stored net price at a VAT code.
+QVariant grossOf(const QVariant &net, const QVariant &vatCode)
+{
+    const prices::Value gross = prices::grossPrice(prices::ValueOf(net), vatCode.toString());
+    if (!gross)
+        return QVariant();
+    return storedPrice(*gross);
+}
+
+} // namespace
+
 bool ZmienCeny(
     dao::Workspace &workspace, dao::Database &db, const ZmianaCen &zmiana, DeferredNotices &notices)
 {
@@ -239,8 +252,13 @@ bool ZmienCeny(
                 rs.setValue(QStringLiteral("Indgrb"), n.indgrb);
             if (n.cenazak)
                 rs.setValue(QStringLiteral("Cenazak"), storedPrice(*n.cenazak));
-            if (n.cenanet)
-                rs.setValue(QStringLiteral("Cenanet"), storedPrice(*n.cenanet));
+            if (n.cenanet) {
+                const QVariant net = storedPrice(*n.cenanet);
+                rs.setValue(QStringLiteral("Cenanet"), net);
+                // The gross price follows the net one, as the product editor keeps it.
+                rs.setValue(
+                    QStringLiteral("Cenabr"), grossOf(net, rs.value(QStringLiteral("Indvat"))));
+            }
             static const QString kLevels[3] = { QStringLiteral("Cenanet1"),
                 QStringLiteral("Cenanet2"), QStringLiteral("Cenanet3") };
             for (size_t i = 0; i < 3; ++i)
@@ -270,11 +288,34 @@ bool ZmienCeny(
 qint64 ZmienStawkeVAT(
     dao::Database &db, const QVariant &grupa, const QString &stara, const QString &nowa)
 {
-    if (!grupa.isValid() || grupa.isNull())
-        return db.execute(
-            QStringLiteral("UPDATE swpro SET Indvat = ? WHERE Indvat = ?"), { nowa, stara });
-    return db.execute(QStringLiteral("UPDATE swpro SET Indvat = ? WHERE Indvat = ? AND Indgpr = ?"),
-        { nowa, stara, grupa });
+    const bool all = !grupa.isValid() || grupa.isNull();
+    QString where = QStringLiteral("Indvat = ?");
+    QVariantList params { stara };
+    if (!all) {
+        where += QStringLiteral(" AND Indgpr = ?");
+        params << grupa;
+    }
+    // The net price stays and the gross price follows it at the new rate, product by product, all
+    // or none.
+    dao::Transaction t(db);
+    QList<std::pair<QVariant, QVariant>> products; // Indpro, Cenanet
+    {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT Indpro, Cenanet FROM swpro WHERE ") + where, params);
+        for (; !rs.eof(); rs.moveNext())
+            products.append({ rs.value(0), rs.value(1) });
+    }
+    for (const auto &[indpro, net] : products) {
+        // A product without a net price has no gross price to follow it.
+        if (net.isNull() || !net.isValid())
+            db.execute(
+                QStringLiteral("UPDATE swpro SET Indvat = ? WHERE Indpro = ?"), { nowa, indpro });
+        else
+            db.execute(QStringLiteral("UPDATE swpro SET Indvat = ?, Cenabr = ? WHERE Indpro = ?"),
+                { nowa, grossOf(net, nowa), indpro });
+    }
+    t.commit();
+    return products.size();
 }
 
 } // namespace kre

@@ -99,12 +99,14 @@ QVariant storedPrice(double value);
 // Applies the change to the products inside one transaction on the workspace (db is its
 // database): every row in key order is edited, checked (RstCheck "SWPRO", its message kept in
 // notices) and saved. Answers true when every row was saved and the change committed; false when
-// a row failed the check, after rolling everything back. Any failure rolls back and throws.
+// a row failed the check, after rolling everything back. Any failure rolls back and throws. A new
+// net price takes its gross price along at the product's rate (prices::grossPrice).
 bool ZmienCeny(dao::Workspace &workspace, dao::Database &db, const ZmianaCen &zmiana,
     DeferredNotices &notices);
 
-// Gives every product of the group (Null: of all groups) whose VAT code is stara the code nowa,
-// in one statement with bound values; answers the number of products changed. Throws on failure.
+// Gives every product of the group (Null: of all groups) whose VAT code is stara the code nowa;
+// its net price stays and its gross price follows at the new rate (prices::grossPrice), all in
+// one transaction; answers the number of products changed. Throws on failure.
 qint64 ZmienStawkeVAT(
     dao::Database &db, const QVariant &grupa, const QString &stara, const QString &nowa);
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 using salesdoc::CashDecision;
 using salesdoc::CashDocumentArgs;
@@ -105,20 +106,54 @@ std::optional<Currency> saldoPrzed(dao::Database &db, const Pozycja &p)
     return money(rs.value(0));
 }
 
+// A column (a fixed name) of the cash register's first or last document in balance order, over
+// every period; invalid when the register has none.
+QVariant skrajny(dao::Database &db, qint32 indrka, const QString &column, bool ostatni)
+{
+    const QString kierunek = ostatni ? QStringLiteral(" DESC") : QString();
+    dao::Recordset month = db.openRecordset(
+        QStringLiteral("SELECT rok, miesiac FROM kadok WHERE indrka = ? ORDER BY rok%1, "
+                       "miesiac%1 LIMIT 1")
+            .arg(kierunek),
+        { indrka });
+    if (month.eof())
+        return QVariant();
+    return db.scalar(QStringLiteral("SELECT %1 FROM kadok WHERE ").arg(column) + kWMiesiacu
+            + QStringLiteral(" ORDER BY Val(numer)%1, rowid%1 LIMIT 1").arg(kierunek),
+        { indrka, month.value(0), month.value(1) });
+}
+
 // The cash register's last number in balance order (over every period).
 QString ostatniNumer(dao::Database &db, qint32 indrka)
 {
-    dao::Recordset month = db.openRecordset(
-        QStringLiteral("SELECT rok, miesiac FROM kadok WHERE indrka = ? ORDER BY rok DESC, "
-                       "miesiac DESC LIMIT 1"),
-        { indrka });
-    if (month.eof())
-        return QString();
-    return db
-        .scalar(QStringLiteral("SELECT numer FROM kadok WHERE ") + kWMiesiacu
-                + QStringLiteral(" ORDER BY Val(numer) DESC, rowid DESC LIMIT 1"),
-            { indrka, month.value(0), month.value(1) })
-        .toString();
+    return skrajny(db, indrka, QStringLiteral("numer"), true).toString();
+}
+
+// The register's opening balance: the SaldoPocz of its first document in balance order.
+Currency otwarcie(dao::Database &db, qint32 indrka)
+{
+    return money(skrajny(db, indrka, QStringLiteral("SaldoPocz"), false));
+}
+
+// The first document after the position in balance order (0: none).
+qint64 nastepny(dao::Database &db, const Pozycja &p)
+{
+    QVariant row = db.scalar(QStringLiteral("SELECT rowid FROM kadok WHERE ") + kWMiesiacu
+            + QStringLiteral(" AND (Val(numer) > ? OR (Val(numer) = ? AND rowid > ?)) ORDER BY "
+                             "Val(numer), rowid LIMIT 1"),
+        { p.indrka, p.rok, p.miesiac, p.val, p.val, p.rowid });
+    if (row.isNull() || !row.isValid())
+        row = db.scalar(QStringLiteral("SELECT rowid FROM kadok WHERE indrka = ? AND rok >= ? AND "
+                                       "(rok > ? OR miesiac > ?) ORDER BY ")
+                + kPorzadek + QStringLiteral(" LIMIT 1"),
+            { p.indrka, p.rok, p.rok, p.miesiac });
+    return row.isNull() || !row.isValid() ? 0 : row.toLongLong();
+}
+
+bool przed(const Pozycja &a, const Pozycja &b)
+{
+    return std::tuple(a.rok, a.miesiac, a.val, a.rowid)
+        < std::tuple(b.rok, b.miesiac, b.val, b.rowid);
 }
 
 Pozycja pozycja(dao::Database &db, qint64 rowid)
@@ -255,11 +290,55 @@ std::optional<Currency> KwotaWZlotych(Currency kwota, double kurs)
     return groszHalfEven(__int128(kwota.raw()) * k.raw(), __int128(1000000));
 }
 
+namespace {
+
+bool wdt(const QString &inddok)
+{
+    return inddok.contains(QLatin1String("WDT"));
+}
+
+// Whether two currency codes name the same currency: both the złoty, or the same code.
+bool taSamaWaluta(const QString &a, const QString &b)
+{
+    if (salesdoc::homeCurrency(a) || salesdoc::homeCurrency(b))
+        return salesdoc::homeCurrency(a) && salesdoc::homeCurrency(b);
+    return !a.isEmpty() && a == b;
+}
+
+// The currency of a document's gross (fadok.WartBrutto): złoty for intra-Community supplies
+// (they keep the currency amounts beside it), the document's own currency for every other kind.
+QString walutaBrutto(const QString &inddok, const QString &indwal)
+{
+    if (wdt(inddok) || indwal.isEmpty())
+        return QStringLiteral("PLN");
+    return indwal;
+}
+
+ZaplataDokument zaplataDokument(const QString &inddok, const QString &indwal, double kurs,
+    Currency brutto, Currency wartBruttoWal)
+{
+    ZaplataDokument d;
+    d.waluta = indwal;
+    d.kurs = kurs;
+    d.brutto = brutto;
+    d.wWalucie = !salesdoc::homeCurrency(walutaBrutto(inddok, indwal));
+    if (d.wWalucie)
+        d.bruttoWal = brutto;
+    else if (wdt(inddok))
+        d.bruttoWal = wartBruttoWal != Currency()
+            ? wartBruttoWal
+            : KwotaWWalucie(brutto, kurs).value_or(Currency());
+    return d;
+}
+
+} // namespace
+
 std::optional<Currency> KwotaKasy(const CashDocumentArgs &a, const QString &walutaKasy)
 {
-    if (salesdoc::homeCurrency(walutaKasy))
+    if (taSamaWaluta(walutaKasy, walutaBrutto(a.inddok, a.walutaDokumentu)))
         return a.brutto;
-    if (walutaKasy.isEmpty() || walutaKasy != a.walutaDokumentu)
+    // An intra-Community supply also keeps its gross in its currency.
+    if (!wdt(a.inddok) || !taSamaWaluta(walutaKasy, a.walutaDokumentu))
         return std::nullopt;
     if (a.bruttoWal != Currency())
         return a.bruttoWal;
@@ -275,16 +354,9 @@ ZaplataDokument ZaplataDokumentOf(dao::Database &db, qint32 indrsp, const QStrin
         { indrsp, numer });
     if (rs.eof())
         return d;
-    d.waluta = rs.value(1).toString();
-    d.kurs = rs.value(2).isNull() ? 0.0 : rs.value(2).toDouble();
-    d.brutto = money(rs.value(3));
-    // Intra-Community supplies keep their amount in the currency; the others are in złoty and
-    // their amount in the currency is the gross at the rate, as their cash document carries it.
-    if (rs.value(0).toString().contains(QLatin1String("WDT")))
-        d.bruttoWal = money(rs.value(4));
-    else
-        d.bruttoWal = KwotaWWalucie(d.brutto, d.kurs).value_or(Currency());
-    return d;
+    return zaplataDokument(rs.value(0).toString(), rs.value(1).toString(),
+        rs.value(2).isNull() ? 0.0 : rs.value(2).toDouble(), money(rs.value(3)),
+        money(rs.value(4)));
 }
 
 std::optional<Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer,
@@ -320,6 +392,17 @@ std::optional<Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QStr
     }
     if (obca)
         return std::nullopt;
+    if (dokument.wWalucie) {
+        // The gross is in the document's currency: receipts in it count as they are, złoty
+        // (cash registers in złoty, bank lines) at the document's rate.
+        if (zlote != Currency()) {
+            const std::optional<Currency> z = KwotaWWalucie(zlote, dokument.kurs);
+            if (!z)
+                return std::nullopt;
+            wWalucie += *z;
+        }
+        return wWalucie.round(2);
+    }
     if (wWalucie != Currency()) {
         // The document's whole amount in its currency is its whole gross in złoty: the rate
         // applied to a rounded amount would leave a grosz or two unpaid.
@@ -411,7 +494,8 @@ QVariantList KasaOcena::stan() const
     return { int(krok), tekst, kwota.raw(), wiersze(powiazane), wiersz, suma.raw() };
 }
 
-KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r)
+KasaOcena ZapiszKasaOcena(
+    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
 {
     KasaOcena o;
     const auto odmowa = [&](const QString &text, vui::Icon icon) {
@@ -452,16 +536,12 @@ KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const Ka
                                      "kasowy i spróbuj ponownie."),
             vui::Icon::Exclamation);
     o.kwota = *kwota;
-    // A write sets the paid amount, which must be countable in złoty: every receipt already
-    // linked (in other cash registers too) in złoty or in the document's currency with its rate.
+    // A write sets the paid amount, which must be countable in the gross's currency: every
+    // receipt already linked (in other cash registers too) in złoty or in the document's
+    // currency, converted at its rate where the two differ.
     const auto zaplataZnana = [&] {
-        ZaplataDokument dokument;
-        dokument.waluta = a.walutaDokumentu;
-        dokument.kurs = a.kurs;
-        dokument.brutto = a.brutto;
-        dokument.bruttoWal = a.bruttoWal != Currency()
-            ? a.bruttoWal
-            : KwotaWWalucie(a.brutto, a.kurs).value_or(Currency());
+        const ZaplataDokument dokument
+            = zaplataDokument(a.inddok, a.walutaDokumentu, a.kurs, a.brutto, a.bruttoWal);
         for (const QString &n : { a.numer, a.staryNumer }) {
             if (!n.isEmpty() && !ZaplataSuma(db, a.indrsp, n, r.programKB, dokument))
                 return false;
@@ -469,7 +549,17 @@ KasaOcena ZapiszKasaOcena(dao::Database &db, const CashDocumentArgs &a, const Ka
         return true;
     };
 
-    const Powiazane p = powiazane(db, a.indrka, a.indrsp, a.numer, a.staryNumer);
+    Powiazane p = powiazane(db, a.indrka, a.indrsp, a.numer, a.staryNumer);
+    // Before the lock a new document's number is only a proposal: when a document of the
+    // register is stored under it (another station saved one meanwhile), the cash documents
+    // linked to it are that document's, not orphans; the save takes another number under the
+    // lock, and the write then asks for the check again with it.
+    if (przedBlokada && a.mode == QLatin1String("Nowy") && !p.wiersze.isEmpty()
+        && db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                 { a.indrsp, a.numer })
+                .toInt()
+            > 0)
+        p = Powiazane();
     o.powiazane = p.wiersze;
     o.suma = p.wn + p.ma;
     // Wn holds a payment out as a positive amount: an unchanged correction settled by "KW" has
@@ -537,7 +627,7 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
     CashDecision d;
     d.zapisz = false;
     KasaOcena o;
-    if (!Trapped(kProc, [&] { o = ZapiszKasaOcena(BaseDatabase, a, r); }))
+    if (!Trapped(kProc, [&] { o = ZapiszKasaOcena(BaseDatabase, a, r, true); }))
         return d;
     vui::Answer answer = vui::Answer::NoAnswer;
     switch (o.krok) {
@@ -572,7 +662,8 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
         break;
     }
     d.zapisz = true;
-    d.stan = QVariantList { o.stan(), int(answer) };
+    // The number checked goes along: the write under another number asks for a new check.
+    d.stan = QVariantList { o.stan(), int(answer), a.numer };
     return d;
 }
 
@@ -583,6 +674,28 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a)
 
 namespace {
 
+// The balances after a linked row was rewritten in place, perhaps into another month (it keeps
+// its number): they run again from the earlier of its old and its new place, so that both the
+// documents it left and the ones it joined follow. A document that now starts the register opens
+// at the register's opening balance as it stood before (opening).
+void przeliczPoZmianie(dao::Database &db, const Pozycja &stare, qint64 wiersz, Currency opening)
+{
+    const Pozycja nowe = pozycja(db, wiersz);
+    // After its old place comes at the latest the row itself, at its new place.
+    const qint64 start = przed(stare, nowe) ? nastepny(db, stare) : wiersz;
+    if (saldoPrzed(db, pozycja(db, start))) {
+        PrzeliczOdWiersza(db, start, true);
+        return;
+    }
+    dao::Recordset rs
+        = db.openRecordset(QStringLiteral("SELECT Ma, Wn FROM kadok WHERE rowid = ?"), { start });
+    const Currency konc = opening + money(rs.value(0)) - money(rs.value(1));
+    rs.close();
+    db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"),
+        { moneyValue(opening), moneyValue(konc), start });
+    PrzeliczOdWiersza(db, start, false);
+}
+
 // Writes the cash document: the linked row (wiersz) in place, or a new one under a new number.
 // False when the record check refused the row (notices say why).
 bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r,
@@ -591,7 +704,11 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
     Currency saldoPocz;
     QString numer;
     dao::Recordset rs;
+    Pozycja stare;
+    Currency opening;
     if (wiersz > 0) {
+        stare = pozycja(db, wiersz);
+        opening = otwarcie(db, a.indrka);
         rs = db.openTable(QStringLiteral("kadok"), QStringLiteral("rowid = ?"), { wiersz });
         if (rs.eof())
             dao::raise(dao::err::NoCurrentRecord, kProc);
@@ -646,7 +763,10 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
     rs.update();
     const qint64 written = wiersz > 0 ? wiersz : db.lastInsertId();
     rs.close();
-    PrzeliczOdWiersza(db, written, false);
+    if (wiersz > 0)
+        przeliczPoZmianie(db, stare, wiersz, opening);
+    else
+        PrzeliczOdWiersza(db, written, false);
     return true;
 }
 
@@ -692,7 +812,8 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
         przeniesPowiazania(db, a);
         const KasaOcena o = ZapiszKasaOcena(db, a, r);
         const QVariantList decided = decision.stan.toList();
-        if (!decision.zapisz || decided.value(0).toList() != o.stan()) {
+        if (!decision.zapisz || decided.value(0).toList() != o.stan()
+            || decided.value(2).toString() != a.numer) {
             result = CashWrite::Changed;
             return;
         }

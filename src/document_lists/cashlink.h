@@ -45,19 +45,21 @@ KasaRejestr KasaRejestrBiezacy();
 
 // ---- currencies and the paid amount ------------------------------------------------------------
 //
-// A document's totals are in złoty; a document in another currency has its exchange rate (złoty
-// for one unit, at four decimals) and, for intra-Community supplies, its amounts in the currency.
-// A cash register keeps one currency (swrka.Waluta): its cash documents are in it.
+// An intra-Community supply (FWDT, KFWDT) keeps its totals in złoty and, beside them, its amounts
+// in its currency; every other kind keeps its totals in the document's own currency (the exchange
+// rate, złoty for one unit at four decimals, only converts its VAT). A cash register keeps one
+// currency (swrka.Waluta): its cash documents are in it.
 
 // An amount in złoty in the currency at the rate, and back, to the grosz, halves to even
 // (123,00 at 4,30 is 28,60; 100,00 at 4,30 is 430,00). No rate (0 or below): nullopt.
 std::optional<vtext::Currency> KwotaWWalucie(vtext::Currency zlote, double kurs);
 std::optional<vtext::Currency> KwotaWZlotych(vtext::Currency kwota, double kurs);
 
-// The document's amount in a cash register's currency: the gross in złoty for a register in
-// złoty; for a register in the document's own currency the amount the document keeps in it
-// (bruttoWal) or else its gross at its rate; nullopt when there is no such amount (another
-// currency, or no rate).
+// The document's amount in a cash register's currency: the gross itself for a register in the
+// gross's currency (złoty for WDT kinds, the document's currency for the others; no rate is
+// needed); for a WDT kind and a register in its currency the amount it keeps in it (bruttoWal)
+// or else its gross at its rate; nullopt when there is no such amount (another currency, or no
+// rate).
 std::optional<vtext::Currency> KwotaKasy(
     const salesdoc::CashDocumentArgs &a, const QString &walutaKasy);
 
@@ -65,19 +67,22 @@ std::optional<vtext::Currency> KwotaKasy(
 struct ZaplataDokument {
     QString waluta; // fadok.Indwal
     double kurs = 0; // fadok.Kurs; 0: none
-    vtext::Currency brutto; // the gross in złoty (fadok.WartBrutto)
+    vtext::Currency brutto; // fadok.WartBrutto, in złoty or (wWalucie) in the document's currency
     vtext::Currency bruttoWal; // the gross in the document's currency as the cash link writes it
+    bool wWalucie = false; // the gross is in the document's currency (a kind other than WDT)
 };
-// The stored document's (an intra-Community supply's WartBruttoWal, else its gross at its rate).
+// The stored document's (an intra-Community supply's WartBruttoWal, else its gross).
 ZaplataDokument ZaplataDokumentOf(dao::Database &db, qint32 indrsp, const QString &numer);
 
-// The paid amount in złoty, the unit the lists compare with the gross: the receipts (Ma) linked
-// to the sales document in kadok, and in bapoz when the bank program is present, summed exactly
-// and rounded to the grosz, halves to even (payments out, Wn, do not count). A receipt of a cash
-// register in złoty (or without a currency) and a bank entry count as they are; receipts in the
-// document's currency count together at its rate, their sum equal to the document's amount in
-// that currency counting as its whole gross. No entry: 0. nullopt when a receipt is in another
-// currency, or in the document's currency without a rate: the paid amount cannot be told.
+// The paid amount in the unit of the gross (fadok.WartBrutto), which the lists compare with it:
+// the receipts (Ma) linked to the sales document in kadok, and in bapoz when the bank program is
+// present, summed exactly and rounded to the grosz, halves to even (payments out, Wn, do not
+// count). A receipt of a cash register without a currency and a bank entry are in złoty. For a
+// gross in złoty (WDT kinds, documents in złoty) złoty count as they are and receipts in the
+// document's currency together at its rate, their sum equal to the document's amount in that
+// currency counting as its whole gross; for a gross in the document's currency receipts in it
+// count as they are and złoty at its rate. No entry: 0. nullopt when a receipt is in another
+// currency, or needs a rate the document lacks: the paid amount cannot be told.
 std::optional<vtext::Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer,
     bool programKB, const ZaplataDokument &dokument);
 std::optional<vtext::Currency> ZaplataSuma(
@@ -93,9 +98,9 @@ inline const QString KasaBrakKursu = QStringLiteral(
     "kasowego (%1). Wprowadź kurs waluty lub wyłącz zapisywanie dokumentu kasowego i spróbuj "
     "ponownie.");
 inline const QString KasaObcaWaluta = QStringLiteral(
-    "Dokument sprzedaży rozliczają dokumenty kasowe w walucie, której nie można przeliczyć na "
-    "złote po kursie dokumentu, więc nie można ustalić zapłaconej kwoty. Wyłącz zapisywanie "
-    "dokumentu kasowego i spróbuj ponownie.");
+    "Dokument sprzedaży rozliczają dokumenty kasowe w walucie, której nie można przeliczyć po "
+    "kursie dokumentu, więc nie można ustalić zapłaconej kwoty. Wyłącz zapisywanie dokumentu "
+    "kasowego i spróbuj ponownie.");
 
 // ---- balances -----------------------------------------------------------------------------------
 
@@ -132,9 +137,11 @@ struct KasaOcena {
     QVariantList stan() const;
 };
 // Looks at the cash documents linked to a.numer (and to a.staryNumer, whose links the write moves
-// to the new number first) without writing or showing anything.
-KasaOcena ZapiszKasaOcena(
-    dao::Database &db, const salesdoc::CashDocumentArgs &a, const KasaRejestr &r);
+// to the new number first) without writing or showing anything. przedBlokada: the check before
+// the save's lock, where a new document's number is a proposal that a document stored under it
+// meanwhile has taken (its cash documents then count as nobody's orphans).
+KasaOcena ZapiszKasaOcena(dao::Database &db, const salesdoc::CashDocumentArgs &a,
+    const KasaRejestr &r, bool przedBlokada = false);
 
 // The check and the write of the save's hook, on BaseDatabase with the current register.
 salesdoc::CashDecision ZapiszDokumentKasowySpCheck(const salesdoc::CashDocumentArgs &a);

@@ -11,6 +11,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -37,6 +38,31 @@ QString NumerKolumnaKlucza(const QString &registerTable)
 {
     return QStringLiteral("ind") + registerTable.right(3);
 }
+
+namespace {
+
+// The period's document with the highest number: its number (ost_numer) and date (ost_data).
+dao::Recordset ostatniWOkresie(const QString &documentTable, const QString &registerTable,
+    const QString &dateColumn, qint32 key, bool monthly, int month, int year)
+{
+    QString sql
+        = QStringLiteral("SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ?")
+              .arg(dao::plainIdentifier(dateColumn), dao::plainIdentifier(documentTable),
+                  NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
+    QVariantList params { key };
+    if (monthly) {
+        sql += QStringLiteral(" AND Miesiac = ? AND Rok = ?");
+        params << month << year;
+    } else {
+        sql += QStringLiteral(" AND Rok = ?");
+        params << year;
+    }
+    // Only the first row is read: the recordset would otherwise hold the whole period.
+    sql += QStringLiteral(" ORDER BY ") + kNumberValue + QStringLiteral(" DESC LIMIT 1");
+    return BaseDatabase.openRecordset(sql, params);
+}
+
+} // namespace
 
 qint32 NumerWartosc(const QString &number)
 {
@@ -160,22 +186,8 @@ QString NumerOstatni(const QString &documentTable, const QString &registerTable,
     TrappedDeferred(
         QStringLiteral("NumerOstatni:%1:%2:%3").arg(documentTable, registerTable, dateColumn),
         notices, [&] {
-            const QString table = dao::plainIdentifier(documentTable);
-            QString sql = QStringLiteral(
-                "SELECT numer AS [ost_numer], %1 AS [ost_data] FROM %2 WHERE %3 = ?")
-                              .arg(dao::plainIdentifier(dateColumn), table,
-                                  NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
-            QVariantList params { key };
-            if (settings.NumMiesieczna) {
-                sql += QStringLiteral(" AND Miesiac = ? AND Rok = ?");
-                params << month << year;
-            } else {
-                sql += QStringLiteral(" AND Rok = ?");
-                params << year;
-            }
-            // Only the first row is read: the recordset would otherwise hold the whole period.
-            sql += QStringLiteral(" ORDER BY ") + kNumberValue + QStringLiteral(" DESC LIMIT 1");
-            dao::Recordset rs = BaseDatabase.openRecordset(sql, params);
+            dao::Recordset rs = ostatniWOkresie(
+                documentTable, registerTable, dateColumn, key, settings.NumMiesieczna, month, year);
             QVariant formatDate = date;
             if (rs.eof()) {
                 lastNumber = 0;
@@ -219,6 +231,23 @@ NumerNowyWynik freeNumber(const QString &documentTable, const QString &registerT
                                     NumerKolumnaKlucza(dao::plainIdentifier(registerTable)));
         qint32 n = last;
         for (int pass = 0; pass < kMaxCandidates; ++pass) {
+            // The running number ends where a 32-bit number does: beyond it the next number
+            // would turn negative, so nothing is numbered and the user is told which number
+            // stands in the way.
+            if (n == std::numeric_limits<qint32>::max()) {
+                // The period's last number as it stands (a number typed beyond the end counts
+                // as the end), or the taken candidate the search climbed to.
+                QString stoi = NumberUtworz(n, date, settings.NumSzablon, out.notices);
+                if (pass == 0) {
+                    const QDate d = dateOf(date);
+                    dao::Recordset rs = ostatniWOkresie(documentTable, registerTable, dateColumn,
+                        key, settings.NumMiesieczna, d.month(), d.year());
+                    if (!rs.eof())
+                        stoi = rs.value(QStringLiteral("ost_numer")).toString();
+                }
+                out.notices.message(NumerPrzepelnienie.arg(stoi), vui::Icon::Exclamation);
+                return out;
+            }
             ++n;
             const QString candidate = NumberUtworz(n, date, settings.NumSzablon, out.notices);
             if (BaseDatabase.scalar(sql, { key, candidate }).toInt() == 0) {

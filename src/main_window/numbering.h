@@ -93,6 +93,10 @@ constexpr int NumerKluczCyfry = 10;
 constexpr int NumerKluczDlugosc = 6 + NumerKluczCyfry;
 
 inline const QString NumerBrakSzablonu = QStringLiteral("?");
+// The free-number search reached the largest running number (%1: that number as formed).
+inline const QString NumerPrzepelnienie = QStringLiteral(
+    "Nie można nadać kolejnego numeru dokumentu: numer %1 ma największą dopuszczalną wartość. "
+    "Popraw numer tego dokumentu lub wpisz numer nowego dokumentu ręcznie.");
 inline const QString NumerBlednaData = QStringLiteral("? - Błędna data");
 inline const QString NumerBlad = QStringLiteral("? - błąd");
 // The description of NumerNowy's refusal outside a write transaction.

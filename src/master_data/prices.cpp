@@ -67,6 +67,15 @@ double vatRate(const QString &code)
     return ok ? rate : 0.0;
 }
 
+Value grossPrice(Value net, const QString &vatCode)
+{
+    if (!net)
+        return std::nullopt;
+    const double n = *net;
+    const double s = vatRate(vatCode);
+    return round4(n + s * n / 100.0);
+}
+
 std::array<double, 3> OdczytRabat(dao::Database &db, qint32 indgrb)
 {
     std::array<double, 3> out { 0.0, 0.0, 0.0 };
@@ -264,13 +273,7 @@ void PriceCalc::Oblicz_Cenabr()
 {
     if (m_edycjaBrutto)
         return;
-    if (!m_base) {
-        setGross(std::nullopt);
-        return;
-    }
-    const double n = *m_base;
-    const double s = rate();
-    setGross(round4(n + s * n / 100.0));
+    setGross(grossPrice(m_base, m_vatCode));
 }
 
 void PriceCalc::Oblicz_Cenaspnet()

@@ -57,6 +57,10 @@ Value round4(double value);
 // point; "22" 22, "7.5%" 7.5); a code that does not begin with a digit gives 0.
 double vatRate(const QString &code);
 
+// The gross price of a net price at a VAT code's rate (vatRate), to four decimals: the rule of
+// the editor's gross price box, and of every gross price written beside a net price.
+Value grossPrice(Value net, const QString &vatCode);
+
 // The rebate percentages of a rebate group (swgrb.rabat1..3), four decimals each. No row, a Null
 // percentage or any failure gives 0 for that percentage; nothing is reported.
 std::array<double, 3> OdczytRabat(dao::Database &db, qint32 indgrb);

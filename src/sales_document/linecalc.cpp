@@ -3,6 +3,7 @@
 #include "platform/text/vb.h"
 #include "sales_document/amounts.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace linecalc {
@@ -58,6 +59,91 @@ double minus(double a, double b)
     return a - b;
 }
 
+// A number as the decimal its box holds: the shortest text that reads back as the same double
+// (0.15 stays 0.15, not 0.1499999999999999944...), as digits × 10^exponent.
+struct Decimal {
+    __int128 digits = 0;
+    int exponent = 0;
+};
+
+std::optional<Decimal> decimalOf(double v)
+{
+    if (!std::isfinite(v))
+        return std::nullopt;
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+    if (r.ec != std::errc())
+        return std::nullopt;
+    Decimal d;
+    bool negative = false;
+    const char *c = buf;
+    if (*c == '-') {
+        negative = true;
+        ++c;
+    }
+    int fraction = 0;
+    bool point = false;
+    for (; c < r.ptr && *c != 'e'; ++c) {
+        if (*c == '.') {
+            point = true;
+            continue;
+        }
+        d.digits = d.digits * 10 + (*c - '0');
+        if (point)
+            ++fraction;
+    }
+    int exponent = 0;
+    if (c < r.ptr)
+        std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), r.ptr, exponent);
+    d.exponent = exponent - fraction;
+    if (negative)
+        d.digits = -d.digits;
+    return d;
+}
+
+// a × b rounded to `decimals` places on their decimal values, not on the binary product (0.15 ×
+// 1.5 is 0.225 and rounds half up to 0.23; the double product is 0.22499999... ). nullopt when
+// the product does not fit the exact computation.
+std::optional<double> exactProduct(double a, double b, int decimals, salesdoc::Halves halves)
+{
+    const std::optional<Decimal> x = decimalOf(a);
+    const std::optional<Decimal> y = decimalOf(b);
+    if (!x || !y)
+        return std::nullopt;
+    // Both have at most 17 significant digits, so their product stays below 10^34.
+    __int128 num = x->digits * y->digits;
+    int shift = x->exponent + y->exponent + decimals; // num × 10^shift units of 10^-decimals
+    constexpr __int128 kLimit = __int128(1) << 120;
+    for (; shift > 0; --shift) {
+        if (num > kLimit / 10 || num < -kLimit / 10)
+            return std::nullopt;
+        num *= 10;
+    }
+    qint64 units = 0;
+    if (shift < -36) {
+        units = 0; // far below half a unit
+    } else {
+        __int128 den = 1;
+        for (; shift < 0; ++shift)
+            den *= 10;
+        units = salesdoc::divideRounded(num, den, halves);
+    }
+    double scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const double result = double(units) / scale;
+    if (!fits(result))
+        return std::nullopt;
+    return result;
+}
+
+// Price × quantity to the grosz, halves away from zero, exact on the decimals.
+double baseValue(double price, double ilosc)
+{
+    return exactProduct(price, ilosc, 2, salesdoc::Halves::AwayFromZero)
+        .value_or(toGrosz(price * ilosc));
+}
+
 bool samePrice(Value price, Currency stored)
 {
     return price && fits(*price) && Currency::fromDouble(*price) == stored;
@@ -68,7 +154,7 @@ bool samePrice(Value price, Currency stored)
 Values LineValues(Value price, Value ilosc, Value stawka, const Register &reg)
 {
     Values v;
-    const double base = toGrosz(price.value_or(0.0) * ilosc.value_or(0.0));
+    const double base = baseValue(price.value_or(0.0), ilosc.value_or(0.0));
     const bool withVat = reg.pozycja && stawka.has_value();
     if (!reg.brutto) {
         v.net = base;
@@ -175,7 +261,10 @@ bool CenabrZmiana(LineState &line, const Register &reg, double kurs)
 void CenawalZmiana(LineState &line, const Register &reg, double kurs, bool rewritePln)
 {
     if (rewritePln) {
-        const Value pln = line.cenawal ? Value(toPrice(kurs * *line.cenawal)) : std::nullopt;
+        const Value pln = line.cenawal
+            ? Value(exactProduct(kurs, *line.cenawal, 4, salesdoc::Halves::ToEven)
+                        .value_or(toPrice(kurs * *line.cenawal)))
+            : std::nullopt;
         (reg.brutto ? line.cenabr : line.cenanet) = pln;
     }
     ObliczWartosc(line, reg);

@@ -66,11 +66,13 @@ Value roundCurrencyPrice(Value price);
 
 // The three values of one line from the unit price of the basis (net under the net basis, gross
 // under the gross basis), the quantity and the rate: the basis value is price × quantity rounded
-// to the grosz (toGrosz), the VAT is taken from that rounded value (half away from zero, exact on
-// the decimals) and the third value is their sum or difference. Under the footer method, or with
-// no rate, the VAT and the value derived through it stay empty. This is the one rule every line
-// of a document is valued by, whether typed here or loaded from another document, an order or a
-// warehouse document (sourcerows.h), so a loaded line shown in the line editor keeps its values.
+// to the grosz, halves away from zero, computed on the decimal values of both (0,15 × 1,5 is
+// 0,225 and gives 0,23, where the binary product 0,22499... would give 0,22); the VAT is taken
+// from that rounded value (half away from zero, exact on the decimals) and the third value is
+// their sum or difference. Under the footer method, or with no rate, the VAT and the value
+// derived through it stay empty. This is the one rule every line of a document is valued by,
+// whether typed here or loaded from another document, an order or a warehouse document
+// (sourcerows.h), so a loaded line shown in the line editor keeps its values.
 struct Values {
     Value net, vat, gross;
 };
@@ -91,9 +93,10 @@ bool CenanetZmiana(LineState &line, const Register &reg, double kurs);
 // A typed gross price (gross basis): with a rate > 0 the currency price becomes gross / rate as a
 // four-decimal price, not rounded to the grosz.
 bool CenabrZmiana(LineState &line, const Register &reg, double kurs);
-// A changed currency price. rewritePln: the PLN price of the basis becomes rate x currency price
-// (documents in a foreign currency, "FWDT" and "KFWDT"); on every other kind the currency price
-// only follows the PLN price, so its change merely recomputes and never rewrites the typed price.
+// A changed currency price. rewritePln: the PLN price of the basis becomes rate x currency price,
+// exact on their decimals and rounded to four decimals, halves to even (documents in a foreign
+// currency, "FWDT" and "KFWDT"); on every other kind the currency price only follows the PLN price,
+// so its change merely recomputes and never rewrites the typed price.
 void CenawalZmiana(LineState &line, const Register &reg, double kurs, bool rewritePln);
 
 // The unit price of the basis for the level (nullopt: the base level): under the net basis the

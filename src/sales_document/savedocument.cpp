@@ -282,12 +282,14 @@ CashDocumentArgs cashArgs(
     a.inddok = d.inddok;
     a.numer = numer;
     a.datawyst = d.datawyst;
-    // The totals are in złoty for every kind; the document's currency and rate go along, so the
-    // cash document is written in its cash register's own currency.
+    // An intra-Community supply's totals are in złoty with its currency amount beside them; every
+    // other kind's totals are in the document's own currency.
     a.brutto = d.razBrutto.value_or(vtext::Currency());
-    a.waluta = QStringLiteral("PLN");
-    if (d.inddok.contains(QStringLiteral("WDT")))
+    a.waluta = d.indwal;
+    if (d.inddok.contains(QStringLiteral("WDT"))) {
+        a.waluta = QStringLiteral("PLN");
         a.bruttoWal = d.razBruttoWal.value_or(vtext::Currency());
+    }
     a.walutaDokumentu = d.indwal;
     a.kurs = d.kurs.value_or(0.0);
     a.indkon = d.konIndkon;

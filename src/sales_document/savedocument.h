@@ -117,10 +117,11 @@ struct CashDocumentArgs {
     QString inddok;
     QString numer;
     QDate datawyst;
-    vtext::Currency brutto; // txtRazBrutto: the gross total in złoty, whatever the currency
-    QString waluta; // the currency of brutto: "PLN"
-    // txtRazBruttoWal for "WDT" kinds (their values are kept in the currency), else 0: the cash
-    // link converts brutto at the rate when the cash register keeps the document's currency.
+    // txtRazBrutto: the gross total, in złoty for "WDT" kinds, in the document's currency for
+    // every other kind.
+    vtext::Currency brutto;
+    QString waluta; // the currency of brutto: "PLN" for "WDT" kinds, else the document's
+    // txtRazBruttoWal for "WDT" kinds (they keep their values in the currency too), else 0.
     vtext::Currency bruttoWal;
     QString walutaDokumentu; // the document's currency (cmbIndwal)
     double kurs = 0; // the document's exchange rate (txtKurs); 0: none

@@ -150,11 +150,13 @@ private slots:
     void vatChange_data();
     void vatChange();
     void vatPages();
+    void grossPriceFollowsBothWizards();
     void openedByNameAndListRefreshed();
 };
 
 // Each row: the operation, the rule and p, a product's Cenazak, Cenanet and discount group, and
-// its prices afterwards: Cenazak Cenanet Cenanet1..3 Cenabr (Cenabr always stays 99.99).
+// its prices afterwards: Cenazak Cenanet Cenanet1..3 Cenabr (at 23 %; Cenabr follows a new
+// Cenanet and otherwise stays 99.99).
 void TestKreatory::priceRules_data()
 {
     QTest::addColumn<QString>("operation");
@@ -169,17 +171,17 @@ void TestKreatory::priceRules_data()
     QTest::newRow("sale +10 %: levels from the group's 5, 10, 0")
         << "opCenysp"
         << "opSpSprzedaz" << 10.0 << QVariant(5.0) << QVariant(12.34) << "Hurt"
-        << "5.0000 13.5740 12.8953 12.2166 13.5740 99.9900"
+        << "5.0000 13.5740 12.8953 12.2166 13.5740 16.6960"
         << "Hurt";
     QTest::newRow("sale +10 % without a group keeps the levels")
         << "opCenysp"
         << "opSpSprzedaz" << 10.0 << QVariant(5.0) << QVariant(12.34) << ""
-        << "5.0000 13.5740 1.0000 2.0000 3.0000 99.9900"
+        << "5.0000 13.5740 1.0000 2.0000 3.0000 16.6960"
         << "";
     QTest::newRow("sale from purchase +25 %")
         << "opCenysp"
         << "opSpZakup" << 25.0 << QVariant(8.0) << QVariant(1.0) << "Hurt"
-        << "8.0000 10.0000 9.5000 9.0000 10.0000 99.9900"
+        << "8.0000 10.0000 9.5000 9.0000 10.0000 12.3000"
         << "Hurt";
     QTest::newRow("sale from purchase: Cenazak 0 keeps every price")
         << "opCenysp"
@@ -413,7 +415,8 @@ void TestKreatory::vatChange_data()
     QTest::newRow("group A only") << true << "5 23 8";
 }
 
-// The old code becomes the new one in the range and nowhere else; prices stay as they were.
+// The old code becomes the new one in the range and nowhere else; the net prices stay and the
+// gross price follows at the new rate.
 void TestKreatory::vatChange()
 {
     QFETCH(bool, oneGroup);
@@ -443,7 +446,39 @@ void TestKreatory::vatChange()
         got << s.scalar(QStringLiteral("SELECT Indvat FROM swpro WHERE Indpro = ?"), { p })
                    .toString();
     QCOMPARE(got.join(QLatin1Char(' ')), codes);
-    QCOMPARE(s.prices(a1), QStringLiteral("1.0000 10.0000 1.0000 2.0000 3.0000 99.9900"));
+    QCOMPARE(s.prices(a1), QStringLiteral("1.0000 10.0000 1.0000 2.0000 3.0000 10.5000"));
+    QCOMPARE(s.prices(a2), QStringLiteral("1.0000 10.0000 1.0000 2.0000 3.0000 99.9900"));
+}
+
+// A gross-basis register invoices Cenabr: after a 10 % rise of 675,38 net at 23 % it is 742,918
+// × 1,23 = 913,78914 -> 913,7891 (not the old 830,7174), and after 23 -> 8 % 742,918 × 1,08 =
+// 802,35144 -> 802,3514. A product without a net price keeps its gross price.
+void TestKreatory::grossPriceFollowsBothWizards()
+{
+    Shop s;
+    const qint64 p = s.product(QStringLiteral("A1"), s.grA, 1.0, 675.38, QVariant(), "23");
+    const qint64 none = s.product(QStringLiteral("A2"), s.grA, 1.0, QVariant(), QVariant(), "23");
+    auto *w = s.wizard<kre::KreCeny>("kreCeny");
+    toCheck(w, "opCenysp", QVariant(), "opSpSprzedaz", 10.0);
+    next(w);
+    QVERIFY(w->finished());
+    QCOMPARE(s.price(p, "Cenanet"), QStringLiteral("742.9180"));
+    QCOMPARE(s.price(p, "Cenabr"), QStringLiteral("913.7891"));
+
+    auto *v = s.wizard<kre::KreVAT>("kreVAT");
+    next(v);
+    next(v);
+    child<vui::KelCombo>(v, "cmbindvat")->setValue(QStringLiteral("23"));
+    child<vui::KelCombo>(v, "cmbindvat2")->setValue(QStringLiteral("8"));
+    next(v);
+    next(v);
+    QVERIFY(v->finished());
+    QCOMPARE(s.price(p, "Cenanet"), QStringLiteral("742.9180"));
+    QCOMPARE(s.price(p, "Cenabr"), QStringLiteral("802.3514"));
+    QCOMPARE(s.price(none, "Cenabr"), QStringLiteral("99.9900"));
+    QCOMPARE(
+        s.scalar(QStringLiteral("SELECT Indvat FROM swpro WHERE Indpro = ?"), { none }).toString(),
+        QStringLiteral("8"));
 }
 
 // The rate page wants two different codes; Back keeps both; no product with the old code still

@@ -11,6 +11,7 @@
 #include "document_lists/cashlink.h"
 #include "document_lists/fadokusun.h"
 #include "forms_common/records.h"
+#include "main_window/workingstate.h"
 #include "platform/text/vb.h"
 #include "support/uiharness.h"
 
@@ -50,6 +51,8 @@ struct World {
     ~World()
     {
         h.verify();
+        salesdoc::CashLinkInstall({});
+        SpRejestrBiezacy = SpRejestr();
         usersfixture::resetCore();
     }
     static void exec(const QString &sql, const QVariantList &params = {})
@@ -138,6 +141,81 @@ struct World {
         }
         return out;
     }
+    // Sales register 1, numbered "Numer/Rok[4]" automatically, as the current register, and the
+    // real cash link.
+    static void sprzedaz()
+    {
+        CashLinkSetup();
+        exec(QStringLiteral("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES "
+                            "(1, 'gotówka', 0, 0)"));
+        exec(QStringLiteral(
+            "INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
+            "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok) VALUES (1, 'Sprzedaż', "
+            "'FVAT;', 'NETTO', 'POZYCJA', 0, -1, 0, 'Numer/Rok[4]', 0, 'FVAT')"));
+    }
+    // A new FVAT of 100,00 net, 23,00 VAT, 123,00 gross in the currency indwal (at 4,30 when it
+    // is not złoty) saved as the editor saves it, "Auto KP" ticked, into the cash register.
+    static salesdoc::SaveOutcome zapisz(
+        int indrka, const QString &walutaKasy, const QString &indwal, const QDate &data)
+    {
+        SpRejestr r;
+        r.Indrsp = 1;
+        r.Nazwa = QStringLiteral("Sprzedaż");
+        r.Dokumenty = QStringLiteral("FVAT;");
+        r.PodstawaVAT = QStringLiteral("NETTO");
+        r.SposobVAT = QStringLiteral("POZYCJA");
+        r.NumAuto = true;
+        r.KasaIndrka = indrka;
+        r.KasaKPIndopk = 1;
+        r.KasaKWIndopk = 2;
+        r.KasaWaluta = walutaKasy;
+        r.Numeracja.NumAuto = true;
+        r.Numeracja.NumSzablon = QStringLiteral("Numer/Rok[4]");
+        SpRejestrBiezacy = r;
+        salesdoc::SaveRequest req;
+        salesdoc::DocumentSnapshot &d = req.doc;
+        d.indrsp = 1;
+        d.podstawaVat = QStringLiteral("NETTO");
+        d.sposobVat = QStringLiteral("POZYCJA");
+        d.inddok = QStringLiteral("FVAT");
+        d.datawyst = d.datasprz = d.terminData = data;
+        d.indfpl = 1;
+        d.dni = QStringLiteral("0");
+        d.konIndkon = 5;
+        d.konNazwa = QStringLiteral("Kowal");
+        d.konAdres = QStringLiteral("Długa 1");
+        d.indwal = indwal;
+        if (indwal != QLatin1String("PLN"))
+            d.kurs = 4.30;
+        d.razNetto = cur("100");
+        d.razVAT = cur("23");
+        d.razBrutto = cur("123");
+        d.userCode = QStringLiteral("AD");
+        salesdoc::LineRow l;
+        l.lp = QStringLiteral("1");
+        l.indpro = QStringLiteral("11");
+        l.nazwa = QStringLiteral("Usługa");
+        l.ilosc = QStringLiteral("1");
+        l.jm = QStringLiteral("szt");
+        l.cenaNetto = l.wartoscNetto = QStringLiteral("100,00");
+        l.cenaBrutto = l.wartoscBrutto = QStringLiteral("123,00");
+        l.cenaEuro = QStringLiteral("100,00");
+        l.stVat = QStringLiteral("23");
+        l.kwotaVat = QStringLiteral("23,00");
+        req.poz << l;
+        req.rejestr.numAuto = true;
+        req.rejestr.nazwa = r.Nazwa;
+        req.rejestr.kasaIndrka = indrka;
+        req.tag = QStringLiteral("Nowy");
+        req.caption = QStringLiteral("Dokument sprzedaży [Nowy]");
+        req.programKasa = true;
+        req.autoKP = true;
+        return salesdoc::ZapiszDokumentSerwis(req);
+    }
+    static QString value(const char *sql)
+    {
+        return vtext::cstr(BaseDatabase.scalar(QString::fromUtf8(sql)));
+    }
     static QString zaplacono(const QString &numer)
     {
         return vtext::cstr(BaseDatabase.scalar(
@@ -159,6 +237,9 @@ private slots:
     void currencies_data();
     void currencies();
     void receiptsInOtherCurrencies();
+    void euroInvoiceSavedWithAutoKp();
+    void anotherStationTakesTheProposedNumber();
+    void editMovingTheReceiptToAnotherMonth();
     void renumberedEditTakesItsLinks();
     void changedBetweenQuestionAndWrite();
     void rollbackLeavesEverythingAsBefore();
@@ -259,8 +340,10 @@ void TestCashLink::linkedDocuments()
     QCOMPARE(World::kadok(), before);
     w.reg.autoMod = false;
 
-    // An orphan under a new document's number: No saves without a cash document...
+    // An orphan under a new document's number (no sales document stored under it): No saves
+    // without a cash document...
     World::exec(QStringLiteral("DELETE FROM kadok WHERE numer = '3'"));
+    World::exec(QStringLiteral("DELETE FROM fadok WHERE Numer = 'F2'"));
     w.h.prompts().answer(vui::Answer::No, "[Anuluj] - Rezygnacja z zapisu dokumentów");
     QCOMPARE(w.save(World::args(QStringLiteral("F2"), "40")), World::Wynik::Written);
     QCOMPARE(World::kadok().size(), 2);
@@ -271,6 +354,7 @@ void TestCashLink::linkedDocuments()
     QCOMPARE(w.save(World::args(QStringLiteral("F2"), "40")), World::Wynik::Written);
     QCOMPARE(World::kadok(),
         (QStringList { "1/1/KP/50/ /0/50/F1", "1/2/KP/20/ /50/70/ ", "1/3/KP/40/ /70/110/F2" }));
+    World::faktura(QStringLiteral("F2"));
 
     // Only the last may change: an unchanged amount asks nothing, another one asks.
     World::exec(QStringLiteral("UPDATE kadok SET Numrap = Null"));
@@ -300,18 +384,29 @@ void TestCashLink::currencies_data()
     QTest::addColumn<QString>("written"); // the cash document, or the refusal's words
     QTest::addColumn<QString>("zaplacono"); // empty: refused
 
-    // The cash document carries the document's amount in the cash register's own currency; the
-    // paid amount is in złoty, as the list compares it with the gross.
-    QTest::newRow("FVAT 123,00 PLN in EUR at 4,30 into a EUR register: 28,60 EUR, paid 123,00")
+    // A kind other than WDT keeps its amounts in its own currency: the cash document carries its
+    // gross into a cash register in that currency, and the paid amount is in it too.
+    QTest::newRow("FVAT 123,00 EUR at 4,30 into a EUR register: 123,00 EUR, paid 123,00")
         << "FVAT"
         << "EUR" << 4.30 << "123"
-        << "" << 2 << "2/1/KP/28,6/ /0/28,6/F1"
+        << "" << 2 << "2/1/KP/123/ /0/123/F1"
         << "123";
-    QTest::newRow("FVAT in EUR into a złoty register: the gross in złoty")
+    QTest::newRow("FVAT in EUR into a złoty register: refused")
         << "FVAT"
         << "EUR" << 4.30 << "123"
-        << "" << 1 << "1/1/KP/123/ /0/123/F1"
+        << "" << 1 << "Waluta rejestru sprzedaży nie odpowiada"
+        << "";
+    QTest::newRow("FVAT in EUR without a rate into a EUR register: no rate needed")
+        << "FVAT"
+        << "EUR" << 0.0 << "123"
+        << "" << 2 << "2/1/KP/123/ /0/123/F1"
         << "123";
+    QTest::newRow("KFVAT in EUR lowering by 50 EUR: a payment of 50 EUR")
+        << "KFVAT"
+        << "EUR" << 4.30 << "-50"
+        << "" << 2 << "2/1/KW/ /50/0/-50/F1"
+        << "0";
+    // An intra-Community supply keeps złoty with its currency amounts beside them.
     QTest::newRow("FWDT of 430 PLN / 100 EUR into a EUR register: 100 EUR pay 430,00")
         << "FWDT"
         << "EUR" << 4.30 << "430"
@@ -322,9 +417,9 @@ void TestCashLink::currencies_data()
         << "EUR" << 4.30 << "-430"
         << "-100" << 2 << "2/1/KW/ /100/0/-100/F1"
         << "0";
-    QTest::newRow("FVAT in EUR without a rate into a EUR register: refused")
-        << "FVAT"
-        << "EUR" << 0.0 << "123"
+    QTest::newRow("FWDT without its currency amount or a rate into a EUR register: refused")
+        << "FWDT"
+        << "EUR" << 0.0 << "430"
         << "" << 2 << "Dokument nie ma kursu waluty"
         << "";
     QTest::newRow("FVAT in EUR into a USD register: refused")
@@ -381,31 +476,149 @@ void TestCashLink::receiptsInOtherCurrencies()
 {
     World w;
     World::faktura(QStringLiteral("F1"));
-    // 123,00 PLN in EUR at 4,30 (28,60 EUR).
+    World::faktura(QStringLiteral("F2"));
+    // F1: FVAT of 123,00 EUR at 4,30; its paid amount is in euros.
     World::waluta(QStringLiteral("F1"), QStringLiteral("FVAT"), QStringLiteral("EUR"), 4.30, "123");
-    // Paid in part in euros by the cash program: 10 EUR at the rate is 43,00.
+    // Paid in part in euros by the cash program: 10 EUR.
     World::kasa(2, QStringLiteral("1"), QDate(2024, 5, 2), 10, 0, 0, QStringLiteral("F1"));
     QVERIFY(ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F1"), false, QDate(2024, 6, 1)));
-    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("43"));
-    // The rest in two receipts: euros adding up to the document's 28,60 pay its whole gross (the
-    // rate alone would leave 0,02 unpaid).
-    World::kasa(2, QStringLiteral("2"), QDate(2024, 5, 3), 18.60, 0, 10, QStringLiteral("F1"));
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("10"));
+    // And in złoty, 43,00 + 4,31 = 47,31 at 4,30: 11,0023... -> 11,00 EUR more.
+    World::kasa(1, QStringLiteral("1"), QDate(2024, 5, 3), 43, 0, 0, QStringLiteral("F1"));
+    World::kasa(1, QStringLiteral("2"), QDate(2024, 5, 3), 4.31, 0, 43, QStringLiteral("F1"));
     QVERIFY(ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F1"), false, QDate(2024, 6, 1)));
-    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("123"));
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("21"));
 
-    // A receipt in dollars cannot be told in złoty at the euro rate: the paid amount is left as
+    // F2: FWDT of 123,00 PLN / 28,60 EUR: its paid amount is in złoty. Euros adding up to its
+    // 28,60 pay its whole gross (the rate alone would leave 0,02 unpaid).
+    World::waluta(
+        QStringLiteral("F2"), QStringLiteral("FWDT"), QStringLiteral("EUR"), 4.30, "123", "28.6");
+    World::kasa(2, QStringLiteral("2"), QDate(2024, 5, 3), 10, 0, 10, QStringLiteral("F2"));
+    QVERIFY(ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F2"), false, QDate(2024, 6, 1)));
+    QCOMPARE(World::zaplacono(QStringLiteral("F2")), QStringLiteral("43"));
+    World::kasa(2, QStringLiteral("3"), QDate(2024, 5, 4), 18.60, 0, 20, QStringLiteral("F2"));
+    QVERIFY(ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F2"), false, QDate(2024, 6, 1)));
+    QCOMPARE(World::zaplacono(QStringLiteral("F2")), QStringLiteral("123"));
+
+    // A receipt in dollars cannot be told in euros at the euro rate: the paid amount is left as
     // it is, and a save with "Auto KP" is refused before anything is written.
     World::kasa(3, QStringLiteral("1"), QDate(2024, 5, 4), 5, 0, 0, QStringLiteral("F1"));
     QVERIFY(!ZaplataAktualizuj(BaseDatabase, 1, QStringLiteral("F1"), false, QDate(2024, 6, 2)));
-    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("123"));
+    QCOMPARE(World::zaplacono(QStringLiteral("F1")), QStringLiteral("21"));
     const QStringList before = World::kadok();
     CashDocumentArgs a
         = World::args(QStringLiteral("F1"), "123", QDate(2024, 5, 10), QStringLiteral("Popraw"));
+    a.indrka = 2;
     a.walutaDokumentu = QStringLiteral("EUR");
     a.kurs = 4.30;
+    w.reg.waluta = QStringLiteral("EUR");
+    w.reg.autoMod = true; // the euro receipt may be rewritten: only the dollars stand in the way
     w.h.prompts().answer(vui::Answer::Ok, "nie można ustalić zapłaconej kwoty");
     QCOMPARE(w.save(a), World::Wynik::Declined);
     QCOMPARE(World::kadok(), before);
+}
+
+void TestCashLink::euroInvoiceSavedWithAutoKp()
+{
+    // An FVAT of 100,00 EUR net, 23,00 VAT, 123,00 EUR gross at 4,30, saved as the editor saves
+    // it with "Auto KP" ticked, once with a euro cash register and once with a złoty one.
+    World w;
+    World::sprzedaz();
+    // Into the euro register: a receipt of the gross itself, 123,00 EUR (not 123,00 / 4,30),
+    // and the invoice counted paid in its own currency.
+    const salesdoc::SaveOutcome euro
+        = World::zapisz(2, QStringLiteral("EUR"), QStringLiteral("EUR"), QDate(2024, 5, 10));
+    QVERIFY(euro.saved());
+    QCOMPARE(euro.numer, QStringLiteral("1/2024"));
+    QCOMPARE(World::kadok(), QStringList { "2/1/KP/123/ /0/123/1/2024" });
+    QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), QStringLiteral("123"));
+    QCOMPARE(World::value("SELECT WartBrutto FROM fadok WHERE Numer = '1/2024'"), "123");
+
+    // Into the złoty register: refused before anything is written, invoice and receipt alike.
+    w.h.prompts().answer(vui::Answer::Ok,
+        "Waluta rejestru sprzedaży nie odpowiada walucie rejestru kasowego. Zmień walutę "
+        "rejestru lub wybierz inny rejestr kasowy i spróbuj ponownie.");
+    const salesdoc::SaveOutcome zloty
+        = World::zapisz(1, QStringLiteral("PLN"), QStringLiteral("EUR"), QDate(2024, 5, 10));
+    QVERIFY(!zloty.saved());
+    QCOMPARE(World::kadok(), QStringList { "2/1/KP/123/ /0/123/1/2024" });
+    QCOMPARE(World::value("SELECT count(*) FROM fadok"), "1");
+}
+
+void TestCashLink::anotherStationTakesTheProposedNumber()
+{
+    World w;
+    World::sprzedaz();
+    // A later invoice makes the save ask about the earlier date: while A is asked, station B
+    // saves invoice 2/2024, the number A was proposed, with its receipt.
+    World::exec(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, Indkon, Indfpl, "
+        "Zaplacono) VALUES (1, 'FVAT', '1/2024', '2024-05-20', 5, 2024, 1, 1, 0)"));
+    const auto stationB = [&] {
+        dao::Database b = dao::Database::open(w.h.databasePath());
+        dao::Transaction t(b);
+        b.execute(QStringLiteral(
+            "INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, Indkon, Indfpl, "
+            "Zaplacono) VALUES (1, 'FVAT', '2/2024', '2024-05-10', 5, 2024, 1, 1, 50)"));
+        b.execute(QStringLiteral(
+            "INSERT INTO kadok (indrka, numer, data, Inddok, Ma, SaldoPocz, SaldoKonc, miesiac, "
+            "rok, ZRodzaj, ZRejestr, ZNumer, Wskzam) VALUES (1, '1', '2024-05-10', 'KP', 50, 0, "
+            "50, 5, 2024, 'SPR', 1, '2/2024', 0)"));
+        t.commit();
+        b.close();
+    };
+    const QString earlier = QStringLiteral("Data dokumentu jest wcześniejsza");
+    w.h.prompts().answer(vui::Answer::Yes, earlier, stationB);
+    // A takes 3/2024 under the lock and writes its own receipt; B's receipt is no orphan of A's,
+    // so nothing asks about unlinking it.
+    const salesdoc::SaveOutcome a
+        = World::zapisz(1, QStringLiteral("PLN"), QStringLiteral("PLN"), QDate(2024, 5, 10));
+    QVERIFY(a.saved());
+    QCOMPARE(a.numer, QStringLiteral("3/2024"));
+    QCOMPARE(
+        World::kadok(), (QStringList { "1/1/KP/50/ /0/50/2/2024", "1/2/KP/123/ /50/173/3/2024" }));
+    QCOMPARE(World::zaplacono(QStringLiteral("2/2024")), QStringLiteral("50"));
+    QCOMPARE(World::zaplacono(QStringLiteral("3/2024")), QStringLiteral("123"));
+    for (const QString &asked : w.h.prompts().texts())
+        QVERIFY2(asked.startsWith(earlier), qPrintable(asked));
+}
+
+void TestCashLink::editMovingTheReceiptToAnotherMonth()
+{
+    World w;
+    w.reg.autoMod = true; // a receipt that is no longer the last may still follow its invoice
+    for (int m : { 10, 11, 12 })
+        World::exec(
+            QStringLiteral("INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (?, 2024, 'x')"), { m });
+    World::faktura(QStringLiteral("F1"));
+    World::kasa(1, QStringLiteral("1"), QDate(2024, 11, 5), 100, 0, 0);
+    World::kasa(1, QStringLiteral("2"), QDate(2024, 12, 1), 50, 0, 100);
+    World::kasa(1, QStringLiteral("3"), QDate(2024, 12, 2), 123, 0, 150, QStringLiteral("F1"));
+    const auto edit = [&](const char *brutto, const QDate &data) {
+        QCOMPARE(w.save(World::args(QStringLiteral("F1"), brutto, data, QStringLiteral("Popraw"))),
+            World::Wynik::Written);
+    };
+    // Each row opens at the closing balance of the one before it in (rok, miesiac, number).
+    // The invoice moves to 20.11: its receipt (no. 3) follows into November, before no. 2.
+    edit("123", QDate(2024, 11, 20));
+    QCOMPARE(World::kadok(),
+        (QStringList {
+            "1/1/KP/100/ /0/100/ ", "1/3/KP/123/ /100/223/F1", "1/2/KP/50/ /223/273/ " }));
+    // Back to December, a later month: no. 2 closes the gap it left.
+    edit("123", QDate(2024, 12, 20));
+    QCOMPARE(World::kadok(),
+        (QStringList {
+            "1/1/KP/100/ /0/100/ ", "1/2/KP/50/ /100/150/ ", "1/3/KP/123/ /150/273/F1" }));
+    // To October with a new amount: it opens the register at its opening balance, 0.
+    edit("200", QDate(2024, 10, 31));
+    QCOMPARE(World::kadok(),
+        (QStringList {
+            "1/3/KP/200/ /0/200/F1", "1/1/KP/100/ /200/300/ ", "1/2/KP/50/ /300/350/ " }));
+    // And away from the start again: no. 1 opens the register as it did.
+    edit("200", QDate(2024, 12, 3));
+    QCOMPARE(World::kadok(),
+        (QStringList {
+            "1/1/KP/100/ /0/100/ ", "1/2/KP/50/ /100/150/ ", "1/3/KP/200/ /150/350/F1" }));
 }
 
 void TestCashLink::renumberedEditTakesItsLinks()

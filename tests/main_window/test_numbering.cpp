@@ -67,6 +67,8 @@ private slots:
     void emptyRegisterAndKey();
     void templateParts();
     void numberFixedUnderWriteLock();
+    void largestNumberStopsTheSearch_data();
+    void largestNumberStopsTheSearch();
     void numerNowyRefusesOutsideWriteTransaction();
     void nothingShownWhileTheLockIsHeld();
     void twoProcessesNeverShareANumber();
@@ -344,6 +346,46 @@ void TestNumbering::numberFixedUnderWriteLock()
     addDocument(1, third, QDate(2024, 2, 2));
     BaseDatabase.rollback();
     QCOMPARE(propose(1, QDate(2024, 2, 2)), third);
+}
+
+void TestNumbering::largestNumberStopsTheSearch_data()
+{
+    QTest::addColumn<QStringList>("january"); // numbers stored in January 2024
+    QTest::addColumn<QStringList>("february");
+    QTest::addColumn<QString>("named"); // the number the notice names
+    QTest::newRow("the last number at the end")
+        << QStringList() << QStringList { "2147483647/2024" } << "2147483647/2024";
+    QTest::newRow("a number typed beyond the end, as it was typed")
+        << QStringList() << QStringList { "3000000000/2024" } << "3000000000/2024";
+    QTest::newRow("the search climbs to the end past a number taken in another month")
+        << QStringList { "2147483647/2024" } << QStringList { "2147483646/2024" }
+        << "2147483647/2024";
+}
+
+void TestNumbering::largestNumberStopsTheSearch()
+{
+    QFETCH(QStringList, january);
+    QFETCH(QStringList, february);
+    QFETCH(QString, named);
+    // Monthly numbering: February's search passes the numbers January already holds.
+    addRegister(1, QStringLiteral("Numer/Rok[4]"), true, true);
+    for (const QString &n : january)
+        addDocument(1, n, QDate(2024, 1, 5));
+    for (const QString &n : february)
+        addDocument(1, n, QDate(2024, 2, 5));
+    const QString message = NumerPrzepelnienie.arg(named);
+    // The proposal and the number fixed under the lock give the marker, never a number that
+    // wrapped round to -2147483648; the notice names the number in the way.
+    const NumerNowyWynik proposed = NumerPropozycja(QStringLiteral("fadok"),
+        QStringLiteral("swrsp"), QStringLiteral("datawyst"), 1, QDate(2024, 2, 10));
+    QCOMPARE(proposed.numer, NumerBrakSzablonu);
+    QCOMPARE(proposed.notices.texts(), QStringList { message });
+    BaseDatabase.beginTrans();
+    const NumerNowyWynik fixed = fix(1, QDate(2024, 2, 10));
+    BaseDatabase.rollback();
+    QCOMPARE(fixed.numer, NumerBrakSzablonu);
+    QCOMPARE(fixed.notices.texts(), QStringList { message });
+    QVERIFY(message.contains(QStringLiteral("wpisz numer nowego dokumentu ręcznie")));
 }
 
 void TestNumbering::numerNowyRefusesOutsideWriteTransaction()

@@ -262,6 +262,12 @@ void TestDokFapoz::takingAProduct()
     QCOMPARE(poz->txtWartNetto->Text(), QStringLiteral("19,98"));
     QCOMPARE(poz->txtWartVAT->Text(), QStringLiteral("4,60"));
     QCOMPARE(poz->txtWartBrutto->Text(), QStringLiteral("24,58"));
+    // Half a grosz of the exact value rounds up: 1,5 × 0,15 = 0,225 (binary 0,22499...).
+    poz->txtCenanet->setValue(0.15);
+    poz->txtIlosc->setValue(1.5);
+    QCOMPARE(poz->txtWartNetto->Text(), QStringLiteral("0,23"));
+    QCOMPARE(poz->txtWartVAT->Text(), QStringLiteral("0,05"));
+    QCOMPARE(poz->txtWartBrutto->Text(), QStringLiteral("0,28"));
 
     // A second product into the same line gets its own price of the buyer's level, although
     // the list may already show that level; without a group: no marker, name and unit fixed.

@@ -45,6 +45,7 @@ class TestLineCalc : public QObject {
 private slots:
     void values_data();
     void values();
+    void halfGroszSweep();
     void exchangeRate();
     void handBackRounding();
     void levels_data();
@@ -108,6 +109,23 @@ void TestLineCalc::values_data()
         << "BRUTTO"
         << "POZYCJA" << v("1") << v("10") << v("8") << v("9.2593") << v("9.26") << v("0.74")
         << v("10");
+    // Half a grosz on the decimal value rounds up, though the binary product lies just under it.
+    QTest::newRow("half a grosz: 1,5 x 0,15 = 0,225 -> 0,23")
+        << "NETTO"
+        << "POZYCJA" << v("1.5") << v("0.15") << v("23") << v("0.1845") << v("0.23") << v("0.05")
+        << v("0.28");
+    QTest::newRow("half a grosz: 0,7 x 0,05 = 0,035 -> 0,04")
+        << "NETTO"
+        << "POZYCJA" << v("0.7") << v("0.05") << v("8") << v("0.054") << v("0.04") << v("0")
+        << v("0.04");
+    QTest::newRow("half a grosz of a correction: -1,5 x 0,15 = -0,225 -> -0,23")
+        << "NETTO"
+        << "POZYCJA" << v("-1.5") << v("0.15") << v("23") << v("0.1845") << v("-0.23") << v("-0.05")
+        << v("-0.28");
+    QTest::newRow("half a grosz, gross basis: 3,3 x 0,15 = 0,495 -> 0,50")
+        << "BRUTTO"
+        << "POZYCJA" << v("3.3") << v("0.15") << v("23") << v("0.122") << v("0.41") << v("0.09")
+        << v("0.5");
     QTest::newRow("a price without a product price counts 0: empty price, net value 0")
         << "NETTO"
         << "POZYCJA" << v("5") << v("") << v("23") << v("") << v("0") << v("0") << v("0");
@@ -146,6 +164,32 @@ void TestLineCalc::values()
         QCOMPARE(cur(*line.wartNetto) + cur(*line.wartVAT), cur(*line.wartBrutto));
 }
 
+void TestLineCalc::halfGroszSweep()
+{
+    // Every price up to 1 000,00 times every quantity 0,1 .. 9,9 whose exact value ends in half a
+    // grosz, against the exact rational value rounded half up in integers.
+    const Register reg = Register::from(QStringLiteral("NETTO"), QStringLiteral("POZYCJA"));
+    int checked = 0;
+    for (qint64 grosze = 1; grosze <= 100000; ++grosze) {
+        for (qint64 dziesiate = 1; dziesiate <= 99; ++dziesiate) {
+            const qint64 tysieczne = grosze * dziesiate; // the value in 1/1000 zł
+            if (tysieczne % 10 != 5)
+                continue;
+            const qint64 expected = (tysieczne + 5) / 10;
+            const linecalc::Values got = linecalc::LineValues(
+                double(grosze) / 100.0, double(dziesiate) / 10.0, std::nullopt, reg);
+            if (cur(*got.net).raw() != expected * 100)
+                QFAIL(qPrintable(QStringLiteral("%1 x %2: %3, exact %4")
+                                     .arg(grosze)
+                                     .arg(dziesiate)
+                                     .arg(*got.net)
+                                     .arg(expected)));
+            ++checked;
+        }
+    }
+    QCOMPARE(checked, 900000);
+}
+
 void TestLineCalc::exchangeRate()
 {
     const Register net = Register::from(QStringLiteral("NETTO"), QStringLiteral("POZYCJA"));
@@ -176,6 +220,19 @@ void TestLineCalc::exchangeRate()
     linecalc::CenawalZmiana(c, net, 4.3215, true);
     QCOMPARE(cur(*c.cenanet).raw(), qint64(432150));
     QCOMPARE(vtext::formatNumber(*c.cenanet, QStringLiteral("#,##0.00")), QStringLiteral("43,22"));
+
+    // Rate × currency price on their decimals, halves to even at four decimals: 4,0005 × 0,3 is
+    // 1,20015 -> 1,2002 (the binary product 1,2001499... gave 1,2001); 4,0003 × 1,5 is 6,00045
+    // -> 6,0004 (binary 6,0004500...01 gave 6,0005).
+    for (const auto &[kurs, wal, raw] :
+        { std::tuple { 4.0005, 0.3, qint64(12002) }, std::tuple { 4.0003, 1.5, qint64(60004) } }) {
+        LineState f;
+        f.ilosc = 1;
+        f.stawka = 0;
+        f.cenawal = wal;
+        linecalc::CenawalZmiana(f, net, kurs, true);
+        QCOMPARE(cur(*f.cenanet).raw(), raw);
+    }
 
     // Under the gross basis a typed net price does nothing (it is the computed one), and the
     // other way round.

@@ -864,7 +864,8 @@ void TestSalesDocSave::cashLink()
     SaveRequest req = request(QString());
     req.programKasa = true;
     req.autoKP = true;
-    // An invoice in euros: its totals are in złoty, the currency and the rate go along.
+    // An invoice in euros: its totals are in euros, handed on with the document's currency; the
+    // rate goes along.
     req.doc.indwal = QStringLiteral("EUR");
     req.doc.kurs = 4.3;
     const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
@@ -880,7 +881,7 @@ void TestSalesDocSave::cashLink()
         QCOMPARE(cash.written.last().kontrahent,
             QStringLiteral("Hurtownia Sp. z o.o., 00-001 Warszawa Długa 1"));
         QCOMPARE(cash.written.last().brutto, Currency::fromDouble(123));
-        QCOMPARE(cash.written.last().waluta, QStringLiteral("PLN"));
+        QCOMPARE(cash.written.last().waluta, QStringLiteral("EUR"));
         QCOMPARE(cash.written.last().walutaDokumentu, QStringLiteral("EUR"));
         QCOMPARE(cash.written.last().kurs, 4.3);
         QVERIFY(cash.written.last().bruttoWal.isZero());
