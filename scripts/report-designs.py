@@ -198,7 +198,8 @@ def doc_columns(variant):
             ("kolUnit", "J.m.", None, None, "txtJm", "Indjed", 550, "center", None)]
     basis, method = variant[0], variant[1]
     p = price[basis]
-    cols.append((p[0], p[1], p[2], p[3], p[4], p[5], 1100, "right", PRICE))
+    # The money columns hold 9 999 999,99 at their size (the inner width is the column's less 80).
+    cols.append((p[0], p[1], p[2], p[3], p[4], p[5], 1140, "right", PRICE))
     if basis == "E":
         cols.append(("kolWartNet", "Wartość", "kolWartNetto", "EUR", "numWartWal", "WartWal", 1150,
                      "right", "#,##0.00"))
@@ -210,7 +211,7 @@ def doc_columns(variant):
     cols.append(("kolStawka", "Stawka", "kolStawka2", "VAT", "txtStawka", "Indvat", 600, "center",
                  None))
     if method == "P":
-        cols.append(("kolKwota", "Kwota", "kolKwotaVAT", "VAT", "numWartVAT", "fapoz.WartVAT", 1050,
+        cols.append(("kolKwota", "Kwota", "kolKwotaVAT", "VAT", "numWartVAT", "fapoz.WartVAT", 1140,
                      "right", "#,##0.00"))
     if basis == "B" or method == "P":
         cols.append(("kolWartoBrut", "Wartość", "kolBrutto", "brutto", "numWartBrutto",
@@ -224,14 +225,17 @@ def doc_lines(variant):
     cols = doc_columns(variant)
     heads = [field("txtKorekta", '=IIf(WskKor, "Przed korektą", "Po korekcie")', 0, 0, 4000, 250,
                    suppressIf='Left(Inddok, 1) <> "K"', font={"bold": True})]
-    heads.append(box("boxKolumny", 0, 280, W, 460, fill=HEAD_GREY))
+    # The bilingual price heading takes a third line: the heading grows, its grey box with it.
+    heads.append(box("boxKolumny", 0, 280, W, 460, fill=HEAD_GREY, extendToBottom=True))
     details = []
     x = 0
     for h1, t1, h2, t2, fo, fld, width, align, fmt in cols:
         a = "center"
         if h2:
             heads.append(text(h1, t1, x + 20, 300, width - 40, 200, align=a, font={"size": 7, "bold": True}))
-            heads.append(text(h2, t2, x + 20, 510, width - 40, 200, align=a, font={"size": 7, "bold": True}))
+            kw = {"canGrow": True} if h2 == "kolCenasp" else {}
+            heads.append(text(h2, t2, x + 20, 510, width - 40, 200, align=a, font={"size": 7, "bold": True},
+                              **kw))
         else:
             heads.append(text(h1, t1, x + 20, 400, width - 40, 220, align=a, font={"size": 7, "bold": True}))
         kw = {"align": align}
@@ -280,7 +284,7 @@ def doc_vat_table():
 def doc_totals(wd, eur):
     y = 0
     o = [line("lineRazem", TX[0][0] - 1000, 0, W - TX[0][0] + 1000, thickness=20),
-         text("kolRaz", "Razem", TX[0][0] - 1000, 40, 950, 230, align="right", font={"bold": True}),
+         text("kolRaz", "Razem", TX[0][0] - 2100, 40, 2050, 230, align="right", font={"bold": True}),
          field("sumNetto", "fadok.WartNetto", TX[0][0], 40, TX[0][1] - 60, 230, align="right",
                format="#,##0.00", font={"bold": True}),
          field("sumVAT", "fadok.WartVAT", TX[2][0], 40, TX[2][1] - 60, 230, align="right",

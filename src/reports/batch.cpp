@@ -29,6 +29,15 @@ QString kindOf(const QVariant &reg, const QString &number)
     return v.isNull() ? QString() : v.toString();
 }
 
+// The document's own bank account (fadok.Indrch), which its header lines and the intra-Community
+// supply's bank line print; Null when it names none.
+QVariant accountOf(const QVariant &reg, const QString &number)
+{
+    const QVariant v = BaseDatabase.scalar(
+        QStringLiteral("SELECT indrch FROM fadok WHERE indrsp = ? And numer = ?"), { reg, number });
+    return v.isValid() ? v : QVariant();
+}
+
 QString valueText(int position)
 {
     const QVariant v = RepParamValue(position);
@@ -56,6 +65,7 @@ int RepDocRange(vui::ReportPrintDialog &dlg, const QString &opcja)
             if (opcja == QLatin1String("podglad")) {
                 dlg.ParRap[1] = numbers[1];
                 dlg.ParRap[2] = kinds[1];
+                dlg.ParRap[6] = accountOf(reg, numbers[1]);
             }
             return;
         }
@@ -100,6 +110,9 @@ bool RepDocSelect(vui::ReportPrintDialog &dlg, int n)
             throw std::out_of_range("Indeks poza zakresem.");
         dlg.ParRap[1] = RepDocNumbers()[n];
         dlg.ParRap[2] = RepDocKinds()[n];
+        // Each document prints its own account, not the one of the document the dialog was
+        // opened for.
+        dlg.ParRap[6] = accountOf(dlg.ParRap[0], RepDocNumbers()[n]);
     });
 }
 

@@ -23,7 +23,8 @@ inline const QString RepRangeReversedText
 // "Do numeru" is empty or comes before "Od numeru" the user is told and the answer is 0 (print
 // nothing). An "Od numeru" the register does not hold gives one entry with an empty kind.
 int RepDocRange(vui::ReportPrintDialog &dlg, const QString &opcja);
-// Points the dialog (ParRap2, ParRap3) at entry n of a document batch; false for an n outside it.
+// Points the dialog (ParRap2, ParRap3, and ParRap7, the document's own bank account) at entry n
+// of a document batch; false for an n outside it. A preview points it at its document so too.
 bool RepDocSelect(vui::ReportPrintDialog &dlg, int n);
 // Opens the contractor or product picker for the parameter of that label over the dialog.
 void RepParamPick(QWidget *printDialog, const QString &mask, const QString &label);

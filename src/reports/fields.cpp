@@ -13,6 +13,7 @@
 #include "reports/queries.h"
 #include "reports/reportcall.h"
 #include "reports/words.h"
+#include "sales_document/linecalc.h"
 
 #include <QImage>
 
@@ -229,10 +230,19 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
         r.setText(
             QStringLiteral("uwaStopka"), RepRegisterFooter(BaseDatabase, SpRejestrBiezacy.Indrsp));
     });
+    // The amounts print in the unit they are kept in: złoty for an intra-Community supply (its
+    // currency values have columns of their own), the document's own currency for every other
+    // kind. A foreign currency is named after the amount due and after the amount in words.
+    QString currency = QStringLiteral("PLN");
+    step([&] { currency = RepDocumentCurrency(BaseDatabase, needLong(a[0]), number); });
+    const QString amountsIn = linecalc::walutowy(kind) ? QStringLiteral("PLN") : currency;
+    const bool inPln = amountsIn == QLatin1String("PLN");
+    if (t != QLatin1String("rapDOKWD1"))
+        step([&] { r.setText(QStringLiteral("opisWaluta"), amountsIn); });
     if (haveTable)
         step([&] {
-            r.setText(
-                QStringLiteral("txtSlownie"), S("Słownie: ") + KwotaSlownie(vat.total, QString()));
+            r.setText(QStringLiteral("txtSlownie"),
+                S("Słownie: ") + KwotaSlownie(vat.total, inPln ? QString() : amountsIn));
         });
     step([&] {
         r.setText(QStringLiteral("rapWystawil"), RepIssuedBy(BaseDatabase, needLong(a[0]), number));
@@ -269,14 +279,24 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
         step([&] {
             r.setText(QStringLiteral("rapBank"), RepBankAccount(BaseDatabase, needLong(a[6])));
         });
-        if (t == QLatin1String("rapDOKWD1"))
+        if (t == QLatin1String("rapDOKWD1")) {
+            // The form is laid out for euro; a supply invoiced in another currency names its own
+            // wherever the form names the currency.
+            const QString due = currency == QLatin1String("PLN") ? QStringLiteral("EUR") : currency;
+            if (due != QLatin1String("EUR")) {
+                step([&] { r.setText(QStringLiteral("opisWaluta"), due); });
+                step([&] { r.setText(QStringLiteral("kolCenasp"), S("jedn. ") + due); });
+                step([&] { r.setText(QStringLiteral("kolWartNetto"), due); });
+            }
             step([&] {
-                const vtext::Currency eur = RepCurrencyTotal(BaseDatabase, needLong(a[0]), number);
-                // The EUR total printed is the amount the words state.
-                step([&] { r.setText(QStringLiteral("numRazemWal"), money(eur)); });
+                const vtext::Currency total
+                    = RepCurrencyTotal(BaseDatabase, needLong(a[0]), number);
+                // The total printed is the amount the words state.
+                step([&] { r.setText(QStringLiteral("numRazemWal"), money(total)); });
                 r.setText(QStringLiteral("txtSlownie"),
-                    S("Słownie (in words): ") + KwotaSlownie(eur, QStringLiteral("EUR")));
+                    S("Słownie (in words): ") + KwotaSlownie(total, due));
             });
+        }
     }
 
     if (t.endsWith(QLatin1Char('2')) && t != QLatin1String("rapDOKWD2")) {

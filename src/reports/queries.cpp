@@ -151,6 +151,14 @@ QString RepIssuedBy(dao::Database &db, qint32 reg, const QString &number)
         { reg, number });
 }
 
+QString RepDocumentCurrency(dao::Database &db, qint32 reg, const QString &number)
+{
+    const QString code = firstText(db,
+        QStringLiteral("SELECT Indwal FROM fadok WHERE indrsp = ? And numer = ?"), { reg, number })
+                             .trimmed();
+    return code.isEmpty() || salesdoc::homeCurrency(code) ? QStringLiteral("PLN") : code;
+}
+
 QString RepCompanyTown(dao::Database &db)
 {
     return firstText(db, QStringLiteral("SELECT dbfir.Miejscowosc FROM dbfir"), {});

@@ -50,6 +50,9 @@ QString RepCompanyTown(dao::Database &db);
 // the sum of its lines' stored BruttoWal (quantity × currency price for a line without one).
 vtext::Currency RepCurrencyTotal(dao::Database &db, qint32 reg, const QString &number);
 QString RepPaymentTerm(dao::Database &db, qint32 reg, const QString &number);
+// The code of the document's own currency (fadok.Indwal); "PLN" for a document in złoty, one
+// with no currency or one that is not found.
+QString RepDocumentCurrency(dao::Database &db, qint32 reg, const QString &number);
 QString RepBankAccount(dao::Database &db, qint32 accountKey);
 
 // The accounting note's sums of a month: part "towary", "uslugi" or the whole; register 0 or

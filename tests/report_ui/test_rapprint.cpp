@@ -56,6 +56,7 @@ private slots:
     void identifiers();
     void batch_data();
     void batch();
+    void batchBankAccounts();
     void fieldsRefuse();
     void messages();
     void dateThatDoesNotExist();
@@ -491,6 +492,40 @@ void TestRapPrint::batch()
         QVERIFY2(text.contains(n), qPrintable(n));
 }
 
+void TestRapPrint::batchBankAccounts()
+{
+    // Two invoices, each with its own bank account, printed as one range from the dialog opened
+    // for the first: each print-out carries its own document's account in its header.
+    World w;
+    const QStringList numbers = w.invoices(2);
+    QCOMPARE(numbers.size(), 2);
+    w.h.db().execute(
+        QStringLiteral("INSERT INTO swrch (Indrch, nazwa, Bank, RachLk, RachBank, Rachunek) VALUES "
+                       "(901, 'Pierwsze', 'Bank Pierwszy', '11', '1111 0000', '0000 0001'), "
+                       "(902, 'Drugie', 'Bank Drugi', '22', '2222 0000', '0000 0002')"));
+    w.h.db().execute(QStringLiteral("UPDATE fadok SET Indrch = 901 WHERE Indrsp = 1 And Numer = ?"),
+        { numbers[0] });
+    w.h.db().execute(QStringLiteral("UPDATE fadok SET Indrch = 902 WHERE Indrsp = 1 And Numer = ?"),
+        { numbers[1] });
+    QPointer<rapPrint> dlg = w.openDocument(numbers.first());
+    setParam(dlg, QStringLiteral("Od numeru"), numbers[0]);
+    setParam(dlg, QStringLiteral("Do numeru"), numbers[1]);
+    setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("ory"));
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    QVERIFY(gone(dlg));
+    QCOMPARE(w.printer.jobs().size(), 2);
+    const QString first = pdfText(w.printer.jobs()[0].file);
+    const QString second = pdfText(w.printer.jobs()[1].file);
+    QVERIFY2(first.contains(numbers[0]) && first.contains(QStringLiteral("Bank: Bank Pierwszy"))
+            && first.contains(QStringLiteral("Nr rach.: 11 1111 0000 0000 0001"))
+            && !first.contains(QStringLiteral("Bank Drugi")),
+        qPrintable(first));
+    QVERIFY2(second.contains(numbers[1]) && second.contains(QStringLiteral("Bank: Bank Drugi"))
+            && second.contains(QStringLiteral("Nr rach.: 22 2222 0000 0000 0002"))
+            && !second.contains(QStringLiteral("Bank Pierwszy")),
+        qPrintable(second));
+}
+
 void TestRapPrint::fieldsRefuse()
 {
     World w;
@@ -790,7 +825,8 @@ void TestRapPrint::cupsQueue()
         QTest::qWait(250);
     if (!report::printers().printerNames().contains(queue)) {
         report::setPrinters(&w.printer);
-        QSKIP(qPrintable(QStringLiteral("the CUPS queue %1 was not listed within 30 s").arg(queue)));
+        QSKIP(
+            qPrintable(QStringLiteral("the CUPS queue %1 was not listed within 30 s").arg(queue)));
     }
     report::setProgramPrinterName(queue);
     QDir folder(out);

@@ -5,6 +5,8 @@
 #include "core/regstore.h"
 #include "designworld.h"
 #include "platform/report/output.h"
+#include "platform/report/textlayout.h"
+#include "platform/report/values.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,8 +24,11 @@ private slots:
     void everyTemplatePrints();
     void invoiceWithSixRates();
     void unitPriceOfFourDecimals();
+    void wideFigures();
     void variants_data();
     void variants();
+    void foreignCurrency_data();
+    void foreignCurrency();
     void copyMarks_data();
     void copyMarks();
     void documentStops_data();
@@ -123,12 +128,12 @@ void TestReportsDesigns::invoiceWithSixRates()
         &ok, nullptr, QStringLiteral("brak"), QStringLiteral("Tak"));
     QVERIFY(ok);
     const QString t = pdfText(*r);
-    for (const char *s :
-        { "1 000,00 23 230,00 1 230,00", "200,00 8 16,00 216,00", "10,10 5 0,51 10,61",
-            "50,00 0 0,00 50,00", "30,00 zw 0,00 30,00", "20,00 np 0,00 20,00", "1 310,10",
-            "246,51", "1 556,61", "Słownie: jeden tysiąc pięćset pięćdziesiąt sześć 61/100",
-            "DUPLIKAT DOKUMENTU - data wystawienia: 07.03.2025", "Dziękujemy za zakupy",
-            "Kowal sp. z o.o.", "NIP: 526-000-12-46", "1/09/2024", "Firma Testowa" })
+    for (const char *s : { "1 000,00 23 230,00 1 230,00", "200,00 8 16,00 216,00",
+             "10,10 5 0,51 10,61", "50,00 0 0,00 50,00", "30,00 zw 0,00 30,00",
+             "20,00 np 0,00 20,00", "1 310,10", "246,51", "1 556,61", "Do zapłaty 1 556,61 PLN",
+             "Słownie: jeden tysiąc pięćset pięćdziesiąt sześć 61/100",
+             "DUPLIKAT DOKUMENTU - data wystawienia: 07.03.2025", "Dziękujemy za zakupy",
+             "Kowal sp. z o.o.", "NIP: 526-000-12-46", "1/09/2024", "Firma Testowa" })
         QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
     // A document in złoty: no VAT in PLN column, no exchange rate; rows 7 to 10 are hidden.
     QVERIFY(!t.contains(QStringLiteral("VAT w PLN")));
@@ -154,16 +159,79 @@ void TestReportsDesigns::unitPriceOfFourDecimals()
     QVERIFY2(t.contains(QStringLiteral("8,7413 874,13 23 201,05 1 075,18")), qPrintable(t));
 }
 
+void TestReportsDesigns::wideFigures()
+{
+    // Every money column of an invoice's lines and every total of the lists and statements holds
+    // 9 999 999,99 at the size its design gives it.
+    const QString figure = report::formatValue(
+        QVariant::fromValue(vtext::Currency::fromRaw(99999999900LL)), QStringLiteral("#,##0.00"));
+    const QStringList invoices { "rapDOKNP1", "rapDOKBP1", "rapDOKNS1", "rapDOKBS1", "rapDOKWD1",
+        "rapDOKWD2" };
+    int checked = 0;
+    for (const QString &t : kTemplates) {
+        const bool invoice = invoices.contains(t);
+        if (!invoice && !t.startsWith(QLatin1String("rapFA"))
+            && !t.startsWith(QLatin1String("rapSP")) && !t.startsWith(QLatin1String("rapGR")))
+            continue;
+        auto r = RepObject(t);
+        for (const report::Section &sec : r->design().sections) {
+            const bool footer = sec.kind == report::SectionKind::GroupFooter
+                || sec.kind == report::SectionKind::ReportFooter;
+            if (invoice ? sec.name != QLatin1String("Section3") : !footer)
+                continue;
+            for (const report::ReportObject &o : sec.objects) {
+                const bool money = o.format.contains(QLatin1String("0.00"))
+                    || (!invoice && o.showsText() && o.name.startsWith(QLatin1String("sum")));
+                if (!money)
+                    continue;
+                std::vector<QFont> fonts;
+                report::detail::FontTable table(fonts);
+                const int font = table.index(o.font);
+                const auto block = report::detail::layoutPlainText(
+                    table, figure, font, 0, o.align, o.width, 0, true);
+                QVERIFY(!block.runs.empty());
+                QVERIFY2(block.runs.front().text == figure
+                        && table.twips(block.runs.front().font) == table.twips(font),
+                    qPrintable(t + QLatin1Char(' ') + o.name));
+                ++checked;
+            }
+        }
+    }
+    QVERIFY(checked > 60);
+
+    // Wider figures print whole, smaller: a line of 43 478 260,83 net (VAT 23% 9 999 999,99, gross
+    // 53 478 260,82) beside one of 9 999 999,99 exempt; totals 53 478 260,82 net, 9 999 999,99
+    // VAT, 63 478 260,81 gross.
+    World w;
+    const QString n = QStringLiteral("W/9");
+    w.doc(n, QStringLiteral("FVAT"), "53478260.82", "9999999.99", "63478260.81");
+    w.line(n, 1, QStringLiteral("Hala"), QStringLiteral("23"), 1, 43478260.83, 43478260.83,
+        9999999.99);
+    w.line(n, 2, QStringLiteral("Grunt"), QStringLiteral("zw"), 1, 9999999.99, 9999999.99, 0);
+    bool ok = false;
+    auto r = w.run(QStringLiteral("rapDOKNP1"), n, QStringLiteral("FVAT"), &ok);
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    for (const char *s : { "43 478 260,83 23 9 999 999,99 53 478 260,82",
+             "9 999 999,99 9 999 999,99 zw 0,00 9 999 999,99", "53 478 260,82", "63 478 260,81" })
+        QVERIFY2(t.contains(QString::fromUtf8(s)), qPrintable(QString::fromUtf8(s) + "\n" + t));
+    QVERIFY2(!t.contains(QLatin1Char('#')), qPrintable(t));
+}
+
 void TestReportsDesigns::variants_data()
 {
     QTest::addColumn<QString>("templ");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("absent");
 
-    QTest::newRow("bilingual") << "rapDOKNP2"
-                               << QStringList { " / Invoice", "Nr / Number", "Nabywca / Buyer",
-                                      "Quantity", "Unit", "Wystawił(a) / Issued by" }
-                               << QStringList { "(transfer)" };
+    // Every bilingual label whole: the two-line price heading grows its header, "Razem/Total"
+    // has the width it needs.
+    for (const char *t : { "rapDOKNP2", "rapDOKBP2", "rapDOKNS2", "rapDOKBS2" })
+        QTest::newRow(t) << t
+                         << QStringList { " / Invoice", "Nr / Number", "Nabywca / Buyer",
+                                "Quantity", "Unit", "Wystawił(a) / Issued by", "Razem/Total",
+                                t[6] == 'B' ? "jedn. brutto /" : "jedn. netto /", "Price" }
+                         << QStringList { "(transfer)" };
     QTest::newRow("polish only") << "rapDOKNP1" << QStringList { "Przelew" }
                                  << QStringList { " / Invoice", "Quantity", "(transfer)" };
     // EUR invoice at 4.3215: 2 x 100.00 + 1 x 50.50 = 250.50 EUR; in złoty 864.30 + 218.24
@@ -199,6 +267,76 @@ void TestReportsDesigns::variants()
         QVERIFY2(t.contains(s), qPrintable(s + "\n" + t));
     for (const QString &s : absent)
         QVERIFY2(!t.contains(s), qPrintable(s));
+}
+
+void TestReportsDesigns::foreignCurrency_data()
+{
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("expected");
+
+    // FVAT 8/12/2026 in EUR at 4.2512, one line of 1 350.76 EUR at 23%: VAT 310.6748 -> 310.67
+    // (from the gross basis 1 661.43 x 23 / 123 = 310.6739 -> 310.67 as well), gross 1 661.43;
+    // VAT in PLN 310.67 x 4.2512 = 1 320.720304 -> 1 320.72.
+    const QStringList invoice { "1 350,76 23 310,67 1 661,43 1 320,72", "Do zapłaty 1 661,43 EUR",
+        "Słownie: jeden tysiąc sześćset sześćdziesiąt jeden 43/100 EUR",
+        "Kurs waluty 4,2512 PLN/EUR" };
+    for (const char *t : { "rapDOKNP1", "rapDOKBP1", "rapDOKNS1", "rapDOKBS1", "rapDOKNP2" })
+        QTest::newRow(t) << t << "FVAT" << invoice;
+    // Its correction to 675.38 EUR: after 675.38, VAT 155.3374 -> 155.34, gross 830.72; before
+    // -1 350.76, -310.67, -1 661.43; the table -675.38, -155.33, -830.71; VAT in PLN
+    // -155.33 x 4.2512 = -660.338896 -> -660.34.
+    QTest::newRow("correction") << "rapDOKNP1"
+                                << "KFVAT"
+                                << QStringList { "-675,38 23 -155,33 -830,71 -660,34",
+                                       "Do zapłaty -830,71 EUR",
+                                       "Słownie: minus osiemset trzydzieści 71/100 EUR" };
+    // An intra-Community supply invoiced in dollars: 2 x 100.00 + 50.50 = 250.50 USD on the form
+    // paid in the currency; its złoty amounts 864.30 + 218.24 = 1 082.54 on the form paid in PLN.
+    QTest::newRow("WDT in USD") << "rapDOKWD1"
+                                << "FWDT"
+                                << QStringList { "jedn. USD", "250,50 USD",
+                                       "Słownie (in words): dwieście pięćdziesiąt 50/100 USD" };
+    QTest::newRow("WDT in USD paid in PLN")
+        << "rapDOKWD2"
+        << "FWDT"
+        << QStringList { "1 082,54 PLN", "Słownie: jeden tysiąc osiemdziesiąt dwa 54/100" };
+}
+
+void TestReportsDesigns::foreignCurrency()
+{
+    QFETCH(QString, templ);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, expected);
+    World w;
+    const QString n = QStringLiteral("8/12/2026");
+    if (kind == QLatin1String("FVAT")) {
+        w.doc(n, kind, "1350.76", "310.67", "1661.43", "EUR", 4.2512);
+        w.line(n, 1, QStringLiteral("Maszyna"), QStringLiteral("23"), 1, 1350.76, 1350.76, 310.67);
+    } else if (kind == QLatin1String("KFVAT")) {
+        w.doc(n, kind, "-675.38", "-155.33", "-830.71", "EUR", 4.2512);
+        w.line(n, 1, QStringLiteral("Maszyna"), QStringLiteral("23"), 1, 675.38, 675.38, 155.34);
+        w.line(n, 1, QStringLiteral("Maszyna"), QStringLiteral("23"), -1, 1350.76, -1350.76,
+            -310.67, 0, true);
+    } else {
+        w.doc(n, kind, "1082.54", "0", "1082.54", "USD", 4.3215);
+        w.line(n, 1, QStringLiteral("Maszyna"), QStringLiteral("0"), 2, 432.15, 864.30, 0, 100);
+        w.line(n, 2, QStringLiteral("Część"), QStringLiteral("0"), 1, 218.24, 218.24, 0, 50.50);
+    }
+    bool ok = false;
+    auto r = w.run(templ, n, kind, &ok);
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    for (const QString &s : expected)
+        QVERIFY2(t.contains(s), qPrintable(s + "\n" + t));
+    if (kind != QLatin1String("FWDT")) {
+        QVERIFY2(t.contains(QStringLiteral("VAT w PLN")), qPrintable(t));
+        QVERIFY2(!t.contains(QStringLiteral("EUR PLN")) && !t.contains(QStringLiteral(",43 PLN"))
+                && !t.contains(QStringLiteral(",71 PLN")),
+            qPrintable(t));
+    } else {
+        QVERIFY2(!t.contains(QStringLiteral("EUR")), qPrintable(t));
+    }
 }
 
 void TestReportsDesigns::copyMarks_data()

@@ -485,7 +485,9 @@ Band Engine::formatSection(int si, int row, bool repeated)
                     text.clear();
                 if (o.isField() && o.kind != ObjectKind::Special && !text.isEmpty())
                     blank = false;
-                const bool numeric = o.kind != ObjectKind::Text && isNumeric(s.value);
+                // a figure set as text (the print-outs write their VAT tables so) is one too
+                const bool numeric
+                    = (o.kind != ObjectKind::Text && isNumeric(s.value)) || looksNumeric(text);
                 s.text = layoutPlainText(*m_fonts, text, s.font, o.font.color.rgba(), o.align,
                     o.width, o.canGrow ? o.maxLines : 0, numeric);
             }

@@ -2,6 +2,7 @@
 
 #include "platform/text/rtf.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -49,7 +50,7 @@ int FontTable::index(
     if (it != m_index.constEnd())
         return *it;
     m_fonts.push_back(twipsFont(family, points, bold, italic, underline, strikeout));
-    m_entries.push_back(std::make_unique<Entry>(m_fonts.back()));
+    m_entries.push_back(std::make_unique<Entry>(m_fonts.back(), key));
     const int i = int(m_fonts.size()) - 1;
     m_index.insert(key, i);
     return i;
@@ -58,6 +59,15 @@ int FontTable::index(
 int FontTable::index(const Font &f)
 {
     return index(f.family, f.size, f.bold, f.italic, f.underline, f.strikeout);
+}
+
+int FontTable::resized(int font, int twips)
+{
+    const Key k = m_entries[size_t(font)]->key;
+    if (k.twips == twips)
+        return font;
+    return index(k.family, twips / 20.0, (k.flags & 1) != 0, (k.flags & 2) != 0, (k.flags & 4) != 0,
+        (k.flags & 8) != 0);
 }
 
 double FontTable::width(int font, QStringView text)
@@ -90,6 +100,23 @@ int alignOffset(Align align, int boxWidth, int lineWidth)
 
 namespace {
 
+// The largest size, from the font's own down to the smallest a figure takes, at which the text
+// fits width; the smallest when none does. Widths grow with the size, so the proportional size
+// is tried first and then stepped down a twip at a time.
+int figureFont(FontTable &fonts, int font, const QString &text, int width, int &textWidth)
+{
+    const int full = fonts.twips(font);
+    const int least = qMin(full, kSmallestFigureTwips);
+    int size = qBound(least, int(full * double(width) / textWidth), full);
+    int f = font;
+    for (;; --size) {
+        f = fonts.resized(font, size);
+        textWidth = int(std::ceil(fonts.width(f, text)));
+        if (textWidth <= width || size <= least)
+            return f;
+    }
+}
+
 QString chopTrailingSpace(QString s)
 {
     while (!s.isEmpty() && (s.back().isSpace() || s.back() == QChar::LineSeparator))
@@ -99,6 +126,14 @@ QString chopTrailingSpace(QString s)
 
 } // namespace
 
+bool looksNumeric(const QString &text)
+{
+    // A sign, digits with group separators (blanks of any kind), one decimal separator.
+    static const QRegularExpression number(
+        QStringLiteral("^[-\\x{2212}]?\\d[\\d \\x{00A0}\\x{202F}]*([,.]\\d+)?$"));
+    return number.match(text).hasMatch();
+}
+
 TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb color, Align align,
     int width, int maxLines, bool numeric)
 {
@@ -106,7 +141,7 @@ TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb 
     const QFontMetricsF &fm = fonts.metrics(font);
     const int lineHeight = int(std::ceil(fm.lineSpacing()));
     const int ascent = int(std::lround(fm.ascent()));
-    const auto addLine = [&](const QString &line, int w) {
+    const auto addLine = [&](const QString &line, int w, int lineFont) {
         TextRun r;
         r.text = line;
         r.width = w;
@@ -114,7 +149,7 @@ TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb 
         r.top = block.height;
         r.baseline = block.height + ascent;
         r.height = lineHeight;
-        r.font = font;
+        r.font = lineFont;
         r.color = color;
         block.runs.push_back(std::move(r));
         block.height += lineHeight;
@@ -124,16 +159,15 @@ TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb 
 
     const bool singleLine = !text.contains(u'\n') && !text.contains(QChar::LineSeparator);
     if (singleLine) {
-        const int w = int(std::ceil(fonts.width(font, text)));
+        int w = int(std::ceil(fonts.width(font, text)));
         if (w <= width || width <= 0) {
-            addLine(text, w);
+            addLine(text, w, font);
             return block;
         }
         if (numeric) {
-            const double hash = fm.horizontalAdvance(u'#');
-            const int n = hash > 0 ? qMax(1, int(width / hash)) : 1;
-            const QString hashes(n, u'#');
-            addLine(hashes, int(std::ceil(fonts.width(font, hashes))));
+            // A figure cut or replaced by signs is a document that silently lacks an amount.
+            const int f = figureFont(fonts, font, text, width, w);
+            addLine(text, w, f);
             return block;
         }
     }
@@ -167,7 +201,7 @@ TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb 
                 break;
             const QTextLine line = layout.lineAt(i);
             const QString part = chopTrailingSpace(para.mid(line.textStart(), line.textLength()));
-            addLine(part, int(std::ceil(fonts.width(font, part))));
+            addLine(part, int(std::ceil(fonts.width(font, part))), font);
         }
     }
     return block;

@@ -36,6 +36,9 @@ public:
     const QFontMetricsF &metrics(int i) const { return m_entries[size_t(i)]->metrics; }
     // The width of a text without line breaks, as painting the font unshaped gives it.
     double width(int font, QStringView text);
+    // The size of a font in twips (its pixel size), and the same font at another size.
+    int twips(int font) const { return m_entries[size_t(font)]->key.twips; }
+    int resized(int font, int twips);
 
     struct Key {
         QString family;
@@ -46,12 +49,14 @@ public:
 
 private:
     struct Entry {
-        explicit Entry(const QFont &f)
+        Entry(const QFont &f, const Key &k)
             : metrics(f)
+            , key(k)
         {
             advances.fill(-1.f);
         }
         QFontMetricsF metrics;
+        Key key;
         std::array<float, 0x250> advances; // Latin with its extensions, Polish included
     };
     std::vector<QFont> &m_fonts;
@@ -80,10 +85,18 @@ struct TextBlock {
 // Where a line lineWidth wide starts in a box boxWidth wide under the alignment.
 int alignOffset(Align align, int boxWidth, int lineWidth);
 
+// The smallest size a figure shrinks to, in twips (6 pt).
+constexpr int kSmallestFigureTwips = 120;
+
+// Whether a text reads as one formatted number ("-1 234 567,89", "1234,5"): such a text set on
+// a text object is laid out as a figure.
+bool looksNumeric(const QString &text);
+
 // Plain text in a box width twips wide: broken at word boundaries (or anywhere in a word longer
 // than the line) and at line breaks; maxLines > 0 keeps that many lines. A numeric text
-// (numeric = true) never breaks: when it does not fit it shows '#' signs instead of a wrong
-// number.
+// (numeric = true) never breaks and never loses a digit: when it does not fit it is set in a
+// smaller size of its font, down to 6 pt, on the baseline it would have had; wider still, it
+// prints whole at 6 pt from its aligned edge.
 TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb color, Align align,
     int width, int maxLines, bool numeric);
 

@@ -58,6 +58,8 @@ private slots:
     void missingNamesRaise();
     void keepTogetherAndSplitting();
     void sectionAndObjectOptions();
+    void wideFiguresShrink_data();
+    void wideFiguresShrink();
 };
 
 void TestLayout::twoPageListWithExactSum()
@@ -426,6 +428,64 @@ void TestLayout::sectionAndObjectOptions()
     QCOMPARE(texts(*m, QStringLiteral("numKwota")), QStringList { u"10,00"_qs });
     QCOMPARE(texts(*m, QStringLiteral("sumSrednia")), (QStringList { u"10,00"_qs, u"5,00"_qs }));
     QCOMPARE(texts(*m, QStringLiteral("sumMax")), (QStringList { u"10,00"_qs, u"10,00"_qs }));
+}
+
+void TestLayout::wideFiguresShrink_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("least"); // the size the figure may take, in twips (9 pt = 180)
+    QTest::addColumn<int>("most");
+
+    QTest::newRow("fits") << "1234.56" << 180 << 180;
+    QTest::newRow("a little wide") << "12345670.00" << 121 << 179;
+    QTest::newRow("negative") << "-9999999.99" << 121 << 179;
+    QTest::newRow("too wide even at 6 pt") << "123456789012345.67" << 120 << 120;
+}
+
+void TestLayout::wideFiguresShrink()
+{
+    // A figure wider than its box is set smaller, on the line's own baseline, right-aligned at
+    // the box's right edge and left-aligned at its left; never cut, never replaced by signs.
+    QFETCH(QString, amount);
+    QFETCH(int, least);
+    QFETCH(int, most);
+    const QByteArray json
+        = R"({"format":"velonis-report","font":{"family":"Liberation Sans","size":9},
+      "page":{"paper":"A4","margins":{"left":500,"right":500,"top":500,"bottom":500}},
+      "fields":[{"name":"Kwota","type":"Currency"}],
+      "sections":[
+        {"name":"Section3","kind":"details","height":300,"objects":[
+          {"name":"txtOpis","type":"text","text":"Razem","width":1000,"height":250},
+          {"name":"numPrawa","type":"field","field":"Kwota","format":"#,##0.00","align":"right",
+           "left":2000,"width":1000,"height":250},
+          {"name":"numLewa","type":"field","field":"Kwota","format":"#,##0.00",
+           "left":4000,"width":1000,"height":250},
+          {"name":"txtTekst","type":"text","text":"","align":"right","left":6000,"width":1000,
+           "height":250}]}]})";
+    Report r(parseDesign(json));
+    const QVariant value = QVariant::fromValue(*Currency::parse(amount));
+    const QString shown = nb(formatValue(value, QStringLiteral("#,##0.00")));
+    r.setText(QStringLiteral("txtTekst"), formatValue(value, QStringLiteral("#,##0.00")));
+    DataTable t({ { QStringLiteral("Kwota"), dao::FieldType::Currency } });
+    t.addRow({ value });
+    r.setData(t);
+    const auto m = r.layout(kOptions);
+    const int baseline = items(*m, QStringLiteral("txtOpis")).front()->baseline;
+    for (const char *name : { "numPrawa", "numLewa", "txtTekst" }) {
+        const auto its = items(*m, QString::fromLatin1(name));
+        QCOMPARE(its.size(), size_t(1));
+        const PageItem &it = *its.front();
+        QCOMPARE(nb(it.text), shown);
+        const int px = m->fonts[size_t(it.font)].pixelSize();
+        QVERIFY2(px >= least && px <= most, qPrintable(QString::number(px)));
+        QCOMPARE(it.baseline, baseline);
+        if (px > 120)
+            QVERIFY(it.rect.width() <= 1000);
+        if (QLatin1String(name) == QLatin1String("numLewa"))
+            QCOMPARE(it.rect.left(), 500 + 4000);
+        else
+            QCOMPARE(it.rect.right() + 1, 500 + (name[1] == 'u' ? 3000 : 7000));
+    }
 }
 
 QTEST_MAIN(TestLayout)
