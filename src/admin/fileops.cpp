@@ -388,6 +388,45 @@ std::optional<QString> chooseOtherDatabase(
     return candidate;
 }
 
+// Where the restore keeps the version it replaces: "<working folder>/<entry>.db". A file standing
+// there may be another database of the same name: one the program offers, or another station or
+// program has open, is never replaced; for any other the user is asked, "Nie" preselected, and
+// "Nie" keeps the version under the first free "<entry> (n).db", as does a failure of the
+// question (reported).
+QString keptVersionPath(const QString &folder, const QString &entryName)
+{
+    const QDir dir(folder);
+    const QString kept = dir.filePath(restoreKeptFileName(entryName));
+    const auto taken = [](const QString &file) {
+        return QFileInfo::exists(file) || QFileInfo(file).isSymLink();
+    };
+    if (!taken(kept))
+        return kept;
+    QString free;
+    for (int n = 2; free.isEmpty() || taken(free); ++n)
+        free = dir.filePath(restoreKeptFileName(QStringLiteral("%1 (%2)").arg(entryName).arg(n)));
+    QString chosen = free;
+    Trapped(QStringLiteral("BaseFromArchiw"), [&] {
+        switch (ShortlistDatabaseSign(kept)) {
+        case dao::DatabaseSign::OpenHere:
+        case dao::DatabaseSign::Listed:
+        case dao::DatabaseSign::HeldElsewhere:
+            return;
+        default:
+            break;
+        }
+        if (vui::msgBox(QStringLiteral("W folderze roboczym istnieje plik: %1. Może to być inna "
+                                       "baza danych o tej samej nazwie. Zastąpić go aktualną "
+                                       "wersją bazy? Nie - aktualna wersja bazy zostanie zapisana "
+                                       "w pliku: %2.")
+                            .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(free)),
+                vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kMessageTitle)
+            == vui::Answer::Yes)
+            chosen = kept;
+    });
+    return chosen;
+}
+
 } // namespace
 
 // ---- rules --------------------------------------------------------------------------------------
@@ -757,17 +796,16 @@ void BaseFromArchiw(const QString &path)
                                           "wszystkich okien programu. Zamknąć okna i kontynuować?"),
             kMessageTitle, vui::Icon::Question))
         return;
+    const QString kept = keptVersionPath(work, name);
     const QString date = QFileInfo(copyPath).lastModified().toString(QStringLiteral("dd.MM.yyyy"));
     if (vui::msgBox(QStringLiteral("Aktualna wersja bazy: %1 zostanie zastąpiona kopią: %2 z dnia "
                                    "%3. Przed zastąpieniem aktualna wersja bazy zostanie "
-                                   "skopiowana do katalogu roboczego: %4. Zastąpić aktualną wersję "
-                                   "bazy kopią?")
-                        .arg(path, copyPath, date, work),
+                                   "skopiowana do pliku: %4. Zastąpić aktualną wersję bazy kopią?")
+                        .arg(path, copyPath, date, QDir::toNativeSeparators(kept)),
             vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kMessageTitle)
         != vui::Answer::Yes)
         return;
     const QString password = entryPassword();
-    const QString kept = QDir(work).filePath(restoreKeptFileName(name));
     BaseDisconnect();
     PointerHourglass();
     QString newKey;

@@ -140,8 +140,8 @@ bool compact(const QString &path, const QString &password, const QString &name)
     // so none can change it between the copy and the replacement, nor be left reading the
     // replaced file. A station that has it open makes the first step fail (3045). Failures are
     // told after the database is given up: nobody waits on it while a message is open.
-    enum class Step { Fallback, Compaction, Placing, Done, Restored, Lost };
-    Step step = Step::Fallback;
+    enum class Step { Folder, Fallback, Compaction, Placing, Done, Restored, Lost };
+    Step step = Step::Folder;
     std::exception_ptr failure;
     QString key = password;
     QString work;
@@ -154,6 +154,7 @@ bool compact(const QString &path, const QString &password, const QString &name)
         try {
             work = privateWorkingFolder();
             use.emplace(work);
+            step = Step::Fallback;
             const QString keptName = QDir(work).filePath(defragBeforeFileName(name));
             before.path = dao::siblingTempName(keptName, QStringLiteral("defrag"));
             after.path = dao::siblingTempName(
@@ -217,6 +218,11 @@ bool compact(const QString &path, const QString &password, const QString &name)
                          "miejsca na dysku. Zostanie przywrócona ostatnia wersja bazy.")
               .arg(name);
     switch (step) {
+    case Step::Folder:
+        // The working folder cannot be the user's own (taken by another user, a link): its
+        // reason is told, the database untouched.
+        reportFailure(failure);
+        return false;
     case Step::Fallback:
         // A wrong password, a file that is no database, or a damaged one: the reason itself is
         // told (3049 names the damage), not a copy that failed.

@@ -141,3 +141,18 @@ bool ShortlistRename(const QString &oldName, const QString &newName)
     // The store refuses a name another key already has.
     return vsettings::store().renameKey(keyOf(oldName), newName);
 }
+
+dao::DatabaseSign ShortlistDatabaseSign(const QString &path)
+{
+    return dao::databaseSign(path, [](const QString &file) {
+        for (const BaseListItem &item : BaseList) {
+            if (ShortlistSameFile(item.Path, file))
+                return true;
+        }
+        try {
+            return !ShortlistEntryOf(file).isEmpty();
+        } catch (const vsettings::Error &) {
+            return false;
+        }
+    });
+}

@@ -15,6 +15,8 @@
 //
 // The functions read the settings store and throw vsettings::Error when it cannot be read.
 
+#include "platform/db/files.h"
+
 #include <QString>
 
 // Whether two stored paths name the same file: equal once "\" of Windows stations and ".." are
@@ -48,3 +50,8 @@ void ShortlistClaim(const QString &entryName, const QString &path);
 // used by another entry or cannot name an entry (empty, ".", "..", or holding "/" or "\", which
 // would split the key or a copy's file name), or when the entry is missing.
 bool ShortlistRename(const QString &oldName, const QString &newName);
+
+// Whether the file at path is a database that a file of other work (an export, a PDF, a version
+// kept aside) must not replace, and why (dao::databaseSign, "listed" being a database offered in
+// this run or named by a shortlist entry). A store that cannot be read leaves the other signs.
+dao::DatabaseSign ShortlistDatabaseSign(const QString &path);

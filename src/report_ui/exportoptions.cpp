@@ -1,5 +1,6 @@
 #include "report_ui/exportoptions.h"
 
+#include "core/shortlist.h"
 #include "forms_common/records.h"
 
 #include <QDir>
@@ -142,6 +143,15 @@ bool ExpNameInvalid(const QString &name)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             return true;
     return false;
+}
+
+QString ExpDatabaseTargetText(const QString &file)
+{
+    const QString why = dao::databaseSignText(ShortlistDatabaseSign(file), file);
+    if (why.isEmpty())
+        return why;
+    return why
+        + QStringLiteral(" Raport nie może zastąpić pliku bazy danych. Wybierz inną nazwę pliku.");
 }
 
 bool ExpWritable(const QString &path)

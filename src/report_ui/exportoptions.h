@@ -65,6 +65,10 @@ QString ExpChangeExtension(const QString &fileName, const QString &pattern);
 // A file name the file system refuses: over 255 bytes, a control character, "." or "..".
 bool ExpNameInvalid(const QString &name);
 
+// Why the file a report is about to be written into must not be replaced: it is a database
+// (ShortlistDatabaseSign); "" when nothing stands against it.
+QString ExpDatabaseTargetText(const QString &file);
+
 // The folder or file may be written to. A file without any write permission counts as
 // read-only whoever asks (the superuser too), as a read-only file of a shared folder does.
 bool ExpWritable(const QString &path);

@@ -293,6 +293,14 @@ bool rapExport::checkFile(const QString &file)
     }
     const QFileInfo info(file);
     if (info.exists()) {
+        // Never a database in place of which a report would leave every station without it:
+        // refused before the question whose Yes would replace it.
+        if (const QString why = ExpDatabaseTargetText(file); !why.isEmpty()) {
+            vui::msgBox(why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
+                QString(), this);
+            txtPlik->lineEdit()->setFocus();
+            return false;
+        }
         if (vui::msgBox(
                 QStringLiteral("Plik: %1 istnieje na dysku. Zastąpić istniejący plik?").arg(file),
                 vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), this)

@@ -644,12 +644,23 @@ QString rapPrint::pdfFileForRun()
             m_pdfFile += QStringLiteral(".pdf");
     }
     ++m_pdfJobs;
-    if (m_pdfJobs == 1)
-        return m_pdfFile;
-    // the further documents of a batch: "Dokument-2.pdf", "Dokument-3.pdf" ...
-    const QFileInfo first(m_pdfFile);
-    return first.dir().filePath(
-        QStringLiteral("%1-%2.%3").arg(first.completeBaseName()).arg(m_pdfJobs).arg(first.suffix()));
+    QString file = m_pdfFile;
+    if (m_pdfJobs > 1) {
+        // the further documents of a batch: "Dokument-2.pdf", "Dokument-3.pdf" ...
+        const QFileInfo first(m_pdfFile);
+        file = first.dir().filePath(QStringLiteral("%1-%2.%3")
+                                        .arg(first.completeBaseName())
+                                        .arg(m_pdfJobs)
+                                        .arg(first.suffix()));
+    }
+    // A database is never replaced by a print-out: the run stops, the file untouched.
+    if (const QString why = ExpDatabaseTargetText(file); !why.isEmpty()) {
+        vui::msgBox(why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
+            QString(), this);
+        setRunFile(QString());
+        return QString();
+    }
+    return file;
 }
 
 void rapPrint::cmdDrukuj_Click()

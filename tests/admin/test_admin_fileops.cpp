@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 using fileops::World;
 using uitest::UiHarness;
 using vui::Answer;
@@ -132,6 +134,8 @@ private slots:
     void renameKeepsAnotherFilesEntry();
     void restore();
     void restoreOverDamagedDatabase();
+    void restoreKeepsAnotherDatabaseOfTheName_data();
+    void restoreKeepsAnotherDatabaseOfTheName();
     void restoreRefused_data();
     void restoreRefused();
     void password();
@@ -663,9 +667,8 @@ void TestAdminFileOps::restore()
         .answer(Answer::Yes,
             QStringLiteral("Aktualna wersja bazy: %1 zostanie zastąpiona kopią: %2 z dnia "
                            "31.03.2024. Przed zastąpieniem aktualna wersja bazy zostanie "
-                           "skopiowana do katalogu roboczego: %3. Zastąpić aktualną wersję bazy "
-                           "kopią?")
-                .arg(w.path, copy, w.work));
+                           "skopiowana do pliku: %3. Zastąpić aktualną wersję bazy kopią?")
+                .arg(w.path, copy, QDir(w.work).filePath(QStringLiteral("test.db"))));
     w.h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
         UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))
             ->setText(QStringLiteral("inne1"));
@@ -720,6 +723,81 @@ void TestAdminFileOps::restoreOverDamagedDatabase()
         1);
     // The version replaced is kept as it was, damage and all.
     QCOMPARE(bytesOf(QDir(w.work).filePath(QStringLiteral("test.db"))), damaged);
+}
+
+void TestAdminFileOps::restoreKeepsAnotherDatabaseOfTheName_data()
+{
+    QTest::addColumn<QString>("other"); // what makes the file in the working folder special
+    QTest::addColumn<QString>("answer"); // to the question about it; "" when none is asked
+    QTest::addColumn<QString>("kept"); // the file the replaced version went to
+
+    QTest::newRow("Nie: the first free name") << "" << "Nie" << "test (3).db";
+    QTest::newRow("Tak: replaced") << "" << "Tak" << "test.db";
+    QTest::newRow("offered by the program: never replaced") << "listed" << "" << "test (3).db";
+    QTest::newRow("open at another station: never replaced") << "held" << "" << "test (3).db";
+}
+
+// The working folder holds another database of the same file name (and a "(2)" one): the restore
+// asks before it replaces it, names the file it keeps the current version in, and never replaces
+// a database the program offers or another station has open.
+void TestAdminFileOps::restoreKeepsAnotherDatabaseOfTheName()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, answer);
+    QFETCH(QString, kept);
+    World w;
+    const QString copy = makeCopy(w, QStringLiteral("Kopia test.db"), QString());
+    const QString sameName = QDir(w.work).filePath(QStringLiteral("test.db"));
+    for (const QString &file : { sameName, QDir(w.work).filePath(QStringLiteral("test (2).db")) }) {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(file, o);
+        db.execute(QStringLiteral("CREATE TABLE fadok (Indfad INTEGER PRIMARY KEY)"));
+        db.execute(QStringLiteral("INSERT INTO fadok VALUES (500)"));
+        db.close();
+    }
+    const QByteArray before = bytesOf(sameName);
+    if (other == QLatin1String("listed")) {
+        BaseListItem item;
+        item.Path = sameName;
+        item.Entry = QStringLiteral("test (inna)");
+        BaseList.append(item);
+    }
+    std::optional<fileops::Station> station;
+    if (other == QLatin1String("held")) {
+        station.emplace(sameName, QString());
+        QVERIFY(station->ready());
+    }
+    const QString keptPath = QDir(w.work).filePath(kept);
+    auto &p = w.h.prompts();
+    p.answerFile(copy);
+    if (!answer.isEmpty())
+        p.answer(answer == QLatin1String("Tak") ? Answer::Yes : Answer::No,
+            QStringLiteral("W folderze roboczym istnieje plik: %1. Może to być inna baza danych o "
+                           "tej samej nazwie. Zastąpić go aktualną wersją bazy? Nie - aktualna "
+                           "wersja bazy zostanie zapisana w pliku: %2.")
+                .arg(sameName, QDir(w.work).filePath(QStringLiteral("test (3).db"))));
+    p.answer(Answer::Yes,
+        QStringLiteral("Przed zastąpieniem aktualna wersja bazy zostanie skopiowana do pliku: %1.")
+            .arg(keptPath));
+
+    BaseFromArchiw(w.path);
+
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    if (!answer.isEmpty())
+        QCOMPARE(p.asked().at(1).defaultButton, Answer::No);
+    QVERIFY(BaseConnected);
+    QCOMPARE(
+        BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'z kopii'"))
+            .toInt(),
+        1);
+    QCOMPARE(fileops::rowCounts(keptPath, QString()), w.counts);
+    if (kept != QLatin1String("test.db"))
+        QCOMPARE(bytesOf(sameName), before);
+    station.reset();
+    if (other == QLatin1String("listed"))
+        BaseList.removeLast();
 }
 
 void TestAdminFileOps::restoreRefused_data()

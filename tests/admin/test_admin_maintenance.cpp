@@ -213,6 +213,7 @@ private slots:
     void compactionClearsWhatAKilledCompactionLeft();
     void compactionInASharedWorkingFolder();
     void compactionOfADamagedFile();
+    void compactionTellsWhyTheWorkingFolderIsRefused();
     void compactionKilledHalfWay();
     void copyWhileAnotherStationWrites();
     void copyOverACopyInUse();
@@ -705,6 +706,35 @@ void TestAdminMaintenance::compactionOfADamagedFile()
     QCOMPARE(w.errors.procedures(), QStringList({ QStringLiteral("BaseDefrag") }));
     QCOMPARE(fileHash(w.path), original);
     QCOMPARE(filesIn(w.work), QStringList());
+}
+
+// The user's own folder inside a shared working folder is taken by another user: the compaction
+// does not start, and says why (not a copy that failed).
+void TestAdminMaintenance::compactionTellsWhyTheWorkingFolderIsRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("giving a folder to another user needs root: not tested here");
+    World w;
+    const QString shared = w.h.scratch().file(QStringLiteral("wspolny"));
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    RegSettings().FolderRoboczy = shared;
+    const QString own
+        = QDir(shared).filePath(QStringLiteral("velonis-robocze-%1").arg(::getuid()));
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(::chown(QFile::encodeName(own).constData(), ::getuid() + 1, ::getgid()) == 0);
+    const QByteArray original = fileHash(w.path);
+    w.h.prompts().answer(Answer::Yes, QStringLiteral("Wykonać defragmentację teraz?"));
+
+    BaseDefrag(w.path, QString(), true);
+
+    w.h.verify();
+    QCOMPARE(w.errors.reports().size(), 1);
+    QCOMPARE(w.errors.reports().first().number, dao::err::CannotOpen);
+    QVERIFY2(w.errors.reports().first().description.contains(
+                 QStringLiteral("należy do innego użytkownika")),
+        qPrintable(w.errors.reports().first().description));
+    QCOMPARE(fileHash(w.path), original);
 }
 
 void TestAdminMaintenance::compactionKilledHalfWay()

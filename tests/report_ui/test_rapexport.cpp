@@ -5,9 +5,11 @@
 // with the options the dialog filled.
 
 #include "core/basepar.h"
+#include "core/baselist.h"
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/user.h"
+#include "platform/db/presence.h"
 #include "platform/errors/errors.h"
 #include "platform/mail/mail.h"
 #include "platform/report/error.h"
@@ -29,6 +31,8 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using uitest::UiHarness;
@@ -174,6 +178,8 @@ private slots:
     void recipientPreselection();
     void badInput_data();
     void badInput();
+    void databaseNeverReplaced_data();
+    void databaseNeverReplaced();
     void mailFailureComesBack();
     void mailSemicolonNameIsOneFile();
 };
@@ -536,6 +542,104 @@ void TestRapExport::badInput()
     for (const QString &entry : left)
         QVERIFY2(!entry.startsWith(u'.'), qPrintable(entry));
     QCOMPARE(World::reg("Format"), QString());
+}
+
+void TestRapExport::databaseNeverReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("why"); // "%1": the file
+
+    QTest::newRow("the open database") << "open" << "Plik: %1 jest otwartą bazą danych.";
+    QTest::newRow("a database offered in the selector")
+        << "listed" << "Plik: %1 jest bazą danych z listy baz programu.";
+    QTest::newRow("a database another station has open")
+        << "held"
+        << "Plik: %1 jest bazą danych otwartą na innym stanowisku lub w innym programie.";
+    QTest::newRow("a database by its first bytes, under any name")
+        << "header" << "Plik: %1 jest plikiem bazy danych.";
+    QTest::newRow("an encrypted database, by its name")
+        << "extension" << "Plik: %1 ma rozszerzenie pliku bazy danych (.db).";
+}
+
+// A report exported onto a database would leave every station without it: refused with the
+// reason, before any question whose Yes would replace the file.
+void TestRapExport::databaseNeverReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, why);
+    World w;
+    const QString dir = w.h.scratch().file(QStringLiteral("bazy"));
+    QDir().mkpath(dir);
+    QString file = dir + QStringLiteral("/firma.csv");
+    pid_t holder = -1;
+    int release[2] = { -1, -1 };
+    if (kind == QLatin1String("open")) {
+        file = w.h.databasePath();
+    } else if (kind == QLatin1String("extension")) {
+        file = dir + QStringLiteral("/firma.db");
+        writeFile(file, QByteArray(4096, '\x5a'));
+    } else {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database other = dao::Database::open(file, o);
+        other.execute(QStringLiteral("CREATE TABLE t (a)"));
+        other.close();
+    }
+    if (kind == QLatin1String("listed")) {
+        BaseListItem item;
+        item.Path = file;
+        BaseList.append(item);
+    }
+    if (kind == QLatin1String("held")) {
+        // Another process shows its presence on the file, as a station that has it open does.
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(release) == 0);
+        holder = ::fork();
+        if (holder == 0) {
+            ::close(release[1]);
+            const dao::Presence p
+                = dao::Presence::acquire(file, dao::Presence::Mode::Shared);
+            char c = 'x';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(release[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(release[0]);
+        ::close(ready[1]);
+        char c = 0;
+        QVERIFY(::read(ready[0], &c, 1) == 1);
+        ::close(ready[0]);
+    }
+    // The open database is not read through a handle of its own (closing one would drop the
+    // program's locks on it), and the program itself writes it: it must stay the same file.
+    const auto state = [&] {
+        struct stat st = {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return kind == QLatin1String("open") ? QByteArray::number(qulonglong(st.st_ino))
+                                             : readAll(file);
+    };
+    const QByteArray before = state();
+    const QString expected = why.arg(file)
+        + QStringLiteral(" Raport nie może zastąpić pliku bazy danych. Wybierz inną nazwę pliku.");
+
+    // Refused each time, the dialog kept open with its values.
+    rapExport *d = w.open();
+    d->cmbFormat->setValue(7);
+    d->txtPlik->setText(file);
+    for (int run = 0; run < 2; ++run) {
+        w.h.prompts().answer(vui::Answer::Ok, expected);
+        UiHarness::click(d, QStringLiteral("cmdOk"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(w.h.prompts().asked().last().text, expected);
+        QCOMPARE(state(), before);
+    }
+    QCOMPARE(w.print.runs, 0);
+    if (holder > 0) {
+        ::close(release[1]); // the holder reads the end of the pipe and leaves
+        ::waitpid(holder, nullptr, 0);
+    }
+    if (kind == QLatin1String("listed"))
+        BaseList.removeLast();
 }
 
 // A mail that cannot be handed over is reported as "Eksport:OK", the dialog comes back with

@@ -424,6 +424,30 @@ void TestRapPrint::withoutSystemPrinter()
     w.h.prompts().answerFile(std::nullopt);
     QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
     QCOMPARE(QDir(w.h.scratch().path()).entryList({ QStringLiteral("*.pdf") }).size(), 1);
+
+    // a database, whatever its name, is never replaced by the print-out: the reason is told
+    const QString database = w.h.scratch().file(QStringLiteral("archiwum.pdf"));
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database other = dao::Database::open(database, o);
+        other.execute(QStringLiteral("CREATE TABLE t (a)"));
+        other.close();
+    }
+    const QByteArray before = [&] {
+        QFile f(database);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dlg = w.openDocument(number);
+    w.h.prompts().answerFile(database);
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Plik: %1 jest plikiem bazy danych. Raport nie może zastąpić pliku bazy "
+                       "danych. Wybierz inną nazwę pliku.")
+            .arg(database));
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    QFile after(database);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
 }
 
 void TestRapPrint::identifiers()

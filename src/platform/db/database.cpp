@@ -12,6 +12,7 @@
 #include <QMutex>
 
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dao {
@@ -93,6 +94,22 @@ bool readHeaderOfOpenFile(const QString &filePath, char head[16])
     const QMutexLocker lock(&files.mutex);
     const auto found = files.byFile.constFind(filePath);
     return found != files.byFile.constEnd() && (*found)->db && readHeader((*found)->db, head);
+}
+
+bool openInThisProcess(const QString &path)
+{
+    struct stat wanted = {};
+    if (::stat(QFile::encodeName(path).constData(), &wanted) != 0)
+        return false;
+    OpenFiles &files = openFiles();
+    const QMutexLocker lock(&files.mutex);
+    for (auto it = files.byFile.constBegin(); it != files.byFile.constEnd(); ++it) {
+        struct stat open = {};
+        if (::stat(QFile::encodeName(it.key()).constData(), &open) == 0
+            && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino)
+            return true;
+    }
+    return false;
 }
 
 QString quoteIdentifier(const QString &name)
@@ -195,6 +212,8 @@ Database Database::open(const QString &path, const OpenOptions &options)
 void DatabaseImpl::connect()
 {
     closeConnection();
+    // Journals beside a database in a group folder must be the group's to roll back.
+    installGroupKeepingVfs();
     const QFileInfo fi(filePath);
     const qint64 size = fi.exists() ? fi.size() : 0;
     if (size % 512 != 0)

@@ -56,6 +56,10 @@ QString resolvedPath(const QFileInfo &fi);
 // file). False when no connection of this process has it open.
 bool readHeaderOfOpenFile(const QString &filePath, char head[16]);
 
+// Whether a connection of this process has the file at path open (the same device and inode,
+// under whatever name).
+bool openInThisProcess(const QString &path);
+
 // The layer's own access to a handle's connection (replacing its file keeps the presence).
 struct DatabaseAccess {
     static DatabaseImpl *impl(const Database &db) { return db.d.get(); }

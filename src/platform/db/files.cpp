@@ -13,9 +13,13 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -375,6 +379,97 @@ bool staleSuperJournal(const QString &path)
 
 } // namespace
 
+bool takeGroup(int fd, gid_t group)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    return st.st_gid == group || ::fchown(fd, uid_t(-1), group) == 0;
+}
+
+void shareLikeDatabase(const QString &file, const QString &database)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(database).constData(), &st) != 0)
+        return; // no database there yet: nobody to share it with
+    shareLikeDatabase(file, st);
+}
+
+void shareLikeDatabase(const QString &file, const struct stat &database)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        raiseFile(errno, kSource, file);
+    Closer closer { fd };
+    // The group first: a change of group by its owner may clear bits the mode then sets again.
+    if (!takeGroup(fd, database.st_gid)) {
+        const int reason = errno;
+        const struct group *g = ::getgrgid(database.st_gid);
+        const QString group = g ? QString::fromLocal8Bit(g->gr_name) : QString::number(database.st_gid);
+        raise(err::CannotOpen, kSource,
+            QStringLiteral("(plik %1 nie może należeć do grupy %2, jak plik bazy: %3; inni "
+                           "użytkownicy tej grupy straciliby dostęp do bazy)")
+                .arg(QDir::toNativeSeparators(file), group,
+                    QString::fromLocal8Bit(std::strerror(reason))));
+    }
+    if (::fchmod(fd, database.st_mode & 07777) != 0)
+        raiseFile(errno, kSource, file);
+}
+
+namespace {
+
+// The engine makes a rollback journal (and a write-ahead log) with the database file's mode but,
+// unless it runs as root, with the creating user's group: in a folder shared by a group, a
+// journal left by a station that was killed could then be rolled back by nobody else. This
+// layer over the system's file layer gives each journal the database's group as it is made.
+sqlite3_vfs *g_baseVfs = nullptr;
+
+int openKeepingGroup(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
+{
+    const int rc = g_baseVfs->xOpen(g_baseVfs, name, file, flags, outFlags);
+    if (rc != SQLITE_OK || !name || !(flags & SQLITE_OPEN_CREATE))
+        return rc;
+    (void)vfs;
+    const char *suffix = (flags & SQLITE_OPEN_MAIN_JOURNAL) ? "-journal"
+        : (flags & SQLITE_OPEN_WAL)                         ? "-wal"
+                                                            : nullptr;
+    const size_t length = std::strlen(name);
+    if (!suffix || length <= std::strlen(suffix)
+        || std::strcmp(name + length - std::strlen(suffix), suffix) != 0)
+        return rc;
+    const std::string database(name, length - std::strlen(suffix));
+    struct stat db = {};
+    struct stat made = {};
+    if (::stat(database.c_str(), &db) == 0 && ::lstat(name, &made) == 0 && S_ISREG(made.st_mode)
+        && made.st_uid == ::geteuid() && made.st_gid != db.st_gid) {
+        // Best effort: a user outside the database's group reaches it by the bits for others,
+        // which the journal has too. The engine has given it the database's mode already.
+            ::fchownat(AT_FDCWD, name, uid_t(-1), db.st_gid, AT_SYMLINK_NOFOLLOW);
+    }
+    return rc;
+}
+
+} // namespace
+
+void installGroupKeepingVfs()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // A file-size limit must fail the write that passes it (EFBIG, told as a full disk) and
+        // not kill the program in the middle of a copy or a save.
+        ::signal(SIGXFSZ, SIG_IGN);
+        static sqlite3_vfs layer;
+        g_baseVfs = sqlite3_vfs_find(nullptr);
+        if (!g_baseVfs)
+            return;
+        layer = *g_baseVfs;
+        layer.zName = "velonis-unix";
+        layer.pNext = nullptr;
+        layer.xOpen = openKeepingGroup;
+        sqlite3_vfs_register(&layer, 1);
+    });
+}
+
 mode_t newFileMode(const QString &database, FileAccess access)
 {
     if (access == FileAccess::OwnerOnly)
@@ -465,6 +560,59 @@ FileKind probeFile(const QString &path)
     }
     return std::memcmp(head, "SQLite format 3\0", sizeof head) == 0 ? FileKind::Plain
                                                                     : FileKind::Encrypted;
+}
+
+DatabaseSign databaseSign(const QString &path, const std::function<bool(const QString &)> &listed)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return DatabaseSign::None;
+    if (openInThisProcess(path))
+        return DatabaseSign::OpenHere;
+    if (listed && listed(fi.absoluteFilePath()))
+        return DatabaseSign::Listed;
+    // Read without taking a lock: a lock test (F_OFD_GETLK) shows any other holder.
+    const QByteArray side = QFile::encodeName(Presence::sideFile(resolvedPath(fi)));
+    const int fd = ::open(side.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        ::close(fd);
+        if (held)
+            return DatabaseSign::HeldElsewhere;
+    }
+    // No connection of this process has the file open, so a handle of its own drops no lock.
+    QFile f(path);
+    if (fi.isFile() && f.open(QIODevice::ReadOnly)
+        && f.read(16) == QByteArray("SQLite format 3\0", 16))
+        return DatabaseSign::Header;
+    if (fi.fileName().endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        return DatabaseSign::Extension;
+    return DatabaseSign::None;
+}
+
+QString databaseSignText(DatabaseSign sign, const QString &file)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    switch (sign) {
+    case DatabaseSign::None:
+        break;
+    case DatabaseSign::OpenHere:
+        return QStringLiteral("Plik: %1 jest otwartą bazą danych.").arg(name);
+    case DatabaseSign::Listed:
+        return QStringLiteral("Plik: %1 jest bazą danych z listy baz programu.").arg(name);
+    case DatabaseSign::HeldElsewhere:
+        return QStringLiteral("Plik: %1 jest bazą danych otwartą na innym stanowisku lub w innym "
+                              "programie.")
+            .arg(name);
+    case DatabaseSign::Header:
+        return QStringLiteral("Plik: %1 jest plikiem bazy danych.").arg(name);
+    case DatabaseSign::Extension:
+        return QStringLiteral("Plik: %1 ma rozszerzenie pliku bazy danych (.db).").arg(name);
+    }
+    return QString();
 }
 
 QString siblingTempName(const QString &target, const QString &tag)
@@ -726,7 +874,29 @@ void copyDatabase(
     OpenOptions options;
     options.password = password;
     options.readOnly = true;
-    Database db = Database::open(source, options);
+    Database db;
+    try {
+        db = Database::open(source, options);
+    } catch (const Error &e) {
+        // A read-only connection cannot roll back the journal of an interrupted save, and the
+        // file without it is not the database: the save is rolled back first, by a connection
+        // that may write, as opening the database in the program would.
+        if (e.number() != err::ReadOnly
+            || !liveJournal(resolvedFilePath(source) + QStringLiteral("-journal")))
+            throw;
+        try {
+            OpenOptions writing = options;
+            writing.readOnly = false;
+            Database::open(source, writing).close();
+            db = Database::open(source, options);
+        } catch (const Error &) {
+            raise(err::ReadOnly, kSource,
+                QStringLiteral("(zapis w bazie %1 został przerwany i nie został wycofany: otwórz "
+                               "bazę w programie jako użytkownik z prawem zapisu do niej, co "
+                               "wycofa przerwany zapis, i wykonaj kopię ponownie)")
+                    .arg(QDir::toNativeSeparators(source)));
+        }
+    }
     const QString key = db.encrypted() ? password : QString();
     TempFile work { siblingTempName(target, QStringLiteral("kopia")) };
     QFile::remove(work.path);
@@ -759,6 +929,8 @@ void copyDatabase(
         db.close();
         verifiedCounts(work.path, key);
     }
+    // A file replaced keeps its group and permissions: it may be shared with other users.
+    shareLikeDatabase(work.path, resolvedTarget);
     replaceFile(work.path, target);
     work.keep = true;
 }
@@ -800,6 +972,20 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
         if (rc != SQLITE_OK)
             raiseSqlite(db.handle(), rc, kSource, "rekey");
         db.close();
+        // The engine answers OK also when it rolled the new key back (a full disk): the change
+        // is done only when the new password opens the file.
+        OpenOptions check;
+        check.password = newPassword;
+        check.readOnly = true;
+        try {
+            Database::open(path, check).close();
+        } catch (const Error &e) {
+            if (e.number() != err::NotValidPassword)
+                throw;
+            raise(err::DiskFull, kSource,
+                QStringLiteral("(hasło nie zostało zmienione: baza otwiera się dotychczasowym "
+                               "hasłem; sprawdź ilość wolnego miejsca na dysku)"));
+        }
         return;
     }
     // Adding or removing encryption rewrites the file: into a new file, verified, put in place
@@ -860,11 +1046,13 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     // was made) is only needed when it has to be put back.
     const QStringList expectedTables = tableNamesOf(staged, password);
 
-    // The new file takes the database's own permissions (work files are always the owner's to
-    // write; the database itself may not be).
+    // The new file takes the database's own group and permissions (work files are always the
+    // owner's to write; the database itself may not be), or does not take its place: a file of
+    // the user's own group would lock the other users of a group folder out.
     struct stat st = {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        ::chmod(QFile::encodeName(staged).constData(), st.st_mode & 07777);
+    const bool haveDatabase = ::stat(QFile::encodeName(target).constData(), &st) == 0;
+    if (haveDatabase)
+        shareLikeDatabase(staged, st);
     replaceFile(staged, target);
     // The connection still reads the old file; the presence stays until db is closed.
     impl->closeConnection();
@@ -887,6 +1075,8 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     try {
         const QHash<QString, qint64> fallbackCounts = rowCountsOf(fallback, oldKey);
         restoring.path = stageBeside(fallback, target, QStringLiteral("przywrocenie"));
+        if (haveDatabase)
+            shareLikeDatabase(restoring.path, st);
         verifyCopy(fallbackCounts, restoring.path, oldKey);
         replaceFile(restoring.path, target);
         restoring.keep = true;

@@ -21,6 +21,7 @@
 #include <exception>
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace dao {
@@ -35,6 +36,19 @@ mode_t newFileMode(const QString &database, FileAccess access);
 // Creates path (which must not exist: a file or a link standing there makes it fail with 3051)
 // with the given permissions; answers its descriptor, open for reading and writing.
 int createNewFile(const QString &path, mode_t mode);
+
+// Gives file the group and permission bits of the database file (status as stat gives it; by path:
+// nothing when that file does not exist), so that a file put beside or in place of a database in a
+// folder shared by a group stays open to the group's other users. Throws 3051 naming the cause
+// when the group cannot be given (the user is no member of it); file is then unchanged.
+void shareLikeDatabase(const QString &file, const QString &database);
+void shareLikeDatabase(const QString &file, const struct stat &database);
+// Answers whether the file open at fd belongs to group, changing its group when not; false with
+// errno set when that is refused.
+bool takeGroup(int fd, gid_t group);
+// Makes the engine give every rollback journal and write-ahead log the group of its database
+// file as it is created (best effort). Called before the first connection is opened.
+void installGroupKeepingVfs();
 
 // Copies file into target, created by createNewFile with mode.
 void copyFile(const QString &file, const QString &target, mode_t mode);
@@ -120,7 +134,8 @@ QString stageBeside(const QString &file, const QString &target, const QString &t
 // never pause, the last pass reads the whole file under one read lock, given up and tried again
 // if it takes more than two seconds. The online backup serves a file with a write-ahead log. The
 // copy is verified and renamed onto target, which is held exclusively from the start (3045 while
-// another station has that file open, the target untouched); an existing target is replaced.
+// another station has that file open, the target untouched); an existing target is replaced, by a
+// file of its own group and permissions (3051 when the group cannot be given).
 void copyDatabase(const QString &source, const QString &password, const QString &target,
     FileAccess access = FileAccess::AsDatabase);
 // For tests: the size of a slice of the live copy (0: the normal one), and a function called
@@ -162,6 +177,21 @@ enum class ReplaceOutcome {
 ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QString &password,
     const QString &fallback, std::exception_ptr &failure,
     const std::function<void()> &afterRename = {});
+
+// What makes a file a database that nothing but a database may take the place of. A file other
+// work would overwrite (an export, a PDF, a copy kept aside) is checked first, in this order.
+enum class DatabaseSign {
+    None, // no file there, or none of the signs below
+    OpenHere, // a connection of this process has it open
+    Listed, // the program's shortlist names it (listed answers that)
+    HeldElsewhere, // another connection shows its presence on it (its side file is locked)
+    Header, // it begins as a database file does ("SQLite format 3\0")
+    Extension, // its name ends ".db": an encrypted database cannot be told by its bytes
+};
+DatabaseSign databaseSign(
+    const QString &path, const std::function<bool(const QString &)> &listed = {});
+// Why a file with sign may not be replaced, in a sentence naming file ("" for None).
+QString databaseSignText(DatabaseSign sign, const QString &file);
 
 // A file name next to target for work in progress, unique to this process.
 QString siblingTempName(const QString &target, const QString &tag);

@@ -1,10 +1,14 @@
 #include "platform/db/presence.h"
 
 #include "platform/db/error.h"
+#include "platform/db/files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,16 +44,20 @@ bool isPermission(int error)
 }
 
 // Opens (creating when missing) the side file; -1 with errno set on failure. A new side file
-// gets the database file's permissions, so whoever may write the database may also take the
-// exclusive lock.
+// gets the database file's group and permissions, so whoever may write the database may also take
+// the exclusive lock, and whoever may open it shows a presence the others see. The group is given
+// where it can be: a user outside the database's group reaches the database by the bits for
+// others, which the side file has too.
 int openSideFile(const QByteArray &side, const QByteArray &database, bool needWrite)
 {
     struct stat st = {};
     const bool haveMode = ::stat(database.constData(), &st) == 0;
     int fd = ::open(side.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-        if (haveMode)
+        if (haveMode) {
+            takeGroup(fd, st.st_gid);
             ::fchmod(fd, st.st_mode & 0666);
+        }
         return fd;
     }
     int error = errno;
@@ -65,6 +73,19 @@ int openSideFile(const QByteArray &side, const QByteArray &database, bool needWr
     }
     errno = error; // the reason the side file could not be opened for writing, when it cannot
     return fd;
+}
+
+// The detail of a side file that could not be made: a folder this user may not write is named as
+// such, since the side file is no file the user knows of.
+QString whyNoSideFile(const QString &sidePath, int error)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(sidePath).absolutePath());
+    if (error == EROFS)
+        return QStringLiteral("(folder %1 jest tylko do odczytu)").arg(folder);
+    if (isPermission(error)
+        && ::access(QFile::encodeName(QFileInfo(sidePath).absolutePath()).constData(), W_OK) != 0)
+        return QStringLiteral("(brak prawa zapisu w folderze %1)").arg(folder);
+    return QStringLiteral("(%1: %2)").arg(sidePath, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 bool sameFile(int fd, const QByteArray &path)
@@ -91,9 +112,10 @@ Presence Presence::acquire(const QString &databasePath, Mode mode)
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         const int fd = openSideFile(side, database, exclusive);
         if (fd < 0) {
-            if (!exclusive && isPermission(errno))
+            const int error = errno;
+            if (!exclusive && isPermission(error))
                 return Presence();
-            raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(sidePath));
+            raise(err::CannotOpen, kSource, whyNoSideFile(sidePath, error));
         }
         if (!lockWhole(fd, exclusive ? F_WRLCK : F_RDLCK)) {
             const int error = errno;

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace dbfixture;
@@ -81,6 +83,8 @@ private slots:
     void workFilesAsOpenAsTheDatabase();
     void holderClearsWhatKilledRunsLeft();
     void fullDiskIsToldAsSuch();
+    void passwordChangeOnAFileSizeLimit();
+    void copyOfAnInterruptedSave();
 };
 
 void TestDbFiles::compactKeepsEveryRowAndShrinks()
@@ -378,6 +382,75 @@ void TestDbFiles::fullDiskIsToldAsSuch()
     QVERIFY2(exported.endsWith(QStringLiteral("database or disk is full)")), qPrintable(exported));
     db.execute(QStringLiteral("DETACH DATABASE pelna"));
     db.close();
+}
+
+// A new password the disk cannot take: the engine rolls the new key back and still answers OK,
+// and a file-size limit kills a process that does not ignore its signal. Told as a full disk,
+// the file keeping its old password.
+void TestDbFiles::passwordChangeOnAFileSizeLimit()
+{
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("baza.db"));
+    {
+        dao::Database db = create(path, QStringLiteral("stare"));
+        fill(db, 3000);
+        db.close();
+    }
+    const rlim_t limit = rlim_t(QFileInfo(path).size() / 2);
+    int answer[2];
+    QVERIFY(::pipe(answer) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        const struct rlimit small = { limit, limit };
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        qint32 number = 0;
+        try {
+            dao::changePassword(path, QStringLiteral("stare"), QStringLiteral("nowe"));
+        } catch (const dao::Error &e) {
+            number = e.number();
+        }
+        (void)!::write(answer[1], &number, sizeof number);
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    qint32 number = -1;
+    const bool told = ::read(answer[0], &number, sizeof number) == sizeof number;
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY2(told && WIFEXITED(status), "the process was killed by the file-size limit");
+    QCOMPARE(number, dao::err::DiskFull);
+    QCOMPARE(rows(path, QStringLiteral("stare")), 3000);
+}
+
+// A station killed in the middle of a save leaves its journal: a copy (which reads the file
+// read-only) first has the save rolled back, and copies the database as it was before it.
+void TestDbFiles::copyOfAnInterruptedSave()
+{
+    testsupport::ScratchDir dir;
+    const QString src = dir.file(QStringLiteral("baza.db"));
+    {
+        dao::Database db = create(src);
+        fill(db, 100);
+        db.close();
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        dao::Database db = dao::Database::open(src);
+        db.beginTrans(dao::TransMode::Write);
+        for (int i = 0; i < 2000; ++i)
+            db.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES ('przerwany')"));
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(QFileInfo::exists(src + QStringLiteral("-journal")));
+    for (const QString &name : { QStringLiteral("kopia.db"), QStringLiteral("kopia2.db") }) {
+        dao::copyDatabase(src, QString(), dir.file(name));
+        QCOMPARE(rows(dir.file(name)), 100);
+    }
+    QCOMPARE(rows(src), 100);
 }
 
 QTEST_GUILESS_MAIN(TestDbFiles)

@@ -3,7 +3,9 @@
 //
 // The program runs itself with "--station <database>" as the other station: it reads one
 // command a line ("open shared|readonly|exclusive [password]", "begin", "commit", "close") and
-// answers "ok" or "err <number>".
+// answers "ok" or "err <number>". Besides: "passwd <old> <new>" (the password change; "-" for
+// none), "insert" (one row), "copy <target>", "kill" (a write transaction left unfinished by a killed process) and
+// "why" (the description of the last error).
 
 #include "dbfixture.h"
 #include "platform/db/files.h"
@@ -16,9 +18,15 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <grp.h>
 #include <iostream>
+#include <pwd.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dbfixture;
 
@@ -37,6 +45,7 @@ dao::OpenOptions optionsFor(const QString &mode, const QString &password = QStri
 int runStation(const QString &path)
 {
     dao::Database db;
+    QString lastError;
     std::string line;
     while (std::getline(std::cin, line)) {
         const QStringList words = QString::fromStdString(line).split(QLatin1Char(' '));
@@ -50,8 +59,29 @@ int runStation(const QString &path)
                 db.commitTrans();
             else if (command == QLatin1String("close"))
                 db.close();
+            else if (command == QLatin1String("passwd")) {
+                const auto word = [&](int i) {
+                    return words.value(i) == QLatin1String("-") ? QString() : words.value(i);
+                };
+                dao::changePassword(path, word(1), word(2));
+            } else if (command == QLatin1String("insert"))
+                db.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES ('x')"));
+            else if (command == QLatin1String("kill")) {
+                db.beginTrans(dao::TransMode::Write);
+                for (int i = 0; i < 200; ++i)
+                    db.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES (?)"),
+                        { QString(100, QLatin1Char('k')) });
+                std::_Exit(0);
+            }
+            else if (command == QLatin1String("copy"))
+                dao::copyDatabase(path, QString(), words.value(1));
+            else if (command == QLatin1String("why")) {
+                std::cout << lastError.toStdString() << std::endl;
+                continue;
+            }
             std::cout << "ok" << std::endl;
         } catch (const dao::Error &e) {
+            lastError = e.description();
             std::cout << "err " << e.number() << std::endl;
         }
     }
@@ -61,8 +91,11 @@ int runStation(const QString &path)
 // The other station: another process with the database.
 class Station {
 public:
-    explicit Station(const QString &path)
+    // asUser, when given, runs in the new process before the program: to run it as another user.
+    explicit Station(const QString &path, const std::function<void()> &asUser = {})
     {
+        if (asUser)
+            m_process.setChildProcessModifier(asUser);
         m_process.start(
             QCoreApplication::applicationFilePath(), { QStringLiteral("--station"), path });
         m_process.waitForStarted(30000);
@@ -113,6 +146,82 @@ void insertRows(dao::Database &db, int count)
         db.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES (?)"), { QString::number(i) });
 }
 
+// Two users whose own groups differ and who share one more group, made for a test and removed
+// with it; only root may make them.
+class GroupOfTwo {
+public:
+    GroupOfTwo()
+    {
+        if (::geteuid() != 0)
+            return;
+        const QString tag = QString::number(::getpid() % 100000);
+        m_group = QStringLiteral("vlt%1g").arg(tag);
+        m_users = { QStringLiteral("vlt%1a").arg(tag), QStringLiteral("vlt%1b").arg(tag) };
+        if (run(QStringLiteral("groupadd"), { m_group }) != 0)
+            return;
+        m_made = true;
+        for (const QString &user : m_users) {
+            if (run(QStringLiteral("useradd"),
+                    { QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-G"), m_group,
+                        QStringLiteral("-s"), QStringLiteral("/usr/sbin/nologin"), user })
+                != 0)
+                return;
+            m_madeUsers << user;
+        }
+        const struct group *g = ::getgrnam(m_group.toLocal8Bit().constData());
+        m_gid = g ? g->gr_gid : 0;
+    }
+    ~GroupOfTwo()
+    {
+        for (const QString &user : m_madeUsers)
+            run(QStringLiteral("userdel"), { user });
+        if (m_made)
+            run(QStringLiteral("groupdel"), { m_group });
+    }
+    GroupOfTwo(const GroupOfTwo &) = delete;
+    GroupOfTwo &operator=(const GroupOfTwo &) = delete;
+
+    bool ready() const { return m_madeUsers.size() == 2 && m_gid != 0; }
+    gid_t gid() const { return m_gid; }
+    // Runs in the child process: becomes user i (0 or 1) with its own group and the shared one.
+    std::function<void()> asUser(int i) const
+    {
+        const struct passwd *pw = ::getpwnam(m_users.value(i).toLocal8Bit().constData());
+        const uid_t uid = pw ? pw->pw_uid : 0;
+        const gid_t own = pw ? pw->pw_gid : 0;
+        const gid_t shared = m_gid;
+        return [uid, own, shared] {
+            const gid_t groups[] = { own, shared };
+            if (uid == 0 || ::setgroups(2, groups) != 0 || ::setgid(own) != 0
+                || ::setuid(uid) != 0)
+                ::_exit(127);
+        };
+    }
+
+private:
+    static int run(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return p.exitCode();
+    }
+
+    QString m_group;
+    QStringList m_users;
+    QStringList m_madeUsers;
+    gid_t m_gid = 0;
+    bool m_made = false;
+};
+
+struct stat statOf(const QString &path)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
 } // namespace
 
 class TestDbPresence : public QObject {
@@ -128,6 +237,7 @@ private slots:
     void passwordChangeWaitsForEveryStation();
     void replacementKeepsTheFileHeld_data();
     void replacementKeepsTheFileHeld();
+    void groupFolderStaysOpenToEveryMember();
 };
 
 void TestDbPresence::stationsSeeEachOther_data()
@@ -370,6 +480,83 @@ void TestDbPresence::replacementKeepsTheFileHeld()
         rowsAfter >= 0 ? QStringLiteral("ok") : QStringLiteral("err 3031"));
     QCOMPARE(station(QStringLiteral("close")), QStringLiteral("ok"));
     QCOMPARE(filesIn(dir.path()), QStringList { QStringLiteral("baza.db") });
+}
+
+// A folder of a group, without the bit that makes new files take the folder's group: whatever
+// one member's station makes beside the database or puts in its place stays the group's.
+void TestDbPresence::groupFolderStaysOpenToEveryMember()
+{
+    GroupOfTwo users;
+    if (!users.ready())
+        QSKIP("making a group and two users needs root (groupadd, useradd): not tested here");
+    testsupport::ScratchDir scratch;
+    QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0711) == 0);
+    const QString folder = scratch.file(QStringLiteral("wspolny"));
+    QVERIFY(QDir().mkdir(folder));
+    const QByteArray folderName = QFile::encodeName(folder);
+    QVERIFY(::chown(folderName.constData(), 0, users.gid()) == 0);
+    QVERIFY(::chmod(folderName.constData(), 0770) == 0);
+    const QString path = QDir(folder).filePath(QStringLiteral("firma.db"));
+    {
+        dao::Database db = create(path);
+        insertRows(db, 3);
+        db.close();
+    }
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, users.gid()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+
+    Station alice(path, users.asUser(0));
+    Station bob(path, users.asUser(1));
+    // Each sees the other's presence.
+    QCOMPARE(alice(QStringLiteral("open shared")), QStringLiteral("ok"));
+    QCOMPARE(statOf(dao::Presence::sideFile(path)).st_gid, users.gid());
+    QCOMPARE(bob(QStringLiteral("open exclusive")), QStringLiteral("err 3045"));
+    QCOMPARE(alice(QStringLiteral("close")), QStringLiteral("ok"));
+
+    // A file put in place of the database (here by adding a password) is the group's, as the
+    // database was, and the other member goes on with it; twice, the second from encrypted.
+    QCOMPARE(alice(QStringLiteral("passwd - nowe")), QStringLiteral("ok"));
+    QCOMPARE(statOf(path).st_gid, users.gid());
+    QCOMPARE(statOf(path).st_mode & 07777, mode_t(0660));
+    QCOMPARE(bob(QStringLiteral("open shared nowe")), QStringLiteral("ok"));
+    QCOMPARE(bob(QStringLiteral("insert")), QStringLiteral("ok"));
+    QCOMPARE(bob(QStringLiteral("close")), QStringLiteral("ok"));
+    QCOMPARE(alice(QStringLiteral("passwd nowe -")), QStringLiteral("ok"));
+    QCOMPARE(statOf(path).st_gid, users.gid());
+
+    // A member killed in the middle of a save leaves a journal the other member rolls back.
+    QCOMPARE(alice(QStringLiteral("open shared")), QStringLiteral("ok"));
+    alice(QStringLiteral("kill"));
+    const QString journal = path + QStringLiteral("-journal");
+    QVERIFY(QFileInfo::exists(journal));
+    QCOMPARE(statOf(journal).st_gid, users.gid());
+    QCOMPARE(bob(QStringLiteral("open shared")), QStringLiteral("ok"));
+    QCOMPARE(bob(QStringLiteral("insert")), QStringLiteral("ok"));
+    QCOMPARE(bob(QStringLiteral("close")), QStringLiteral("ok"));
+    {
+        dao::Database db = dao::Database::open(path, optionsFor(QStringLiteral("shared")));
+        QCOMPARE(rows(db), 5);
+        db.close();
+    }
+
+    // A database of a group its user is no member of (reached by the bits for others) is not
+    // replaced by a file of the user's own group: refused, the database untouched.
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    Station carol(path, users.asUser(1));
+    QCOMPARE(carol(QStringLiteral("passwd - nowe")), QStringLiteral("err 3051"));
+    QCOMPARE(statOf(path).st_gid, gid_t(0));
+    QCOMPARE(bob(QStringLiteral("open shared")), QStringLiteral("ok"));
+    QCOMPARE(bob(QStringLiteral("close")), QStringLiteral("ok"));
+    QCOMPARE(filesIn(folder), QStringList { QStringLiteral("firma.db") });
+
+    // A folder the group may only read: what is missing is said, not a file nobody knows of.
+    QVERIFY(::chmod(folderName.constData(), 0750) == 0);
+    const QString copy = QDir(folder).filePath(QStringLiteral("kopia.db"));
+    QCOMPARE(bob(QStringLiteral("copy ") + copy), QStringLiteral("err 3051"));
+    QCOMPARE(bob(QStringLiteral("why")),
+        QStringLiteral("Nie można otworzyć pliku bazy danych. (brak prawa zapisu w folderze %1)")
+            .arg(folder));
 }
 
 int main(int argc, char **argv)
