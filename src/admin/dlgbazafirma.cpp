@@ -265,9 +265,7 @@ void dlgBazaFirma::Odczyt()
         }
     });
     UstawOsoba();
-    QString path;
-    LogoRead(BaseDatabase, path);
-    pokazLogo(path);
+    pokazLogo(vpicture::fromData(LogoRead(BaseDatabase)));
     m_wczytywanie = false;
     cmdZastosuj->setEnabled(false);
 }
@@ -299,9 +297,8 @@ void dlgBazaFirma::UstawOsoba()
         ControlEnable(w, osoba);
 }
 
-bool dlgBazaFirma::pokazLogo(const QString &path)
+bool dlgBazaFirma::pokazLogo(const QImage &image)
 {
-    const QImage image = vpicture::fromFile(path);
     if (image.isNull()) {
         picLogo->clear();
         return false;

@@ -1,13 +1,14 @@
 #pragma once
 // The company data dialog: the one dbfir row of the database (identification, address, contact,
 // print-out header lines) and the company's logo, kept as the picture file's bytes followed by
-// one 0 byte (the form LogoRead writes back to a file). A save writes the fields the user changed
+// one 0 byte (the form LogoRead strips again). A save writes the fields the user changed
 // since the read, and the logo only when it was changed.
 
 #include "forms_common/records.h"
 #include "platform/db/database.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -73,7 +74,7 @@ public:
 
 private:
     void zmiana();
-    bool pokazLogo(const QString &path);
+    bool pokazLogo(const QImage &image);
     // The fields as the controls show them now, in dbfir's form.
     RecordFields pokazane() const;
 

@@ -5,12 +5,9 @@
 #include "core/trap.h"
 #include "platform/ui/prompts.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 bool OkresCheck(const QVariant &date, qint16 &year, quint8 &month)
 {
@@ -58,26 +55,15 @@ QByteArray LogoPictureBytes(const QByteArray &stored)
     return stored.size() <= 1 ? QByteArray() : stored.left(stored.size() - 1);
 }
 
-void LogoRead(dao::Database &db, QString &path)
+QByteArray LogoRead(dao::Database &db)
 {
+    QByteArray bytes;
     if (!Trapped(QStringLiteral("LogoRead"), [&] {
             dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT logo FROM dbfir"));
-            if (rs.eof())
-                return;
-            const QByteArray stored = rs.value(0).toByteArray();
-            if (stored.size() <= 1)
-                return;
-            // Several copies of the program may run at once: each writes its own file. The
-            // program's own folder is not writable here, so the fallback is the temporary folder.
-            QString folder = RegSettings().FolderRoboczy;
-            if (folder.isEmpty())
-                folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-            const QString file = QDir(QDir::fromNativeSeparators(folder))
-                                     .filePath(QStringLiteral("~logo.%1.tmp").arg(QCoreApplication::applicationPid()));
-            QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(LogoPictureBytes(stored)) < 0 || !out.commit())
-                dao::raise(75, QStringLiteral("Velonis"), QStringLiteral("Nie można zapisać pliku: %1").arg(file));
-            path = file;
+            if (!rs.eof())
+                bytes = LogoPictureBytes(rs.value(0).toByteArray());
+            rs.close();
         }))
-        path.clear();
+        bytes.clear();
+    return bytes;
 }

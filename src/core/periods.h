@@ -1,6 +1,6 @@
 #pragma once
 // Three small services: whether a date lies in a calculation period of the database, making a
-// folder with its missing parents, and writing the company logo into a temporary picture file.
+// folder with its missing parents, and reading the company logo.
 
 #include "platform/db/database.h"
 
@@ -9,7 +9,9 @@
 
 bool OkresCheck(const QVariant &date, qint16 &year, quint8 &month);
 bool CreateFolderAll(const QString &folder);
-void LogoRead(dao::Database &db, QString &path);
+// The picture bytes of the company logo; empty when none is stored or it cannot be read. The
+// picture is decoded from memory: no file is written for it.
+QByteArray LogoRead(dao::Database &db);
 
 // The picture bytes of a stored logo (the file's bytes and one filler byte; some stations stored
 // 1 + length / 16,384 filler bytes, which picture readers ignore).

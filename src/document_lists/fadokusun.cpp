@@ -98,7 +98,8 @@ QString FadokUsunZmienionyTekst(const QString &numer)
 QString FadokUsunBrakTekst(const QString &numer)
 {
     return QStringLiteral("Dokument nr ") + numer
-        + QStringLiteral(" został usunięty na innym stanowisku.");
+        + QStringLiteral(" został zmieniony lub usunięty na innym stanowisku: nie ma go już pod "
+                         "tym numerem.");
 }
 
 FadokUsunStan FadokUsunSprawdz(qint32 indrsp, const QString &numer, DeferredNotices &notices)

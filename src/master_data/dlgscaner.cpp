@@ -12,6 +12,7 @@
 #include "platform/ui/windows.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGridLayout>
@@ -27,11 +28,17 @@
 #include <QSet>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -157,6 +164,50 @@ Target chooseName(const QString &folder, const QString &name, const std::functio
     }
 }
 
+QString workBase(const QString &folder)
+{
+    QTemporaryFile reserve(basePath(folder, QStringLiteral(".skan.XXXXXXXX.bmp")));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        return basePath(folder, QStringLiteral(".skan.") + QString::number(QCoreApplication::applicationPid()));
+    const QString bmp = reserve.fileName();
+    reserve.close();
+    return bmp.chopped(4);
+}
+
+QString place(const QString &work, const QString &folder, QString &name, const QString &ext,
+    const std::function<int()> &draw, QString *reason)
+{
+    const QByteArray from = QFile::encodeName(work);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        // A name is another scan's when any of its files exists, whatever the format.
+        if (nameTaken(basePath(folder, name))) {
+            name = chooseName(folder, name, draw).name;
+            continue;
+        }
+        const QString target = basePath(folder, name) + ext;
+        const QByteArray to = QFile::encodeName(target);
+        int rc = ::link(from.constData(), to.constData());
+        if (rc != 0 && errno != EEXIST)
+            // A file system without hard links: a rename that refuses an existing target.
+            rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (rc == 0) {
+            QFile::remove(work);
+            return target;
+        }
+        if (errno != EEXIST) {
+            if (reason)
+                *reason = target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+        // Another scan took the name meanwhile: the next free one.
+        name = chooseName(folder, name, draw).name;
+    }
+    if (reason)
+        *reason = basePath(folder, name) + ext;
+    return {};
+}
+
 QString scanFolder(const QString &folderDokumenty)
 {
     if (!folderDokumenty.isEmpty())
@@ -249,6 +300,7 @@ dlgScaner::~dlgScaner()
         m_cancel->cancel();
         abandonScan();
     }
+    dropScan();
     const QString format = rbjpg->isChecked() ? QStringLiteral("jpg") : QStringLiteral("gif");
     Trapped(QStringLiteral("dlgScaner:Form_Unload"),
         [&] { RegSave(RegSettings().ProgramKey, kFormatSkanu, format); });
@@ -312,10 +364,11 @@ void dlgScaner::cmdSkanuj_Click()
     if (scanning())
         return;
     QString base;
+    skan::Target target;
     const bool ready = Trapped(kProcedure, [&] {
         PointerHourglass();
         txtNazwaPlik->setText(skan::safeName(txtNazwaPlik->text()));
-        const skan::Target target = skan::chooseName(m_folder, txtNazwaPlik->text(), m_draw);
+        target = skan::chooseName(m_folder, txtNazwaPlik->text(), m_draw);
         txtNazwaPlik->setText(target.name);
         base = skan::basePath(m_folder, target.name);
         if (target.replacesBmp) {
@@ -334,7 +387,24 @@ void dlgScaner::cmdSkanuj_Click()
         PointerDefault();
         return;
     }
-    SkanujDoPliku(base);
+    // The scan is written under a name of its own and gets the chosen name when it is saved: a
+    // name free now may be taken by another workstation's scan by then.
+    dropScan();
+    m_name = target.name;
+    m_replacesBmp = target.replacesBmp;
+    SkanujDoPliku(skan::workBase(m_folder));
+}
+
+void dlgScaner::dropScan()
+{
+    if (m_base.isEmpty())
+        return;
+    QFile::remove(m_base + QStringLiteral(".bmp"));
+    QFile::remove(m_base + QStringLiteral(".gif"));
+    QFile::remove(m_base + QStringLiteral(".jpg"));
+    m_base.clear();
+    imgScan->clear();
+    cmbZapisz->setEnabled(false);
 }
 
 void dlgScaner::SkanujDoPliku(const QString &base)
@@ -359,12 +429,12 @@ void dlgScaner::SkanujDoPliku(const QString &base)
         if (outcome->result.code == vscan::kScanOk && !cancel->cancelled())
             outcome->previewOk = vscan::bmpToGif(base + QStringLiteral(".bmp"),
                 base + QStringLiteral(".gif"), &outcome->result.detail);
+        if (cancel->cancelled() || !outcome->previewOk) {
+            // A scan stopped or failed leaves nothing behind: its files are its own.
+            QFile::remove(base + QStringLiteral(".bmp"));
+            QFile::remove(base + QStringLiteral(".gif"));
+        }
         if (cancel->cancelled()) {
-            // A scan the user stopped leaves nothing behind, whatever it had written.
-            if (outcome->result.code == vscan::kScanOk)
-                QFile::remove(base + QStringLiteral(".bmp"));
-            if (outcome->previewOk)
-                QFile::remove(base + QStringLiteral(".gif"));
             outcome->result = vscan::ScanResult { vscan::kAcquireFailed, vscan::cancelledText(),
                 outcome->result.device };
             outcome->previewOk = false;
@@ -432,6 +502,7 @@ void dlgScaner::cmbZapisz_Click()
     bool converted = true;
     const bool done = Trapped(kProcedure, [&] {
         PointerHourglass();
+        const QString ext = jpg ? QStringLiteral(".jpg") : QStringLiteral(".gif");
         if (jpg) {
             QString reason;
             if (!vscan::bmpToJpeg(
@@ -441,13 +512,25 @@ void dlgScaner::cmbZapisz_Click()
                 report(kProcedure + QStringLiteral("Błąd konwersji pliku bmp na jpg"), 0, reason);
                 return;
             }
-            removeFile(base + QStringLiteral(".bmp"));
-            result = base + QStringLiteral(".jpg");
-            removeFile(base + QStringLiteral(".gif"));
-        } else {
-            removeFile(base + QStringLiteral(".bmp"));
-            result = base + QStringLiteral(".gif");
         }
+        // The earlier scan's file the user agreed to replace.
+        if (m_replacesBmp)
+            QFile::remove(skan::basePath(m_folder, m_name) + QStringLiteral(".bmp"));
+        QString name = m_name;
+        QString reason;
+        result = skan::place(base + ext, m_folder, name, ext, m_draw, &reason);
+        if (result.isEmpty()) {
+            QFile::remove(base + QStringLiteral(".jpg"));
+            converted = false;
+            PointerDefault();
+            report(kProcedure + QStringLiteral("Nie można zapisać pliku skanu"), 0, reason);
+            return;
+        }
+        txtNazwaPlik->setText(name);
+        removeFile(base + QStringLiteral(".bmp"));
+        if (jpg)
+            removeFile(base + QStringLiteral(".gif"));
+        m_base.clear();
     });
     PointerDefault();
     if (!done || !converted)
@@ -466,6 +549,7 @@ void dlgScaner::reject()
     // Anuluj and Esc stop a running scan; the dialog stays for another try.
     if (stopScan(false))
         return;
+    dropScan();
     plik_skan.clear();
     QDialog::reject();
 }

@@ -9,7 +9,9 @@
 // ends as cancelled (code -1, reported as a cancel always was) and leaves no file; the close box
 // then closes the dialog, and a second press while the device has not stopped closes it at once,
 // leaving the scan to end on its own. The acquired BMP becomes a GIF preview, and "Zapisz" keeps
-// the scan as a JPEG (quality 70) or as the GIF itself. The scan folder is the documents folder,
+// the scan as a JPEG (quality 70) or as the GIF itself. The scan is written under a hidden name of
+// its own and takes the chosen name only when saved, in one step that never replaces a file
+// (another workstation's scan may have taken the name meanwhile: the next free one is used). The scan folder is the documents folder,
 // else TEMP, else the user's data folder. The chosen format is the program key's "Format skanu";
 // the chosen device its "Zrodlo skanu". "Źródło" never waits on the window thread: while a scan
 // left running holds SANE it says the scanner is busy, otherwise it lists on a worker.
@@ -72,6 +74,19 @@ Target chooseName(const QString &folder, const QString &name, const std::functio
 // (created when missing).
 QString scanFolder(const QString &folderDokumenty);
 
+// A base path in folder that no other scan uses (another window, another workstation sharing the
+// folder): its ".bmp" is created empty and exclusively, so the name is taken on the disk; the
+// ".gif" and ".jpg" of that base belong to the same scan. The files are hidden (".skan.*").
+// Falls back to an unreserved name when the folder cannot be written (the scan then reports it).
+QString workBase(const QString &folder);
+
+// Puts the file work under folder/name + ext without ever replacing a file there: the name is
+// taken in one step (a hard link, else a rename that refuses an existing target); when another
+// scan got the name first, the next free name of chooseName is used. Answers the path placed (name
+// receives the name used), or an empty path with the reason.
+QString place(const QString &work, const QString &folder, QString &name, const QString &ext,
+    const std::function<int()> &draw, QString *reason);
+
 } // namespace skan
 
 class dlgScaner : public QDialog {
@@ -84,6 +99,9 @@ public:
 
     QString plikSkan() const { return plik_skan; }
     QString folder() const { return m_folder; }
+    // The hidden base path the scan on show was written to (its ".bmp" and ".gif"); empty before a
+    // scan.
+    QString scanBase() const { return m_base; }
     // A scan is running on the worker thread.
     bool scanning() const { return m_worker != nullptr; }
 
@@ -121,10 +139,14 @@ private:
     // dialog stays until it has); false when no scan runs or it was just given up.
     bool stopScan(bool close);
     void abandonScan();
+    // Removes the work files of the scan on show.
+    void dropScan();
 
     QString plik_skan;
     QString m_folder;
-    QString m_base; // the base path of the scan on show
+    QString m_base; // the work base path of the scan on show
+    QString m_name; // the name chosen for it
+    bool m_replacesBmp = false; // the user agreed to replace a ".bmp" left under the chosen name
     std::function<int()> m_draw;
     std::shared_ptr<vscan::ScanCancel> m_cancel;
     QPointer<QThread> m_worker;

@@ -277,10 +277,9 @@ rapParStyl::rapParStyl(QWidget *parent)
 
     // Opening
     listElementy->setListIndex(0);
-    QString logoPath;
-    LogoRead(BaseDatabase, logoPath);
-    if (!logoPath.isEmpty())
-        picLogo->setPixmap(QPixmap::fromImage(vpicture::fromFile(logoPath)));
+    const QImage logoImage = vpicture::fromData(LogoRead(BaseDatabase));
+    if (!logoImage.isNull())
+        picLogo->setPixmap(QPixmap::fromImage(logoImage));
     RepStyleRead(RapStyl());
     m_styl = m_read = RapStyl();
     if (m_styl.RapStandard == QLatin1String("0")) {

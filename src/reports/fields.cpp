@@ -460,9 +460,7 @@ void envelope(report::Report &r, const QString &opcja)
     step([&] {
         if (r.isSuppressed(QStringLiteral("picLogo")))
             return;
-        QString path;
-        LogoRead(BaseDatabase, path);
-        const QImage logo = path.isEmpty() ? QImage() : QImage(path);
+        const QImage logo = QImage::fromData(LogoRead(BaseDatabase));
         if (!logo.isNull())
             r.setFormatCallback(QStringLiteral("Section3"), [logo](report::FormatContext &c) {
                 c.setPicture(QStringLiteral("picLogo"), logo);

@@ -48,6 +48,7 @@ rapIdent::rapIdent(QWidget *parent)
 void rapIdent::OdczytIdent(const QString &title, const QString &design)
 {
     const QString ident = BaseParRead(BaseDatabase, design, QString());
+    m_read << ident;
     gridIdent->addRow({ title, design, QStringLiteral("TEXT"), ident, QString(), 20, QString(),
         QString(), QString(), 0, 0 });
 }
@@ -58,7 +59,11 @@ bool rapIdent::ZapiszIdent()
         return false;
     for (int row = 1; row < gridIdent->rows(); ++row) {
         gridIdent->setRow(row);
+        if (row <= m_read.size() && gridIdent->text() == m_read.at(row - 1))
+            continue;
         BaseParSave(BaseDatabase, gridIdent->key(), gridIdent->text());
+        if (row <= m_read.size())
+            m_read[row - 1] = gridIdent->text();
     }
     return true;
 }

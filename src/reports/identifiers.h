@@ -18,12 +18,17 @@ public:
     // Appends a template's row: its title, the design name as the row's key and the stored
     // identifier (a missing dbpar row is created empty).
     void OdczytIdent(const QString &title, const QString &design);
-    // Stores every row's identifier, changed or not. Refused without the right to write.
+    // Stores the identifiers the user changed since they were read; the other rows are left as
+    // stored, so a change saved meanwhile at another workstation stays. Refused without the right
+    // to write.
     bool ZapiszIdent();
 
     vui::KelParam *gridIdent = nullptr;
     QPushButton *cmdZapisz = nullptr;
     QPushButton *cmdAnuluj = nullptr;
+
+private:
+    QStringList m_read; // each data row's identifier as read (row 1 first)
 };
 
 // Opens the dialog modally over the print dialog for every entry of its template list, in order.

@@ -381,9 +381,7 @@ void RepSetStyle(report::Report &rep, StylRaportu &s, const QStringList &lines,
         if (s.RapLogoMiejsce.isEmpty() || withoutLogo) {
             step([&] { rep.setSuppressed(picLogo, true); });
         } else {
-            QString path;
-            LogoRead(BaseDatabase, path);
-            const QImage logo = path.isEmpty() ? QImage() : QImage(path);
+            const QImage logo = QImage::fromData(LogoRead(BaseDatabase));
             if (logo.isNull()) {
                 RapWithoutLogo(rep);
                 step([&] { rep.setSuppressed(picLogo, true); });

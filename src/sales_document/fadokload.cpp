@@ -28,6 +28,7 @@
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
 #include "sales_document/printopen.h"
+#include "sales_document/savechecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -453,10 +454,8 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
             return false;
         }
         if (k == Korygowany::Tak) {
-            vui::msgBox(QStringLiteral("Dokument: ") + text(inddok) + QStringLiteral(" Numer ")
-                    + text(numer) + QStringLiteral(" był już korygowany dokumentem: ") + korInddok
-                    + QStringLiteral(" Numer ") + korNumer
-                    + QStringLiteral(". Wystaw korektę do ostatniej korekty."),
+            vui::msgBox(salesdoc::KorygowanyJuzTekst(
+                            text(inddok), text(numer), { korInddok, korNumer }),
                 vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, QString(), this);
             return false;
         }

@@ -61,15 +61,16 @@ bool OdczytAutoRozlicz(dao::Database &db, const QDate &datawyst, int dni, qint32
 }
 
 Korygowany BylKorygowany(dao::Database &db, qint32 indrsp, const QString &inddok,
-    const QString &numer, QString &korInddok, QString &korNumer, QString *blad)
+    const QString &numer, QString &korInddok, QString &korNumer, QString *blad, qint32 pominIndrsp,
+    const QString &pominNumer)
 {
     if (indrsp <= 0)
         return Korygowany::Nie;
     try {
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT Indrsp, Inddok, Numer, Datawyst FROM fadok WHERE KorIndrsp = ? "
-                           "AND KorInddok = ? AND KorNumer = ?"),
-            { indrsp, inddok, numer });
+                           "AND KorInddok = ? AND KorNumer = ? AND NOT (Indrsp = ? AND Numer = ?)"),
+            { indrsp, inddok, numer, pominIndrsp, pominNumer });
         if (rs.eof()) {
             rs.close();
             return Korygowany::Nie;

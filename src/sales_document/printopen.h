@@ -51,8 +51,11 @@ enum class Korygowany {
     Tak, // korInddok and korNumer hold the first correction found
     Blad, // the lookup failed: treat as refused; blad holds the description
 };
+// A correction stored under (pominIndrsp, pominNumer) is not counted: the save of that correction
+// asks whether another one corrects the same document.
 Korygowany BylKorygowany(dao::Database &db, qint32 indrsp, const QString &inddok,
-    const QString &numer, QString &korInddok, QString &korNumer, QString *blad = nullptr);
+    const QString &numer, QString &korInddok, QString &korNumer, QString *blad = nullptr,
+    qint32 pominIndrsp = 0, const QString &pominNumer = QString());
 
 // The outcome of removing a pro-forma.
 enum class UsunProFormeWynik {

@@ -338,6 +338,14 @@ QString KorygowanyTekst(const Korekta &korekta)
                          "dokumentu.");
 }
 
+QString KorygowanyJuzTekst(const QString &inddok, const QString &numer, const Korekta &korekta)
+{
+    return QStringLiteral("Dokument: ") + inddok + QStringLiteral(" Numer ") + numer
+        + QStringLiteral(" był już korygowany dokumentem: ") + korekta.inddok
+        + QStringLiteral(" Numer ") + korekta.numer
+        + QStringLiteral(". Wystaw korektę do ostatniej korekty.");
+}
+
 QString ZamknietyDokumentTekst(const QString &popNumer)
 {
     return QStringLiteral("Dokument nr ") + popNumer

@@ -74,6 +74,9 @@ struct Korekta {
 };
 // Check 12's message: the document was corrected by that correction.
 QString KorygowanyTekst(const Korekta &korekta);
+// A correction of a document that another correction corrects already (when loaded for a
+// correction and when saved): corrections go on from the newest one.
+QString KorygowanyJuzTekst(const QString &inddok, const QString &numer, const Korekta &korekta);
 // Check 5's message: the issue date lies in a closed month of the register.
 inline const QString ZamknietyMiesiacTekst
     = QStringLiteral("Dokument należy do zamkniętego miesiąca. Zapis zabroniony.");

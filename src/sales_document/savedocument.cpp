@@ -70,14 +70,18 @@ struct Stored {
     qint16 rok = 0;
     vtext::Currency zaplacono;
     QDate datazaplaty;
+    // The document a stored correction corrects.
+    qint32 korIndrsp = 0;
+    QString korInddok;
+    QString korNumer;
 };
 
 Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
 {
     Stored s;
     dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty, Inddok FROM fadok "
-                       "WHERE Indrsp = ? AND Numer = ?"),
+        QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty, Inddok, KorIndrsp, "
+                       "KorInddok, KorNumer FROM fadok WHERE Indrsp = ? AND Numer = ?"),
         { indrsp, numer });
     if (!rs.eof()) {
         s.found = true;
@@ -87,6 +91,9 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.zaplacono = toCurrency(rs.value(3));
         s.datazaplaty = toDate(rs.value(4));
         s.inddok = rs.value(5).toString();
+        s.korIndrsp = rs.value(6).toInt();
+        s.korInddok = rs.value(7).toString();
+        s.korNumer = rs.value(8).toString();
     }
     rs.close();
     return s;
@@ -103,6 +110,8 @@ struct Looks {
     bool closed = false; // that document belongs to a closed month
     bool miesiacZamkniety = false; // the register's month of the issue date is closed
     std::optional<Korekta> korekta; // a correction points to the edited document
+    // Another correction corrects the document this correction corrects.
+    std::optional<Korekta> innaKorekta;
     // The sales document the order and the transport order name now, when it is another one than
     // when they were loaded (and not this one); empty otherwise.
     QString zamFaktura;
@@ -113,6 +122,7 @@ struct Looks {
         return inny == o.inny && usuniety == o.usuniety && stored == o.stored
             && replaces == o.replaces && closed == o.closed
             && miesiacZamkniety == o.miesiacZamkniety && korekta == o.korekta
+            && innaKorekta == o.innaKorekta
             && zamFaktura == o.zamFaktura && traFaktura == o.traFaktura && t1 == o.t1;
     }
 };
@@ -140,13 +150,16 @@ QString innaFaktura(const QString &table, const QString &keyField, qint32 key,
     return numrsp;
 }
 
-// The correction pointing to a document; a failed look-up throws (the save stops).
-std::optional<Korekta> korektaOf(qint32 indrsp, const QString &inddok, const QString &numer)
+// The correction pointing to a document, other than the one stored under (pominIndrsp,
+// pominNumer); a failed look-up throws (the save stops).
+std::optional<Korekta> korektaOf(qint32 indrsp, const QString &inddok, const QString &numer,
+    qint32 pominIndrsp = 0, const QString &pominNumer = QString())
 {
     QString kind;
     QString number;
     QString blad;
-    switch (BylKorygowany(BaseDatabase, indrsp, inddok, numer, kind, number, &blad)) {
+    switch (BylKorygowany(
+        BaseDatabase, indrsp, inddok, numer, kind, number, &blad, pominIndrsp, pominNumer)) {
     case Korygowany::Nie:
         return std::nullopt;
     case Korygowany::Tak:
@@ -213,6 +226,17 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
                 || req.doc.numer.compare(req.popNumer, Qt::CaseInsensitive) != 0))
             out.korekta = korektaOf(req.doc.indrsp, req.doc.inddok, req.doc.numer);
     }
+    // A document has one correction, and a further one corrects that correction: a second
+    // correction of the same document, saved at another station after this one was loaded, would
+    // reduce its amounts twice. Checked for a new correction and for an edit that points it to
+    // another document (an edit keeping its reference leaves stored data as it was).
+    const DocumentSnapshot &d = req.doc;
+    if (isCorrectionKind(d.inddok) && d.popKorIndrsp > 0
+        && (!edit || stored.korIndrsp != d.popKorIndrsp
+            || stored.korInddok.compare(d.korInddok, Qt::CaseInsensitive) != 0
+            || stored.korNumer.compare(d.korNumer, Qt::CaseInsensitive) != 0))
+        out.innaKorekta = korektaOf(d.popKorIndrsp, d.korInddok, d.korNumer, d.indrsp,
+            edit ? req.popNumer : QString());
     // The order and the transport order the document is made from, as they stand now.
     const QString own = edit ? req.popNumer : out.numer;
     if (req.programZM && req.zamIndrzm > 0)
@@ -252,6 +276,11 @@ SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
     }
     if (looks.korekta) {
         vui::msgBox(KorygowanyTekst(*looks.korekta), vui::Buttons::Ok, vui::Icon::Information);
+        return SaveStop::Corrected;
+    }
+    if (looks.innaKorekta) {
+        vui::msgBox(KorygowanyJuzTekst(req.doc.korInddok, req.doc.korNumer, *looks.innaKorekta),
+            vui::Buttons::Ok, vui::Icon::Information);
         return SaveStop::Corrected;
     }
     const auto linked = [](const QString &text) {
@@ -515,9 +544,11 @@ QString ZmienionyDokumentTekst(const QString &numer, bool usuniety)
 {
     if (usuniety)
         return QStringLiteral("Dokument nr ") + numer
-            + QStringLiteral(" został usunięty na innym stanowisku po otwarciu go do poprawy. "
+            + QStringLiteral(" został zmieniony lub usunięty na innym stanowisku po otwarciu go do "
+                             "poprawy i nie ma go już pod tym numerem: mógł otrzymać inny numer. "
                              "Nic nie zostało zapisane.\n\nTak - zapisz dokument jako nowy "
-                             "dokument\nNie - wróć do dokumentu");
+                             "dokument (jeżeli istnieje pod innym numerem, będzie zapisany "
+                             "dwukrotnie)\nNie - wróć do dokumentu");
     return QStringLiteral("Dokument nr ") + numer
         + QStringLiteral(" został zmieniony lub usunięty na innym stanowisku po otwarciu go do "
                          "poprawy. Zapisanie go zastąpiłoby tamten dokument, dlatego nic nie "

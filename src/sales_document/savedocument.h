@@ -175,7 +175,8 @@ enum class SaveStop {
     Rights, // the user may not write in the register
     Declined, // a question answered No (T1, the cash link, continuity)
     Closed, // the stored document, or the month of the issue date, is closed
-    Corrected, // a correction points to the document opened for editing
+    Corrected, // a correction points to the document opened for editing, or the document a
+               // correction corrects has another correction
     Changed, // the document opened for editing was changed or deleted at another station since
     NoNumbering, // the register's numbering gave "?"
     Refused, // a record check or the cash document refused; rolled back

@@ -14,6 +14,7 @@
 #include "platform/ui/windows.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -165,11 +166,7 @@ void TestFirma::logoBytesRoundTrip()
     QVERIFY(w->Zapisz());
     QCOMPARE(
         BaseDatabase.scalar(QStringLiteral("SELECT length(Logo) FROM dbfir")).toInt(), size + 1);
-    QString logo;
-    LogoRead(BaseDatabase, logo);
-    QFile back(logo);
-    QVERIFY(back.open(QIODevice::ReadOnly));
-    QCOMPARE(back.readAll(), bytes);
+    QCOMPARE(LogoRead(BaseDatabase), bytes);
     // Stored once: a later save of the fields leaves the logo alone even when the file is gone.
     QFile::remove(path);
     w->pole(QStringLiteral("Faks"))->setText(QStringLiteral("1"));
@@ -218,15 +215,16 @@ void TestFirma::metafileLogoShownAndPrinted()
     h.prompts().answerFile(path);
     QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));
     QVERIFY(UiHarness::click(w, QStringLiteral("cmdZapisz")));
-    QString logo;
-    LogoRead(BaseDatabase, logo);
-    QVERIFY(logo.endsWith(QStringLiteral(".tmp")));
-    // The print run reads the ".tmp" file through the same loader.
-    const QImage printed = vpicture::fromFile(logo);
+    // The print run reads the stored bytes through the same loader.
+    const QImage printed = vpicture::fromData(LogoRead(BaseDatabase));
     QVERIFY(!printed.isNull());
     QCOMPARE(printed.pixelColor(printed.width() / 2, printed.height() / 2), QColor(Qt::red));
     w = open();
     QVERIFY(!w->picLogo->pixmap().isNull());
+    // Showing the logo leaves no file behind in the working folder.
+    QCOMPARE(QDir(h.scratch().path()).entryList({ QStringLiteral("*logo*.tmp") },
+                 QDir::Files | QDir::Hidden),
+        QStringList());
 }
 
 void TestFirma::viewOnlyWritesNothing()

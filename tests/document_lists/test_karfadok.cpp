@@ -644,7 +644,13 @@ void TestKarFadok::deleteChecksHoldUnderTheLock_data()
     QTest::newRow("deleted at another station")
         << false
         << QStringList { QStringLiteral("DELETE FROM fadok WHERE Numer = '120/05/2024'") }
-        << QStringList { "Ok", "został usunięty na innym stanowisku" } << QString();
+        << QStringList { "Ok", "został zmieniony lub usunięty na innym stanowisku" } << QString();
+    // Renumbered elsewhere looks the same as deleted: neither is claimed.
+    QTest::newRow("renumbered at another station")
+        << false
+        << QStringList { QStringLiteral(
+               "UPDATE fadok SET Numer = '999/05/2024' WHERE Numer = '120/05/2024'") }
+        << QStringList { "Ok", "został zmieniony lub usunięty na innym stanowisku" } << QString();
 }
 
 void TestKarFadok::deleteChecksHoldUnderTheLock()

@@ -19,6 +19,7 @@
 #include "support/uiharness.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -371,20 +372,15 @@ void TestWorkingState::periodsFoldersAndLogo()
     RegSettings().FolderRoboczy = h.scratch().path();
     BaseDatabase.execute(QStringLiteral("DELETE FROM dbfir"));
     BaseDatabase.execute(QStringLiteral("INSERT INTO dbfir (logo) VALUES (?)"), {png + QByteArray(1, '\0')});
-    QString path;
-    LogoRead(BaseDatabase, path);
-    QVERIFY(!path.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), png);
+    QCOMPARE(LogoRead(BaseDatabase), png);
     // The longer filler still gives a readable picture.
     BaseDatabase.execute(QStringLiteral("UPDATE dbfir SET logo = ?"), {png + QByteArray(3, '\0')});
-    LogoRead(BaseDatabase, path);
-    QCOMPARE(QImage(path).size(), QSize(20, 10));
+    QCOMPARE(QImage::fromData(LogoRead(BaseDatabase)).size(), QSize(20, 10));
     BaseDatabase.execute(QStringLiteral("UPDATE dbfir SET logo = NULL"));
-    QString none;
-    LogoRead(BaseDatabase, none);
-    QVERIFY(none.isEmpty());
+    QVERIFY(LogoRead(BaseDatabase).isEmpty());
+    // Reading the logo leaves no file in the working folder.
+    QCOMPARE(QDir(h.scratch().path()).entryList({ QStringLiteral("*logo*") }, QDir::Files | QDir::Hidden),
+        QStringList());
     BaseDisconnect();
 }
 

@@ -27,6 +27,8 @@
 
 #include <atomic>
 
+#include <memory>
+
 using uitest::UiHarness;
 
 namespace {
@@ -65,7 +67,24 @@ struct World {
         MasterDataInstall();
     }
     QString file(const QString &name) const { return dok + QLatin1Char('/') + name; }
-    QStringList files() const { return QDir(dok).entryList(QDir::Files, QDir::Name); }
+    // Every file, the hidden work files of a scan on show too, sorted.
+    QStringList files() const
+    {
+        QStringList names = QDir(dok).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+    // The work files of the scan on show, as files() lists them.
+    static QStringList work(dlgScaner *w)
+    {
+        const QString name = QFileInfo(w->scanBase()).fileName();
+        return { name + ".bmp", name + ".gif" };
+    }
+    static QStringList sorted(QStringList names)
+    {
+        names.sort();
+        return names;
+    }
 
     // The dialog as the sales document editor loads it: by name through the catalogue.
     dlgScaner *open()
@@ -124,6 +143,7 @@ private slots:
     void takenNamesAndAnuluj();
     void bothTakenAsks_data();
     void bothTakenAsks();
+    void twoWorkstationsScanUnderOneName();
     void failures_data();
     void failures();
     void failedConversionKeepsTheDialog();
@@ -242,7 +262,9 @@ void TestDlgScaner::scanPreviewAndSave()
     world.h.onModal("dlgScaner", [&](QDialog &) {
         QVERIFY(scan(w));
         QVERIFY(previewed(w));
-        QCOMPARE(world.files(), QStringList({ "sp3_12-05-2016_s3.bmp", "sp3_12-05-2016_s3.gif" }));
+        // Scanned under a hidden name of its own; the chosen name is taken when saved.
+        QVERIFY(w->scanBase().startsWith(world.file(".skan.")));
+        QCOMPARE(world.files(), World::work(w));
         UiHarness::find<QRadioButton>(w, format == "jpg" ? "rbjpg" : "rbGIF")->setChecked(true);
         UiHarness::click(w, "cmbZapisz");
     });
@@ -275,20 +297,17 @@ void TestDlgScaner::takenNamesAndAnuluj()
     QVERIFY2(QRegularExpression(QStringLiteral("^a_#\\d{1,2}$")).match(first).hasMatch(),
         qPrintable(first));
 
-    // A second scan in the same showing: the first one's bmp is there, a new number, no question.
+    // A second scan in the same showing replaces the first one's work files, under the same name.
     QVERIFY(scan(w));
-    const QString second = nameBox(w)->text();
-    QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(first) + "_#\\d{1,2}$")
-                 .match(second)
-                 .hasMatch(),
-        qPrintable(second));
+    QCOMPARE(nameBox(w)->text(), first);
     QVERIFY(world.h.prompts().asked().isEmpty());
+    QCOMPARE(world.files(), World::sorted(QStringList { "a.jpg" } + World::work(w)));
 
+    // Anuluj leaves nothing behind.
     UiHarness::click(w, "cmdAnuluj");
     QVERIFY(!w->isVisible());
     QCOMPARE(w->plikSkan(), QString());
-    QCOMPARE(world.files(),
-        QStringList({ "a.jpg", first + ".bmp", first + ".gif", second + ".bmp", second + ".gif" }));
+    QCOMPARE(world.files(), QStringList { "a.jpg" });
     QCOMPARE(bytes(world.file("a.jpg")), QByteArray("zapisany skan"));
     World::unload(w);
 }
@@ -320,10 +339,52 @@ void TestDlgScaner::bothTakenAsks()
     QCOMPARE(world.h.prompts().asked().first().buttons, vui::Buttons::YesNo);
     QCOMPARE(nameBox(w)->text(), QStringLiteral("b_#7"));
     QCOMPARE(previewed(w), replace);
-    QCOMPARE(QFile::exists(world.file("b_#7.gif")), replace);
-    QCOMPARE(bytes(world.file("b_#7.bmp")) == "dawny plik", !replace);
+    QCOMPARE(bytes(world.file("b_#7.bmp")), QByteArray("dawny plik"));
+    if (replace) {
+        // Saved: the scan under the name, the leftover bmp replaced by it.
+        UiHarness::click(w, "cmbZapisz");
+        QCOMPARE(w->plikSkan(), world.file("b_#7.jpg"));
+        QVERIFY(!QFile::exists(world.file("b_#7.bmp")));
+    }
     QCOMPARE(bytes(world.file("b.bmp")), QByteArray("dawny plik"));
     World::unload(w);
+}
+
+// Two workstations scan for a new document at once and propose the same name: each scan keeps its
+// own picture and the second one saved takes the next free name.
+void TestDlgScaner::twoWorkstationsScanUnderOneName()
+{
+    World world;
+    sanetest::Config sane(
+        { QStringLiteral("read-delay true"), QStringLiteral("read-delay-duration 2000") });
+    const auto da = std::make_unique<dlgScaner>();
+    const auto db = std::make_unique<dlgScaner>();
+    dlgScaner *a = da.get();
+    dlgScaner *b = db.get();
+    b->setDraw([] { return 4; });
+    a->show();
+    b->show();
+    const QString name = skan::proposedName(1, QStringLiteral("7/2024"), 0);
+    nameBox(a)->setText(name);
+    nameBox(b)->setText(name);
+    // Both started before either has ended, as two stations would.
+    UiHarness::click(a, "cmdSkanuj");
+    UiHarness::click(b, "cmdSkanuj");
+    for (int i = 0; i < 1000 && (a->scanning() || b->scanning()); ++i)
+        QTest::qWait(10);
+    QVERIFY(previewed(a) && previewed(b));
+    QCOMPARE(nameBox(b)->text(), name);
+    UiHarness::find<QRadioButton>(b, "rbGIF")->setChecked(true);
+    const QByteArray bPreview = bytes(b->scanBase() + ".gif");
+    UiHarness::click(a, "cmbZapisz");
+    UiHarness::click(b, "cmbZapisz");
+    QVERIFY(world.reports.reports().isEmpty());
+    QCOMPARE(a->plikSkan(), world.file(name + ".jpg"));
+    QCOMPARE(b->plikSkan(), world.file(name + "_#4.gif"));
+    QCOMPARE(nameBox(b)->text(), name + "_#4");
+    QVERIFY(!bPreview.isEmpty());
+    QCOMPARE(bytes(b->plikSkan()), bPreview);
+    QCOMPARE(world.files(), World::sorted({ name + ".jpg", name + "_#4.gif" }));
 }
 
 void TestDlgScaner::failures_data()
@@ -384,13 +445,13 @@ void TestDlgScaner::failedConversionKeepsTheDialog()
     QVERIFY(scan(w));
     QVERIFY(previewed(w));
     // The scanned file spoilt before saving: the JPEG conversion fails.
-    writeFile(world.file("d.bmp"), "BM zepsuty");
+    writeFile(w->scanBase() + ".bmp", "BM zepsuty");
     UiHarness::click(w, "cmbZapisz");
     QCOMPARE(world.reports.procedures(),
         QStringList { "SkanujDoPliku: Błąd konwersji pliku bmp na jpg" });
     QVERIFY(w->isVisible());
     QCOMPARE(w->plikSkan(), QString());
-    QCOMPARE(world.files(), QStringList({ "d.bmp", "d.gif" }));
+    QCOMPARE(world.files(), World::work(w));
 
     // The user saves as GIF instead.
     UiHarness::find<QRadioButton>(w, "rbGIF")->setChecked(true);

@@ -317,7 +317,24 @@ void TestReportsCall::identifiers()
     QCOMPARE(
         BaseParRead(BaseDatabase, QStringLiteral("rapFADOK1"), QString()), QStringLiteral("ID-1"));
 
+    // Another workstation saves rapFADOK1's identifier while this dialog is open; saving a change
+    // of rapFADOK2 here leaves theirs.
+    w.h.onModal(QStringLiteral("rapIdent"), [&](QDialog &dlg) {
+        dao::Database other = dao::Database::open(w.h.databasePath());
+        BaseParSave(other, QStringLiteral("rapFADOK1"), QStringLiteral("A-1"));
+        other.close();
+        UiHarness::find<vui::KelParam>(&dlg, QStringLiteral("gridIdent"))
+            ->setValueAt(2, QStringLiteral("B-2"));
+        UiHarness::click(&dlg, QStringLiteral("cmdZapisz"));
+    });
+    RepIdentShow(d);
+    QCOMPARE(
+        BaseParRead(BaseDatabase, QStringLiteral("rapFADOK1"), QString()), QStringLiteral("A-1"));
+    QCOMPARE(
+        BaseParRead(BaseDatabase, QStringLiteral("rapFADOK2"), QString()), QStringLiteral("B-2"));
+
     // A user who may not write is refused and nothing is written.
+    BaseParSave(BaseDatabase, QStringLiteral("rapFADOK1"), QStringLiteral("ID-1"));
     rapIdent ident;
     ident.OdczytIdent(QStringLiteral("T"), QStringLiteral("rapFADOK1"));
     ident.gridIdent->setValueAt(1, QStringLiteral("Y"));

@@ -408,6 +408,8 @@ private slots:
     void editOfADocumentChangedElsewhereWritesNothing();
     void checksBeforeSavingHoldUnderTheLock_data();
     void checksBeforeSavingHoldUnderTheLock();
+    void oneDocumentHasOneCorrection_data();
+    void oneDocumentHasOneCorrection();
     void proFormaChangedWhileAskedIsAskedAbout_data();
     void proFormaChangedWhileAskedIsAskedAbout();
     void sourceInvoicedElsewhereIsAskedAbout_data();
@@ -613,6 +615,95 @@ void TestSalesDocSave::checksBeforeSavingHoldUnderTheLock()
     QCOMPARE(out.stop, stop);
     QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Uwagi = 'moja zmiana'"), 0);
     QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = '2/2024'"), editing ? 1 : 0);
+}
+
+namespace {
+// A stored correction numer of the invoice korNumer (register 1).
+QString correctionSql(const QString &numer, const QString &korNumer)
+{
+    return QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, "
+                          "KorIndrsp, KorInddok, KorNumer, Indkon, Uwagi) VALUES (1, 'KFVAT', '%1', "
+                          "'2024-03-05', 3, 2024, 1, 'FVAT', '%2', 9, 'cudzy')")
+        .arg(numer, korNumer);
+}
+} // namespace
+
+void TestSalesDocSave::oneDocumentHasOneCorrection_data()
+{
+    QTest::addColumn<QString>("editing"); // the stored correction opened for editing, if any
+    QTest::addColumn<QString>("korNumer"); // the invoice the saved correction corrects
+    QTest::addColumn<QString>("before"); // stored before the save began
+    QTest::addColumn<QString>("meanwhile"); // stored by another station before the save's lock
+    QTest::addColumn<QString>("otherCorrection"); // the refusal names it; empty: saved
+    QTest::newRow("new; another correction saved meanwhile")
+        << QString() << QStringLiteral("1/2024") << QString()
+        << correctionSql(QStringLiteral("K9/2024"), QStringLiteral("1/2024"))
+        << QStringLiteral("K9/2024");
+    QTest::newRow("new; another correction saved after the load")
+        << QString() << QStringLiteral("1/2024")
+        << correctionSql(QStringLiteral("K9/2024"), QStringLiteral("1/2024")) << QString()
+        << QStringLiteral("K9/2024");
+    QTest::newRow("new; another invoice corrected meanwhile")
+        << QString() << QStringLiteral("1/2024") << QString()
+        << correctionSql(QStringLiteral("K9/2024"), QStringLiteral("3/2024")) << QString();
+    QTest::newRow("edit pointed to an invoice corrected meanwhile")
+        << QStringLiteral("K1/2024") << QStringLiteral("3/2024") << QString()
+        << correctionSql(QStringLiteral("K9/2024"), QStringLiteral("3/2024"))
+        << QStringLiteral("K9/2024");
+    // Two corrections of one invoice stored by an earlier version: an edit that keeps its
+    // reference changes nothing about that.
+    QTest::newRow("edit keeping its reference")
+        << QStringLiteral("K1/2024") << QStringLiteral("1/2024")
+        << correctionSql(QStringLiteral("K9/2024"), QStringLiteral("1/2024")) << QString()
+        << QString();
+}
+
+void TestSalesDocSave::oneDocumentHasOneCorrection()
+{
+    QFETCH(QString, editing);
+    QFETCH(QString, korNumer);
+    QFETCH(QString, before);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, otherCorrection);
+    World w;
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1));
+    World::storeOther(QStringLiteral("3/2024"), QDate(2024, 3, 2));
+    if (!editing.isEmpty()) {
+        BaseDatabase.execute(correctionSql(editing, QStringLiteral("1/2024")));
+        World::exec("INSERT INTO fapoz (Indrsp, Inddok, Numer, Datawyst, Pozycja, WskKor, Nazwa, "
+                    "Ilosc) VALUES (1, 'KFVAT', ?, '2024-03-05', 1, 0, 'cudza', 1)",
+            { editing });
+    }
+    if (!before.isEmpty())
+        BaseDatabase.execute(before);
+    SaveRequest req = editing.isEmpty() ? request(QString()) : edit(editing);
+    req.doc.inddok = QStringLiteral("KFVAT");
+    req.doc.popKorIndrsp = 1;
+    req.doc.korInddok = QStringLiteral("FVAT");
+    req.doc.korNumer = korNumer;
+    req.doc.korDatawyst = QDate(2024, 3, 1);
+    req.doc.uwagi = QStringLiteral("moja korekta");
+    req.kor = req.poz;
+    req.programKasa = true;
+    req.autoKP = true;
+    OtherStation station(w.h);
+    cashCheckRuns([&] {
+        if (!meanwhile.isEmpty())
+            station.run({ meanwhile });
+    });
+    if (!otherCorrection.isEmpty())
+        w.h.prompts().answer(vui::Answer::Ok,
+            salesdoc::KorygowanyJuzTekst(
+                QStringLiteral("FVAT"), korNumer, { QStringLiteral("KFVAT"), otherCorrection }));
+    else if (!editing.isEmpty())
+        // The fixture's numbers are not one sequence: the continuity question, answered Yes.
+        w.h.prompts().answer(vui::Answer::Yes, QStringLiteral("utraty ciągłości numeracji"));
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, otherCorrection.isEmpty() ? SaveStop::None : SaveStop::Corrected);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Uwagi = 'moja korekta'"),
+        otherCorrection.isEmpty() ? 1 : 0);
+    if (!editing.isEmpty())
+        QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = ?", { editing }), 1);
 }
 
 void TestSalesDocSave::proFormaChangedWhileAskedIsAskedAbout_data()
@@ -1127,22 +1218,33 @@ void TestSalesDocSave::editThenRegisterChangeSavesANewDocument()
 
 void TestSalesDocSave::editorOffersWhatToDoWithAChangedDocument_data()
 {
-    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QStringList>("other"); // what the other station does
+    QTest::addColumn<bool>("deleted"); // ... leaves nothing under the number
     QTest::addColumn<vui::Answer>("answer");
     QTest::addColumn<QString>("savedAs"); // the number the editor's document got, if any
-    QTest::newRow("changed; Yes: saved as a new document") << false << vui::Answer::Yes
-                                                            << QStringLiteral("2/2024");
+    const QStringList changed { QStringLiteral("UPDATE fadok SET Wydane = 'ich zmiana'"),
+        QStringLiteral("UPDATE fapoz SET Ilosc = 4") };
+    const QStringList deleted { QStringLiteral("DELETE FROM fapoz"),
+        QStringLiteral("DELETE FROM fadok") };
+    const QStringList renumbered { QStringLiteral("UPDATE fadok SET Numer = '15/2024'"),
+        QStringLiteral("UPDATE fapoz SET Numer = '15/2024'") };
+    QTest::newRow("changed; Yes: saved as a new document")
+        << changed << false << vui::Answer::Yes << QStringLiteral("2/2024");
     QTest::newRow("changed; No: the stored document opened again")
-        << false << vui::Answer::No << QString();
-    QTest::newRow("changed; Cancel: back to the editor") << false << vui::Answer::Cancel
-                                                         << QString();
-    QTest::newRow("deleted; Yes: saved as a new document") << true << vui::Answer::Yes
-                                                           << QStringLiteral("1/2024");
-    QTest::newRow("deleted; No: back to the editor") << true << vui::Answer::No << QString();
+        << changed << false << vui::Answer::No << QString();
+    QTest::newRow("changed; Cancel: back to the editor")
+        << changed << false << vui::Answer::Cancel << QString();
+    QTest::newRow("deleted; Yes: saved as a new document")
+        << deleted << true << vui::Answer::Yes << QStringLiteral("1/2024");
+    QTest::newRow("deleted; No: back to the editor") << deleted << true << vui::Answer::No
+                                                     << QString();
+    QTest::newRow("renumbered; No: back to the editor")
+        << renumbered << true << vui::Answer::No << QString();
 }
 
 void TestSalesDocSave::editorOffersWhatToDoWithAChangedDocument()
 {
+    QFETCH(QStringList, other);
     QFETCH(bool, deleted);
     QFETCH(vui::Answer, answer);
     QFETCH(QString, savedAs);
@@ -1157,16 +1259,18 @@ void TestSalesDocSave::editorOffersWhatToDoWithAChangedDocument()
     doc->setZmieniony(true);
 
     OtherStation station(w.h);
-    station.run(deleted ? QStringList { QStringLiteral("DELETE FROM fapoz"),
-                              QStringLiteral("DELETE FROM fadok") }
-                        : QStringList { QStringLiteral("UPDATE fadok SET Wydane = 'ich zmiana'"),
-                              QStringLiteral("UPDATE fapoz SET Ilosc = 4") });
+    station.run(other);
     const QByteArray theirs = salesdoc::WersjaDokumentu(BaseDatabase, 1, QStringLiteral("1/2024"));
     w.h.prompts().answer(answer, QStringLiteral("na innym stanowisku po otwarciu go do poprawy"));
     QCOMPARE(doc->ZapiszDokument(), !savedAs.isEmpty());
     const uitest::PromptRecord &asked = w.h.prompts().asked().first();
     QCOMPARE(asked.buttons, deleted ? vui::Buttons::YesNo : vui::Buttons::YesNoCancel);
     QCOMPARE(asked.text, salesdoc::ZmienionyDokumentTekst(QStringLiteral("1/2024"), deleted));
+    // A document renumbered elsewhere cannot be told from a deleted one: neither is claimed, and
+    // saving it as a new one is said to store it a second time if it got another number.
+    QVERIFY(asked.text.contains(QStringLiteral("zmieniony lub usunięty")));
+    if (deleted)
+        QVERIFY(asked.text.contains(QStringLiteral("inny numer")));
 
     // Whatever the choice, the other station's document stands as it left it.
     if (!deleted)

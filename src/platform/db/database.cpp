@@ -206,6 +206,10 @@ Database Database::open(const QString &path, const OpenOptions &options)
     // operation left beside the file is nobody's now.
     if (options.exclusive)
         removeStaleWorkFiles(impl->filePath);
+    // A copy to a new name that was killed leaves its work file where no file it is named for is
+    // ever held: whoever opens a database in that folder clears it.
+    if (!impl->options.readOnly)
+        removeLeftCopies(QFileInfo(impl->filePath).absolutePath());
     return Database(std::move(impl));
 }
 

@@ -623,6 +623,61 @@ QString siblingTempName(const QString &target, const QString &tag)
                                          .arg(QCoreApplication::applicationPid()));
 }
 
+namespace {
+
+// Far past SQLite's lock bytes (from 1 GiB on): the writer lock never meets SQLite's own.
+constexpr off_t kWorkLockByte = off_t(1) << 62;
+
+bool lockWorkByte(int fd)
+{
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kWorkLockByte;
+    fl.l_len = 1;
+    return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+} // namespace
+
+bool WorkFileLock::take(const QString &path)
+{
+    release();
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (m_fd >= 0 && !lockWorkByte(m_fd))
+        release();
+    return m_fd >= 0;
+}
+
+void WorkFileLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+void removeLeftCopies(const QString &folder)
+{
+    static const QRegularExpression copy(QStringLiteral("^\\..+\\.kopia\\.([0-9]+)\\.tmp$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QString own = QString::number(QCoreApplication::applicationPid());
+    for (const QString &name : names) {
+        const QRegularExpressionMatch m = copy.match(name);
+        // This process's own copies are its work in progress; a probe would also drop the locks
+        // its SQLite connections hold on them.
+        if (!m.hasMatch() || m.captured(1) == own)
+            continue;
+        const QString path = dir.filePath(name);
+        WorkFileLock probe;
+        if (!probe.take(path))
+            continue;
+        // Removed while locked: a writer starting over creates a new file.
+        for (const char *suffix : { "", "-journal", "-wal", "-shm", ".lock" })
+            QFile::remove(path + QLatin1String(suffix));
+    }
+}
+
 QString workFileOwner(const QString &name)
 {
     static const QRegularExpression shape(
@@ -792,10 +847,12 @@ void compactDatabase(const QString &source, const QString &sourcePassword, const
     db.close();
 }
 
-void backupInto(
-    Database &source, const QString &target, const QString &password, FileAccess access)
+void backupInto(Database &source, const QString &target, const QString &password,
+    FileAccess access, WorkFileLock *writing)
 {
     ::close(createNewFile(target, newFileMode(source.path(), access)));
+    if (writing)
+        writing->take(target);
     TempFile work { target };
     sqlite3 *dst = nullptr;
     struct Closer {
@@ -898,8 +955,10 @@ void copyDatabase(
         }
     }
     const QString key = db.encrypted() ? password : QString();
+    removeLeftCopies(QFileInfo(resolvedTarget).absolutePath());
     TempFile work { siblingTempName(target, QStringLiteral("kopia")) };
     QFile::remove(work.path);
+    WorkFileLock writing;
     // The bytes are read through the source's own file handle (a second handle, once closed,
     // would drop the locks this process holds on the file). The copy is then checked on its own:
     // being one state of the file byte for byte, its tables and row counts are the source's.
@@ -908,7 +967,7 @@ void copyDatabase(
         QHash<QString, qint64> counts;
         try {
             db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-            backupInto(db, work.path, key, access);
+            backupInto(db, work.path, key, access, &writing);
             tuneForWork(db.handle());
             counts = tableRowCounts(db);
             db.commitTrans();
@@ -922,6 +981,7 @@ void copyDatabase(
         {
             const int fd = createNewFile(work.path, newFileMode(source, access));
             Closer closer { fd };
+            writing.take(work.path);
             LiveCopy(db, fd, work.path).run();
             if (::fsync(fd) != 0)
                 raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(work.path));
@@ -931,6 +991,9 @@ void copyDatabase(
     }
     // A file replaced keeps its group and permissions: it may be shared with other users.
     shareLikeDatabase(work.path, resolvedTarget);
+    // Given up before the rename: the descriptor must be closed before the file can become a
+    // database this process opens (closing it then would drop SQLite's locks on it).
+    writing.release();
     replaceFile(work.path, target);
     work.keep = true;
 }

@@ -118,9 +118,11 @@ void copyHeldFile(Database &db, const QString &target, const QString &key,
     FileAccess access = FileAccess::AsDatabase);
 
 // Copies the pages of an open database into target (created: it must not exist), keyed with
-// password, through the database's own connection and under its locks.
+// password, through the database's own connection and under its locks. writing, when given, takes
+// the target's writer lock as soon as the target exists.
+class WorkFileLock;
 void backupInto(Database &source, const QString &target, const QString &password,
-    FileAccess access = FileAccess::AsDatabase);
+    FileAccess access = FileAccess::AsDatabase, WorkFileLock *writing = nullptr);
 
 // Copies file beside target (same folder, so that a rename can put it in place) under a name of
 // this process with tag, with target's permissions; answers the copy's path. The caller holds
@@ -195,6 +197,29 @@ QString databaseSignText(DatabaseSign sign, const QString &file);
 
 // A file name next to target for work in progress, unique to this process.
 QString siblingTempName(const QString &target, const QString &tag);
+
+// A copy's writer holds this lock on its work file from the file's creation until just before it
+// is renamed into place (or removed): the lock, not the process number in the name (which tells
+// nothing about another station's process), tells a copy in progress from one a killed run left.
+// An open-file-description lock on a byte far past those SQLite locks.
+class WorkFileLock {
+public:
+    WorkFileLock() = default;
+    ~WorkFileLock() { release(); }
+    WorkFileLock(const WorkFileLock &) = delete;
+    WorkFileLock &operator=(const WorkFileLock &) = delete;
+    // Locks path (an existing file); false when it cannot be opened or another holds it.
+    bool take(const QString &path);
+    void release();
+
+private:
+    int m_fd = -1;
+};
+
+// Removes from folder the copies in progress (".<file>.kopia.<n>.tmp", with the journal and
+// presence files added to that name) whose writer lock nobody holds: a copy to a new name that was
+// killed leaves them where nobody holds the file they are named for. This process's own stay.
+void removeLeftCopies(const QString &folder);
 // The file name a work file named by siblingTempName (or the journal or presence file a connection
 // adds to that name) is for; empty for any other name.
 QString workFileOwner(const QString &name);

@@ -6,6 +6,7 @@
 #include "platform/db/files.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -82,6 +83,7 @@ private slots:
     void workFilesAsOpenAsTheDatabase_data();
     void workFilesAsOpenAsTheDatabase();
     void holderClearsWhatKilledRunsLeft();
+    void killedCopyToANewNameIsClearedWithItsFolder();
     void fullDiskIsToldAsSuch();
     void passwordChangeOnAFileSizeLimit();
     void copyOfAnInterruptedSave();
@@ -340,6 +342,54 @@ void TestDbFiles::holderClearsWhatKilledRunsLeft()
     held.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES ('na wyłączność')"));
     held.close();
     QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+// A copy to a new name holds its work file's lock while it writes; one that was killed leaves its
+// work file where nobody ever holds the file it is named for, and the next opening of a database in
+// that folder clears it. Whether the process in the name is alive tells nothing (it may be another
+// station's): only the lock counts.
+void TestDbFiles::killedCopyToANewNameIsClearedWithItsFolder()
+{
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("baza.db"));
+    {
+        dao::Database db = create(path);
+        fill(db, 2000);
+    }
+    bool lockedWhileWriting = false;
+    dao::setLiveCopyTestHook(16 * 1024, [&](int, qint64) {
+        const QStringList work = QDir(dir.path()).entryList(
+            { QStringLiteral(".Kopia.db.kopia.*.tmp") }, QDir::Files | QDir::Hidden);
+        dao::WorkFileLock probe;
+        lockedWhileWriting = work.size() == 1 && !probe.take(dir.file(work.first()));
+    });
+    dao::copyDatabase(path, QString(), dir.file(QStringLiteral("Kopia.db")));
+    dao::setLiveCopyTestHook(0, {});
+    QVERIFY(lockedWhileWriting);
+    QCOMPARE(rows(dir.file(QStringLiteral("Kopia.db"))), 2000);
+
+    // Left by a killed copy (process 1 is alive), with its journal; one another writer still holds
+    // (a second description of the file conflicts as another process's would); this process's own.
+    const QString left = dir.file(QStringLiteral(".Nowa.db.kopia.1.tmp"));
+    const QString running = dir.file(QStringLiteral(".Druga.db.kopia.4242.tmp"));
+    const QString own = dir.file(
+        QStringLiteral(".Trzecia.db.kopia.%1.tmp").arg(QCoreApplication::applicationPid()));
+    writeFile(left, QByteArray(64 * 1024, 'x'));
+    writeFile(left + QStringLiteral("-journal"), "j");
+    writeFile(running, "w");
+    writeFile(own, "o");
+    dao::WorkFileLock writer;
+    QVERIFY(writer.take(running));
+    dao::Database::open(path).close();
+    QVERIFY(!QFileInfo::exists(left));
+    QVERIFY(!QFileInfo::exists(left + QStringLiteral("-journal")));
+    QVERIFY(QFileInfo::exists(running));
+    QVERIFY(QFileInfo::exists(own));
+    // Its writer gone, the next opening clears that one too.
+    writer.release();
+    dao::Database::open(path).close();
+    QVERIFY(!QFileInfo::exists(running));
+    QVERIFY(QFileInfo::exists(own));
 }
 
 void TestDbFiles::fullDiskIsToldAsSuch()
