@@ -257,7 +257,7 @@ void TestReportsExport::dataFormatsKeepEveryText()
                  << QStringLiteral("--outdir") << out << files;
             QProcess p;
             p.start(QStringLiteral("soffice"), args);
-            QVERIFY2(p.waitForFinished(240000), "soffice did not finish");
+            QVERIFY2(p.waitForFinished(600000), "soffice did not finish");
         };
         convert(QString(), workbooks);
         convert(QStringLiteral("DIF:76"), difs); // the DIF is UTF-8
