@@ -33,11 +33,15 @@ function(velonis_add_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;ASAN_OPTIONS=detect_leaks=1"
-    TIMEOUT ${VELONIS_TEST_TIMEOUT})
+  set(timeout ${VELONIS_TEST_TIMEOUT})
   if(name IN_LIST VELONIS_SLOW_TESTS)
-    math(EXPR slow "${VELONIS_TEST_TIMEOUT} * 2")
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${slow})
+    math(EXPR timeout "${VELONIS_TEST_TIMEOUT} * 2")
   endif()
+  # QtTest kills a test function after its own watchdog (5 minutes by default), however long
+  # ctest would wait: one slow function on a busy machine would fail the test. The watchdog gets
+  # the test's whole time-out, so that ctest alone decides when a test has hung.
+  math(EXPR timeout_ms "${timeout} * 1000")
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${timeout_ms};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;ASAN_OPTIONS=detect_leaks=1"
+    TIMEOUT ${timeout})
 endfunction()

@@ -1336,7 +1336,7 @@ void MdiMenu::printerSetup()
 {
     try {
         QPrinter printer;
-        report::showInPrinterDialog(printer, report::programPrinterName());
+        report::showInPrinterDialog(printer, report::currentPrinterName());
         // the dialog's own PDF entry is the program's PDF printer, which asks for its file at
         // each job
         if (vui::prompts().printer(printer, this)) {

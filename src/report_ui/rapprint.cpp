@@ -553,6 +553,8 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         setProgress(55);
         objReport->setData(rst);
         rst.close();
+        for (report::Group &g : objReport->design().groups)
+            g.sourceOrder = source.sorted;
         setProgress(60);
         const int entry = m_lstSzablon->listIndex();
         RepSetStyle(*objReport, RapStyl(), header, description, RepTemplateTitles().value(entry),

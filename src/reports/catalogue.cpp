@@ -225,7 +225,7 @@ void addParam(vui::ReportPrintDialog &dlg, const QString &mask, const QString &l
     } else if (lbl("Rejestr")) {
         add(false, "WHERE", "COMBO", QVariant(SpRejestrBiezacy.Indrsp), "NUMBER",
             linesMask ? QStringLiteral("fapoz.Indrsp") : QStringLiteral("fadok.Indrsp"), "=",
-            QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp ORDER BY Nazwa "),
+            QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp ORDER BY Nazwa COLLATE POLISH, Indrsp "),
             QStringLiteral("... (wszystkie)"));
     } else if (lbl("Tytuł raportu")) {
         add(true, "PARAM", "TEXT", missing, "TEXT", none, "", none, none);
@@ -244,14 +244,14 @@ void addParam(vui::ReportPrintDialog &dlg, const QString &mask, const QString &l
             QStringLiteral("LIST 0;Niezapłacone"), QStringLiteral("..."));
     } else if (lbl("Grupa kontrahentów")) {
         add(true, "WHERE", "COMBO", missing, "NUMBER", QStringLiteral("swkon.Indgko"), "=",
-            QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa "),
+            QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa COLLATE POLISH, Indgko "),
             QStringLiteral("..."));
     } else if (lbl("Kontrahent")) {
         add(false, "WHERE", "CLICK", missing, "NUMBER", QStringLiteral("fadok.indkon"), "=", none,
             none);
     } else if (lbl("Grupa produktów")) {
         add(true, "WHERE", "COMBO", missing, "NUMBER", QStringLiteral("swpro.Indgpr"), "=",
-            QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa "),
+            QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa COLLATE POLISH, Indgpr "),
             QStringLiteral("..."));
     } else if (lbl("Produkt")) {
         add(false, "WHERE", "CLICK", missing, "NUMBER", QStringLiteral("fapoz.indpro"), "=", none,

@@ -607,6 +607,14 @@ static RepSource build(
         = cond.isEmpty() ? QString() : QStringLiteral(" And ") + cond + QLatin1Char(' ');
     src.params = pq.params();
 
+    // The designs by contractor and by product bring a group's rows together in the group's
+    // order; a sort column the user chose (not the document order the list starts on) places
+    // the groups by their first rows.
+    if (f == Family::H || f == Family::I || f == Family::J) {
+        const QString familyDefault = f == Family::J ? kDocOrderJ : kDocOrderG;
+        src.sorted = familyOrder(f, t, pq.order, familyDefault) != familyDefault;
+    }
+
     switch (f) {
     case Family::G:
         src.sql = kSelectG + kWhereGH + andCond

@@ -20,6 +20,9 @@ struct RepSource {
     QString sql; // empty: the template has no record source
     QVariantList params;
     bool refused = false; // a parameter was refused: print nothing
+    // A sort column other than the report's own order was chosen: the groups follow the rows
+    // (Group::sourceOrder).
+    bool sorted = false;
 };
 
 RepSource RepRecordSource(vui::ReportPrintDialog &dlg, const QString &templateName,

@@ -9,10 +9,10 @@
 #include "core/trap.h"
 #include "platform/report/error.h"
 #include "platform/report/output.h"
+#include "platform/report/printers.h"
 #include "platform/report/report.h"
 
 #include <QImage>
-#include <QPrinterInfo>
 
 namespace {
 
@@ -345,11 +345,10 @@ void RepSetStyle(report::Report &rep, StylRaportu &s, const QStringList &lines,
             ? report::Orientation::Landscape
             : report::Orientation::Portrait;
 
-        // Margins are kept per printer; no program printer means the system's default one, as
-        // the margin editor stores them.
+        // Margins are kept per printer, under the name of the printer the job goes to, as the
+        // margin editor stores them.
         qint16 standard = 1, top = 15, bottom = 15, left = 20;
-        RegPrintKeyRead(printer.isEmpty() ? QPrinterInfo::defaultPrinterName() : printer, paper,
-            standard, top, bottom, left);
+        RegPrintKeyRead(report::currentPrinterName(), paper, standard, top, bottom, left);
         if (standard == 0) {
             // Left and right margins share 25 mm; a left margin above that leaves the right at 0
             // rather than a negative margin no printer takes.

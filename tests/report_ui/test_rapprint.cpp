@@ -30,6 +30,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -53,6 +54,7 @@ private slots:
     void rememberSettings();
     void printers();
     void withoutSystemPrinter();
+    void queuesWithoutDefault();
     void identifiers();
     void batch_data();
     void batch();
@@ -448,6 +450,23 @@ void TestRapPrint::withoutSystemPrinter()
     QFile after(database);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+}
+
+// Printer queues but no default printer (as a scheduler set up for one queue has): the first
+// queue is the program's printer, shown chosen, and "Drukuj" prints on it.
+void TestRapPrint::queuesWithoutDefault()
+{
+    World w;
+    w.printer.setDefaultPrinterName(QString());
+    const QString number = w.invoices(1).value(0);
+    rapPrint *dlg = w.openDocument(number);
+    QVERIFY(!dlg->labBrakDrukarki->isVisibleTo(dlg));
+    QCOMPARE(dlg->cmbPrinter->currentText(), QStringLiteral("Drukarka plikowa"));
+    QCOMPARE(report::currentPrinterName(), QStringLiteral("Drukarka plikowa"));
+    QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+    QCOMPARE(w.printer.jobs().size(), 1);
+    QCOMPARE(w.printer.jobs().first().printer, QStringLiteral("Drukarka plikowa"));
+    QVERIFY(pdfText(w.printer.jobs().first().file).contains(number));
 }
 
 void TestRapPrint::identifiers()
@@ -852,7 +871,11 @@ void TestRapPrint::cupsQueue()
         QSKIP(
             qPrintable(QStringLiteral("the CUPS queue %1 was not listed within 30 s").arg(queue)));
     }
-    report::setProgramPrinterName(queue);
+    // No printer chosen and no system default (a scheduler set up for the tests has none): the
+    // job goes to the first queue.
+    const bool noDefault = QPrinterInfo::defaultPrinterName().isEmpty()
+        && report::printers().printerNames().value(0) == queue;
+    report::setProgramPrinterName(noDefault ? QString() : queue);
     QDir folder(out);
     const QStringList before = folder.entryList({ QStringLiteral("*.pdf") }, QDir::Files);
     dlg->upLiczbaKopi->setValue(2);

@@ -113,11 +113,13 @@ std::optional<qint64> grosze(QString t)
     return qRound64(t.toDouble() * 100);
 }
 
-// Some row holds every text (each a text of its own) and every amount.
-bool rowHas(const Grid &g, const QStringList &wanted, const QList<qint64> &amounts)
+// The first row from `from` on that holds every text (each a text of its own) and every amount;
+// -1 for none.
+qsizetype rowAt(
+    const Grid &g, const QStringList &wanted, const QList<qint64> &amounts, qsizetype from = 0)
 {
-    for (const QStringList &row : g) {
-        const QStringList t = texts(row);
+    for (qsizetype i = from; i < g.size(); ++i) {
+        const QStringList t = texts(g.at(i));
         QList<qint64> found;
         for (const QString &s : t)
             if (const auto a = grosze(s))
@@ -128,9 +130,14 @@ bool rowHas(const Grid &g, const QStringList &wanted, const QList<qint64> &amoun
         for (qint64 a : amounts)
             all = all && found.contains(a);
         if (all)
-            return true;
+            return i;
     }
-    return false;
+    return -1;
+}
+
+bool rowHas(const Grid &g, const QStringList &wanted, const QList<qint64> &amounts)
+{
+    return rowAt(g, wanted, amounts) >= 0;
 }
 
 // A date as one of the writers or LibreOffice shows it.
@@ -257,7 +264,7 @@ void TestReportsExport::dataFormatsKeepEveryText()
                  << QStringLiteral("--outdir") << out << files;
             QProcess p;
             p.start(QStringLiteral("soffice"), args);
-            QVERIFY2(p.waitForFinished(240000), "soffice did not finish");
+            QVERIFY2(p.waitForFinished(600000), "soffice did not finish");
         };
         convert(QString(), workbooks);
         convert(QStringLiteral("DIF:76"), difs); // the DIF is UTF-8
@@ -300,6 +307,29 @@ void TestReportsExport::dataFormatsKeepEveryText()
                     QStringLiteral("Kowal sp. z o.o."), QStringLiteral("Śruba M8"),
                     QStringLiteral("Usługa poza krajem"), QStringLiteral("Razem") });
             QVERIFY2(misplaced.isEmpty(), label + "\nout of order: " + misplaced.toUtf8());
+            // the footer from the top: the VAT table's heading and rows, "Razem", "Do zapłaty",
+            // the amount in words; each in rows of its own
+            const QList<std::pair<QStringList, QList<qint64>>> footer {
+                { { QStringLiteral("Kwota VAT") }, {} }, { {}, { 100000, 23000, 123000 } },
+                { {}, { 1010, 51, 1061 } },
+                { { QStringLiteral("Razem") }, { 131010, 24651, 155661 } },
+                { { QStringLiteral("Do zapłaty") }, { 155661 } },
+                { { QStringLiteral(
+                      "Słownie: jeden tysiąc pięćset pięćdziesiąt sześć 61/100") },
+                    {} } };
+            qsizetype at = -1;
+            for (const auto &[want, amounts] : footer) {
+                at = rowAt(g, want, amounts, at + 1);
+                QVERIFY2(at >= 0,
+                    label + "\nfooter out of order at: " + want.join(u' ').toUtf8()
+                        + QByteArray::number(amounts.value(0)));
+            }
+            // the VAT table's amounts are numbers like the lines': in the formats that write a
+            // number plain and a text quoted, no amount as a quoted text
+            if (x.label.endsWith(QLatin1String(".csv")) || x.label.endsWith(QLatin1String(".tsv")))
+                QVERIFY2(!raw.contains(QRegularExpression(x.quote
+                             + QStringLiteral("-?\\d[\\d \\x{00A0}]*,\\d\\d") + x.quote)),
+                    label);
         } else {
             for (const char *s : { "Moje zestawienie", "KOW Kowal", "NOW Nowak" })
                 QVERIFY2(has(QString::fromUtf8(s)), label + "\nlacks: " + s);

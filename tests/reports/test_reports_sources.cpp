@@ -27,6 +27,9 @@ private slots:
     void listPrintOuts();
     void salesReports_data();
     void salesReports();
+    void groupsFollowAChosenSort_data();
+    void groupsFollowAChosenSort();
+    void dialogListsInPolishOrder();
     void accountingNote();
     void refusedParameter();
     void vatTotals_data();
@@ -526,6 +529,75 @@ void TestReportsSources::salesReports()
     QVERIFY(!src.refused);
     QCOMPARE(w.rows(src, columns), rows);
     QCOMPARE(lines.size(), 4);
+}
+
+// The registers by contractor and by product bring each group's rows together; a sort column the
+// user chose (not the document number the dialog starts on) places the groups by their first
+// rows, so that sorting by name lists the contractors by name.
+void TestReportsSources::groupsFollowAChosenSort_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("column"); // "Sortuj wg kolumny"; empty: none
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("by contractor name") << "SPKON" << "rapSPKON1" << "8" << true;
+    QTest::newRow("with lines, by contractor name") << "SPKON" << "rapSPKON3" << "8" << true;
+    QTest::newRow("by document number") << "SPKON" << "rapSPKON2" << "3" << false;
+    QTest::newRow("no sort column") << "SPKON" << "rapSPKON1" << "" << false;
+    QTest::newRow("by product, contractor name") << "SPPRO" << "rapSPPRO1" << "8" << true;
+}
+
+void TestReportsSources::groupsFollowAChosenSort()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, templ);
+    QFETCH(QString, column);
+    QFETCH(bool, sorted);
+    World w;
+    const RepSource src = w.source(mask, templ,
+        { { QStringLiteral("Rejestr"), 1 },
+            { QStringLiteral("Sortuj wg kolumny"),
+                column.isEmpty() ? QVariant() : QVariant(column) } });
+    QVERIFY(!src.refused && !src.sql.isEmpty());
+    QCOMPARE(src.sorted, sorted);
+}
+
+// The print dialog's lists of registers and groups in the Polish order of the dictionary windows:
+// Ł after L, Ś after S, Z last.
+void TestReportsSources::dialogListsInPolishOrder()
+{
+    World w;
+    w.exec(QStringLiteral("INSERT INTO swrsp (Indrsp, nazwa, PodstawaVAT, SposobVAT) VALUES "
+                          "(7, 'Łódzka', 'NETTO', 'POZYCJA'), (8, 'Śląska', 'NETTO', 'POZYCJA'), "
+                          "(9, 'Zachodnia', 'NETTO', 'POZYCJA'), (10, 'Lubelska', 'NETTO', "
+                          "'POZYCJA')"));
+    w.exec(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (7, 'Zachodnie'), "
+                          "(8, 'Łódzkie'), (9, 'Śląskie'), (10, 'Sądeckie')"));
+    w.exec(QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa, Rodzaj) VALUES (7, 'Żelazo', "
+                          "'Towary'), (8, 'Łańcuchy', 'Towary'), (9, 'Zawiasy', 'Towary')"));
+    RepTemplateClear(*w.dlg);
+    w.dlg->MasSzab = QStringLiteral("SPPRO");
+    RepTemplateList(*w.dlg);
+    const QMap<QString, QStringList> wanted {
+        { QStringLiteral("Rejestr"),
+            { "Drobne", "Krajowa", "Lubelska", "Łódzka", "Oferty", "Stopka", "Śląska",
+                "Zachodnia" } },
+        { QStringLiteral("Grupa kontrahentów"),
+            { "Detal", "Hurt", "Łódzkie", "Sądeckie", "Śląskie", "Zachodnie" } },
+        { QStringLiteral("Grupa produktów"),
+            { "Łańcuchy", "Towary", "Usługi", "Zawiasy", "Żelazo" } },
+    };
+    int seen = 0;
+    for (const RepParam &p : RepParams()) {
+        if (!wanted.contains(p.Nazwa))
+            continue;
+        ++seen;
+        QStringList names;
+        for (dao::Recordset r = w.h.db().openRecordset(p.Lista); !r.eof(); r.moveNext())
+            names << r.value(1).toString();
+        QCOMPARE(names, wanted.value(p.Nazwa));
+    }
+    QCOMPARE(seen, 3);
 }
 
 void TestReportsSources::accountingNote()

@@ -6,6 +6,7 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "platform/report/output.h"
+#include "platform/report/printers.h"
 #include "platform/report/report.h"
 #include "reports/style.h"
 #include "support/uiharness.h"
@@ -23,6 +24,8 @@ private slots:
     void keysAndDefaults();
     void paperAndMargins_data();
     void paperAndMargins();
+    void marginsOfTheCurrentPrinter_data();
+    void marginsOfTheCurrentPrinter();
     void ownStyle();
     void logo_data();
     void logo();
@@ -197,6 +200,39 @@ void TestReportsStyle::paperAndMargins()
     QCOMPARE(r.text(QStringLiteral("rapIdent")), QStringLiteral("ID-7"));
     QCOMPARE(r.comments(), QStringLiteral("Tytuł"));
     QVERIFY(!r.isSuppressed(QStringLiteral("Section2")));
+}
+
+// A new session has no printer of its own: the margins are those saved for the printer its jobs
+// go to, the first queue when the system has no default, the PDF printer when it has no queue.
+void TestReportsStyle::marginsOfTheCurrentPrinter_data()
+{
+    QTest::addColumn<QStringList>("queues");
+    QTest::addColumn<QString>("printer");
+    QTest::newRow("queues, no default") << QStringList { QStringLiteral("Kolejka"),
+        QStringLiteral("Druga") } << QStringLiteral("Kolejka");
+    QTest::newRow("no queue") << QStringList {} << report::pdfPrinterName();
+}
+
+void TestReportsStyle::marginsOfTheCurrentPrinter()
+{
+    QFETCH(QStringList, queues);
+    QFETCH(QString, printer);
+    World w;
+    report::setProgramPrinterName(QString());
+    report::FilePrinter stand(w.h.scratch().file(QStringLiteral("druk")), queues);
+    stand.setDefaultPrinterName(QString());
+    report::PrinterSeam *previous = report::setPrinters(&stand);
+    w.company(QStringLiteral("Firma"), QString(), QString(), false);
+    RegPrintKeySave(printer, QStringLiteral("A4"), 0, 10, 12, 60);
+    report::Report r = smallDesign();
+    StylRaportu s;
+    RepStyleRead(BaseDatabase, s);
+    RepSetStyle(r, s, lines3(), QString(), QString(), QStringLiteral("A4"), QString(), false);
+    report::setPrinters(previous);
+    // 60 mm left (the right one 0), 10 mm top, 12 mm bottom
+    QCOMPARE(QList<int>({ r.page().leftMargin, r.page().rightMargin, r.page().topMargin,
+                 r.page().bottomMargin }),
+        QList<int>({ 3402, 0, 567, 680 }));
 }
 
 void TestReportsStyle::ownStyle()

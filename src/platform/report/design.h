@@ -160,6 +160,9 @@ struct Group {
     // (a field name is one), then by the key, keeping the record source's order within a group.
     // It must have one value per group (a contractor's symbol, not a per-document text).
     QString orderBy;
+    // The user sorted the record source: the groups brought together stand in the order of
+    // their first rows there, instead of orderBy's.
+    bool sourceOrder = false;
     bool repeatHeader = false; // its headers are printed again on every page the group spans
     bool keepWithFirst = true; // the headers move to the next page with the group's first record
 };

@@ -204,12 +204,23 @@ QStringList exportReport(const PageModel &model, const ExportOptions &o)
     const QString path = html && !o.HTMLFileName.isEmpty() ? o.HTMLFileName : o.DiskFileName;
     if (path.isEmpty())
         throw Error(err::OutputFailed, QStringLiteral("Nie podano nazwy pliku eksportu."));
+    // A page range that starts past the last page would give an empty file, not the pages asked
+    // for.
+    const auto pagesFrom = [&](int first) {
+        if (first > model.pageCount())
+            throw Error(err::OutputFailed,
+                QStringLiteral("Raport ma mniej stron, niż wskazuje zakres (od strony %1). Liczba "
+                               "stron raportu: %2.")
+                    .arg(first)
+                    .arg(model.pageCount()));
+        return first;
+    };
     ExportStage stage;
     switch (code) {
     case fmt::Pdf: {
         PdfOptions pdf;
         if (!o.PDFExportAllPages) {
-            pdf.fromPage = qMax(1, o.PDFFirstPageNumber);
+            pdf.fromPage = pagesFrom(qMax(1, o.PDFFirstPageNumber));
             pdf.toPage = qMax(pdf.fromPage, o.PDFLastPageNumber);
         }
         const QString temp = stage.reserve(path);
@@ -251,7 +262,7 @@ QStringList exportReport(const PageModel &model, const ExportOptions &o)
     case fmt::Rtf:
         stage.write(path,
             o.RTFExportAllPages ? rtfDocument(model, 0, 0)
-                                : rtfDocument(model, qMax(1, o.RTFFirstPageNumber),
+                                : rtfDocument(model, pagesFrom(qMax(1, o.RTFFirstPageNumber)),
                                     qMax(qMax(1, o.RTFFirstPageNumber), o.RTFLastPageNumber)));
         break;
     case fmt::Word:

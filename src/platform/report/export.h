@@ -132,15 +132,16 @@ struct ExportTable {
     std::vector<int> columnWidths; // twips: the widest text, at most up to the next column
     std::vector<ExportRow> rows;
 };
-// Where a band's texts stand one above another in one column (a document's title, number and
-// buyer at one left edge), the shape decides how they become rows. Texts side by side that fall
-// into one column share a cell, joined by a blank.
+// Where a band's texts stand one above another (a document's title, number and buyer at one
+// left edge, a totals block under a table), the shape decides how they become rows. Texts side
+// by side that fall into one column share a cell, joined by a blank. Rows follow the page from
+// the top: a text printed lower never comes before one printed higher.
 enum class ExportShape {
-    // A band is one row until a printed line puts a text into a column the row already holds;
-    // that line starts the next row. Formats with no cell that holds a line break.
+    // A row is the texts whose vertical spans overlap: one printed line, with a text that
+    // stands beside more than one line.
     Rows,
-    // One row per band (a record in one row): texts stacked in one column share a cell, joined
-    // by a line break.
+    // A record (a details band) in one row: texts stacked in one column share a cell, joined
+    // by a line break. Other bands as Rows.
     Records,
     // One row per printed line of a band.
     Lines,

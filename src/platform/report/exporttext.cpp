@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <map>
@@ -24,6 +25,7 @@ struct RawCell {
     QString object;
     int left = 0;
     int top = 0;
+    int bottom = 0;
     int width = 0;
     QString text;
     QVariant value;
@@ -117,6 +119,22 @@ using namespace exportdetail;
 
 namespace {
 
+// An amount a design prints as a ready text (a VAT table filled in by the program) is written as
+// the number it shows, like the amounts of fields: "1 234,56", "-0,50". Only the printed money
+// form counts (digit groups, two decimals after a comma), so a document number, a tax
+// identifier, a date or a quantity stays a text.
+QVariant amountOf(const QVariant &value, const QString &text)
+{
+    if (value.isValid() && !value.isNull() && value.typeId() != QMetaType::QString)
+        return value;
+    static const QRegularExpression money(
+        QStringLiteral("^-?\\d{1,3}([ \\x{00A0}\\x{202F}]?\\d{3})*,\\d{2}$"));
+    if (!money.match(text).hasMatch())
+        return value;
+    const std::optional<vtext::Currency> amount = vtext::Currency::parse(text);
+    return amount ? QVariant::fromValue(*amount) : value;
+}
+
 // The printed bands of the report with their texts, page by page in the order they stand. Page
 // numbers are left out; a page header counts on the first page and a page footer on the last
 // (elsewhere they repeat those), either of them on any page where it carries a total.
@@ -145,6 +163,7 @@ std::vector<RawBand> printedBands(const PageModel &model, bool pageHeaders)
                     [&](const RawCell &c) { return c.object == it.object; });
                 if (same != cells.rend()) {
                     same->text += u' ' + it.text; // a wrapped text continues
+                    same->bottom = std::max(same->bottom, it.rect.top() + it.rect.height());
                     continue;
                 }
             }
@@ -152,9 +171,10 @@ std::vector<RawBand> printedBands(const PageModel &model, bool pageHeaders)
             c.object = it.object;
             c.left = it.objectWidth > 0 ? it.objectLeft : it.rect.left();
             c.top = it.rect.top();
+            c.bottom = it.rect.top() + it.rect.height();
             c.width = it.objectWidth > 0 ? it.objectWidth : it.rect.width();
             c.text = it.text;
-            c.value = it.value;
+            c.value = amountOf(it.value, it.text);
             c.bold = it.font >= 0 && size_t(it.font) < model.fonts.size()
                 && model.fonts[size_t(it.font)].bold();
             cells.push_back(std::move(c));
@@ -218,8 +238,15 @@ ExportTable exportTable(const PageModel &model, ExportShape shape, bool pageHead
         std::stable_sort(b.cells.begin(), b.cells.end(), [](const RawCell &x, const RawCell &y) {
             return x.top != y.top ? x.top < y.top : x.left < y.left;
         });
+        // A record's texts make one row in the record shape, however they are stacked. Elsewhere
+        // a row is the texts whose vertical spans overlap (one printed line, a text beside two
+        // lines of another), so a line printed lower never comes before one printed higher and
+        // texts one above another never share a row: the totals under a table, the amount in
+        // words under the amount. One row per printed line in the lines shape.
+        const bool wholeBand = shape == ExportShape::Records && b.kind == SectionKind::Details;
         ExportRow row { b.kind, b.section, {} };
         std::vector<int> tops; // of the lowest text in each of the row's cells
+        int rowBottom = 0;
         const auto cellAt = [&](int column) {
             return std::find_if(row.cells.begin(), row.cells.end(),
                 [column](const ExportCell &c) { return c.column == column; });
@@ -236,16 +263,14 @@ ExportTable exportTable(const PageModel &model, ExportShape shape, bool pageHead
             size_t end = at;
             while (end < b.cells.size() && b.cells[end].top == b.cells[at].top)
                 ++end;
-            // a printed line that would put a text into a column this row already holds
-            // starts a new row (rows of their own); in the other shapes it joins the cell
-            bool clash = false;
-            for (size_t k = at; k < end && !clash; ++k)
-                clash = cellAt(b.cells[k].column) != row.cells.end();
-            if (!row.cells.empty()
-                && (shape == ExportShape::Lines || (shape == ExportShape::Rows && clash)))
+            const bool below = b.cells[at].top >= rowBottom;
+            if (!row.cells.empty() && !wholeBand && (shape == ExportShape::Lines || below))
                 finish();
+            if (row.cells.empty())
+                rowBottom = 0;
             for (size_t k = at; k < end; ++k) {
                 const RawCell &c = b.cells[k];
+                rowBottom = std::max(rowBottom, c.bottom);
                 const auto taken = cellAt(c.column);
                 if (taken != row.cells.end()) {
                     const size_t i = size_t(taken - row.cells.begin());

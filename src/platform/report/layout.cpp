@@ -178,7 +178,8 @@ Engine::Engine(const LayoutInput &input, const LayoutOptions &options)
 
 // The engine walks the rows in the record source's order; a group with `orderBy` asks for its
 // rows to be brought together first (a statement by contractor over rows in document order).
-// The sort is stable, so the record source's order holds inside a group.
+// The sort is stable, so the record source's order holds inside a group. A group in the source's
+// order keeps the place of its first row (a register sorted by contractor name).
 void Engine::sortByGroups()
 {
     const size_t groups = size_t(m_groupCount);
@@ -193,9 +194,25 @@ void Engine::sortByGroups()
         return;
     // per row, per sorted group: the order value, then the key
     std::vector<QVariant> order(size_t(m_rows) * sorted.size());
-    for (int r = 0; r < m_rows; ++r)
-        for (size_t i = 0; i < sorted.size(); ++i)
-            order[size_t(r) * sorted.size() + i] = orderFormulas[i]->evaluate(KeyContext(*this, r));
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const size_t g = sorted[i];
+        if (m_design.groups[g].sourceOrder) {
+            // the row where the group first appears in the record source
+            std::vector<std::pair<QVariant, int>> firsts;
+            for (int r = 0; r < m_rows; ++r) {
+                const QVariant &key = m_keys[size_t(r) * groups + g];
+                auto seen = std::find_if(firsts.begin(), firsts.end(),
+                    [&](const auto &f) { return compareValues(f.first, key) == 0; });
+                if (seen == firsts.end())
+                    seen = firsts.insert(firsts.end(), { key, r });
+                order[size_t(r) * sorted.size() + i] = seen->second;
+            }
+        } else {
+            for (int r = 0; r < m_rows; ++r)
+                order[size_t(r) * sorted.size() + i]
+                    = orderFormulas[i]->evaluate(KeyContext(*this, r));
+        }
+    }
     std::vector<int> rows(static_cast<size_t>(m_rows));
     for (int r = 0; r < m_rows; ++r)
         rows[size_t(r)] = r;

@@ -1,6 +1,7 @@
 #include "platform/report/output.h"
 
 #include "platform/report/error.h"
+#include "platform/report/printers.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -245,9 +246,8 @@ void print(const PageModel &model, const PrintOptions &options)
     } else {
         QString name = options.printerName.isEmpty() ? model.printerName : options.printerName;
         if (name.isEmpty())
-            name = programPrinterName();
-        const QPrinterInfo info
-            = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+            name = currentPrinterName();
+        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         if (info.isNull())
             raise(err::NoPrinter, name);
         printer.setPrinterName(info.printerName());

@@ -103,11 +103,16 @@ QString chosenInPrinterDialog(const QPrinter &printer)
 
 QString currentPrinterName()
 {
+    // Never empty while there is a printer: a printer system with queues but no default would
+    // otherwise send the job nowhere, and margins would be kept under an empty name.
     const QString own = programPrinterName();
     if (!own.isEmpty())
         return own;
     const QString system = printers().defaultPrinterName();
-    return system.isEmpty() && !hasSystemPrinter() ? pdfPrinterName() : system;
+    if (!system.isEmpty())
+        return system;
+    const QStringList queues = printers().printerNames();
+    return queues.isEmpty() ? pdfPrinterName() : queues.first();
 }
 
 void printJob(const PageModel &model, const PrintOptions &options)
@@ -115,18 +120,21 @@ void printJob(const PageModel &model, const PrintOptions &options)
     QString name = options.printerName.isEmpty() ? model.printerName : options.printerName;
     if (name.isEmpty())
         name = currentPrinterName();
+    PrintOptions named = options;
+    named.printerName = name;
     if (name == pdfPrinterName()) {
         if (options.outputFile.isEmpty())
             raise(err::NoPrinter, name);
-        report::print(model, options);
+        report::print(model, named);
         return;
     }
-    printers().print(model, options);
+    printers().print(model, named);
 }
 
 FilePrinter::FilePrinter(const QString &folder, const QStringList &names)
     : m_folder(folder)
     , m_names(names)
+    , m_default(names.value(0))
 {
     QDir().mkpath(folder);
 }

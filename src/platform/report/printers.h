@@ -49,8 +49,10 @@ void showInPrinterDialog(QPrinter &printer, const QString &name);
 // empty (a printer the program cannot print to: the caller keeps its current one).
 QString chosenInPrinterDialog(const QPrinter &printer);
 
-// The printer the next job goes to: the program's printer, else the system's default, else (no
-// printer in the system) the PDF printer.
+// The printer the next job goes to, never empty: the program's printer, else the system's
+// default, else the first queue, else (no printer in the system) the PDF printer. The print
+// dialog shows it, a job without a printer goes to it and a report's stored margins are read
+// under its name.
 QString currentPrinterName();
 // A job through the seam; a job on the PDF printer is written to options.outputFile (Error
 // NoPrinter without one).
@@ -75,7 +77,9 @@ public:
         const QString &folder, const QStringList &names = { QStringLiteral("Drukarka plikowa") });
 
     QStringList printerNames() const override { return m_names; }
-    QString defaultPrinterName() const override { return m_names.value(0); }
+    QString defaultPrinterName() const override { return m_default; }
+    // The first printer is the default unless another (or none: empty) is set.
+    void setDefaultPrinterName(const QString &name) { m_default = name; }
     void print(const PageModel &model, const PrintOptions &options) override;
 
     const QList<Job> &jobs() const { return m_jobs; }
@@ -84,6 +88,7 @@ public:
 private:
     QString m_folder;
     QStringList m_names;
+    QString m_default;
     QList<Job> m_jobs;
 };
 

@@ -3,6 +3,7 @@
 // pdftotext), the formats' own rules on small reports, and the staging of the files (an old file
 // stays whole and no temporary file is left when a write fails).
 
+#include "platform/errors/errors.h"
 #include "platform/report/export.h"
 #include "platform/report/report.h"
 #include "platform/text/codepage.h"
@@ -121,8 +122,11 @@ void TestExport::initTestCase()
     m_poppler = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-// One LibreOffice call per input filter, each into UTF-8 text; the sample's texts and amounts
-// must come back from every format.
+// Every file read back by LibreOffice headless, started once per input filter it cannot detect
+// itself (a start costs seconds, many more on a busy machine): the delimited texts under one
+// filter that takes both separators, the workbooks straight into flat XML (which also shows
+// their formulas), the documents into UTF-8 text. The sample's texts and amounts must come back
+// from every format.
 void TestExport::everyFormatReadBack()
 {
     if (!m_office)
@@ -136,21 +140,19 @@ void TestExport::everyFormatReadBack()
         QString inFilter; // empty: detected by LibreOffice
         QString outFilter;
     };
+    const QString delimited = QStringLiteral("Text - txt - csv (StarCalc):44/9,34,76,1");
     const QString calc = QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76");
+    const QString flat = QStringLiteral("fods");
     const QString writer = QStringLiteral("txt:Text (encoded):UTF8");
     const QList<Format> formats = {
-        { fmt::Csv, QStringLiteral("a.csv"),
-            QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1"), calc },
-        { fmt::CharSeparated, QStringLiteral("b.txt"),
-            QStringLiteral("Text - txt - csv (StarCalc):44,34,76,1"), calc },
-        { fmt::Tsv, QStringLiteral("c.tsv"),
-            QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1"), calc },
-        { fmt::TabSeparatedText, QStringLiteral("d.ttx"),
-            QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1"), calc },
+        { fmt::Csv, QStringLiteral("a.csv"), delimited, calc },
+        { fmt::CharSeparated, QStringLiteral("b.txt"), delimited, calc },
+        { fmt::Tsv, QStringLiteral("c.tsv"), delimited, calc },
+        { fmt::TabSeparatedText, QStringLiteral("d.ttx"), delimited, calc },
         { fmt::Dif, QStringLiteral("e.dif"), QStringLiteral("DIF:76"), calc },
-        { fmt::Excel50, QStringLiteral("f.xls"), QString(), calc },
-        { fmt::Excel70, QStringLiteral("g.xls"), QString(), calc },
-        { fmt::Excel80, QStringLiteral("h.xls"), QString(), calc },
+        { fmt::Excel50, QStringLiteral("f.xls"), QString(), flat },
+        { fmt::Excel70, QStringLiteral("g.xls"), QString(), flat },
+        { fmt::Excel80, QStringLiteral("h.xls"), QString(), flat },
         { fmt::Html32, QStringLiteral("i.html"), QStringLiteral("HTML (StarWriter)"), writer },
         { fmt::Html32Extended, QStringLiteral("j.html"), QStringLiteral("HTML (StarWriter)"),
             writer },
@@ -166,29 +168,34 @@ void TestExport::everyFormatReadBack()
         QCOMPARE(written, QStringList { dir.file(f.file) });
         byFilter[f.inFilter + u'|' + f.outFilter] << dir.file(f.file);
     }
+    QCOMPARE(byFilter.size(), 6);
     const QString out = dir.file(QStringLiteral("out"));
     const QString profile
         = QStringLiteral("-env:UserInstallation=file://") + dir.file(QStringLiteral("profile"));
-    const auto convert = [&](const QString &in, const QString &to, const QStringList &files) {
-        QStringList args { profile, QStringLiteral("--headless"), QStringLiteral("--norestore") };
-        if (!in.isEmpty())
-            args << QStringLiteral("--infilter=") + in;
-        args << QStringLiteral("--convert-to") << to << QStringLiteral("--outdir") << out << files;
-        QProcess p;
-        p.start(QStringLiteral("soffice"), args);
-        QVERIFY2(p.waitForFinished(240000), "soffice did not finish");
-    };
     for (auto it = byFilter.cbegin(); it != byFilter.cend(); ++it) {
         const QStringList parts = it.key().split(u'|');
-        convert(parts.at(0), parts.at(1), it.value());
+        QStringList args { profile, QStringLiteral("--headless"), QStringLiteral("--norestore") };
+        if (!parts.at(0).isEmpty())
+            args << QStringLiteral("--infilter=") + parts.at(0);
+        args << QStringLiteral("--convert-to") << parts.at(1) << QStringLiteral("--outdir") << out
+             << it.value();
+        QProcess p;
+        p.start(QStringLiteral("soffice"), args);
+        QVERIFY2(p.waitForFinished(600000), "soffice did not finish");
     }
     const QString amount = groupSum(1);
     for (const Format &f : formats) {
         const QString base = QFileInfo(f.file).completeBaseName();
-        const QString ext = f.outFilter.startsWith(QLatin1String("csv")) ? QStringLiteral("csv")
-                                                                         : QStringLiteral("txt");
+        const QString ext = f.outFilter.section(u':', 0, 0);
         QString text = QString::fromUtf8(readAll(out + u'/' + base + u'.' + ext));
         text.replace(QStringLiteral("\"\""), QStringLiteral("\"")); // a CSV cell's quotes
+        if (f.outFilter == flat) {
+            text.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        }
         const QByteArray label = QByteArray::number(f.code) + ' ' + f.file.toUtf8();
         QVERIFY2(text.contains(kFirms.at(0)), label + ": " + text.left(300).toUtf8());
         QVERIFY2(text.contains(kFirms.at(2)), label);
@@ -196,10 +203,9 @@ void TestExport::everyFormatReadBack()
         QVERIFY2(bare(text).contains(bare(amount)), label + " lacks " + amount.toUtf8());
     }
     // the Excel workbook keeps its subtotals as formulas
-    convert(QString(), QStringLiteral("fods"), { dir.file(QStringLiteral("h.xls")) });
-    const QString flat = QString::fromUtf8(readAll(out + QStringLiteral("/h.fods")));
-    QVERIFY2(flat.contains(QStringLiteral("of:=SUM([.")), qPrintable(flat.left(200)));
-    QCOMPARE(flat.count(QStringLiteral("of:=SUM(")), 3);
+    const QString h = QString::fromUtf8(readAll(out + QStringLiteral("/h.fods")));
+    QVERIFY2(h.contains(QStringLiteral("of:=SUM([.")), qPrintable(h.left(200)));
+    QCOMPARE(h.count(QStringLiteral("of:=SUM(")), 3);
 
     if (m_poppler) {
         const QString pdf = dir.file(QStringLiteral("o.pdf"));
@@ -297,18 +303,22 @@ void TestExport::difTuples()
 void TestExport::stackedTexts_data()
 {
     QTest::addColumn<int>("shape");
+    QTest::addColumn<int>("band");
     QTest::addColumn<QStringList>("rows"); // cells by "|", a cell's lines by "/"
     // a document's first band: the title, the number's label and the buyer one above another at
     // one left edge (the buyer's 20 twips to the right), the number beside its label, a
     // two-line label over its date
-    QTest::newRow("rows of their own")
-        << int(ExportShape::Rows)
-        << QStringList { "Faktura VAT||Data|2024-09-10", "Nr|1/09/2024|wystawienia|", "Kowal|||" };
+    const int header = int(SectionKind::GroupHeader);
+    const QStringList own { "Faktura VAT||Data|2024-09-10", "Nr|1/09/2024|wystawienia|",
+        "Kowal|||" };
+    QTest::newRow("rows of their own") << int(ExportShape::Rows) << header << own;
     QTest::newRow("a record in one row")
-        << int(ExportShape::Records)
+        << int(ExportShape::Records) << int(SectionKind::Details)
         << QStringList { "Faktura VAT/Nr/Kowal|1/09/2024|Data/wystawienia|2024-09-10" };
+    QTest::newRow("records: a header's lines in their rows")
+        << int(ExportShape::Records) << header << own;
     QTest::newRow("a row per printed line")
-        << int(ExportShape::Lines)
+        << int(ExportShape::Lines) << header
         << QStringList { "Faktura VAT||Data|", "|||2024-09-10", "Nr|1/09/2024|wystawienia|",
                "Kowal|||" };
 }
@@ -316,6 +326,7 @@ void TestExport::stackedTexts_data()
 void TestExport::stackedTexts()
 {
     QFETCH(int, shape);
+    QFETCH(int, band);
     QFETCH(QStringList, rows);
     PageModel m;
     m.fonts.push_back(QFont());
@@ -323,7 +334,7 @@ void TestExport::stackedTexts()
     const auto add = [&](const char *object, int left, int top, const QString &text,
                          const QVariant &value = QVariant()) {
         PageItem it;
-        it.sectionKind = SectionKind::GroupHeader;
+        it.sectionKind = SectionKind(band);
         it.section = QStringLiteral("Section6");
         it.object = QString::fromLatin1(object);
         it.record = 1;
@@ -444,6 +455,30 @@ void TestExport::pdfPageRange()
     QVERIFY(p.waitForFinished(30000));
     QVERIFY(QString::fromUtf8(p.readAllStandardOutput())
                 .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    QCOMPARE(folderEntries(dir.path()), QStringList { QStringLiteral("r.pdf") });
+
+    // a range wholly past the last page writes nothing and says so, under the report's number
+    // (as the error reporter shows it); the RTF range alike
+    for (const int code : { int(fmt::Pdf), int(fmt::Rtf) }) {
+        ExportOptions past = optionsFor(code, dir.file(QStringLiteral("za-daleko")));
+        past.PDFExportAllPages = past.RTFExportAllPages = false;
+        past.PDFFirstPageNumber = past.RTFFirstPageNumber = model->pageCount() + 1;
+        past.PDFLastPageNumber = past.RTFLastPageNumber = model->pageCount() + 3;
+        try {
+            exportReport(*model, past);
+            QFAIL("a page range past the end was written");
+        } catch (const Error &e) {
+            verrors::errorSet(e);
+            QCOMPARE(verrors::currentError().number, err::OutputFailed);
+            QCOMPARE(verrors::currentError().source, QStringLiteral("Raport"));
+            QCOMPARE(verrors::currentError().description,
+                QStringLiteral("Raport ma mniej stron, niż wskazuje zakres (od strony %1). "
+                               "Liczba stron raportu: %2.")
+                    .arg(model->pageCount() + 1)
+                    .arg(model->pageCount()));
+            verrors::errorClear();
+        }
+    }
     QCOMPARE(folderEntries(dir.path()), QStringList { QStringLiteral("r.pdf") });
 }
 

@@ -52,6 +52,8 @@ private slots:
     void twoPageListWithExactSum();
     void canGrowPushesBelow();
     void groupsSumsAndRunningTotal();
+    void groupOrder_data();
+    void groupOrder();
     void twoColumnDetails();
     void suppressedSectionLeavesNoGap();
     void changesByName();
@@ -217,6 +219,44 @@ void TestLayout::groupsSumsAndRunningTotal()
     const auto carried = items(*m, QStringLiteral("sumPrzeniesienie"));
     QCOMPARE(carried[1]->value.value<Currency>(), p1);
     QCOMPARE(carried[0]->value.value<Currency>(), Currency());
+}
+
+// Groups brought together by their key, or (the user sorted the record source) by where each
+// first appears; a group's rows keep the source's order either way.
+void TestLayout::groupOrder_data()
+{
+    QTest::addColumn<bool>("sourceOrder");
+    QTest::addColumn<QStringList>("groups");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("by key") << false << QStringList { u"Alfa"_qs, u"Bałtyk"_qs, u"Celina"_qs }
+                            << QStringList { u"FV 2"_qs, u"FV 5"_qs, u"FV 4"_qs, u"FV 1"_qs,
+                                   u"FV 3"_qs };
+    QTest::newRow("as the source sorts")
+        << true << QStringList { u"Celina"_qs, u"Alfa"_qs, u"Bałtyk"_qs }
+        << QStringList { u"FV 1"_qs, u"FV 3"_qs, u"FV 2"_qs, u"FV 5"_qs, u"FV 4"_qs };
+}
+
+void TestLayout::groupOrder()
+{
+    QFETCH(bool, sourceOrder);
+    QFETCH(QStringList, groups);
+    QFETCH(QStringList, numbers);
+    Report r = Report::fromResource(QStringLiteral("testgroups"));
+    r.design().groups.front().orderBy = QStringLiteral("Nazkon");
+    r.design().groups.front().sourceOrder = sourceOrder;
+    DataTable t({ { QStringLiteral("Nazkon"), dao::FieldType::Text },
+        { QStringLiteral("Numer"), dao::FieldType::Text },
+        { QStringLiteral("WartNetto"), dao::FieldType::Currency } });
+    const char *rows[][2]
+        = { { "Celina", "FV 1" }, { "Alfa", "FV 2" }, { "Celina", "FV 3" }, { "Bałtyk", "FV 4" },
+              { "Alfa", "FV 5" } };
+    for (const auto &[name, number] : rows)
+        t.addRow({ QString::fromUtf8(name), QString::fromUtf8(number),
+            QVariant::fromValue(Currency::fromRaw(10000)) });
+    r.setData(t);
+    const auto m = r.layout(kOptions);
+    QCOMPARE(texts(*m, QStringLiteral("txtKontrahent")), groups);
+    QCOMPARE(texts(*m, QStringLiteral("txtNumer")), numbers);
 }
 
 void TestLayout::twoColumnDetails()
