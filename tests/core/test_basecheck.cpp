@@ -11,6 +11,7 @@
 #include "platform/db/error.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/kellist.h"
+#include "support/nobody.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
 
@@ -21,13 +22,11 @@
 #include <QLineEdit>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <cstring>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -386,18 +385,9 @@ void TestBaseCheck::readOnlyFileWithAdministratorWithoutPassword_data()
 void TestBaseCheck::readOnlyFileWithAdministratorWithoutPassword()
 {
     QFETCH(QString, how);
-    if (how != QLatin1String("marked") && ::geteuid() == 0) {
+    if (how != QLatin1String("marked") && nobody::rerunNeeded()) {
         // Permission bits do not stop root: the case runs again as "nobody".
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--nobody"),
-                QStringLiteral("readOnlyFileWithAdministratorWithoutPassword:%1")
-                    .arg(QString::fromUtf8(QTest::currentDataTag())) });
-        QVERIFY(child.waitForFinished(180000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-            output.constData());
+        QVERIFY2(nobody::rerun(), qPrintable(nobody::lastOutput()));
         return;
     }
     // An archive copy of a new file: only "AD", who has never set a password.
@@ -531,13 +521,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestBaseCheck test;
-    if (argc == 3 && std::strcmp(argv[1], "--nobody") == 0) {
-        // A read-only case as a user whom permission bits stop.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            return 3;
-        char *args[] = { argv[0], argv[2], nullptr };
-        return QTest::qExec(&test, 2, args);
-    }
-    return QTest::qExec(&test, argc, argv);
+    return nobody::main(test, argc, argv);
 }
 #include "test_basecheck.moc"
