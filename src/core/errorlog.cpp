@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSet>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -28,17 +29,22 @@ bool writableFolder(const QString &folder)
 
 QString uniqueSection(const vtext::IniFile &ini, const QDateTime &now)
 {
+    // Section names compare without regard to case; a busy log is looked up once.
+    QSet<QString> taken;
+    for (const QString &name : ini.sections())
+        taken.insert(name.toCaseFolded());
+    const auto free = [&taken](const QString &name) { return !taken.contains(name.toCaseFolded()); };
     const QString date = vtext::formatShortDate(now.date());
     const QString minute = date + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm"));
-    if (!ini.sections().contains(minute, Qt::CaseInsensitive))
+    if (free(minute))
         return minute;
     const QString second
         = date + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
-    if (!ini.sections().contains(second, Qt::CaseInsensitive))
+    if (free(second))
         return second;
     for (int n = 2;; ++n) {
         const QString counted = second + QStringLiteral(" (%1)").arg(n);
-        if (!ini.sections().contains(counted, Qt::CaseInsensitive))
+        if (free(counted))
             return counted;
     }
 }
