@@ -74,8 +74,8 @@ public:
         setWindowTitle(QStringLiteral("Aktualizacja struktury bazy"));
         setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
         setWindowModality(Qt::ApplicationModal);
-        auto *opis = vui::label(this, "labOpis",
-            QStringLiteral("Trwa aktualizacja struktury bazy: %1…").arg(fileName));
+        auto *opis = vui::label(
+            this, "labOpis", QStringLiteral("Trwa aktualizacja struktury bazy: %1…").arg(fileName));
         m_czas = vui::label(this, "labCzas", QString());
         auto *przerwij = vui::button(this, "cmdPrzerwij", QStringLiteral("Przerwij"));
         auto *layout = new QVBoxLayout(this);
@@ -90,8 +90,8 @@ public:
     {
         const qint64 seconds = ms / 1000;
         m_czas->setText(QStringLiteral("Czas: %1:%2")
-                .arg(seconds / 60)
-                .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+                            .arg(seconds / 60)
+                            .arg(seconds % 60, 2, 10, QLatin1Char('0')));
     }
     bool stopped = false;
 
@@ -362,8 +362,8 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
                 result = true;
             } else if (stopped) {
                 PointerDefault();
-                vui::msgBox(BaseStructStoppedText.arg(fileName), vui::Buttons::Ok,
-                    vui::Icon::Exclamation);
+                vui::msgBox(
+                    BaseStructStoppedText.arg(fileName), vui::Buttons::Ok, vui::Icon::Exclamation);
             } else {
                 PointerDefault();
                 vui::msgBox(QStringLiteral("Aktualizacja bazy: %1 nie powiodła się. Aby sprawdzić "

@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSet>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -33,7 +33,8 @@ QString uniqueSection(const vtext::IniFile &ini, const QDateTime &now)
     QSet<QString> taken;
     for (const QString &name : ini.sections())
         taken.insert(name.toCaseFolded());
-    const auto free = [&taken](const QString &name) { return !taken.contains(name.toCaseFolded()); };
+    const auto free
+        = [&taken](const QString &name) { return !taken.contains(name.toCaseFolded()); };
     const QString date = vtext::formatShortDate(now.date());
     const QString minute = date + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm"));
     if (free(minute))
@@ -119,8 +120,8 @@ QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDa
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (!bytes.isEmpty() && !bytes.endsWith('\n'))
         text.prepend(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
-    const QByteArray out = bytes.isEmpty() || vtext::isValidUtf8(bytes) ? text.toUtf8()
-                                                                       : vtext::toCp1250(text);
+    const QByteArray out
+        = bytes.isEmpty() || vtext::isValidUtf8(bytes) ? text.toUtf8() : vtext::toCp1250(text);
     if (::lseek(fd, 0, SEEK_END) < 0)
         return QString();
     qsizetype done = 0;

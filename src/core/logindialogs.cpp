@@ -236,8 +236,8 @@ void dlgUserHaslo::okClick()
             if (!LoginDatabaseWritable(m_db)) {
                 // An archive copy or a read-only share cannot take a password: the administrator
                 // comes in (the database opens view only) and is reminded.
-                vui::msgBox(LoginReadOnlyNoPasswordText, vui::Buttons::Ok,
-                    vui::Icon::Information, vui::Answer::NoAnswer, LoginSetPasswordTitle, this);
+                vui::msgBox(LoginReadOnlyNoPasswordText, vui::Buttons::Ok, vui::Icon::Information,
+                    vui::Answer::NoAnswer, LoginSetPasswordTitle, this);
                 Tag = QStringLiteral("Ok");
                 accept();
                 return;

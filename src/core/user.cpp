@@ -1,8 +1,8 @@
 #include "core/user.h"
 
 #include "core/access.h"
-#include "core/baselist.h"
 #include "core/basecheck.h"
+#include "core/baselist.h"
 #include "core/basepar.h"
 #include "core/connection.h"
 #include "core/program.h"
@@ -166,8 +166,8 @@ bool UserAdminWriteCheck()
     return false;
 }
 
-UserAccessLevel UserAccessLevelOf(bool found, bool active, bool admin, bool hasRow,
-    const QVariant &poziom)
+UserAccessLevel UserAccessLevelOf(
+    bool found, bool active, bool admin, bool hasRow, const QVariant &poziom)
 {
     if (!found)
         return { kViewOnly, false, false };

@@ -65,8 +65,8 @@ struct UserAccessLevel {
     bool admin = false;
     bool withdrawn = false;
 };
-UserAccessLevel UserAccessLevelOf(bool found, bool active, bool admin, bool hasRow,
-    const QVariant &poziom);
+UserAccessLevel UserAccessLevelOf(
+    bool found, bool active, bool admin, bool hasRow, const QVariant &poziom);
 inline const QString UserAccessWithdrawnText = QStringLiteral(
     "Administrator odebrał Ci dostęp do bazy: %1. Dane tej bazy możesz tylko przeglądać.");
 

@@ -19,16 +19,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTimer>
 
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using uitest::UiHarness;
 using vui::Answer;
@@ -133,7 +133,8 @@ struct ProgressWatch {
                 opis = w->findChild<QLabel *>(QStringLiteral("labOpis"))->text();
                 czas = w->findChild<QLabel *>(QStringLiteral("labCzas"))->text();
                 if (stopAtSecond >= 0
-                    && czas == QStringLiteral("Czas: 0:%1").arg(stopAtSecond, 2, 10, QLatin1Char('0')))
+                    && czas
+                        == QStringLiteral("Czas: 0:%1").arg(stopAtSecond, 2, 10, QLatin1Char('0')))
                     w->findChild<QPushButton *>(QStringLiteral("cmdPrzerwij"))->click();
             }
         });
@@ -357,8 +358,8 @@ void TestBaseCheck::slowUpgradeIsWaitedFor()
     const QString suite = h.scratch().file(QStringLiteral("pakiet"));
     QDir().mkpath(suite);
     RegSettings().FolderPakiet = suite;
-    writeTool(suite,
-        QStringLiteral("sleep 3\nexec '%1' \"$@\"").arg(QStringLiteral(VELONIS_DRAVIK_EXE)));
+    writeTool(
+        suite, QStringLiteral("sleep 3\nexec '%1' \"$@\"").arg(QStringLiteral(VELONIS_DRAVIK_EXE)));
     for (int round = 0; round < 2; ++round) {
         ProgressWatch watch(-1);
         QVERIFY(BaseStructUpdate(path, QStringLiteral("Firma.db"), QString()));
@@ -367,8 +368,9 @@ void TestBaseCheck::slowUpgradeIsWaitedFor()
         QCOMPARE(toolStatus(), QStringLiteral("Ok"));
         QVERIFY(!watch.window || !watch.window->isVisible());
     }
-    QCOMPARE(scalar(path, QString(), QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'"))
-                 .toInt(),
+    QCOMPARE(
+        scalar(path, QString(), QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'"))
+            .toInt(),
         16);
     QVERIFY(fileFree(path));
     h.verify();

@@ -317,8 +317,7 @@ int main(int argc, char **argv)
         const QDateTime at(QDate(2024, 3, 15), QTime(14, 5, 7));
         for (int i = 0; i < 100; ++i) {
             if (ErrorLogWrite(path,
-                    { QStringLiteral("P"), QStringLiteral("S"), QString::number(i), tag, tag },
-                    at)
+                    { QStringLiteral("P"), QStringLiteral("S"), QString::number(i), tag, tag }, at)
                     .isEmpty())
                 return 1;
         }

@@ -180,8 +180,8 @@ void TestUser::accessWithdrawnInRunningSession()
         QStringLiteral("Jan"), true, false, QString(), QStringLiteral("P+W"));
     usersfixture::addUser(h.db(), QStringLiteral("MN"), QStringLiteral("Malinowski"),
         QStringLiteral("Marek"), true, false, QString(), QStringLiteral("E+W"));
-    usersfixture::addUser(
-        h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"), QStringLiteral("Adam"), true, true);
+    usersfixture::addUser(h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"),
+        QStringLiteral("Adam"), true, true);
     BaseParSave(h.db(), QStringLiteral("UPRJKswrsp"), QStringLiteral("5e,"));
     usersfixture::openAsCurrent(h.databasePath());
     BaseSetUser(BaseDatabase, QStringLiteral("JK"));
