@@ -11,9 +11,11 @@
 #include "forms_common/inputdialogs.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
+#include "platform/ui/buttonrow.h"
 #include "platform/ui/host.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
 
 #include <QCoreApplication>
@@ -21,12 +23,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
-
-int BaseStructUpdateTimeoutMs = 30000;
+#include <QVBoxLayout>
 
 namespace {
 
@@ -50,13 +53,51 @@ QString text(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// Lets window messages through (but not the user's input) for a moment.
+// Lets window messages through for a moment; the user's input reaches only the progress window,
+// which blocks the others.
 void yieldFor(int ms)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
 }
+
+// The window shown while the structure tool works: a large file of an earlier version takes
+// minutes, and only the user knows whether to wait longer. "Przerwij" (or closing the window)
+// asks the wait to stop the tool.
+class StructProgress : public QDialog {
+public:
+    StructProgress(const QString &fileName, QWidget *owner)
+        : QDialog(owner)
+    {
+        setObjectName(QStringLiteral("dlgAktualizacjaStruktury"));
+        setWindowTitle(QStringLiteral("Aktualizacja struktury bazy"));
+        setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        setWindowModality(Qt::ApplicationModal);
+        auto *opis = vui::label(
+            this, "labOpis", QStringLiteral("Trwa aktualizacja struktury bazy: %1…").arg(fileName));
+        m_czas = vui::label(this, "labCzas", QString());
+        auto *przerwij = vui::button(this, "cmdPrzerwij", QStringLiteral("Przerwij"));
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(opis);
+        layout->addWidget(m_czas);
+        layout->addLayout(vui::buttonRow({ przerwij }));
+        connect(przerwij, &QPushButton::clicked, this, &QDialog::reject);
+        connect(this, &QDialog::rejected, this, [this] { stopped = true; });
+        setElapsed(0);
+    }
+    void setElapsed(qint64 ms)
+    {
+        const qint64 seconds = ms / 1000;
+        m_czas->setText(QStringLiteral("Czas: %1:%2")
+                            .arg(seconds / 60)
+                            .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+    }
+    bool stopped = false;
+
+private:
+    QLabel *m_czas;
+};
 
 // The database's password asked in dlgBazaHaslo; "" when cancelled or left empty.
 QString askPassword(const QString &fileName)
@@ -263,6 +304,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
     }
     running = true;
     bool result = false;
+    bool stopped = false;
     qint64 taskId = 0;
     QProcess process;
     try {
@@ -288,6 +330,9 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
             process.closeWriteChannel();
 
             AutoRefreshPause pause;
+            // No time limit: the tool is waited for as long as it runs, unless the user stops it.
+            StructProgress progress(fileName, mainWindow());
+            progress.show();
             QElapsedTimer clock;
             clock.start();
             QString status;
@@ -297,13 +342,16 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
                 if (status == kStatusOk || status == kStatusError)
                     break;
                 // A tool that ended without a status will not write one any more.
-                if (ended || clock.elapsed() >= BaseStructUpdateTimeoutMs)
+                if (ended || progress.stopped)
                     break;
                 ended = process.state() == QProcess::NotRunning;
+                progress.setElapsed(clock.elapsed());
                 yieldFor(25);
             }
-            // A tool that reported is ending by itself; one that did not is stopped (the upgrade
-            // runs in one transaction: stopping it leaves the file as it was).
+            stopped = progress.stopped;
+            progress.hide();
+            // A tool that reported is ending by itself; one the user stopped is stopped (the
+            // upgrade runs in one transaction: stopping it leaves the file as it was).
             const bool reported = status == kStatusOk || status == kStatusError;
             if (process.state() != QProcess::NotRunning
                 && !(reported && process.waitForFinished(3000))) {
@@ -312,6 +360,10 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
             }
             if (status == kStatusOk) {
                 result = true;
+            } else if (stopped) {
+                PointerDefault();
+                vui::msgBox(
+                    BaseStructStoppedText.arg(fileName), vui::Buttons::Ok, vui::Icon::Exclamation);
             } else {
                 PointerDefault();
                 vui::msgBox(QStringLiteral("Aktualizacja bazy: %1 nie powiodła się. Aby sprawdzić "
@@ -416,9 +468,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
             result = false;
         if (result) {
             userCode = code;
-            readOnly = fileReadOnly
-                || BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"))
-                    == QLatin1String("1");
+            readOnly = fileReadOnly || !LoginDatabaseWritable(db);
         }
     });
     if (!ran)

@@ -15,7 +15,9 @@
 bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &userCode,
     bool closeWindows, bool showMissingProgram, bool strict);
 
-// Runs the structure tool on the database and waits for its status; true when it reported "Ok".
+// Runs the structure tool on the database and waits for its status, however long the tool runs,
+// showing the time elapsed in a window (dlgAktualizacjaStruktury) whose "Przerwij" stops the tool;
+// true when it reported "Ok". A failure or a stop is told to the user.
 // fileName names the database in messages; password is the file's password (written to the
 // tool's standard input; empty for a plain file).
 bool BaseStructUpdate(const QString &path, const QString &fileName, const QString &password);
@@ -38,8 +40,8 @@ QString BaseStructToolPath();
 // in the suite folder, else in the program's own folder; "" when neither has it.
 QString SuiteToolPath(const QString &fileName);
 inline const QString BaseStructToolName = QStringLiteral("dravik");
-// How long the program waits for the tool's status (the tests shorten it).
-extern int BaseStructUpdateTimeoutMs;
+inline const QString BaseStructStoppedText = QStringLiteral(
+    "Aktualizacja bazy: %1 została przerwana. Baza pozostała w dotychczasowej wersji.");
 
 inline const QString BaseCheckOpenTitle = QStringLiteral("Błąd otwarcia bazy");
 inline const QString BaseCheckVersionTitle = QStringLiteral("Błąd weryfikacji struktury bazy");

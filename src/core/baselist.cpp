@@ -40,15 +40,17 @@ BaseListItem *entryAt(int position)
     return &BaseList[position];
 }
 
-// Whether the selector (or, without a main window, the list) already offers the path.
-bool offered(vui::KelCombo *c, const QString &path)
+// The path under which the selector (or, without a main window, the list) already offers the
+// file at path: the same file counts however it is reached (a linked folder, "..", a second
+// mount), as in the shortlist. "" when it is not offered.
+QString offeredAs(vui::KelCombo *c, const QString &path)
 {
-    if (c)
-        return c->Exists(path);
     for (const BaseListItem &item : std::as_const(BaseList))
-        if (item.Path == path)
-            return true;
-    return false;
+        if (ShortlistSameFile(item.Path, path))
+            return item.Path;
+    if (c && c->Exists(path))
+        return path;
+    return QString();
 }
 
 // Stored paths may come from Windows stations.
@@ -77,27 +79,30 @@ bool filePresent(const QString &path)
     return path.isEmpty() || QFileInfo::exists(path);
 }
 
-// Offers a checked database. A database already offered keeps its place and its name but takes
-// what this check learned: the password that opened the file now, its read-only flag and the user
-// who just logged in (another station may have changed the password meanwhile). A new entry is
-// selected when select is set.
-void offer(vui::KelCombo *c, const BaseListItem &checked, bool select)
+// Offers a checked database. A database already offered (under this path or another one of the
+// same file) keeps its place and its name but takes what this check learned: the password that
+// opened the file now, its read-only flag and the user who just logged in (another station may
+// have changed the password meanwhile). A new entry is selected when select is set. Answers the
+// path under which the selector offers the file.
+QString offer(vui::KelCombo *c, const BaseListItem &checked, bool select)
 {
-    if (!offered(c, checked.Path)) {
+    const QString existing = offeredAs(c, checked.Path);
+    if (existing.isEmpty()) {
         if (c)
             c->AddEntry(checked.Path, checked.Entry);
         BaseList << checked;
         if (c && select)
             c->setValue(checked.Path);
-        return;
+        return checked.Path;
     }
     for (BaseListItem &item : BaseList) {
-        if (item.Path == checked.Path) {
+        if (item.Path == existing) {
             item.Password = checked.Password;
             item.ReadOnly = checked.ReadOnly;
             item.UserCode = checked.UserCode;
         }
     }
+    return existing;
 }
 
 // Reads and checks one shortlist entry; true when its database (or its replica) passed.
@@ -224,8 +229,8 @@ bool BaseOpen(vui::KelCombo &cmbBaza, QWidget *mainWindow)
         // A file of the same name as another offered or listed file is shown under a name of its
         // own ("Firma (2)"): the name keys its shortlist entry.
         const QString shown = BaseEntryName(path);
-        const bool added = !cmbBaza.Exists(path);
-        offer(&cmbBaza,
+        const bool added = offeredAs(&cmbBaza, path).isEmpty();
+        const QString offeredPath = offer(&cmbBaza,
             BaseListItem { BaseFileName(path), path, password, readOnly, userCode, false, shown },
             false);
         // Asked only for a file the shortlist does not name yet: adding an entry that exists would
@@ -240,12 +245,12 @@ bool BaseOpen(vui::KelCombo &cmbBaza, QWidget *mainWindow)
                 RegBaseKeySave(shown, path);
         }
         cmbBaza.setBlockClick(true);
-        cmbBaza.setValue(path);
+        cmbBaza.setValue(offeredPath);
         cmbBaza.setBlockClick(false);
         result = true;
         if (!BaseConnected) {
             if (const BaseListItem *entry = entryAt(cmbBaza.listIndex()))
-                BaseConnect(path, entry->Password, entry->ReadOnly, false);
+                BaseConnect(offeredPath, entry->Password, entry->ReadOnly, false);
         }
         // The database commands follow the connection: a failed one leaves them off.
         if (hooks().menuDostepne)

@@ -424,13 +424,22 @@ void dlgBazaUzyt::hasloClick()
     QString name;
     QString password;
     OdczytHasla(code, name, password);
-    dlg->txtOpis->setText(password);
-    dlg->txtHaslo->setText(password);
+    // A password longer than the boxes (set by an earlier version) is never shown cut: the next
+    // OK would store the cut text.
+    const bool tooLong = password.size() > PasswordMaxLength;
+    if (!tooLong) {
+        dlg->txtOpis->setText(password);
+        dlg->txtHaslo->setText(password);
+    }
     dlg->NoweHaslo(true);
     dlg->setWindowTitle(QStringLiteral("Hasło: ") + name);
     vui::fitCaption(dlg);
+    if (tooLong)
+        vui::msgBox(BazaUzytLongPasswordText, vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, QStringLiteral("Hasło"), this);
     vui::showModal(dlg, this);
-    if (guard && guard->Zapisz)
+    // Only what the administrator typed is stored: an untouched dialog keeps the password.
+    if (guard && guard->Zapisz && guard->Edited)
         ZapiszHaslo(code, guard->txtHaslo->text());
     if (guard)
         vui::unloadWindow(guard);

@@ -86,3 +86,6 @@ inline const QString BazaUzytAdminRuleDelete
                      "administratora. Użytkownik nie może zostać usunięty.");
 inline const QString BazaUzytChangedQuestion
     = QStringLiteral("Dane zostały zmienione. Zapisać zmiany?");
+inline const QString BazaUzytLongPasswordText = QStringLiteral(
+    "Zapisane hasło użytkownika ma więcej niż 14 znaków i nie zostanie pokazane. Pozostaw pola "
+    "puste, aby je zachować, albo wpisz nowe hasło.");

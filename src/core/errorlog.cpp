@@ -3,13 +3,21 @@
 #include "core/errortexts.h"
 #include "core/program.h"
 #include "core/regstore.h"
+#include "platform/text/codepage.h"
 #include "platform/text/inifile.h"
 #include "platform/text/vb.h"
 #include "platform/ui/prompts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,17 +29,23 @@ bool writableFolder(const QString &folder)
 
 QString uniqueSection(const vtext::IniFile &ini, const QDateTime &now)
 {
+    // Section names compare without regard to case; a busy log is looked up once.
+    QSet<QString> taken;
+    for (const QString &name : ini.sections())
+        taken.insert(name.toCaseFolded());
+    const auto free
+        = [&taken](const QString &name) { return !taken.contains(name.toCaseFolded()); };
     const QString date = vtext::formatShortDate(now.date());
     const QString minute = date + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm"));
-    if (!ini.sections().contains(minute, Qt::CaseInsensitive))
+    if (free(minute))
         return minute;
     const QString second
         = date + QLatin1Char(' ') + now.time().toString(QStringLiteral("HH:mm:ss"));
-    if (!ini.sections().contains(second, Qt::CaseInsensitive))
+    if (free(second))
         return second;
     for (int n = 2;; ++n) {
         const QString counted = second + QStringLiteral(" (%1)").arg(n);
-        if (!ini.sections().contains(counted, Qt::CaseInsensitive))
+        if (free(counted))
             return counted;
     }
 }
@@ -61,13 +75,63 @@ QString ErrorLogProgramText()
 
 QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDateTime &now)
 {
-    vtext::IniFile ini;
-    ini.load(path);
-    const QString section = uniqueSection(ini, now);
-    ini.setValue(section, QStringLiteral("Program"), entry.program);
-    ini.setValue(section, QStringLiteral("Źródło"), entry.source);
-    ini.setValue(section, QStringLiteral("Numer"), entry.number);
-    ini.setValue(section, QStringLiteral("Obiekt"), entry.object);
-    ini.setValue(section, QStringLiteral("Opis"), entry.description);
-    return ini.save() ? section : QString();
+    // Every program of the suite, on every station, writes this one file: the entry is appended
+    // under an exclusive lock (an open-file-description lock, which also keeps apart two writers
+    // of one process), and its section is chosen from the file as it is under that lock. Reading
+    // the file and writing all of it back would lose what another writer added in between.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return QString();
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_OFD_SETLKW, &fl) != 0) {
+        if (errno != EINTR)
+            return QString();
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return QString();
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    vtext::IniFile existing;
+    existing.setText(vtext::decodeAnsi(bytes));
+    const QString section = uniqueSection(existing, now);
+
+    vtext::IniFile added;
+    added.setValue(section, QStringLiteral("Program"), entry.program);
+    added.setValue(section, QStringLiteral("Źródło"), entry.source);
+    added.setValue(section, QStringLiteral("Numer"), entry.number);
+    added.setValue(section, QStringLiteral("Obiekt"), entry.object);
+    added.setValue(section, QStringLiteral("Opis"), entry.description);
+    // The file keeps its line ends and its encoding: a log a Windows station began in
+    // Windows-1250 would otherwise become unreadable as a whole.
+    const bool crlf = bytes.contains("\r\n");
+    QString text = added.text();
+    if (crlf)
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        text.prepend(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    const QByteArray out
+        = bytes.isEmpty() || vtext::isValidUtf8(bytes) ? text.toUtf8() : vtext::toCp1250(text);
+    if (::lseek(fd, 0, SEEK_END) < 0)
+        return QString();
+    qsizetype done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::write(fd, out.constData() + done, size_t(out.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return QString();
+        done += n;
+    }
+    return section;
 }

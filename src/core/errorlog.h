@@ -23,6 +23,8 @@ QString ErrorLogPath();
 // The Program key's value: the program's title, " ver. " and the version.
 QString ErrorLogProgramText();
 
-// Appends the entry to the log at path under a section of its own formed from now; answers the
-// section's name, or an empty text when the file could not be written.
+// Appends the entry to the log at path under a section of its own formed from now, holding an
+// exclusive lock on the file meanwhile (several processes write one log); the file keeps its
+// encoding (UTF-8, or Windows-1250 for a log begun so) and its line ends. Answers the section's
+// name, or an empty text when the file could not be written.
 QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDateTime &now);

@@ -1,6 +1,7 @@
 #include "core/login.h"
 
 #include "core/baselist.h"
+#include "core/basepar.h"
 #include "core/connection.h"
 #include "core/logindialogs.h"
 #include "core/pointer.h"
@@ -95,8 +96,10 @@ bool LoginPasswordAccepted(const QString &typed, const QString &held)
     if (held.isEmpty())
         return true;
     const qsizetype mark = held.indexOf(ScrambleEndMark);
+    // The scramble dropped what it could not keep ("zażółć1" is held as "za1"): the typed text is
+    // compared as it would have been stored.
     if (mark >= 0)
-        return typed == held.left(mark);
+        return ScrambleKept(typed) == held.left(mark);
     return typed == held;
 }
 
@@ -123,6 +126,31 @@ void LoginPasswordStore(dao::Database &db, const QString &code, const QString &p
         rs.update();
     }
     rs.close();
+}
+
+bool LoginPasswordReplace(
+    dao::Database &db, const QString &code, const QString &expected, const QString &password)
+{
+    dao::Transaction lock(db);
+    dao::Recordset rs
+        = db.openTable(QStringLiteral("dboso"), QStringLiteral("Indoso = ?"), { code });
+    if (rs.eof())
+        return false;
+    const QString stored = text(rs.value(QStringLiteral("haslo")));
+    const QString held = stored.isEmpty() ? QString() : TextDecrypt(ScrambleKey(), stored);
+    if (held != expected)
+        return false;
+    rs.close();
+    LoginPasswordStore(db, code, password);
+    lock.commit();
+    return true;
+}
+
+bool LoginDatabaseWritable(dao::Database &db)
+{
+    return !db.readOnly()
+        && BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"))
+        != QLatin1String("1");
 }
 
 bool BaseLogin(dao::Database &db, QString &userCode, bool changeUser)

@@ -59,6 +59,17 @@ bool LoginMustSetPassword(const LoginUser &user);
 // Stores a new password of the user (Null for an empty one); nothing when the row is missing.
 // Throws dao::Error.
 void LoginPasswordStore(dao::Database &db, const QString &code, const QString &password);
+// Stores a new password of the user only when his stored one is still expected (the held value
+// LoginUserRead gave when the user was asked; "" for none), looked at again under the write lock:
+// false, nothing written, when another station set or changed it meanwhile or removed the row.
+// Throws dao::Error.
+bool LoginPasswordReplace(
+    dao::Database &db, const QString &code, const QString &expected, const QString &password);
+
+// Whether a password can be stored in db: the file is open for writing and the database is not
+// marked read-only ("BaseReadOnly" = "1"). On an archive copy or a read-only share the built-in
+// administrator without a password is let in (view only) instead of being made to set one.
+bool LoginDatabaseWritable(dao::Database &db);
 
 // The text before the end mark of a held value (the held value itself when it has none).
 QString LoginPlainPassword(const QString &held);
@@ -71,3 +82,9 @@ inline const QString LoginChangeNeedsPasswordTitle = QStringLiteral("Błędne ha
 inline const QString LoginSetPasswordText
     = QStringLiteral("Użytkownik nie posiada hasła. Przed zalogowaniem należy ustalić hasło.");
 inline const QString LoginSetPasswordTitle = QStringLiteral("Hasło");
+inline const QString LoginPasswordChangedText = QStringLiteral(
+    "Hasło użytkownika zostało w międzyczasie zmienione na innym stanowisku. Podaj obowiązujące "
+    "hasło.");
+inline const QString LoginReadOnlyNoPasswordText = QStringLiteral(
+    "Baza jest dostępna tylko do odczytu, więc hasła nie można teraz zapisać. Użytkownik nie "
+    "posiada hasła: ustal je, gdy baza będzie dostępna do zapisu.");

@@ -3,6 +3,7 @@
 #include "core/basecheck.h"
 #include "core/pointer.h"
 #include "core/program.h"
+#include "core/scramble.h"
 #include "core/trap.h"
 #include "platform/ui/buttonrow.h"
 #include "platform/ui/kellist.h"
@@ -32,10 +33,7 @@ QLineEdit *edit(const QString &name, QWidget *parent)
 // Characters the password scramble keeps: a password of other characters could not be checked.
 bool scrambleKeepsAll(const QString &password)
 {
-    for (const QChar ch : password)
-        if (ch.unicode() < 32 || ch.unicode() > 126)
-            return false;
-    return true;
+    return ScrambleKept(password) == password;
 }
 
 const QString kAsciiOnlyText = QStringLiteral(
@@ -74,6 +72,7 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
     for (QLineEdit *e : { txtOpis, txtHaslo }) {
         e->setEchoMode(QLineEdit::Password);
         PasswordBoxLimit(e);
+        connect(e, &QLineEdit::textEdited, this, [this] { Edited = true; });
     }
     cmdOK = vui::button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setDefault(true);
@@ -96,6 +95,7 @@ dlgBazaHaslo::dlgBazaHaslo(QWidget *parent)
 void dlgBazaHaslo::NoweHaslo(bool nowe)
 {
     m_nowe = nowe;
+    Edited = false;
     if (nowe) {
         setWindowTitle(QStringLiteral("Wprowadź hasło bazy"));
         cmdOK->setText(QStringLiteral("Zapisz"));
@@ -223,18 +223,28 @@ void dlgUserHaslo::fitName()
         resize(minimumSizeHint().width(), height());
 }
 
-bool dlgUserHaslo::ZapiszHaslo(const QString &code, const QString &password)
+void dlgUserHaslo::reread()
 {
-    return Trapped(procedure("ZapiszHaslo"), [&] { LoginPasswordStore(m_db, code, password); });
+    m_user = LoginUserRead(m_db, txtIndoso->text());
 }
 
 void dlgUserHaslo::okClick()
 {
     Trapped(procedure("HasloOkClick"), [&] {
-        if (m_user.found && LoginMustSetPassword(m_user)) {
+        reread();
+        if (LoginMustSetPassword(m_user)) {
+            if (!LoginDatabaseWritable(m_db)) {
+                // An archive copy or a read-only share cannot take a password: the administrator
+                // comes in (the database opens view only) and is reminded.
+                vui::msgBox(LoginReadOnlyNoPasswordText, vui::Buttons::Ok, vui::Icon::Information,
+                    vui::Answer::NoAnswer, LoginSetPasswordTitle, this);
+                Tag = QStringLiteral("Ok");
+                accept();
+                return;
+            }
             vui::msgBox(LoginSetPasswordText, vui::Buttons::Ok, vui::Icon::Information,
                 vui::Answer::NoAnswer, LoginSetPasswordTitle, this);
-            if (!setNewPassword() || m_user.held.isEmpty())
+            if (setNewPassword() != NewPassword::Stored || m_user.held.isEmpty())
                 return;
         }
         if (m_user.found && LoginPasswordAccepted(txtHaslo->text(), m_user.held)) {
@@ -252,6 +262,7 @@ void dlgUserHaslo::okClick()
 void dlgUserHaslo::zmienClick()
 {
     Trapped(procedure("HasloZmienClick"), [&] {
+        reread();
         if (!m_user.found
             || (!m_user.held.isEmpty() && !LoginPasswordAccepted(txtHaslo->text(), m_user.held))) {
             vui::msgBox(LoginChangeNeedsPasswordText, vui::Buttons::Ok, vui::Icon::Information,
@@ -264,7 +275,7 @@ void dlgUserHaslo::zmienClick()
     });
 }
 
-bool dlgUserHaslo::setNewPassword()
+dlgUserHaslo::NewPassword dlgUserHaslo::setNewPassword()
 {
     auto *dlg = vui::windows().load<dlgBazaHaslo>(
         QStringLiteral("dlgBazaHaslo"), [this] { return new dlgBazaHaslo(this); });
@@ -273,19 +284,36 @@ bool dlgUserHaslo::setNewPassword()
     dlg->setWindowTitle(QStringLiteral("Hasło: ") + txtNazwisko->text());
     vui::fitCaption(dlg);
     vui::showModal(dlg, this);
-    bool stored = false;
-    if (guard && guard->Zapisz) {
-        const QString password = guard->txtHaslo->text();
-        if (ZapiszHaslo(m_user.code, password)) {
-            txtHaslo->setText(password);
-            // The new password as typed, without the end mark: the next OK accepts it.
-            m_user.held = password;
-            stored = true;
-        }
-    }
+    NewPassword result = NewPassword::Cancelled;
+    QString password;
+    if (guard && guard->Zapisz)
+        password = guard->txtHaslo->text();
+    const bool entered = guard && guard->Zapisz;
     if (guard)
         vui::unloadWindow(guard);
-    return stored;
+    if (!entered)
+        return result;
+    // The question was about the password read at the press; the write looks again under the
+    // lock and stores only when no other station set or changed it in between.
+    bool replaced = false;
+    if (!Trapped(procedure("ZapiszHaslo"),
+            [&] { replaced = LoginPasswordReplace(m_db, m_user.code, m_user.held, password); }))
+        return result;
+    if (replaced) {
+        txtHaslo->setText(password);
+        // The new password as typed, without the end mark: the next OK accepts it.
+        m_user.held = password;
+        return NewPassword::Stored;
+    }
+    reread();
+    if (m_user.found) {
+        result = NewPassword::ChangedMeanwhile;
+        vui::msgBox(LoginPasswordChangedText, vui::Buttons::Ok, vui::Icon::Information,
+            vui::Answer::NoAnswer, LoginSetPasswordTitle, this);
+        txtHaslo->clear();
+        txtHaslo->setFocus();
+    }
+    return result;
 }
 
 void dlgUserHaslo::reject()

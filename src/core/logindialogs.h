@@ -41,6 +41,9 @@ public:
     void NoweHaslo(bool nowe);
     // Left with OK and a valid entry; the caller then reads txtHaslo.
     bool Zapisz = false;
+    // The user typed in, pasted into or cleared a box (a text the caller put there does not
+    // count): a caller that filled the boxes stores only an edited entry.
+    bool Edited = false;
 
     QLabel *labOpis;
     QLabel *labHaslo;
@@ -68,8 +71,6 @@ public:
     void setBazaHasla(const dao::Database &db) { m_db = db; }
     // Reads the user whose code txtIndoso shows (run whenever it changes).
     void Odczyt();
-    // Stores a new password of the user.
-    bool ZapiszHaslo(const QString &code, const QString &password);
 
     QString Tag;
     QLineEdit *txtIndoso;
@@ -89,8 +90,12 @@ private:
     void okClick();
     void zmienClick();
     void fitName();
-    // Opens the password entry and stores what it gives; true when a password was stored.
-    bool setNewPassword();
+    enum class NewPassword { Stored, Cancelled, ChangedMeanwhile };
+    // Opens the password entry and stores what it gives, when the stored password is still the
+    // one the user was asked about (m_user.held): another station may have set it meanwhile.
+    NewPassword setNewPassword();
+    // Reads the user's row again: a press of OK or "Zmień" checks against what is stored now.
+    void reread();
     QString procedure(const char *name) const;
 
     dao::Database m_db;

@@ -61,6 +61,17 @@ qint32 TextKeySeed(const QString &key)
     return seed;
 }
 
+QString ScrambleKept(const QString &text)
+{
+    QString kept;
+    for (const QChar ch : text) {
+        const int c = charCode(ch);
+        if (c >= 32 && c <= 126)
+            kept += ch;
+    }
+    return kept;
+}
+
 QString TextEncrypt(const QString &key, const QString &text, int length)
 {
     const qint32 seed = TextKeySeed(key);

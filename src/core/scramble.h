@@ -21,6 +21,9 @@ private:
 inline constexpr QChar ScrambleEndMark = QChar(0x2013);
 
 qint32 TextKeySeed(const QString &key);
+// The characters of text the scramble keeps (printable ones, codes 32 to 126 of Windows-1250), in
+// their order: a password is stored, and must be compared, as this.
+QString ScrambleKept(const QString &text);
 QString TextEncrypt(const QString &key, const QString &text, int length);
 QString TextDecrypt(const QString &key, const QString &stored);
 

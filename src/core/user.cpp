@@ -1,6 +1,7 @@
 #include "core/user.h"
 
 #include "core/access.h"
+#include "core/basecheck.h"
 #include "core/baselist.h"
 #include "core/basepar.h"
 #include "core/connection.h"
@@ -26,6 +27,9 @@ BaseSetUserHooks &hooks()
 }
 
 bool g_accessInstalled = false;
+// Set by BaseSetUser when the administrator took the user's access away while he was working:
+// no register grant left behind in dbpar lifts his view-only level.
+bool g_accessWithdrawn = false;
 
 const QString kStandByCode = QStringLiteral("AD");
 const QString kStandByName = QStringLiteral("Administrator Programu");
@@ -120,7 +124,7 @@ bool UserEntryReadOnly()
 
 bool UserReadOnly(const QString &table, qint32 number)
 {
-    if (!BaseListCurrent())
+    if (!BaseListCurrent() || g_accessWithdrawn)
         return true;
     const bool entryReadOnly = UserEntryReadOnly();
     QString upr;
@@ -162,31 +166,62 @@ bool UserAdminWriteCheck()
     return false;
 }
 
+UserAccessLevel UserAccessLevelOf(
+    bool found, bool active, bool admin, bool hasRow, const QVariant &poziom)
+{
+    if (!found)
+        return { kViewOnly, false, false };
+    // The administrator removed the user's access (or made him inactive) while he was working:
+    // a missing row means withdrawn, never "every right".
+    if (!active)
+        return { kViewOnly, false, true };
+    if (!hasRow)
+        return admin ? UserAccessLevel { kDefaultRights, true, false }
+                     : UserAccessLevel { kViewOnly, false, true };
+    return { UserRightsOf(poziom), admin, false };
+}
+
 void BaseSetUser(dao::Database &db, const QString &userCode)
 {
     UserAccessInstall();
     UserCode = userCode;
+    g_accessWithdrawn = false;
     Trapped(QStringLiteral("BaseSetUser"), [&] {
         dao::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT Imie, nazwisko, Admin FROM dboso WHERE Indoso = ?"),
+            QStringLiteral("SELECT Imie, nazwisko, Admin, Aktywny FROM dboso WHERE Indoso = ?"),
             { userCode });
-        if (!rs.eof()) {
+        const bool found = !rs.eof();
+        bool isAdmin = false;
+        bool active = false;
+        if (found) {
             UserFullName = text(rs.value(0)) + QLatin1Char(' ') + text(rs.value(1));
-            UserAdmin = yes(rs.value(2));
-            rs.close();
+            isAdmin = yes(rs.value(2));
+            active = yes(rs.value(3));
+        }
+        rs.close();
+        bool hasRow = false;
+        QVariant poziom;
+        if (found) {
             dao::Recordset upr = db.openRecordset(
                 QStringLiteral("SELECT Poziom FROM dbupr WHERE Indoso = ? AND Indprg = ?"),
                 { userCode, ProgramCode });
-            UserRights = upr.eof() ? kDefaultRights : UserRightsOf(upr.value(0));
+            hasRow = !upr.eof();
+            if (hasRow)
+                poziom = upr.value(0);
             upr.close();
-        } else {
-            rs.close();
+        }
+        const UserAccessLevel level = UserAccessLevelOf(found, active, isAdmin, hasRow, poziom);
+        UserRights = level.rights;
+        UserAdmin = level.admin;
+        g_accessWithdrawn = level.withdrawn;
+        if (!found) {
             // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again.
             UserCode = kStandByCode;
             UserFullName = kStandByName;
-            UserAdmin = false;
-            UserRights = kViewOnly;
         }
+        if (level.withdrawn)
+            vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
+                vui::Icon::Exclamation);
 
         if (vui::MainWindowHost *h = vui::host())
             h->setStatusUser(UserFullName + QLatin1Char(' '));

@@ -26,7 +26,11 @@ struct BaseSetUserHooks {
 void BaseSetUserHooksInstall(BaseSetUserHooks hooks);
 
 // Makes the user current (the stand-by identity when the code has no users row) and adjusts the
-// main window. Failures are reported as "BaseSetUser".
+// main window. It runs again for a user already working (the database switched in the selector,
+// the users administered): one whose access was taken away meanwhile (no row of this program in
+// dbupr, not an administrator; or made inactive) keeps only the view-only level, no register
+// grant lifts it, and he is told once (UserAccessWithdrawnText). Failures are reported as
+// "BaseSetUser".
 void BaseSetUser(dao::Database &db, const QString &userCode);
 
 // True when the user may not change data: in general (empty table) or in one register of the
@@ -52,6 +56,19 @@ void MenuSumujEnable(bool on, bool mark);
 void UserAccessInstall();
 
 // ---- rules without windows ----------------------------------------------------------------------
+
+// The level a user gets: found in dboso, its Aktywny and Admin flags, whether this program has
+// his dbupr row and that row's level. Not found: view only. Inactive, or no row and not an
+// administrator: view only and withdrawn. An administrator without a row: "E+W".
+struct UserAccessLevel {
+    QString rights;
+    bool admin = false;
+    bool withdrawn = false;
+};
+UserAccessLevel UserAccessLevelOf(
+    bool found, bool active, bool admin, bool hasRow, const QVariant &poziom);
+inline const QString UserAccessWithdrawnText = QStringLiteral(
+    "Administrator odebrał Ci dostęp do bazy: %1. Dane tej bazy możesz tylko przeglądać.");
 
 // The level of a dbupr row: a Null level is view only.
 QString UserRightsOf(const QVariant &poziom);

@@ -23,6 +23,7 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/windows.h"
+#include "support/nobody.h"
 #include "support/uiharness.h"
 
 #include <QAction>
@@ -248,17 +249,8 @@ void TestStartup::startOnReadOnlyDatabase_data()
 void TestStartup::startOnReadOnlyDatabase()
 {
     QFETCH(bool, folder);
-    if (::geteuid() == 0) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-            { QStringLiteral("--nobody"),
-                QStringLiteral("startOnReadOnlyDatabase:%1")
-                    .arg(QString::fromUtf8(QTest::currentDataTag())) });
-        QVERIFY(child.waitForFinished(180000));
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-            output.constData());
+    if (nobody::rerunNeeded()) {
+        QVERIFY2(nobody::rerun(), qPrintable(nobody::lastOutput()));
         return;
     }
     UiHarness h(uitest::bare());
@@ -301,13 +293,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     TestStartup test;
-    if (argc == 3 && std::strcmp(argv[1], "--nobody") == 0) {
-        // The read-only start as a user whom permission bits stop.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            return 3;
-        char *args[] = { argv[0], argv[2], nullptr };
-        return QTest::qExec(&test, 2, args);
-    }
-    return QTest::qExec(&test, argc, argv);
+    return nobody::main(test, argc, argv);
 }
 #include "test_startup.moc"

@@ -5,17 +5,30 @@
 
 #include "core/basecheck.h"
 #include "core/basepar.h"
+#include "core/login.h"
 #include "core/regstore.h"
 #include "dravik/structure.h"
 #include "platform/db/error.h"
+#include "platform/errors/errors.h"
+#include "platform/ui/kellist.h"
+#include "support/nobody.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using uitest::UiHarness;
 using vui::Answer;
@@ -95,6 +108,45 @@ bool fileFree(const QString &path, const QString &password = QString())
     }
 }
 
+// A stand-in of the structure tool in the suite folder: a shell script of body.
+void writeTool(const QString &suite, const QString &body)
+{
+    QFile script(QDir(suite).filePath(QStringLiteral("dravik")));
+    QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    script.write("#!/bin/sh\n" + body.toUtf8() + "\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+}
+
+// Watches the structure tool's progress window while the wait runs, as the user sees it; with
+// stopAtSecond >= 0 presses "Przerwij" once the shown time reaches that second.
+struct ProgressWatch {
+    explicit ProgressWatch(int stopAtSecond)
+    {
+        timer.setInterval(50);
+        QObject::connect(&timer, &QTimer::timeout, [this, stopAtSecond] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != QLatin1String("dlgAktualizacjaStruktury") || !w->isVisible())
+                    continue;
+                seen = true;
+                window = w;
+                opis = w->findChild<QLabel *>(QStringLiteral("labOpis"))->text();
+                czas = w->findChild<QLabel *>(QStringLiteral("labCzas"))->text();
+                if (stopAtSecond >= 0
+                    && czas
+                        == QStringLiteral("Czas: 0:%1").arg(stopAtSecond, 2, 10, QLatin1Char('0')))
+                    w->findChild<QPushButton *>(QStringLiteral("cmdPrzerwij"))->click();
+            }
+        });
+        timer.start();
+    }
+    QTimer timer;
+    bool seen = false;
+    QPointer<QWidget> window;
+    QString opis;
+    QString czas;
+};
+
 struct Result {
     bool ok = false;
     QString password = QStringLiteral("(nie ustawione)");
@@ -124,6 +176,9 @@ private slots:
     void olderStructure();
     void upgradeDeclined();
     void toolMissingOrSilent();
+    void slowUpgradeIsWaitedFor();
+    void readOnlyFileWithAdministratorWithoutPassword_data();
+    void readOnlyFileWithAdministratorWithoutPassword();
     void fileWithoutProgramRow();
     void fileWithoutSuiteTables();
     void randomBytes();
@@ -132,7 +187,6 @@ private slots:
 void TestBaseCheck::init()
 {
     usersfixture::resetCore();
-    BaseStructUpdateTimeoutMs = 30000;
 }
 
 void TestBaseCheck::goodFile()
@@ -280,22 +334,118 @@ void TestBaseCheck::toolMissingOrSilent()
             + suite);
     QVERIFY(!BaseStructUpdate(path, QStringLiteral("Firma.db"), QString()));
 
-    // A tool that never reports: a status left by an earlier run does not end the wait, the time
-    // limit does.
-    const QString tool = QDir(suite).filePath(QStringLiteral("dravik"));
-    QFile script(tool);
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nsleep 20\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    // A tool that never reports: a status left by an earlier run does not end the wait, and no
+    // time limit does: the user stops it in the progress window.
+    writeTool(suite, QStringLiteral("exec sleep 600"));
     RegSave(RegKeyDravik, QStringLiteral("Aktualizacja status"), QStringLiteral("Ok"));
-    BaseStructUpdateTimeoutMs = 500;
-    h.prompts().answer(Answer::Ok, QStringLiteral("Aktualizacja bazy: Firma.db nie powiodła się."));
-    QElapsedTimer clock;
-    clock.start();
+    h.prompts().answer(Answer::Ok, BaseStructStoppedText.arg(QStringLiteral("Firma.db")));
+    ProgressWatch watch(2);
     QVERIFY(!BaseStructUpdate(path, QStringLiteral("Firma.db"), QString()));
-    QVERIFY(clock.elapsed() < 10000); // the stand-in was stopped
+    QVERIFY(watch.seen);
+    QCOMPARE(watch.opis, QStringLiteral("Trwa aktualizacja struktury bazy: Firma.db…"));
+    QCOMPARE(watch.czas, QStringLiteral("Czas: 0:02"));
     QCOMPARE(toolStatus(), QStringLiteral("?"));
+    h.verify();
+}
+
+void TestBaseCheck::slowUpgradeIsWaitedFor()
+{
+    // The real tool started late (a large file keeps it busy long): the wait goes on, the progress
+    // window shows the time, and no failure is said.
+    UiHarness h(uitest::noDatabase());
+    const QString path = makeDatabase(h, QStringLiteral("Firma.db"));
+    execute(path, QString(), QStringLiteral("UPDATE dbprg SET VerMinor = 15 WHERE indprg = 'FA'"));
+    const QString suite = h.scratch().file(QStringLiteral("pakiet"));
+    QDir().mkpath(suite);
+    RegSettings().FolderPakiet = suite;
+    writeTool(
+        suite, QStringLiteral("sleep 3\nexec '%1' \"$@\"").arg(QStringLiteral(VELONIS_DRAVIK_EXE)));
+    for (int round = 0; round < 2; ++round) {
+        ProgressWatch watch(-1);
+        QVERIFY(BaseStructUpdate(path, QStringLiteral("Firma.db"), QString()));
+        QVERIFY(watch.seen);
+        QVERIFY(watch.czas >= QStringLiteral("Czas: 0:02"));
+        QCOMPARE(toolStatus(), QStringLiteral("Ok"));
+        QVERIFY(!watch.window || !watch.window->isVisible());
+    }
+    QCOMPARE(
+        scalar(path, QString(), QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'"))
+            .toInt(),
+        16);
+    QVERIFY(fileFree(path));
+    h.verify();
+}
+
+void TestBaseCheck::readOnlyFileWithAdministratorWithoutPassword_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the file read-only") << "file";
+    QTest::newRow("the folder read-only") << "folder";
+    QTest::newRow("marked read-only") << "marked";
+}
+
+void TestBaseCheck::readOnlyFileWithAdministratorWithoutPassword()
+{
+    QFETCH(QString, how);
+    if (how != QLatin1String("marked") && nobody::rerunNeeded()) {
+        // Permission bits do not stop root: the case runs again as "nobody".
+        QVERIFY2(nobody::rerun(), qPrintable(nobody::lastOutput()));
+        return;
+    }
+    // An archive copy of a new file: only "AD", who has never set a password.
+    UiHarness h(uitest::noDatabase());
+    verrors::Recorder errors;
+    const QString dir = h.scratch().file(QStringLiteral("archiwum"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = QDir(dir).filePath(QStringLiteral("Firma.db"));
+    dravik::createOrUpgrade(path, QString());
+    {
+        dao::Database db = openFile(path);
+        LoginEnsureAdmin(db);
+        if (how == QLatin1String("marked"))
+            db.execute(QStringLiteral("INSERT INTO dbpar VALUES ('BaseReadOnly', '1')"));
+        db.close();
+    }
+    RegSave(RegSettings().ProgramKey, QStringLiteral("Uzytkownik"), QStringLiteral("AD"));
+    const QByteArray locked = QFile::encodeName(how == QLatin1String("folder") ? dir : path);
+    if (how != QLatin1String("marked"))
+        QVERIFY(::chmod(locked.constData(), how == QLatin1String("folder") ? 0555 : 0444) == 0);
+    const auto unlock = qScopeGuard(
+        [&] { ::chmod(locked.constData(), how == QLatin1String("folder") ? 0755 : 0644); });
+    const QString tail = how == QLatin1String("marked")
+        ? QString()
+        : QStringLiteral("Baza: Firma.db zostanie otwarta tylko do odczytu.");
+    // At the start he comes in, view only, and is told that the password waits for a writable
+    // file; then the same through "Zmień użytkownika" on the open connection.
+    const auto loginAsAd = [&h] {
+        h.onModal(QStringLiteral("dlgUserLista"), [](QDialog &d) {
+            UiHarness::find<vui::KelList>(&d, QStringLiteral("lstUzyt"))
+                ->setValue(QStringLiteral("AD"));
+            UiHarness::click(&d, QStringLiteral("cmdOk"));
+        });
+        h.onModal(QStringLiteral("dlgUserHaslo"),
+            [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdOK")); });
+        h.prompts().answer(Answer::Ok, LoginReadOnlyNoPasswordText);
+    };
+    if (!tail.isEmpty())
+        h.prompts().answer(Answer::Ok, tail);
+    loginAsAd();
+    const Result r = check(path);
+    h.verify();
+    QVERIFY(r.ok);
+    QVERIFY(r.readOnly);
+    QCOMPARE(r.user, QStringLiteral("AD"));
+
+    usersfixture::openAsCurrent(path, QString(), r.readOnly, r.user);
+    loginAsAd();
+    QVERIFY(BaseChangeUser());
+    h.verify();
+    QCOMPARE(UserCode, QStringLiteral("AD"));
+    QVERIFY(UserReadOnly(QString(), 0));
+    QVERIFY2(errors.reports().isEmpty(),
+        qPrintable(errors.reports().isEmpty() ? QString() : errors.reports().first().description));
+    QVERIFY(scalar(path, QString(), QStringLiteral("SELECT haslo FROM dboso WHERE Indoso = 'AD'"))
+                .isNull());
 }
 
 void TestBaseCheck::fileWithoutProgramRow()
@@ -369,5 +519,10 @@ void TestBaseCheck::randomBytes()
     QCOMPARE(h.prompts().asked().last().title, BaseCheckOpenTitle);
 }
 
-QTEST_MAIN(TestBaseCheck)
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestBaseCheck test;
+    return nobody::main(test, argc, argv);
+}
 #include "test_basecheck.moc"

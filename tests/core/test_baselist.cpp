@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 using uitest::UiHarness;
@@ -238,6 +240,22 @@ void TestBaseList::openCommand()
     QVERIFY(!BaseOpen(c, &h.host()));
     QCOMPARE(c.Value().toString(), replika);
     QCOMPARE(BaseList.size(), 2);
+
+    // The first file again through a linked folder, then through "..": its own entry is
+    // selected, nothing added, nothing asked.
+    const QFileInfo first(nowa);
+    const QString link = h.scratch().file(QStringLiteral("lacze"));
+    QVERIFY(QFile::link(first.absolutePath(), link));
+    for (const QString &other : { QDir(link).filePath(QStringLiteral("Nowa.db")),
+             first.absolutePath() + QStringLiteral("/../") + first.dir().dirName()
+                 + QStringLiteral("/Nowa.db") }) {
+        h.prompts().answerFile(other);
+        QVERIFY(BaseOpen(c, &h.host()));
+        QCOMPARE(c.entryCount(), 2);
+        QCOMPARE(BaseList.size(), 2);
+        QCOMPARE(c.Value().toString(), nowa);
+    }
+    h.verify();
 }
 
 void TestBaseList::openCommandTakesWhatItsCheckLearned()

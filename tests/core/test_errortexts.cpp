@@ -10,8 +10,13 @@
 #include "platform/ui/prompts.h"
 #include "support/testsupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QSet>
+
+#include <cstring>
 
 namespace {
 
@@ -40,6 +45,8 @@ private slots:
     void logHasPolishKeysInOrder();
     void twoErrorsInOneMinuteKeepBoth();
     void logFolderFallsBackToUserData();
+    void twoProcessesKeepEveryEntry();
+    void logBegunInWindows1250KeepsIt();
 
 private:
     std::unique_ptr<testsupport::ScratchDir> m_dir;
@@ -242,5 +249,81 @@ void TestErrorTexts::logFolderFallsBackToUserData()
     QCOMPARE(ErrorLogFolder(), data);
 }
 
-QTEST_GUILESS_MAIN(TestErrorTexts)
+void TestErrorTexts::twoProcessesKeepEveryEntry()
+{
+    // Two programs failing at once write 100 entries each, all in one minute.
+    const QString path = ErrorLogPath();
+    QProcess a;
+    QProcess b;
+    a.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--write-log"), path, QStringLiteral("A") });
+    b.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--write-log"), path, QStringLiteral("B") });
+    for (QProcess *p : { &a, &b }) {
+        QVERIFY(p->waitForFinished(120000));
+        QVERIFY2(p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0,
+            p->readAllStandardError().constData());
+    }
+    vtext::IniFile ini;
+    QVERIFY(ini.load(path));
+    const QStringList sections = ini.sections();
+    QCOMPARE(sections.size(), 200);
+    QSet<QString> seen;
+    for (const QString &section : sections)
+        seen << ini.value(section, QStringLiteral("Obiekt"))
+                + ini.value(section, QStringLiteral("Numer"));
+    QCOMPARE(seen.size(), 200);
+}
+
+void TestErrorTexts::logBegunInWindows1250KeepsIt()
+{
+    const QString path = ErrorLogPath();
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(vtext::toCp1250(QStringLiteral(
+            "[01.02.2024 10:00]\r\nProgram=Stacja\r\nŹródło=Łączność\r\nOpis=Błąd")));
+    }
+    const QDateTime at(QDate(2024, 3, 15), QTime(14, 5, 7));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(!ErrorLogWrite(path,
+            { QStringLiteral("P"), QStringLiteral("Źródło błędu"), QString::number(i),
+                QStringLiteral("X"), QStringLiteral("Żółta kartka") },
+            at)
+                     .isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(!vtext::isValidUtf8(bytes));
+    QVERIFY(bytes.count("\n[") == 2 && bytes.count("\r\n[") == 2);
+    vtext::IniFile ini;
+    QVERIFY(ini.load(path));
+    QCOMPARE(ini.sections().size(), 3);
+    QCOMPARE(ini.value(QStringLiteral("01.02.2024 10:00"), QStringLiteral("Źródło")),
+        QStringLiteral("Łączność"));
+    QCOMPARE(ini.value(QStringLiteral("01.02.2024 10:00"), QStringLiteral("Opis")),
+        QStringLiteral("Błąd"));
+    QCOMPARE(ini.value(QStringLiteral("15.03.2024 14:05:07"), QStringLiteral("Opis")),
+        QStringLiteral("Żółta kartka"));
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--write-log") == 0) {
+        // One writer of twoProcessesKeepEveryEntry: 100 entries of the same minute.
+        const QString path = QString::fromLocal8Bit(argv[2]);
+        const QString tag = QString::fromLocal8Bit(argv[3]);
+        const QDateTime at(QDate(2024, 3, 15), QTime(14, 5, 7));
+        for (int i = 0; i < 100; ++i) {
+            if (ErrorLogWrite(path,
+                    { QStringLiteral("P"), QStringLiteral("S"), QString::number(i), tag, tag }, at)
+                    .isEmpty())
+                return 1;
+        }
+        return 0;
+    }
+    TestErrorTexts test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_errortexts.moc"

@@ -105,6 +105,8 @@ private slots:
     void newPasswordDialog();
     void changeOfUserClosesOtherWindows();
     void longNamesShowWhole();
+    void firstPasswordSetOnTwoStations();
+    void passwordChangedOnAnotherStationWhileAsked();
 };
 
 void TestLogin::silentForAdministratorWithoutPassword()
@@ -416,6 +418,81 @@ void TestLogin::longNamesShowWhole()
         UiHarness::click(&d, QStringLiteral("cmdAnuluj"));
     });
     QVERIFY(!BaseLogin(h.db(), code, false));
+}
+
+void TestLogin::firstPasswordSetOnTwoStations()
+{
+    UiHarness h;
+    LoginEnsureAdmin(h.db()); // a new file: "AD" without a password
+    dao::Database stationB = dao::Database::open(h.databasePath());
+    QString code;
+    chooseUser(h, QStringLiteral("AD"));
+    h.onModal(QStringLiteral("dlgUserHaslo"), [](QDialog &d) {
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+        // B's password stands; A is asked for it instead of replacing it.
+        QVERIFY(d.isVisible());
+        QVERIFY(line(d, "txtHaslo")->text().isEmpty());
+        line(d, "txtHaslo")->setText(QStringLiteral("bbbbbb"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    h.prompts().answer(Answer::Ok, LoginSetPasswordText);
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [&stationB](QDialog &d) {
+        // Station B, asked the same a moment earlier, stores its password first.
+        LoginPasswordStore(stationB, QStringLiteral("AD"), QStringLiteral("bbbbbb"));
+        line(d, "txtOpis")->setText(QStringLiteral("aaaaaa"));
+        line(d, "txtHaslo")->setText(QStringLiteral("aaaaaa"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    h.prompts().answer(Answer::Ok, LoginPasswordChangedText);
+    QVERIFY(BaseLogin(h.db(), code, false));
+    QCOMPARE(code, QStringLiteral("AD"));
+    QCOMPARE(storedPassword(stationB, QStringLiteral("AD")), withMark(QStringLiteral("bbbbbb")));
+    h.verify();
+}
+
+void TestLogin::passwordChangedOnAnotherStationWhileAsked()
+{
+    UiHarness h;
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QStringLiteral("stare"), QStringLiteral("E+W"));
+    dao::Database stationB = dao::Database::open(h.databasePath());
+    QString code;
+    chooseUser(h, QStringLiteral("JK"));
+    h.onModal(QStringLiteral("dlgUserHaslo"), [&stationB](QDialog &d) {
+        LoginPasswordStore(stationB, QStringLiteral("JK"), QStringLiteral("nowe"));
+        // The password of the moment the dialog opened neither opens nor lets him change it.
+        line(d, "txtHaslo")->setText(QStringLiteral("stare"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+        QVERIFY(d.isVisible());
+        line(d, "txtHaslo")->setText(QStringLiteral("stare"));
+        UiHarness::click(&d, QStringLiteral("cmdZmien"));
+        line(d, "txtHaslo")->setText(QStringLiteral("nowe"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    h.prompts().answer(Answer::Ok, LoginWrongPasswordText);
+    h.prompts().answer(Answer::Ok, LoginChangeNeedsPasswordText);
+    QVERIFY(BaseLogin(h.db(), code, false));
+    QCOMPARE(code, QStringLiteral("JK"));
+    h.verify();
+
+    // Made inactive while the dialog is open: his own password is refused.
+    code.clear();
+    LoginPassword.clear();
+    h.onModal(QStringLiteral("dlgUserLista"), [](QDialog &d) {
+        users(d)->setValue(QStringLiteral("JK"));
+        UiHarness::click(&d, QStringLiteral("cmdOk"));
+        UiHarness::click(&d, QStringLiteral("cmdAnuluj"));
+    });
+    h.onModal(QStringLiteral("dlgUserHaslo"), [&stationB](QDialog &d) {
+        stationB.execute(QStringLiteral("UPDATE dboso SET Aktywny = 0 WHERE Indoso = 'JK'"));
+        line(d, "txtHaslo")->setText(QStringLiteral("nowe"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+        QVERIFY(d.isVisible());
+        UiHarness::click(&d, QStringLiteral("cmdAnuluj"));
+    });
+    h.prompts().answer(Answer::Ok, LoginWrongPasswordText);
+    QVERIFY(!BaseLogin(h.db(), code, false));
+    h.verify();
 }
 
 QTEST_MAIN(TestLogin)

@@ -8,6 +8,7 @@
 #include "usersfixture.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 using uitest::UiHarness;
 using vui::Answer;
@@ -37,6 +38,7 @@ private slots:
     void setUserSwitchesMainWindow();
     void printAndListCommands();
     void writeGuards();
+    void accessWithdrawnInRunningSession();
 };
 
 void TestUser::rightsPerRegister()
@@ -168,6 +170,53 @@ void TestUser::writeGuards()
     BaseDisconnect();
     QVERIFY(UserWriteCheck());
     QVERIFY(UserAdminWriteCheck());
+}
+
+void TestUser::accessWithdrawnInRunningSession()
+{
+    UiHarness h;
+    verrors::Recorder errors;
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("P+W"));
+    usersfixture::addUser(h.db(), QStringLiteral("MN"), QStringLiteral("Malinowski"),
+        QStringLiteral("Marek"), true, false, QString(), QStringLiteral("E+W"));
+    usersfixture::addUser(h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"),
+        QStringLiteral("Adam"), true, true);
+    BaseParSave(h.db(), QStringLiteral("UPRJKswrsp"), QStringLiteral("5e,"));
+    usersfixture::openAsCurrent(h.databasePath());
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 5));
+    QVERIFY(UserCanPrint());
+
+    // Another station takes JK's access away ("<-") and makes MN inactive; each one's running
+    // session is set up again (the database switched away and back) and asked twice.
+    h.db().execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'"));
+    h.db().execute(QStringLiteral("UPDATE dboso SET Aktywny = 0 WHERE Indoso = 'MN'"));
+    const QString told = UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName());
+    for (const char *code : { "JK", "MN" }) {
+        for (int round = 0; round < 2; ++round) {
+            h.prompts().answer(Answer::Ok, told);
+            BaseSetUser(BaseDatabase, QString::fromLatin1(code));
+            h.verify();
+            QCOMPARE(UserCode, QString::fromLatin1(code));
+            QCOMPARE(UserRights, QStringLiteral("P"));
+            QVERIFY(!UserAdmin);
+            QVERIFY(UserReadOnly(QString(), 0));
+            // A register grant left in dbpar lifts nothing any more.
+            QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 5));
+            QVERIFY(!UserCanPrint());
+            QVERIFY(!enabled(h, "mnuRSNowy"));
+            QVERIFY(!enabled(h, "mnuRaport"));
+        }
+    }
+
+    // An administrator without a row keeps every right, and is not told anything.
+    BaseSetUser(BaseDatabase, QStringLiteral("AB"));
+    QCOMPARE(UserRights, QStringLiteral("E+W"));
+    QVERIFY(UserAdmin);
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 5));
+    QCOMPARE(h.prompts().asked().size(), 4);
+    QVERIFY(errors.reports().isEmpty());
 }
 
 QTEST_MAIN(TestUser)

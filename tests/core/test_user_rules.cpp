@@ -83,6 +83,11 @@ void TestUserRules::passwordCheck_data()
     QTest::newRow("stored: prefix") << "ab" << abc << false;
     QTest::newRow("stored: longer") << "abcd" << abc << false;
     QTest::newRow("stored: empty") << "" << abc << false;
+    // The scramble keeps printable characters only: the typed text counts as it would be stored.
+    const QString polish = TextDecrypt(key, TextEncrypt(key, QStringLiteral("zażółć1"), 20));
+    QTest::newRow("stored with Polish letters: same") << "zażółć1" << polish << true;
+    QTest::newRow("stored with Polish letters: as kept") << "za1" << polish << true;
+    QTest::newRow("stored with Polish letters: other") << "zazolc1" << polish << false;
     // A value without the end mark (set a moment ago) accepts exactly itself.
     QTest::newRow("plain: same") << "nowe"
                                  << "nowe" << true;

@@ -89,6 +89,16 @@ QString dbpar(dao::Database &db, const QString &key)
     return v.isValid() ? v.toString() : QStringLiteral("(brak)");
 }
 
+// Types into a box of the password entry as the user does (select all, then the keys): an empty
+// text clears it.
+void typeInto(QDialog &d, const char *box, const QString &text)
+{
+    QLineEdit *e = UiHarness::find<QLineEdit>(&d, QString::fromLatin1(box));
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
 } // namespace
 
 class TestUserAdmin : public QObject {
@@ -348,9 +358,8 @@ void TestUserAdmin::passwords()
         // Wide enough for its caption: the title bar does not cut the name.
         QVERIFY(d.width() >= vui::captionWidth(&d));
         QVERIFY(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text().isEmpty());
-        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->setText(QStringLiteral("tajne"));
-        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))
-            ->setText(QStringLiteral("tajne"));
+        typeInto(d, "txtOpis", QStringLiteral("tajne"));
+        typeInto(d, "txtHaslo", QStringLiteral("tajne"));
         UiHarness::click(&d, QStringLiteral("cmdOK"));
     });
     dlg.cmdHaslo->click();
@@ -361,7 +370,7 @@ void TestUserAdmin::passwords()
                           : LoginPlainPassword(TextDecrypt(ScrambleKey(), v.toString()));
     };
     QCOMPARE(stored(), QStringLiteral("tajne"));
-    // The dialog opens with the password in both boxes: OK keeps it; two empty boxes remove it.
+    // The dialog opens with the password in both boxes: OK keeps it; two emptied boxes remove it.
     h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
         QCOMPARE(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text(),
             QStringLiteral("tajne"));
@@ -370,12 +379,28 @@ void TestUserAdmin::passwords()
     dlg.cmdHaslo->click();
     QCOMPARE(stored(), QStringLiteral("tajne"));
     h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
-        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->clear();
-        UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))->clear();
+        typeInto(d, "txtOpis", QString());
+        typeInto(d, "txtHaslo", QString());
         UiHarness::click(&d, QStringLiteral("cmdOK"));
     });
     dlg.cmdHaslo->click();
     QCOMPARE(stored(), QStringLiteral("(Null)"));
+
+    // A password longer than the boxes (an earlier version set it) is not shown cut, and an
+    // untouched dialog neither cuts it nor removes it; twice, as the administrator might.
+    const QString longer = QStringLiteral("Szesnascieznakow");
+    LoginPasswordStore(h.db(), QStringLiteral("JK"), longer);
+    for (int round = 0; round < 2; ++round) {
+        h.prompts().answer(Answer::Ok, BazaUzytLongPasswordText);
+        h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+            QVERIFY(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtOpis"))->text().isEmpty());
+            QVERIFY(UiHarness::find<QLineEdit>(&d, QStringLiteral("txtHaslo"))->text().isEmpty());
+            UiHarness::click(&d, QStringLiteral("cmdOK"));
+        });
+        dlg.cmdHaslo->click();
+        h.verify();
+        QCOMPARE(stored(), longer);
+    }
 }
 
 void TestUserAdmin::onlyForAdministrators()
