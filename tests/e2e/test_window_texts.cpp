@@ -6,6 +6,7 @@
 
 #include "desk.h"
 
+#include "forms_common/coolbar.h"
 #include "main_window/windowcatalog.h"
 #include "platform/ui/flexgrid.h"
 #include "platform/ui/kelclick.h"
@@ -359,6 +360,16 @@ private slots:
     void toolbarShowsEveryButton()
     {
         MdiMenu *main = m_session->main;
+        // As a window still narrow at start leaves the bar: every band at its minimum; then the
+        // window has its width.
+        auto *cool = main->findChild<CoolBar *>(QStringLiteral("coolMenu"));
+        QVERIFY(cool);
+        for (int n = 1; n <= cool->bandCount(); ++n)
+            cool->setBandWidth(n, cool->bandMinWidth(n));
+        const QSize full = main->size();
+        main->resize(full.width() - 100, full.height());
+        QCoreApplication::processEvents();
+        main->resize(full);
         QCoreApplication::processEvents();
         QStringList hidden;
         for (QAction *a : main->toolButtons()) {
