@@ -66,7 +66,7 @@ const QString kTytulSklad = QStringLiteral("Określ budowę numeru dokumentu.") 
 const QString kTytulVAT = QStringLiteral("Określ sposób obliczania podatku VAT.") + kDalejDalej;
 const QString kTytulUsun
     = QStringLiteral("Wybierz rejestr, który zostanie usunięty.") + kDalejDalej;
-const QString kDalej = QStringLiteral("Dalej >");
+const QString kDalej = QStringLiteral("&Dalej >");
 const QString kWybierz = QStringLiteral("Wybierz rejestr i spróbuj ponownie.");
 
 template <class W> W *named(W *w, const char *name)

@@ -124,6 +124,10 @@ MdiMenu *Main()
     }
     QApplication::restoreOverrideCursor();
     PointerDefault();
+    // The login's dialogs are gone and left no window with the keyboard: the main window takes
+    // it, as the user expects of a program just started.
+    main->raise();
+    main->activateWindow();
     return main;
 }
 

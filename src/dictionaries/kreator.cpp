@@ -106,7 +106,7 @@ WizardFrame::WizardFrame(const char *name, const QString &caption, QWidget *pare
         return b;
     };
     cmdWstecz = button("cmdWstecz", QStringLiteral("< &Wstecz"), kWidth - 340);
-    cmdDalej = button("cmdDalej", QStringLiteral("Dalej >"), kWidth - 235);
+    cmdDalej = button("cmdDalej", QStringLiteral("&Dalej >"), kWidth - 235);
     cmdAnuluj = button("cmdAnuluj", QStringLiteral("Anuluj"), kWidth - 115);
     cmdWstecz->setAutoDefault(false);
     cmdAnuluj->setAutoDefault(false);
@@ -256,7 +256,7 @@ void WizardFrame::Wstecz()
     showOnly(m_state);
     labTytul->setText(title(m_state));
     cmdWstecz->setVisible(m_state != kStart);
-    cmdDalej->setText(QStringLiteral("Dalej >"));
+    cmdDalej->setText(QStringLiteral("&Dalej >"));
 }
 
 } // namespace kre

@@ -1,7 +1,7 @@
 #pragma once
 // The frame of the change wizards: a fixed dialog with a picture on the left, the current page's
 // instruction at the top, one panel per page (Tag "podklad", exactly one shown) and the buttons
-// "< &Wstecz", "Dalej >" and "Anuluj". The pages are walked as kreatorrules.h says; the last page
+// "< &Wstecz", "&Dalej >" and "Anuluj". The pages are walked as kreatorrules.h says; the last page
 // before the change is the check page with its summary, on which "Dalej >" reads "Zmień"; a
 // successful change shows the closing panel with "Zamknij" alone. A wizard adds its pages and
 // answers the few questions below.

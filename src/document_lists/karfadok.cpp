@@ -37,8 +37,9 @@
 
 namespace {
 
-// Designed widths in twips, column by column.
-const QList<int> kWidths { 700, 800, 1300, 1000, 1000, 900, 1400, 1300, 3000, 3000, 1200, 1100,
+// Designed widths in twips, column by column; the buyer's identifier shows whole with its label
+// ("NIP: 725-18-01-126").
+const QList<int> kWidths { 700, 800, 1300, 1000, 1000, 900, 1400, 1900, 3000, 3000, 1200, 1100,
     1200, 600, 1200, 1100, 1200, 600, 900, 1200, 1200, 900, 1500, 900, 1500, 1000, 1000, 2000, 2000,
     2000, 800, 700, 700, 900, 900, 900 };
 

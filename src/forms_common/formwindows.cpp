@@ -107,7 +107,11 @@ void FormsMinimizeOther()
                 vui::unloadWindow(w);
                 return;
             }
-            if (w->isWindow() && !w->windowFlags().testFlag(Qt::FramelessWindowHint))
+            // An owned window is transient for its owner: the window manager iconifies the
+            // owner with it, and the whole program would vanish from the screen. It stays as it
+            // is; the new list comes up in the main window behind it.
+            if (w->isWindow() && !w->parentWidget()
+                && !w->windowFlags().testFlag(Qt::FramelessWindowHint))
                 w->setWindowState(w->windowState() | Qt::WindowMinimized);
         });
     }
@@ -142,6 +146,12 @@ void KartotekaShow(const std::function<QWidget *()> &factory, const QString &nam
         });
     }
     FormsMinimizeOther();
+    step([] {
+        if (vui::MainWindowHost *h = vui::host(); h && h->window()) {
+            h->window()->raise();
+            h->window()->activateWindow();
+        }
+    });
     QApplication::restoreOverrideCursor();
 }
 

@@ -23,12 +23,13 @@ bool FormCloseAll(QWidget *keep = nullptr);
 void FormsVisibleByName(const QString &part, bool visible);
 
 // Unloads the find dialog and the parameter dialogs ("dlgPar...") and minimises every other
-// top-level window with a border.
+// top-level window with a border that has no owner. An owned window stays as it is: the window
+// manager would iconify its owner, the main window, with it.
 void FormsMinimizeOther();
 
 // Opens the list window of that name maximised in the main window's area, or brings the open one
 // to the front without reloading it (its filter, order and position stay); then minimises the
-// others.
+// others and raises the main window with the list (owned windows stay above it).
 void KartotekaShow(const std::function<QWidget *()> &factory, const QString &name);
 
 // Opens a dictionary window modally over owner. An open window of that name is closed first (its

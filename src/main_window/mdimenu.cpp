@@ -788,6 +788,44 @@ void MdiMenu::fitSelectors()
         m_cool->setBandWidth(m_cool->bandCount(), 15);
 }
 
+// The toolbar band shows every button that fits: a band left at its minimum (the bands all went
+// to their minimums while the window was still narrow at start, or a width stored on a smaller
+// screen) grows towards the toolbar's whole width as far as the bar keeps its rows; the progress
+// bar, last in the row, gives up its width first.
+void MdiMenu::fitToolbar()
+{
+    if (!m_cool || !m_cool->isVisible() || m_toolbarSetByUser)
+        return;
+    const int now = m_cool->bandWidth(1);
+    const int rows = m_cool->rowCount();
+    m_cool->setBandWidth(1, 0); // the toolbar's own width, grip and all
+    const int whole = m_cool->bandWidth(1);
+    if (now >= whole) {
+        m_cool->setBandWidth(1, now);
+        return;
+    }
+    if (m_cool->rowCount() <= rows)
+        return;
+    m_cool->setBandWidth(m_cool->bandCount(), 15);
+    if (m_cool->rowCount() <= rows)
+        return;
+    // The widest the row has room for.
+    int fits = now;
+    int over = whole;
+    while (over - fits > 15) {
+        const int mid = (fits + over) / 2;
+        m_cool->setBandWidth(1, mid);
+        (m_cool->rowCount() <= rows ? fits : over) = mid;
+    }
+    m_cool->setBandWidth(1, fits);
+}
+
+void MdiMenu::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    fitToolbar();
+}
+
 void MdiMenu::buildCoolBar()
 {
     m_cool = new CoolBar(this);
@@ -824,6 +862,8 @@ void MdiMenu::buildCoolBar()
         selectorBox("pboxMiesiac", QStringLiteral("Miesiąc"), "cmbOkres", m_cmbOkres), 1005,
         kSelectorBands[2].width);
     connect(m_cool, &CoolBar::bandResized, this, [this](int band) {
+        if (band == 1)
+            m_toolbarSetByUser = true;
         for (int i = 0; i < 3; ++i) {
             if (kSelectorBands[i].band == band)
                 m_selectorSetByUser[i] = true;
@@ -989,6 +1029,7 @@ void MdiMenu::Initialize()
     m_cool->setBandMinWidth(1, qRound(vui::pixelsToTwips(this, toolbarMinimumPixels())));
     BarsSetWidth(m_cool, windowTitle(), 1);
     fitSelectors();
+    fitToolbar();
     // The load: the splash window goes, the pointer comes back.
     SplashUnload();
     PointerDefault();
@@ -1264,9 +1305,23 @@ void MdiMenu::newDocument()
 
 void MdiMenu::usersDialog()
 {
+    // Making the user current again (when the dialog closes) refills the register selector from
+    // the stored setting; the register the user works in stays while he may still use it, else
+    // every open window follows the one the selector now shows.
+    const qint32 chosen = SpRejestrBiezacy.Indrsp;
     BazaUzytShow(this);
-    if (BaseConnected)
-        BaseSetUser(BaseDatabase, UserCode);
+    if (!BaseConnected)
+        return;
+    BaseSetUser(BaseDatabase, UserCode);
+    vui::KelCombo *c = m_cmbSpRejestr;
+    if (c && chosen > 0 && c->Exists(chosen)) {
+        c->setBlockClick(true);
+        c->setValue(chosen);
+        c->setBlockClick(false);
+        RejestrOdswiez();
+    }
+    if (SpRejestrBiezacy.Indrsp != chosen)
+        RejestrZmiana();
 }
 
 void MdiMenu::registerParameters()

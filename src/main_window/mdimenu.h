@@ -138,6 +138,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -153,6 +154,7 @@ private:
     void updateEditItems();
     void linkToolButtons();
     void fitSelectors();
+    void fitToolbar();
     QSize initialSize() const;
     int toolbarMinimumPixels() const;
     void updateKeyPanels();
@@ -192,6 +194,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QList<QAction *> m_toolButtons;
     bool m_selectorSetByUser[3] = {}; // the database, register and month bands
+    bool m_toolbarSetByUser = false;
     bool m_capsLock = false;
     bool m_numLock = false;
     bool m_insert = true;

@@ -30,7 +30,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QtMath>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -88,7 +90,11 @@ void GridColAdd(SymGrid *grid, const QString &caption, int width)
         column = grid->cols() - 1;
     }
     grid->setTextMatrix(0, column, caption);
-    grid->setColWidthTwips(column, width);
+    // The caption shows whole in the header: the column is never narrower than it.
+    const QHeaderView *head = grid->horizontalHeader();
+    const int margin = head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head);
+    const int needed = head->fontMetrics().horizontalAdvance(caption) + 2 * margin + 2;
+    grid->setColWidthTwips(column, qMax(width, qCeil(vui::pixelsToTwips(grid, needed))));
 }
 
 } // namespace

@@ -36,6 +36,13 @@ namespace {
 const QString kCaption = QStringLiteral("Kontrahent");
 const QString kTerDniSql = QStringLiteral("SELECT inddni FROM swdni ORDER BY inddni");
 
+// An e-mail box shows a usual address whole, however long its row's label is.
+void roomForAddress(vui::KelClick *box)
+{
+    box->lineEdit()->setMinimumWidth(
+        box->fontMetrics().horizontalAdvance(QStringLiteral("jan.kowalski@przyklad-firma.com.pl")));
+}
+
 QLineEdit *lineBox(QWidget *parent, const char *name, int maxLength = 0)
 {
     auto *e = new QLineEdit(parent);
@@ -190,6 +197,7 @@ void DokSwkon::buildWindow()
     txtEmail->setObjectName(QStringLiteral("txtEmail"));
     txtEmail->setButtonText(QStringLiteral("Wyślij..."));
     txtEmail->setMaxLength(255);
+    roomForAddress(txtEmail);
     fKontakt->addRow(QStringLiteral("Adres poczty elektronicznej firmy"), txtEmail);
     vKontakt->addLayout(fKontakt);
 
@@ -213,6 +221,8 @@ void DokSwkon::buildWindow()
     fraPrzed = new QGroupBox(QStringLiteral("Dane przedstawiciela"), pageKontakt);
     fraPrzed->setObjectName(QStringLiteral("fraPrzed"));
     auto *fPrzed = new QFormLayout(fraPrzed);
+    // A box that has no room beside its long label goes under it (the e-mail address).
+    fPrzed->setRowWrapPolicy(QFormLayout::WrapLongRows);
     txtPImie = lineBox(fraPrzed, "txtPImie", 20);
     fPrzed->addRow(QStringLiteral("&Imię"), txtPImie);
     txtPNazwisko = lineBox(fraPrzed, "txtPNazwisko", 30);
@@ -225,6 +235,7 @@ void DokSwkon::buildWindow()
     txtPEmail->setObjectName(QStringLiteral("txtPEmail"));
     txtPEmail->setButtonText(QStringLiteral("Wyślij..."));
     txtPEmail->setMaxLength(50);
+    roomForAddress(txtPEmail);
     fPrzed->addRow(QStringLiteral("Adres poczty elektronicznej (E-Mail)"), txtPEmail);
     hPersons->addWidget(fraPrzed, 2);
     vKontakt->addLayout(hPersons, 1);

@@ -10,6 +10,7 @@
 #include "main_window/documentkinds.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
+#include "platform/db/functions.h"
 #include "platform/text/vb.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/flexgrid.h"
@@ -236,7 +237,10 @@ void DokFapoz::buildWindow()
         QStringLiteral("(brak)"));
     caption(this, "lblIndksp", QStringLiteral("&Klasyfikacja"), cmbIndksp, 4480, 2160, 1000);
     txtSymksp = vui::placeTwips(new vui::KelClick(this), "txtSymksp", 5600, 2400, 1540, 285);
-    txtSymksp->setButtonText(QStringLiteral("Wpisz ze słownika..."));
+    // The box shows the whole symbol ("10.71.11.0"): its button is the small "..." with the
+    // caption as its tool tip, as in the product editor.
+    txtSymksp->button()->setFixedWidth(vui::twipsToPixels(360.0));
+    txtSymksp->setButtonToolTip(QStringLiteral("Wpisz ze słownika..."));
     // The symbol goes into fapoz.Symksp, 20 characters.
     txtSymksp->setMaxLength(20);
     caption(this, "lblSymksp", QStringLiteral("Nr s&tatystyczny"), txtSymksp, 5600, 2160, 1540);
@@ -510,12 +514,38 @@ bool DokFapoz::eventFilter(QObject *watched, QEvent *event)
 
 // ---- pickers and dictionaries ---------------------------------------------------------------
 
+namespace {
+
+// The product the typed symbol names: the one of that symbol (letter case aside), else the first
+// whose symbol begins with it (* and ? as in the pickers' symbol box); 0 for none.
+qint32 productOfSymbol(const QString &typed)
+{
+    const QString symbol = typed.trimmed();
+    if (symbol.isEmpty())
+        return 0;
+    try {
+        return BaseDatabase
+            .scalar(QStringLiteral("SELECT indpro FROM swpro WHERE symbol LIKE ? ESCAPE '\\' "
+                                   "ORDER BY upper(symbol) = upper(?) DESC, symbol LIMIT 1"),
+                { dao::likePattern(symbol + QLatin1Char('*')), symbol })
+            .toInt();
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+} // namespace
+
 void DokFapoz::cmdWpiszPro_Click()
 {
+    // The picker opens on the product whose symbol the user typed beside the button, else on the
+    // line's product.
+    const qint32 typed = productOfSymbol(txtSymbol->text());
+    const qint32 row = typed > 0 ? typed : m_pozIndpro;
     if (QWidget *picker = PickerShowByName(QStringLiteral("dajSWPRO"), this,
             [&](vui::PickerWindow &p) {
-                if (m_pozIndpro > 0)
-                    p.KarSetRow(m_pozIndpro);
+                if (row > 0)
+                    p.KarSetRow(row);
             }))
         m_dajSWPRO = picker;
 }

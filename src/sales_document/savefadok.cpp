@@ -322,10 +322,11 @@ bool SalesDocumentSave(DokFadok &w)
                 FadokKursDoUstawien(QDate::currentDate(), w.txtKurs()->Text()));
     });
     step([&] {
-        // Printed as stored: the number box holds the number saved, the buyer is still set.
+        // Printed as stored: the number box holds the number saved, the buyer is still set. The
+        // editor stays as it is: minimising an owned window iconifies its owner, the main window,
+        // with it.
         if (!w.cbDrukuj()->isChecked())
             return;
-        w.showMinimized();
         w.DrukujDokument();
     });
     step([&] { w.NowyDokument(); });

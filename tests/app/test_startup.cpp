@@ -206,6 +206,8 @@ void TestStartup::firstLoginOnSampleDatabase()
     QVERIFY(!w->cmbOkres()->Value().isNull());
     QCOMPARE(w->cmbOkres()->listIndex(), 0); // the newest month
     QVERIFY(OkresMiesiac > 0 && OkresRok > 0);
+    // The dialogs of the login are gone: the keyboard is in the main window (Alt+B opens Baza).
+    QTRY_COMPARE(QApplication::activeWindow(), w.data());
     delete w.data();
 }
 

@@ -357,7 +357,7 @@ void TestKreatory::pagesAndSummary()
     QCOMPARE(btn(w, "cmdDalej")->text(), QStringLiteral("Zmień"));
     back(w);
     QCOMPARE(w->state(), QStringLiteral("Cenysp"));
-    QCOMPARE(btn(w, "cmdDalej")->text(), QStringLiteral("Dalej >"));
+    QCOMPARE(btn(w, "cmdDalej")->text(), QStringLiteral("&Dalej >"));
     child<vui::KelNumber>(w, "txtSpZakup")->setValue(15);
     next(w);
     QVERIFY(summary(w).endsWith(QStringLiteral("Cena zakupu + 15% Ceny zakupu")));
@@ -508,7 +508,7 @@ void TestKreatory::vatPages()
     next(w);
     back(w);
     QCOMPARE(w->state(), QStringLiteral("Stawka"));
-    QCOMPARE(btn(w, "cmdDalej")->text(), QStringLiteral("Dalej >"));
+    QCOMPARE(btn(w, "cmdDalej")->text(), QStringLiteral("&Dalej >"));
     QCOMPARE(stara->Value().toString(), QStringLiteral("8"));
     QCOMPARE(nowa->Value().toString(), QStringLiteral("5"));
     next(w);

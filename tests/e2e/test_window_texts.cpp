@@ -6,9 +6,12 @@
 
 #include "desk.h"
 
+#include "forms_common/coolbar.h"
 #include "main_window/windowcatalog.h"
 #include "platform/ui/flexgrid.h"
+#include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/twips.h"
 
@@ -23,10 +26,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextLayout>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -48,6 +53,17 @@ QString where(const QWidget *w)
 QString cut(const QWidget *w, const QString &text, int needed, int has)
 {
     return QStringLiteral("%1 „%2”: %3 px potrzeba, jest %4").arg(where(w), text).arg(needed).arg(has);
+}
+
+// A value the user reads whole, whatever the column or box: a figure (a number, an amount, a
+// date, a classification symbol), a word with a figure or an "@" in it (a product symbol, an
+// e-mail address), or such a word after its label ("NIP: 725-18-01-126"). A name may be cut; these
+// never.
+bool isCodeText(const QString &text)
+{
+    static const QRegularExpression code(
+        QStringLiteral("^(?:\\p{L}[\\p{L} ]{0,11}: )?\\S*[0-9@]\\S*$"));
+    return vui::isFigureText(text) || code.match(text.trimmed()).hasMatch();
 }
 
 void checkLabel(const QLabel *l, QStringList &faults)
@@ -91,7 +107,16 @@ void checkCombo(const QComboBox *c, QStringList &faults)
 {
     // a list of the user's records (contractors, products) may be cut and scrolled; a fixed choice
     // of the program's own entries shows whole
-    if (c->isEditable() || c->count() > 40)
+    // a box one types into shows its value whole when it is one word (a unit, a symbol)
+    if (c->isEditable()) {
+        const QString value = c->currentText();
+        const QLineEdit *e = c->lineEdit();
+        const int room = e ? e->width() - 4 : c->width();
+        if (!value.isEmpty() && !value.contains(QLatin1Char(' ')) && textWidth(c, value) > room)
+            faults << cut(c, value, textWidth(c, value) + c->width() - room, c->width());
+        return;
+    }
+    if (c->count() > 40)
         return;
     const int needed = vui::comboWidthFor(c);
     if (needed > c->width()) {
@@ -108,7 +133,7 @@ void checkLineEdit(const QLineEdit *e, QStringList &faults)
     const QMargins m = e->textMargins();
     const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
     const int room = e->width() - frame - m.left() - m.right() - 4;
-    if (!e->text().isEmpty() && vui::isFigureText(e->text()) && textWidth(e, e->text()) > room)
+    if (!e->text().isEmpty() && isCodeText(e->text()) && textWidth(e, e->text()) > room)
         faults << cut(e, e->text(), textWidth(e, e->text()) + frame + 4, e->width());
     // a box holds a few characters at the least, as many as it takes when it takes fewer
     if (!e->isReadOnly()) {
@@ -169,7 +194,7 @@ void checkTable(const QTableView *t, QStringList &faults)
         }
         for (int r = 0; r < qMin(model->rowCount(), 20); ++r) {
             const QString text = model->index(r, c).data(Qt::DisplayRole).toString();
-            if (text.isEmpty() || !vui::isFigureText(text))
+            if (text.isEmpty() || !isCodeText(text))
                 continue;
             const int needed = laidOutWidth(t->font(), text);
             const int room = textRoom(t, model->index(r, c));
@@ -224,6 +249,40 @@ QStringList cutTexts(QWidget *window)
                           .arg(needed.height());
     }
     return faults;
+}
+
+// The same on every page of the window's tabs, each brought to the front in turn: a page behind
+// is shown to the user as soon as he clicks its tab.
+QStringList cutTextsOnEveryPage(QWidget *window)
+{
+    QStringList faults = cutTexts(window);
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (!tabs->isVisibleTo(window))
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabVisible(i) || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString &f : cutTexts(window))
+                faults << tabs->tabText(i).remove(QLatin1Char('&')) + QStringLiteral(": ") + f;
+        }
+        tabs->setCurrentIndex(shown);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+// The row of a list window's grid that shows the text in one of its columns; -1 when none.
+int rowShowing(const QTableView *grid, const QString &text)
+{
+    const QAbstractItemModel *m = grid->model();
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString().startsWith(text))
+                return r;
+    return -1;
 }
 
 // The captions whose Alt letters a window offers, with the main window's menus for a child of
@@ -288,12 +347,41 @@ private slots:
             vui::showOwned(w, m_session->main);
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
         QCoreApplication::processEvents();
-        const QStringList faults = cutTexts(w);
+        const QStringList faults = cutTextsOnEveryPage(w);
         const QStringList letters = UiHarness::duplicateMnemonics(
             captions(w, child ? m_session->main->menuBar() : nullptr));
         UiHarness::closeWindows();
         QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
         QVERIFY2(letters.isEmpty(), qPrintable(QLatin1Char('\n') + letters.join(QLatin1Char('\n'))));
+    }
+
+    // On the small laptop's screen the main toolbar shows every one of its buttons: the bar has
+    // room for them beside the selectors.
+    void toolbarShowsEveryButton()
+    {
+        MdiMenu *main = m_session->main;
+        // As a window still narrow at start leaves the bar: every band at its minimum; then the
+        // window has its width.
+        auto *cool = main->findChild<CoolBar *>(QStringLiteral("coolMenu"));
+        QVERIFY(cool);
+        for (int n = 1; n <= cool->bandCount(); ++n)
+            cool->setBandWidth(n, cool->bandMinWidth(n));
+        const QSize full = main->size();
+        main->resize(full.width() - 100, full.height());
+        QCoreApplication::processEvents();
+        main->resize(full);
+        QCoreApplication::processEvents();
+        QStringList hidden;
+        for (QAction *a : main->toolButtons()) {
+            QWidget *button = main->toolMenu()->widgetForAction(a);
+            if (!button || !button->isVisible())
+                hidden << a->text();
+        }
+        QVERIFY2(hidden.isEmpty(),
+            qPrintable(QStringLiteral("%1 (okno %2 px, pasek %3 px)")
+                           .arg(hidden.join(QStringLiteral(", ")))
+                           .arg(main->width())
+                           .arg(main->toolMenu()->width())));
     }
 
     // The editor of a new document opens whole: the proposed number shows, the buyer's box is
@@ -335,14 +423,66 @@ private slots:
         QWidget *doc = newDocument();
         QVERIFY(doc);
         desk::ctl<vui::KelCombo>(doc, "cmbDok")->setValue(QStringLiteral("KFVAT"));
-        auto *pages = desk::ctl<QTabWidget>(doc, "tabPoz");
-        QVERIFY(pages->isTabVisible(1));
+        QVERIFY(desk::ctl<QTabWidget>(doc, "tabPoz")->isTabVisible(1));
+        const QStringList faults = cutTextsOnEveryPage(doc);
+        UiHarness::closeWindows();
+        QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+    }
+
+    // Windows on the sample's records, not only empty ones: a product with its classification
+    // symbol and unit ("Herbata czarna", 10.83.13.0, "opak") in its editor and in a document's
+    // line, a contractor's contact person with an e-mail address. Their values show whole.
+    void recordsShowTheirValues()
+    {
         QStringList faults;
-        for (int page : { 0, 1 }) {
-            pages->setCurrentIndex(page);
-            QCoreApplication::processEvents();
-            faults << cutTexts(doc);
-        }
+        auto openRecord = [&](const char *command, const char *listName, const QString &shown,
+                              const char *editorName) -> QWidget * {
+            m_session->main->action(QString::fromLatin1(command))->trigger();
+            QWidget *list = desk::window(listName);
+            auto *grid = list ? list->findChild<QTableView *>() : nullptr;
+            const int row = grid ? rowShowing(grid, shown) : -1;
+            if (row < 0)
+                return nullptr;
+            grid->selectRow(row);
+            grid->setCurrentIndex(grid->model()->index(row, 0));
+            desk::click(list, "cmdPopraw");
+            QWidget *editor = desk::window(editorName);
+            return editor && editor->isVisible() ? editor : nullptr;
+        };
+
+        QWidget *product = openRecord("mnuSloProdukty", "karSWPRO",
+            QStringLiteral("Herbata czarna"), "dokSWPRO");
+        QVERIFY(product);
+        faults << cutTextsOnEveryPage(product);
+        UiHarness::closeWindows();
+
+        QWidget *contractor = openRecord(
+            "mnuSloKontrah", "karSWKON", QStringLiteral("K00001"), "dokSWKON");
+        QVERIFY(contractor);
+        auto *persons = desk::ctl<vui::KelList>(contractor, "lstSWPKO");
+        QVERIFY(persons->entryCount() > 0);
+        persons->setListIndex(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!desk::ctl<vui::KelClick>(contractor, "txtPEmail")->Text().isEmpty());
+        faults << cutTextsOnEveryPage(contractor);
+        UiHarness::closeWindows();
+
+        QWidget *doc = newDocument();
+        QVERIFY(doc);
+        desk::click(doc, "cmdPozNowa");
+        QWidget *line = desk::window("dokFAPOZ");
+        QVERIFY(line);
+        desk::click(line, "cmdNowa");
+        desk::click(line, "cmdWpiszPro");
+        QWidget *picker = desk::window("dajSWPRO");
+        QVERIFY(picker);
+        auto *grid = picker->findChild<QTableView *>();
+        const int row = rowShowing(grid, QStringLiteral("Herbata czarna"));
+        QVERIFY(row >= 0);
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        desk::click(picker, "cmdWpisz");
+        QVERIFY(desk::ctl<vui::KelClick>(line, "txtSymksp")->Text().startsWith(QStringLiteral("10.")));
+        faults << cutTextsOnEveryPage(line);
         UiHarness::closeWindows();
         QVERIFY2(faults.isEmpty(), qPrintable(QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
     }

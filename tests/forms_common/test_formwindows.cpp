@@ -2,6 +2,7 @@
 // window once, open a dictionary modally.
 
 #include "forms_common/formwindows.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
@@ -144,12 +145,16 @@ void TestFormWindows::minimizeOther()
     Window *frameless = load(QStringLiteral("frmSplash"));
     frameless->setWindowFlag(Qt::FramelessWindowHint);
     frameless->show();
+    // An editor owned by the main window: minimising it would take the main window with it.
+    auto *editor = new Window(QStringLiteral("dokFADOK"));
+    vui::showOwned(editor, &m_h->host());
     FormsMinimizeOther();
     QCOMPARE(loadedNames(),
         QStringList({ QStringLiteral("mdiMenu"), QStringLiteral("dajSWPRO"),
-            QStringLiteral("frmSplash") }));
+            QStringLiteral("frmSplash"), QStringLiteral("dokFADOK") }));
     QVERIFY(picker->windowState() & Qt::WindowMinimized);
     QVERIFY(!(frameless->windowState() & Qt::WindowMinimized));
+    QVERIFY(!(editor->windowState() & Qt::WindowMinimized));
     QVERIFY(!(m_h->host().windowState() & Qt::WindowMinimized));
 }
 

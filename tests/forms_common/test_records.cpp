@@ -4,10 +4,18 @@
 #include "core/connection.h"
 #include "forms_common/records.h"
 #include "platform/errors/errors.h"
+#include "platform/ui/host.h"
+#include "support/fakehost.h"
 #include "support/scriptedprompts.h"
 #include "support/testsupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +48,7 @@ private slots:
     void check_data();
     void check();
     void checkFailures();
+    void messageBelongsToTheActiveWindow();
     void toText();
     void emptyToNull_data();
     void emptyToNull();
@@ -165,6 +174,51 @@ void TestRecords::checkFailures()
     QVERIFY(notices.hasErrors());
     notices.show();
     QCOMPARE(m_recorder->procedures(), QStringList { QStringLiteral("RstCheck") });
+}
+
+// The check's message on the program's own message box, shown while a dictionary is the active
+// window over the main window: the box belongs to the dictionary, and when it closes the keyboard
+// is back in the dictionary's box it was in (not in the main window, where Alt+B opens a menu).
+void TestRecords::messageBelongsToTheActiveWindow()
+{
+    uitest::FakeHost main;
+    vui::MainWindowHost *previousHost = vui::setHost(&main);
+    main.show();
+    QDialog dictionary(&main, Qt::Dialog);
+    dictionary.setObjectName(QStringLiteral("sloSWVAT"));
+    auto *box = new QLineEdit(&dictionary);
+    dictionary.show();
+    dictionary.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &dictionary);
+    box->setFocus();
+
+    vui::Prompts *scripted = vui::setPrompts(nullptr); // the program's own message box
+    QWidget *shownOver = nullptr;
+    QString shownText;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!m)
+            return;
+        answer.stop();
+        shownOver = m->parentWidget();
+        shownText = m->text();
+        m->buttons().first()->click();
+    });
+    answer.start();
+    dao::Recordset rs = BaseDatabase.openTable(QStringLiteral("swkon"));
+    rs.addNew();
+    rs.setValue(QStringLiteral("skrot"), QStringLiteral("D"));
+    const bool passed = RstCheck(BaseDatabase, rs, QStringLiteral("SWKON"));
+    vui::setPrompts(scripted);
+    vui::setHost(previousHost);
+
+    QVERIFY(!passed);
+    QCOMPARE(shownText, kRequired.arg("NAZWA"));
+    QCOMPARE(shownOver, &dictionary);
+    QTRY_COMPARE(QApplication::activeWindow(), &dictionary);
+    QCOMPARE(QApplication::focusWidget(), box);
 }
 
 void TestRecords::toText()

@@ -6,6 +6,7 @@
 
 #include "core/autorefresh.h"
 #include "core/baselist.h"
+#include "core/basepar.h"
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/startservices.h"
@@ -208,6 +209,7 @@ private slots:
     void databaseSwitch();
     void databaseSwitchBothFail();
     void registerAndMonthBroadcasts();
+    void usersDialogKeepsTheRegister();
     void contextMenuVisibility_data();
     void contextMenuVisibility();
     void editingKeys();
@@ -561,6 +563,47 @@ void TestMdiMenu::registerAndMonthBroadcasts()
     g_calls.clear();
     pick(okres, period);
     QCOMPARE(g_calls, monthCalls);
+}
+
+// Baza → Użytkownicy → OK makes the user current again, which refills the register selector from
+// the stored setting: the register chosen since stays while the user may use it; once it is
+// excluded for him, the stored one comes back and the open windows are told.
+void TestMdiMenu::usersDialogKeepsTheRegister()
+{
+    UiHarness h(realWindow());
+    usersfixture::addUser(h.db(), QStringLiteral("AD"), QStringLiteral("Programu"),
+        QStringLiteral("Administrator"), true, true);
+    MdiMenu w;
+    installHooks();
+    usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("AD"));
+    presetRegister(h);
+    BaseOpenPrg();
+    BaseSetUser(BaseDatabase, QStringLiteral("AD"));
+    QVERIFY(UserAdmin);
+    vui::KelCombo *rejestr = w.cmbSpRejestr();
+    const QVariant stored = rejestr->Value();
+    QVERIFY(rejestr->entryCount() >= 2 && !stored.isNull());
+    const QVariant other = rejestr->entry(rejestr->entry(0).value == stored ? 1 : 0).value;
+    pick(rejestr, other);
+    presetRegister(h); // the setting still names the first register
+    Probe list(QStringLiteral("karFADOK"), vui::kTagKartoteka);
+
+    auto usersOk = [&] {
+        g_calls.clear();
+        h.onModal(QStringLiteral("dlgBazaUzyt"), [](QDialog &d) { UiHarness::click(&d, QStringLiteral("cmdZamknij")); });
+        w.action(QStringLiteral("mnuBazaUzyt"))->trigger();
+        QCOMPARE(h.pendingModals(), 0);
+    };
+    usersOk();
+    QCOMPARE(rejestr->Value().toInt(), other.toInt());
+    QCOMPARE(SpRejestrBiezacy.Indrsp, other.toInt());
+    QVERIFY(g_calls.isEmpty());
+
+    BaseParSave(BaseDatabase, QStringLiteral("WYKADswrsp"), other.toString());
+    usersOk();
+    QCOMPARE(rejestr->Value().toInt(), stored.toInt());
+    QCOMPARE(SpRejestrBiezacy.Indrsp, stored.toInt());
+    QCOMPARE(g_calls, QStringList { QStringLiteral("karFADOK:RejestrChange") });
 }
 
 void TestMdiMenu::contextMenuVisibility_data()

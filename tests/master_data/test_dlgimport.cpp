@@ -144,7 +144,8 @@ void TestDlgImport::opensWithItsParts()
     QCOMPARE(grid(d)->textMatrix(0, 1), QStringLiteral("A.Nazwa kontrahenta* [255]"));
     QCOMPARE(
         grid(d)->textMatrix(0, 17), QStringLiteral("Q.Oznaczenie zewnętrzne kontrahenta [20]"));
-    QVERIFY(qAbs(grid(d)->colWidthTwips(13) - 3000) < 30); // "M.Odroczenie...": 3000 twips
+    // "M.Odroczenie...": 3000 twips designed, wider where its caption needs it
+    QVERIFY(grid(d)->colWidthTwips(13) >= 3000 - 30);
     auto *param = ctl<vui::KelParam>(d, "tabParam");
     QCOMPARE(param->rows(), 4);
     QCOMPARE(param->rowDef(1).label, QStringLiteral("Grupa kontrahentów"));

@@ -456,6 +456,14 @@ void TestDokFapoz::pickersAndDictionaries()
     World::take(poz, 1);
     poz->cmdWpiszPro->click();
     QCOMPARE(products->rows, QVariantList { 1 });
+    // A symbol typed beside the button: the picker opens on that product (letter case aside, or
+    // the first whose symbol begins with it); one that names none leaves the line's product.
+    products->rows.clear();
+    for (const char *typed : { "t2", "T", "X9" }) {
+        poz->txtSymbol->setText(QString::fromLatin1(typed));
+        poz->cmdWpiszPro->click();
+    }
+    QCOMPARE(products->rows, (QVariantList { 2, 1, 1 }));
 
     poz->cmbIndksp->setText(QStringLiteral("(brak)"));
     poz->txtSymksp->click();

@@ -36,6 +36,7 @@ FakeBin::FakeBin(const QString &folder)
     qputenv("VELONIS_FAKEBIN_LOG", m_log.toUtf8());
     qunsetenv("VELONIS_FAKE_MIME_DEFAULTS");
     qunsetenv("VELONIS_FAKEBIN_EXIT");
+    qunsetenv("VELONIS_FAKEBIN_DELAY");
 }
 
 FakeBin::~FakeBin()
@@ -44,6 +45,7 @@ FakeBin::~FakeBin()
     qunsetenv("VELONIS_FAKEBIN_LOG");
     qunsetenv("VELONIS_FAKE_MIME_DEFAULTS");
     qunsetenv("VELONIS_FAKEBIN_EXIT");
+    qunsetenv("VELONIS_FAKEBIN_DELAY");
 }
 
 QList<FakeBin::Call> FakeBin::calls() const
@@ -94,6 +96,11 @@ void FakeBin::setMimeDefaults(const QString &spec)
 void FakeBin::setExitCode(int code)
 {
     qputenv("VELONIS_FAKEBIN_EXIT", QByteArray::number(code));
+}
+
+void FakeBin::setDelay(int seconds)
+{
+    qputenv("VELONIS_FAKEBIN_DELAY", QByteArray::number(seconds));
 }
 
 void FullDisk::set()

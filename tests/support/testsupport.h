@@ -47,6 +47,8 @@ public:
     void setMimeDefaults(const QString &spec);
     // The exit code of the fake programs.
     void setExitCode(int code);
+    // How long the fake programs run before they end, in seconds.
+    void setDelay(int seconds);
 
 private:
     QString m_log;

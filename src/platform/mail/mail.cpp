@@ -1,6 +1,7 @@
 #include "platform/mail/mail.h"
 
 #include "platform/shell/shell.h"
+#include "platform/ui/prompts.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -30,16 +31,26 @@ QString encodeAddress(const QString &address)
     return out;
 }
 
+// The cause first, in the user's words; what the helper said after it.
+QString failureText(int code, const QString &reason)
+{
+    return (code == 127 || code == 3 ? mailProgramMissingText() : mailUnavailableText())
+        + QStringLiteral("\r\n") + reason;
+}
+
 bool start(const QString &program, const QStringList &arguments, QString *error)
 {
     QString reason;
     int code = 0;
-    if (vshell::runDesktopHelper(program, arguments, &reason, &code))
+    // A composer that gives up after the wait (no mail program, found out slowly on a busy
+    // machine) is told as the same message, then: the caller has moved on.
+    const vshell::LateFailure late = [](const QString &why, int lateCode) {
+        vui::msgBox(failureText(lateCode, why), vui::Buttons::Ok, vui::Icon::Exclamation);
+    };
+    if (vshell::runDesktopHelper(program, arguments, &reason, &code, late))
         return true;
-    // The cause first, in the user's words; what the helper said after it.
     if (error)
-        *error = (code == 127 || code == 3 ? mailProgramMissingText() : mailUnavailableText())
-            + QStringLiteral("\r\n") + reason;
+        *error = failureText(code, reason);
     return false;
 }
 

@@ -45,7 +45,8 @@ QString plainBody(const Message &message);
 // words: mailProgramMissingText() when there is no mail program (no composer installed, none set
 // on the desktop), mailUnavailableText() for any other failure; the helper's own report follows.
 // The caller decides whether to tell the user; a failure to hand over a mail is told in a
-// message box with that reason, never as a program error.
+// message box with that reason, never as a program error. A helper that reports its failure only
+// after the short wait (true was answered by then) shows that same message box itself.
 QString mailUnavailableText();
 QString mailProgramMissingText();
 bool compose(const Message &message, QString *error = nullptr);

@@ -2,11 +2,14 @@
 
 #include "platform/ui/prompts.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QUrl>
+#include <QWidget>
 
 namespace vshell {
 
@@ -90,6 +93,10 @@ const QStringList &executableMimeTypes()
 // work over and end at once; the longest of them, starting a new browser, ends within a second.
 constexpr int kHelperWaitMs = 3000;
 
+// How long a helper still running after the wait is watched for a failure code: a composer that
+// finds no mail program gives up within seconds, even on a busy machine.
+constexpr int kHelperWatchMs = 60000;
+
 // Helpers still running after the wait: kept, as deleting a QProcess kills its program.
 QList<QProcess *> &runningHelpers()
 {
@@ -124,10 +131,16 @@ QString helperFailure(const QString &program, int exitCode)
     }
 }
 
-OpenResult runOpener(const QString &target, const QString &what, QString *failure)
+OpenResult runOpener(
+    const QString &target, const QString &what, QString *failure, const LateFailure &late)
 {
     QString reason;
-    if (runDesktopHelper(QStringLiteral("xdg-open"), { target }, &reason))
+    LateFailure told;
+    if (late)
+        told = [what, late](const QString &why, int code) {
+            late(what + QStringLiteral("\r\n") + why, code);
+        };
+    if (runDesktopHelper(QStringLiteral("xdg-open"), { target }, &reason, nullptr, told))
         return OpenResult::Opened;
     if (failure)
         *failure = what + QStringLiteral("\r\n") + reason;
@@ -182,7 +195,8 @@ bool isExecutable(const QString &path)
     return false;
 }
 
-OpenResult openDocument(const QString &path, QWidget *owner, QString *failure)
+OpenResult openDocument(
+    const QString &path, QWidget *owner, QString *failure, const LateFailure &late)
 {
     const QFileInfo fi(normalizePath(path));
     if (!fi.exists())
@@ -199,10 +213,11 @@ OpenResult openDocument(const QString &path, QWidget *owner, QString *failure)
             return OpenResult::Failed;
         }
     }
-    return runOpener(absolute, documentFailure(absolute), failure);
+    return runOpener(absolute, documentFailure(absolute), failure, late);
 }
 
-OpenResult openUrl(const QString &address, QWidget *owner, QString *failure)
+OpenResult openUrl(
+    const QString &address, QWidget *owner, QString *failure, const LateFailure &late)
 {
     QString text = address.trimmed();
     if (text.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
@@ -216,16 +231,16 @@ OpenResult openUrl(const QString &address, QWidget *owner, QString *failure)
     }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("file"))
-        return openDocument(url.toLocalFile(), owner, failure);
+        return openDocument(url.toLocalFile(), owner, failure, late);
     static const QStringList allowed { QStringLiteral("http"), QStringLiteral("https"),
         QStringLiteral("ftp"), QStringLiteral("mailto") };
     if (!allowed.contains(scheme))
         return OpenResult::Refused;
-    return runOpener(url.toString(QUrl::FullyEncoded), what, failure);
+    return runOpener(url.toString(QUrl::FullyEncoded), what, failure, late);
 }
 
-bool runDesktopHelper(
-    const QString &program, const QStringList &arguments, QString *failure, int *exitCode)
+bool runDesktopHelper(const QString &program, const QStringList &arguments, QString *failure,
+    int *exitCode, const LateFailure &late)
 {
     if (exitCode)
         *exitCode = 0;
@@ -260,10 +275,16 @@ bool runDesktopHelper(
         return false;
     }
     runningHelpers() << p;
-    QObject::connect(p, &QProcess::finished, p, [p] {
-        runningHelpers().removeAll(p);
-        p->deleteLater();
-    });
+    const QDeadlineTimer watched(kHelperWatchMs);
+    QObject::connect(p, &QProcess::finished, p,
+        [p, program, late, watched](int code, QProcess::ExitStatus status) {
+            runningHelpers().removeAll(p);
+            p->deleteLater();
+            if (status != QProcess::NormalExit)
+                code = -1;
+            if (code != 0 && late && !watched.hasExpired())
+                late(helperFailure(program, code), code);
+        });
     return true;
 }
 
@@ -302,12 +323,26 @@ bool hasAssociatedProgram(const QString &pathOrExtension)
 
 namespace {
 
+void showFailure(const QString &failure, QWidget *owner)
+{
+    vui::msgBox(
+        failure, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), owner);
+}
+
 OpenResult shownFailure(OpenResult result, const QString &failure, QWidget *owner)
 {
     if (result == OpenResult::Failed && !failure.isEmpty())
-        vui::msgBox(failure, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
-            QString(), owner);
+        showFailure(failure, owner);
     return result;
+}
+
+// The same message for a failure the opener reports after it counted as done; the window that
+// asked may be gone by then.
+LateFailure shownLater(QWidget *owner)
+{
+    return [guard = QPointer<QWidget>(owner)](const QString &failure, int) {
+        showFailure(failure, guard);
+    };
 }
 
 } // namespace
@@ -315,14 +350,14 @@ OpenResult shownFailure(OpenResult result, const QString &failure, QWidget *owne
 OpenResult openDocumentShown(const QString &path, QWidget *owner)
 {
     QString failure;
-    const OpenResult result = openDocument(path, owner, &failure);
+    const OpenResult result = openDocument(path, owner, &failure, shownLater(owner));
     return shownFailure(result, failure, owner);
 }
 
 OpenResult openUrlShown(const QString &address, QWidget *owner)
 {
     QString failure;
-    const OpenResult result = openUrl(address, owner, &failure);
+    const OpenResult result = openUrl(address, owner, &failure, shownLater(owner));
     return shownFailure(result, failure, owner);
 }
 

@@ -8,7 +8,9 @@
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 namespace vui {
@@ -117,7 +119,29 @@ QWidget *KelParam::makeEditor(int row, const KelParamRow &def)
     }
     }
     editor->setObjectName(name);
+    editor->installEventFilter(this);
+    for (QWidget *part : editor->findChildren<QWidget *>())
+        part->installEventFilter(this);
     return editor;
+}
+
+bool KelParam::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QTableWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier))
+        return QTableWidget::eventFilter(watched, event);
+    // An open list takes its Return itself (it chooses the entry).
+    if (auto *combo = qobject_cast<QComboBox *>(watched); combo && combo->view()->isVisible())
+        return false;
+    // The box handles its Return as its own (a number or date box takes its value), called
+    // directly: a Return it leaves unhandled would otherwise go on to the dialog.
+    watched->event(event);
+    event->accept(); // an ignored key would still go up to the dialog
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void KelParam::loadCombo(RowState &state)

@@ -86,6 +86,11 @@ signals:
     void rightClicked(int row, const QPoint &globalPos);
     void rowValueChanged(int row);
 
+protected:
+    // Return in a cell ends its edit: the cell takes the value, the grid keeps the keyboard, and
+    // the dialog's default button is not pressed (a second Return, from the grid, presses it).
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct RowState {
         KelParamRow def;

@@ -87,16 +87,17 @@ QString answerCaption(Answer answer)
         return QStringLiteral("OK");
     case Answer::Cancel:
         return QStringLiteral("Anuluj");
+    // The choices have their Alt letters; OK and Anuluj are Enter and Esc.
     case Answer::Yes:
-        return QStringLiteral("Tak");
+        return QStringLiteral("&Tak");
     case Answer::No:
-        return QStringLiteral("Nie");
+        return QStringLiteral("&Nie");
     case Answer::Abort:
-        return QStringLiteral("Przerwij");
+        return QStringLiteral("&Przerwij");
     case Answer::Retry:
-        return QStringLiteral("Ponów");
+        return QStringLiteral("P&onów");
     case Answer::Ignore:
-        return QStringLiteral("Ignoruj");
+        return QStringLiteral("&Ignoruj");
     case Answer::NoAnswer:
         break;
     }

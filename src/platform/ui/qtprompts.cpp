@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,15 +53,47 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? programTitle() : title;
 }
 
-// Without an owner a prompt belongs to the main window (it stays above the program).
-QWidget *ownerOr(QWidget *owner)
-{
-    if (owner)
-        return owner;
-    if (MainWindowHost *h = host())
-        return h->window();
-    return QApplication::activeWindow();
-}
+// The window a prompt belongs to: the given owner, else the window the user works in (the active
+// one: a dictionary's record check speaks of that dictionary), else the main window. When the
+// prompt closes the keyboard goes back to that window, to the control that had it; a prompt owned
+// by the main window would leave the keyboard there, behind the window still on the screen.
+class PromptOwner {
+public:
+    explicit PromptOwner(QWidget *owner)
+        : m_owner(resolve(owner))
+        , m_window(m_owner ? m_owner->window() : nullptr)
+        , m_focus(m_window ? m_window->focusWidget() : nullptr)
+    {
+    }
+    ~PromptOwner()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        m_window->activateWindow();
+        if (m_focus && m_focus->isVisible() && m_focus->window() == m_window)
+            m_focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    PromptOwner(const PromptOwner &) = delete;
+    PromptOwner &operator=(const PromptOwner &) = delete;
+
+    QWidget *widget() const { return m_owner; }
+
+private:
+    static QWidget *resolve(QWidget *owner)
+    {
+        if (owner)
+            return owner;
+        if (QWidget *active = QApplication::activeWindow())
+            return active;
+        if (MainWindowHost *h = host())
+            return h->window();
+        return nullptr;
+    }
+
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
 
 QString filterText(const FileRequest &r)
 {
@@ -94,7 +127,8 @@ std::unique_ptr<QMessageBox> QtPrompts::buildMessageBox(
 
 Answer QtPrompts::message(const MessageRequest &request, QWidget *owner)
 {
-    auto box = buildMessageBox(request, ownerOr(owner));
+    const PromptOwner o(owner);
+    auto box = buildMessageBox(request, o.widget());
     box->exec();
     if (QAbstractButton *clicked = box->clickedButton()) {
         const QVariant a = clicked->property("vuiAnswer");
@@ -106,7 +140,8 @@ Answer QtPrompts::message(const MessageRequest &request, QWidget *owner)
 
 std::optional<QString> QtPrompts::input(const InputRequest &request, QWidget *owner)
 {
-    QInputDialog dialog(ownerOr(owner));
+    const PromptOwner o(owner);
+    QInputDialog dialog(o.widget());
     dialog.setWindowTitle(titleOr(request.title));
     dialog.setLabelText(request.prompt);
     dialog.setTextValue(request.defaultText);
@@ -119,8 +154,9 @@ std::optional<QString> QtPrompts::input(const InputRequest &request, QWidget *ow
 
 std::optional<QString> QtPrompts::file(const FileRequest &request, QWidget *owner)
 {
+    const PromptOwner o(owner);
     QFileDialog dialog(
-        ownerOr(owner), titleOr(request.title), request.initialDir, filterText(request));
+        o.widget(), titleOr(request.title), request.initialDir, filterText(request));
     if (request.mode == FileMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -145,7 +181,8 @@ std::optional<QString> QtPrompts::file(const FileRequest &request, QWidget *owne
 
 std::optional<QString> QtPrompts::folder(const FolderRequest &request, QWidget *owner)
 {
-    QFileDialog dialog(ownerOr(owner), titleOr(request.title), request.initialDir);
+    const PromptOwner o(owner);
+    QFileDialog dialog(o.widget(), titleOr(request.title), request.initialDir);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, answerCaption(Answer::Ok));
@@ -157,7 +194,8 @@ std::optional<QString> QtPrompts::folder(const FolderRequest &request, QWidget *
 
 bool QtPrompts::printer(QPrinter &printer, QWidget *owner)
 {
-    QPrintDialog dialog(&printer, ownerOr(owner));
+    const PromptOwner o(owner);
+    QPrintDialog dialog(&printer, o.widget());
     dialog.setWindowTitle(QStringLiteral("Drukowanie"));
     return dialog.exec() == QDialog::Accepted;
 }
@@ -185,7 +223,8 @@ bool Prompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget *
 bool QtPrompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget *owner)
 {
     preselect(printer, request);
-    QPrintDialog dialog(&printer, ownerOr(owner));
+    const PromptOwner o(owner);
+    QPrintDialog dialog(&printer, o.widget());
     dialog.setWindowTitle(QStringLiteral("Drukowanie"));
     dialog.setMinMax(request.minPage, request.maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -195,7 +234,8 @@ bool QtPrompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget
 
 std::optional<QColor> QtPrompts::color(const ColorRequest &request, QWidget *owner)
 {
-    const QColor c = QColorDialog::getColor(request.initial, ownerOr(owner),
+    const PromptOwner o(owner);
+    const QColor c = QColorDialog::getColor(request.initial, o.widget(),
         request.title.isEmpty() ? QStringLiteral("Kolor") : request.title);
     if (!c.isValid())
         return std::nullopt;

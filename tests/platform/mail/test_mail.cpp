@@ -3,6 +3,7 @@
 
 #include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
+#include "support/scriptedprompts.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ private slots:
     void mailtoLink();
     void xdgEmailArguments();
     void routesRunTheDesktopPrograms();
+    void failureAfterTheWaitIsTold();
     void outlookAttachmentList();
 };
 
@@ -109,6 +111,28 @@ void TestMail::routesRunTheDesktopPrograms()
     QCOMPARE(calls.at(1).program, QStringLiteral("xdg-open"));
     QCOMPARE(calls.at(1).arguments,
         QStringList { "mailto:biuro@firma.pl?subject=Zapytanie%20%26%20oferta" });
+}
+
+// A composer that finds no mail program only after the short wait (xdg-email on a busy machine
+// ends with code 3 after five or six seconds): the hand-over counted as done, then the same
+// message as for a composer that failed at once is shown.
+void TestMail::failureAfterTheWaitIsTold()
+{
+    testsupport::ScratchDir dir;
+    testsupport::FakeBin bin(dir.path());
+    uitest::ScriptedPrompts prompts;
+    bin.setExitCode(3);
+    bin.setDelay(5);
+    prompts.answer(vui::Answer::Ok, vmail::mailProgramMissingText());
+    vmail::Message m;
+    m.to = { QStringLiteral("biuro@firma.pl") };
+    QString error;
+    QVERIFY(vmail::compose(m, &error));
+    QVERIFY(error.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(prompts.asked().size(), 1, 20000);
+    QVERIFY2(prompts.asked().first().text.contains(QStringLiteral("xdg-email zakończył się kodem 3")),
+        qPrintable(prompts.asked().first().text));
+    QCOMPARE(prompts.asked().first().icon, vui::Icon::Exclamation);
 }
 
 // The list form hands every path over whole; the text form splits at ";" (the text after the

@@ -38,6 +38,7 @@ private slots:
     void documentsAndAddresses();
     void failuresAreTold_data();
     void failuresAreTold();
+    void failureAfterTheWaitIsShown();
     void associatedPrograms();
 };
 
@@ -180,6 +181,21 @@ void TestShell::failuresAreTold()
         qPrintable(failure));
     // The shell only says why; the caller decides what the user sees.
     QVERIFY(h.prompts().asked().isEmpty());
+}
+
+// An opener that reports its failure only after the wait: the shown form tells it then, in the
+// same words as a failure at once.
+void TestShell::failureAfterTheWaitIsShown()
+{
+    UiHarness h(uitest::noDatabase());
+    h.fakeBin().setExitCode(3);
+    h.fakeBin().setDelay(5);
+    h.prompts().answer(
+        vui::Answer::Ok, QStringLiteral("Nie można otworzyć adresu www.example.com.\r\n"));
+    QCOMPARE(vshell::openUrlShown(QStringLiteral("www.example.com")), OpenResult::Opened);
+    QVERIFY(h.prompts().asked().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(h.prompts().asked().size(), 1, 20000);
+    QVERIFY(h.prompts().asked().first().text.contains(QStringLiteral("nie ustawiono programu")));
 }
 
 void TestShell::associatedPrograms()

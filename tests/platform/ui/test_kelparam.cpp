@@ -5,8 +5,11 @@
 #include "platform/ui/kelparam.h"
 #include "support/uiharness.h"
 
+#include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using uitest::UiHarness;
 using vui::KelParam;
@@ -45,6 +48,8 @@ private slots:
     void registerAccessRows();
     void editorKinds();
     void browseNamesTheRow();
+    void returnEndsTheEdit_data();
+    void returnEndsTheEdit();
 };
 
 void TestKelParam::rowsBeforeTheDatabaseReadTheirListsLater()
@@ -170,3 +175,46 @@ void TestKelParam::browseNamesTheRow()
 
 QTEST_MAIN(TestKelParam)
 #include "test_kelparam.moc"
+
+// Return typed in a cell of the report's parameters ends that cell's edit; it does not press the
+// dialog's default button ("Drukuj"). The next Return, with the grid holding the keyboard, does.
+void TestKelParam::returnEndsTheEdit_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("text") << "TEXT" << "Kowalski" << "Kowalski";
+    QTest::newRow("number") << "NUMBER" << "12" << "12";
+    QTest::newRow("list") << "COMBO" << QString() << "Eksport";
+}
+
+void TestKelParam::returnEndsTheEdit()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QDialog dialog;
+    auto *grid = new KelParam(&dialog);
+    grid->setObjectName(QStringLiteral("parParam"));
+    grid->addRow(row(QStringLiteral("Parametr"), QStringLiteral("WHERE"), editor,
+        editor == QLatin1String("COMBO") ? QVariant(QStringLiteral("e")) : QVariant(),
+        QStringLiteral("TEXT"), QString(), QStringLiteral("LIST k;Krajowy|e;Eksport")));
+    auto *print = new QPushButton(QStringLiteral("Drukuj"), &dialog);
+    print->setDefault(true);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(grid);
+    layout->addWidget(print);
+    QSignalSpy printed(print, &QPushButton::clicked);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget *cell = grid->editorAt(1);
+    cell->setFocus();
+    QTest::keyClicks(cell, typed);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCOMPARE(printed.count(), 0);
+    QCOMPARE(grid->textAt(1), text);
+    QVERIFY(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(printed.count(), 1);
+}

@@ -33,11 +33,14 @@ void TestPrompts::messageBoxButtons_data()
     QTest::newRow("ok") << int(Buttons::Ok) << int(Answer::NoAnswer) << QStringList { "OK" } << "OK"
                         << "OK";
     QTest::newRow("yes-no, No first")
-        << int(Buttons::YesNo) << int(Answer::No) << QStringList { "Tak", "Nie" } << "Nie"
-        << "Nie";
+        << int(Buttons::YesNo) << int(Answer::No) << QStringList { "&Tak", "&Nie" } << "&Nie"
+        << "&Nie";
     QTest::newRow("yes-no-cancel") << int(Buttons::YesNoCancel) << int(Answer::NoAnswer)
-                                   << QStringList { "Tak", "Nie", "Anuluj" } << "Tak"
+                                   << QStringList { "&Tak", "&Nie", "Anuluj" } << "&Tak"
                                    << "Anuluj";
+    QTest::newRow("abort-retry-ignore")
+        << int(Buttons::AbortRetryIgnore) << int(Answer::NoAnswer)
+        << QStringList { "&Przerwij", "P&onów", "&Ignoruj" } << "&Przerwij" << "&Przerwij";
     QTest::newRow("ok-cancel, default not in the set")
         << int(Buttons::OkCancel) << int(Answer::Yes) << QStringList { "OK", "Anuluj" } << "OK"
         << "Anuluj";

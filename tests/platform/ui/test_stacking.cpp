@@ -1,10 +1,16 @@
 // Owned windows under a window manager (run by tests/support/underwm.sh on a virtual X server
 // with openbox): an editor, a print dialog or a picker stays above its owner when the user clicks
-// the owner, as the window manager sees it (WM_TRANSIENT_FOR and the stacking order).
+// the owner, as the window manager sees it (WM_TRANSIENT_FOR and the stacking order); and the
+// program's own windows, on the sample database, never take the main window off the screen.
 
+#include "core/connection.h"
+#include "desk.h"
+#include "platform/ui/kelnumber.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -45,6 +51,16 @@ quint64 transientFor(const QWidget *w)
     const QString out = xprop({ QStringLiteral("-id"), QString::number(w->winId()),
         QStringLiteral("WM_TRANSIENT_FOR") });
     return windowIds(out.section(QLatin1Char('#'), 1)).value(0);
+}
+
+// The state the window manager gives the window ("Normal", "Iconic"; empty when unmapped and
+// withdrawn).
+QString wmState(const QWidget *w)
+{
+    const QString out = xprop({ QStringLiteral("-id"), QString::number(w->winId()),
+        QStringLiteral("WM_STATE") });
+    const QRegularExpression state(QStringLiteral("window state: (\\w+)"));
+    return state.match(out).captured(1);
 }
 
 // Lets the window manager map, frame, stack and activate what was asked of it.
@@ -157,6 +173,61 @@ private slots:
             QVERIFY(stack.indexOf(picker->winId()) > stack.indexOf(doc->winId()));
         }
         delete doc;
+    }
+
+    // Saving with "Drukuj" ticked and opening a list over an open editor: the main window stays
+    // on the screen, normal, and so does the editor (an owned window iconified takes its owner
+    // with it).
+    void programStaysOnScreen()
+    {
+        desk::Session s;
+        s.firstStart(20);
+        QVERIFY(QTest::qWaitForWindowExposed(s.main.data()));
+        settle();
+        QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
+        dao::Recordset buyer = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT symbol FROM swkon WHERE Indgko = 1 ORDER BY symbol LIMIT 1"));
+        QVERIFY(!buyer.eof());
+        const QString buyerSymbol = buyer.value(0).toString();
+
+        s.main->action(QStringLiteral("mnuKarDokum"))->trigger();
+        QWidget *list = desk::window("karFADOK");
+        QVERIFY(list);
+        desk::click(list, "cmdNowy");
+        QWidget *doc = desk::window("dokFADOK");
+        QVERIFY(doc);
+        settle();
+        // A list opened over the editor (Ctrl+K).
+        s.main->action(QStringLiteral("mnuSloKontrah"))->trigger();
+        QVERIFY(desk::window("karSWKON"));
+        settle();
+        QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
+        QCOMPARE(wmState(doc), QStringLiteral("Normal"));
+
+        desk::click(doc, "cmdWpiszKon");
+        desk::pick("dajSWKON", buyerSymbol);
+        desk::click(doc, "cmdPozNowa");
+        QWidget *poz = desk::window("dokFAPOZ");
+        QVERIFY(poz);
+        desk::click(poz, "cmdNowa");
+        desk::click(poz, "cmdWpiszPro");
+        desk::pick("dajSWPRO", QStringLiteral("T00003"));
+        desk::ctl<vui::KelNumber>(poz, "txtIlosc")->setValue(2);
+        desk::click(poz, "cmdDodaj");
+        desk::click(poz, "cmdZamknij");
+        desk::ctl<QCheckBox>(doc, "cbDrukuj")->setChecked(true);
+        desk::click(doc, "cmdZapisz");
+        QWidget *print = desk::window("rapPrint");
+        QVERIFY(print);
+        settle();
+        // The editor closed after its save or stands as it was, never iconified.
+        QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
+        QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
+        desk::click(print, "cmdAnuluj");
+        settle();
+        QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
+        QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
+        QVERIFY(s.main->isVisible() && !s.main->isMinimized());
     }
 };
 
