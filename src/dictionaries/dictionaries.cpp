@@ -22,7 +22,7 @@ SloSWJED::SloSWJED(QWidget *parent)
             QStringLiteral("SWJED"), KeyKind::Typed, { QStringLiteral("Indjed") },
             QStringLiteral("SELECT Indjed, CONCAT(Indjed, CHR(9), Nazwa) FROM swjed "
                            "ORDER BY Indjed COLLATE POLISH"),
-            {}, {} },
+            {}, {}, {} },
         parent)
 {
     // Products, lines and start values keep the symbol as text and nothing joins swjed, so a
@@ -42,7 +42,7 @@ SloSWKSP::SloSWKSP(QWidget *parent)
                           { QStringLiteral("Indksp") },
                           QStringLiteral("SELECT Indksp, Indksp FROM swksp "
                                          "ORDER BY Indksp COLLATE POLISH"),
-                          {}, {} },
+                          {}, {}, {} },
         parent)
 {
     addTextBox(
@@ -62,7 +62,7 @@ SloSWVAT::SloSWVAT(QWidget *parent)
                            "ORDER BY Wartosc, Indvat COLLATE POLISH"),
             {},
             { QStringLiteral("SELECT 1 FROM swpro WHERE Indvat = ? LIMIT 1"),
-                QStringLiteral("SELECT 1 FROM fapoz WHERE Indvat = ? LIMIT 1") } },
+                QStringLiteral("SELECT 1 FROM fapoz WHERE Indvat = ? LIMIT 1") }, {} },
         parent)
 {
     addTextBox("labIndvat", QStringLiteral("Symbol stawki"), "txtIndvat", 180, 480, 1275, 5, true);
@@ -100,7 +100,7 @@ SloDBOKO::SloDBOKO(QWidget *parent)
             {},
             // The monthly report and the month closing work on the documents of a period
             // that stands here; a period with documents stays.
-            { QStringLiteral("SELECT 1 FROM fadok WHERE Miesiac = ? AND Rok = ? LIMIT 1") } },
+            { QStringLiteral("SELECT 1 FROM fadok WHERE Miesiac = ? AND Rok = ? LIMIT 1") }, {} },
         parent)
 {
     vui::KelNumber *month
@@ -208,7 +208,7 @@ SloSWGPR::SloSWGPR(QWidget *parent)
                            "ORDER BY Nazwa COLLATE POLISH, Indgpr"),
             {},
             // The product list, picker and summaries inner-join the group.
-            { QStringLiteral("SELECT 1 FROM swpro WHERE Indgpr = ? LIMIT 1") } },
+            { QStringLiteral("SELECT 1 FROM swpro WHERE Indgpr = ? LIMIT 1") }, {} },
         parent)
 {
     addTextBox("labIndgko", QStringLiteral("Numer grupy"), "txtIndgpr", 180, 480, 1065, 10, true);
