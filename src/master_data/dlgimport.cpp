@@ -120,7 +120,16 @@ SymGrid::SymGrid(QWidget *parent)
 
 void SymGrid::setCols(int count)
 {
+    // The model's reset gives every header section its default size: the columns kept keep
+    // their widths (a caption's column is never narrower than the caption).
+    QList<int> widths;
+    for (int c = 0; c < qMin(count, cols()); ++c)
+        widths << columnWidth(c);
     m_rows->setCols(count);
+    for (int c = 0; c < widths.size(); ++c) {
+        if (widths.at(c) > 0)
+            setColumnWidth(c, widths.at(c));
+    }
 }
 
 int SymGrid::colWidthTwips(int column) const

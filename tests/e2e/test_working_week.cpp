@@ -774,7 +774,7 @@ void TestWorkingWeek::friday(Week &w)
     QStringList expected = printedWdt(QStringLiteral("Faktura VAT WDT"), w.wdt, pln, 24000);
     // Each line at the rate saved with it.
     expected << QStringLiteral("1 Papier biurowy A4 10 opak 20,00 200,00 864,30 0 0,00 864,30")
-             << QStringLiteral("2 Szkolenie BHP standard 1 usł 40,00 40,00 172,86 0 0,00 172,86");
+             << QStringLiteral("2 Szkolenie BHP 1 usł 40,00 40,00 172,86 0 0,00 172,86");
     QCOMPARE(slownie(24000), QStringLiteral("dwieście czterdzieści 0/100"));
     expectLines(printed(w), expected);
     expectStored(Wdt, w.wdt, QStringLiteral("FWDT"), QStringLiteral("EUR"), foreign.id,

@@ -13,8 +13,9 @@ done
 exec xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   openbox >/dev/null 2>&1 &
   wm=$!
-  # The manager announces itself on the root window once it manages the screen.
-  for _ in $(seq 100); do
+  # The manager announces itself on the root window once it manages the screen; on a busy
+  # machine that can take many seconds, so it is waited for up to a minute.
+  for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
   done
