@@ -36,7 +36,9 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -288,7 +290,21 @@ void dlgBazaWlas::Form_Load()
     ControlEnable(txtNazwaBazy, true);
     ControlEnable(txtSciezkaBazy, false);
     txtNazwaBazy->setText(name);
-    txtSciezkaBazy->setText(selectorPath());
+    // The database's path is read whole: the box takes the path's width, up to most of the
+    // screen (the dialog grows with it), and its tool tip holds the path in any case.
+    const QString path = selectorPath();
+    txtSciezkaBazy->setText(path);
+    txtSciezkaBazy->setToolTip(path);
+    txtSciezkaBazy->setCursorPosition(0);
+    const int frame = 2
+        * txtSciezkaBazy->style()->pixelMetric(
+            QStyle::PM_DefaultFrameWidth, nullptr, txtSciezkaBazy);
+    const QMargins margins = txtSciezkaBazy->textMargins();
+    const int needed = txtSciezkaBazy->fontMetrics().horizontalAdvance(path) + frame
+        + margins.left() + margins.right() + 8;
+    const QScreen *screen = txtSciezkaBazy->screen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : needed;
+    txtSciezkaBazy->setMinimumWidth(qMin(needed, most));
     OdczytProgramy();
     HasloPrzyciskUstaw();
     UstawieniaOdczyt();

@@ -57,13 +57,14 @@ QString cut(const QWidget *w, const QString &text, int needed, int has)
 
 // A value the user reads whole, whatever the column or box: a figure (a number, an amount, a
 // date, a classification symbol), a word with a figure or an "@" in it (a product symbol, an
-// e-mail address), or such a word after its label ("NIP: 725-18-01-126"). A name may be cut; these
-// never.
+// e-mail address), or such a word after its label ("NIP: 725-18-01-126"), or a file's path. A name
+// may be cut; these never.
 bool isCodeText(const QString &text)
 {
     static const QRegularExpression code(
         QStringLiteral("^(?:\\p{L}[\\p{L} ]{0,11}: )?\\S*[0-9@]\\S*$"));
-    return vui::isFigureText(text) || code.match(text.trimmed()).hasMatch();
+    return vui::isFigureText(text) || code.match(text.trimmed()).hasMatch()
+        || text.startsWith(QLatin1Char('/'));
 }
 
 void checkLabel(const QLabel *l, QStringList &faults)
