@@ -12,6 +12,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/vb.h"
 #include "sales_document/amounts.h"
+#include "sales_document/linecalc.h"
 
 #include <QDateTime>
 
@@ -305,15 +306,6 @@ bool taSamaWaluta(const QString &a, const QString &b)
     return !a.isEmpty() && a == b;
 }
 
-// The currency of a document's gross (fadok.WartBrutto): złoty for intra-Community supplies
-// (they keep the currency amounts beside it), the document's own currency for every other kind.
-QString walutaBrutto(const QString &inddok, const QString &indwal)
-{
-    if (wdt(inddok) || indwal.isEmpty())
-        return QStringLiteral("PLN");
-    return indwal;
-}
-
 ZaplataDokument zaplataDokument(const QString &inddok, const QString &indwal, double kurs,
     Currency brutto, Currency wartBruttoWal)
 {
@@ -321,7 +313,7 @@ ZaplataDokument zaplataDokument(const QString &inddok, const QString &indwal, do
     d.waluta = indwal;
     d.kurs = kurs;
     d.brutto = brutto;
-    d.wWalucie = !salesdoc::homeCurrency(walutaBrutto(inddok, indwal));
+    d.wWalucie = !salesdoc::homeCurrency(linecalc::walutaKwot(inddok, indwal));
     if (d.wWalucie)
         d.bruttoWal = brutto;
     else if (wdt(inddok))
@@ -335,7 +327,7 @@ ZaplataDokument zaplataDokument(const QString &inddok, const QString &indwal, do
 
 std::optional<Currency> KwotaKasy(const CashDocumentArgs &a, const QString &walutaKasy)
 {
-    if (taSamaWaluta(walutaKasy, walutaBrutto(a.inddok, a.walutaDokumentu)))
+    if (taSamaWaluta(walutaKasy, linecalc::walutaKwot(a.inddok, a.walutaDokumentu)))
         return a.brutto;
     // An intra-Community supply also keeps its gross in its currency.
     if (!wdt(a.inddok) || !taSamaWaluta(walutaKasy, a.walutaDokumentu))

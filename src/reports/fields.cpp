@@ -235,7 +235,7 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
     // kind. A foreign currency is named after the amount due and after the amount in words.
     QString currency = QStringLiteral("PLN");
     step([&] { currency = RepDocumentCurrency(BaseDatabase, needLong(a[0]), number); });
-    const QString amountsIn = linecalc::walutowy(kind) ? QStringLiteral("PLN") : currency;
+    const QString amountsIn = linecalc::walutaKwot(kind, currency);
     const bool inPln = amountsIn == QLatin1String("PLN");
     if (t != QLatin1String("rapDOKWD1"))
         step([&] { r.setText(QStringLiteral("opisWaluta"), amountsIn); });

@@ -316,6 +316,14 @@ bool walutowy(const QString &kind)
     return kind == QLatin1String("FWDT") || kind == QLatin1String("KFWDT");
 }
 
+QString walutaKwot(const QString &kind, const QString &indwal)
+{
+    const QString code = indwal.trimmed();
+    if (walutowy(kind) || code.isEmpty() || salesdoc::homeCurrency(code))
+        return QStringLiteral("PLN");
+    return code;
+}
+
 bool wymagaCeny(const QString &kind)
 {
     return kind == QLatin1String("FVAT") || kind == QLatin1String("KFVAT");

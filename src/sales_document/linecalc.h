@@ -109,6 +109,10 @@ Level UstawPoziom(const LineState &line, const ProductPrices &prices, const Regi
 
 // Whether the kind writes its prices in the document currency ("FWDT", "KFWDT").
 bool walutowy(const QString &kind);
+// The currency a document's amounts (fadok and fapoz Wart*) are kept in: złoty for "FWDT" and
+// "KFWDT" (their currency values are kept beside them), the document's own currency for every
+// other kind; "PLN" for an empty or złoty code.
+QString walutaKwot(const QString &kind, const QString &indwal);
 // Whether the kind needs a price and a classification check ("FVAT", "KFVAT").
 bool wymagaCeny(const QString &kind);
 // Whether the kind is a correction (begins with "KF").
