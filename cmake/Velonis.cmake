@@ -18,18 +18,26 @@ set(VELONIS_SLOW_TESTS
   test_basecheck test_report_ui_rapprint test_report_export test_fadokload test_mdimenu
   test_working_day test_working_week)
 
-# velonis_add_test(<name> SOURCES ... [DEPS ...] [GUI] [WM])
+# velonis_add_test(<name> SOURCES ... [DEPS ...] [GUI] [WM [BARE_X]])
 # Logic tests use QTEST_GUILESS_MAIN; window tests run on the offscreen platform. WM: the test
 # runs on a virtual X server with a window manager (tests/support/underwm.sh), for what only a
 # window manager does (stacking, transient windows); skipped when those tools are missing.
+# BARE_X: it runs a second time (<name>_bare_x) on an X server with no window manager, where
+# nothing gives the keyboard back when a window closes.
 function(velonis_add_test name)
-  cmake_parse_arguments(ARG "GUI;WM" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;WM;BARE_X" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} velonis_testsupport Qt6::Test)
+  set(names ${name})
   if(ARG_WM)
     add_test(NAME ${name}
       COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/underwm.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    if(ARG_BARE_X)
+      add_test(NAME ${name}_bare_x
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/underwm.sh --no-wm $<TARGET_FILE:${name}>)
+      list(APPEND names ${name}_bare_x)
+    endif()
+    set_tests_properties(${names} PROPERTIES SKIP_RETURN_CODE 77)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
@@ -41,7 +49,7 @@ function(velonis_add_test name)
   # ctest would wait: one slow function on a busy machine would fail the test. The watchdog gets
   # the test's whole time-out, so that ctest alone decides when a test has hung.
   math(EXPR timeout_ms "${timeout} * 1000")
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${names} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${timeout_ms};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;ASAN_OPTIONS=detect_leaks=1"
     TIMEOUT ${timeout})
 endfunction()
