@@ -220,7 +220,8 @@ dlgBazaFirma::dlgBazaFirma(QWidget *parent)
         cmdZapisz->setEnabled(false);
     }
     cmbIndusk->setDatabase(BaseDatabase);
-    cmbIndusk->setSql(QStringLiteral("SELECT indusk, nazwa FROM swusk ORDER BY nazwa"));
+    cmbIndusk->setSql(
+        QStringLiteral("SELECT indusk, nazwa FROM swusk ORDER BY nazwa COLLATE POLISH"));
     cmbIndusk->setSlownik(QStringLiteral("SWUSK"));
     cmbIndusk->setEmptyText(QStringLiteral("(brak)"));
     admin::step([this] { cmbIndusk->Refresh(); });

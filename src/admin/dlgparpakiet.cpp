@@ -345,8 +345,8 @@ void dlgParPakiet::Odczyt()
         cmbUzyt->setDatabase(BaseDatabase);
         cmbUzyt->setSql(QStringLiteral(
             "SELECT Indoso, nazwisko || ' ' || Imie FROM dboso WHERE Aktywny <> 0 AND (Admin <> 0 "
-            "OR Indoso IN (SELECT Indoso FROM dbupr WHERE Indprg = 'FA')) ORDER BY nazwisko, "
-            "Imie"));
+            "OR Indoso IN (SELECT Indoso FROM dbupr WHERE Indprg = 'FA')) ORDER BY nazwisko "
+            "COLLATE POLISH, Imie COLLATE POLISH"));
         cmbUzyt->Refresh();
         const QString user = RegRead(key(), QStringLiteral("Uzytkownik"), QString());
         cmbUzyt->setValue(user.isEmpty() ? QVariant() : QVariant(user));

@@ -367,18 +367,19 @@ void dlgParRejSp::Ustaw()
     const QString waluty = QStringLiteral("SELECT indwal, indwal FROM swwal ORDER BY indwal");
     bind(cmbIndwal, waluty, QStringLiteral("swwal"), QStringLiteral(" "));
     bind(cmbstartwal, waluty, QStringLiteral("swwal"), QStringLiteral("(brak)"));
-    bind(cmbIndfpl, QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER by nazwa"),
+    bind(cmbIndfpl, QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER BY nazwa COLLATE POLISH"),
         QStringLiteral("SWFPL"), QStringLiteral("(brak)"));
-    bind(cmbIndrch, QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"),
+    bind(cmbIndrch, QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa COLLATE POLISH"),
         QStringLiteral("SWRCH"), QStringLiteral("(brak)"));
-    bind(cmbKasaIndrka, QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa"), QString(),
+    bind(cmbKasaIndrka,
+        QStringLiteral("SELECT indrka, nazwa FROM swrka ORDER BY nazwa COLLATE POLISH"), QString(),
         QStringLiteral("(brak)"));
     bind(cmbKasaKPIndopk, QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KP'"),
         QString(), QStringLiteral("(brak)"));
     bind(cmbKasaKWIndopk, QStringLiteral("SELECT indopk, nazwa FROM swopk WHERE rodzaj = 'KW'"),
         QString(), QStringLiteral("(brak)"));
     // The document footers are offered for reference only: a register row has no field for them.
-    bind(cmbIndsds, QStringLiteral("SELECT indsds, nazwa FROM swsds ORDER BY nazwa"),
+    bind(cmbIndsds, QStringLiteral("SELECT indsds, nazwa FROM swsds ORDER BY nazwa COLLATE POLISH"),
         QStringLiteral("SWSDS"), QStringLiteral("(brak)"));
     for (vui::KelCombo *c : { cmbIndwal, cmbstartwal, cmbIndfpl, cmbIndrch, cmbKasaIndrka,
              cmbKasaKPIndopk, cmbKasaKWIndopk, cmbIndsds })

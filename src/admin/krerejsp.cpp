@@ -118,7 +118,7 @@ template <class L> void registerList(L *list, const char *select)
     QString sql = QString::fromLatin1(select);
     if (!filter.where.isEmpty())
         sql += QStringLiteral(" WHERE ") + filter.where;
-    sql += QStringLiteral(" ORDER BY nazwa");
+    sql += QStringLiteral(" ORDER BY nazwa COLLATE POLISH");
     list->setDatabase(BaseDatabase);
     list->setSql(sql, filter.params);
     list->setSlownik(QStringLiteral("SWRSP"));

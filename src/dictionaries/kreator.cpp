@@ -192,7 +192,8 @@ vui::KelCombo *WizardFrame::addGroupPage(const QString &note)
     QWidget *panel = addPage("pboxGrupa", kGrupa);
     label(panel, QStringLiteral("Wybierz grupę produktów"), 0, 0, kPanelWidth);
     vui::KelCombo *c = combo(panel, "cmbGrupa", QStringLiteral("&Grupa produktów"), QPoint(0, 40),
-        QRect(0, 62, 260, 24), QStringLiteral("Select indgpr, nazwa FROM swgpr ORDER BY nazwa"),
+        QRect(0, 62, 260, 24),
+        QStringLiteral("Select indgpr, nazwa FROM swgpr ORDER BY nazwa COLLATE POLISH"),
         QStringLiteral("SWGPR"), QStringLiteral("... (wszystkie)"));
     label(panel, QStringLiteral("Uwaga!"), 0, 120, 200);
     label(panel, note, 0, 142, kPanelWidth)->setFixedHeight(40);

@@ -49,7 +49,8 @@ KreCeny::KreCeny(QWidget *parent)
     QWidget *rabat = addPage("pboxRabat", QStringLiteral("Rabat"));
     label(rabat, QStringLiteral("Nowa grupa rabatowa"), 0, 0, kPanelWidth);
     cmbRabat = combo(rabat, "cmbRabat", QStringLiteral("&Grupa rabatowa"), QPoint(0, 40),
-        QRect(0, 62, 260, 24), QStringLiteral("Select indgrb, nazwa FROM swgrb ORDER BY nazwa"),
+        QRect(0, 62, 260, 24),
+        QStringLiteral("Select indgrb, nazwa FROM swgrb ORDER BY nazwa COLLATE POLISH"),
         QStringLiteral("SWGRB"), QStringLiteral("(brak)"));
     label(rabat, QStringLiteral("Uwaga!"), 0, 120, 200);
     label(rabat,

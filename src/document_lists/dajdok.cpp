@@ -73,8 +73,8 @@ const QString kNumber = QStringLiteral("General Number");
 const Def kDefs[] = {
     { DajDokRodzaj::ZM, QStringLiteral("ZMDOK"), QStringLiteral("ZMPOZ"),
         QStringLiteral("Wczytaj zamówienie"), QStringLiteral("indrzm"),
-        QStringLiteral("SELECT indrzm, nazwa FROM swrzm ORDER BY nazwa"), QStringLiteral("SWRZM"),
-        QStringLiteral("... (wszystkie)"), QStringLiteral("&Rejestr"),
+        QStringLiteral("SELECT indrzm, nazwa FROM swrzm ORDER BY nazwa COLLATE POLISH"),
+        QStringLiteral("SWRZM"), QStringLiteral("... (wszystkie)"), QStringLiteral("&Rejestr"),
         QStringLiteral(
             "swstz.Nazwa, zmdok.Indrzm, zmdok.Inddok, zmdok.Numer, zmdok.Datawyst, zmdok.Indrsp, "
             "zmdok.numrsp, zmdok.Dotyczy, zmdok.Indkon, swkon.Symbol, zmdok.Nazkon, zmdok.Adrkon, "
@@ -105,8 +105,8 @@ const Def kDefs[] = {
         { { 5, kNumber }, { 8, kAmount } }, QStringLiteral("1") },
     { DajDokRodzaj::TR, QStringLiteral("TRDOK"), QStringLiteral("TRPOZ"),
         QStringLiteral("Wczytaj zlecenie"), QStringLiteral("indrtr"),
-        QStringLiteral("SELECT indrtr, nazwa FROM swrtr ORDER BY nazwa"), QStringLiteral("SWRTR"),
-        QString(), QStringLiteral("&Rejestr"),
+        QStringLiteral("SELECT indrtr, nazwa FROM swrtr ORDER BY nazwa COLLATE POLISH"),
+        QStringLiteral("SWRTR"), QString(), QStringLiteral("&Rejestr"),
         QStringLiteral(
             "swstr.Nazwa, trdok.indrtr, trdok.Inddok, trdok.Numer, trdok.Datawyst, trdok.Indrsp, "
             "trdok.numrsp, trdok.Trasa, trdok.Towar, trdok.Samrej, trdok.Indkon, swkon.Symbol, "
@@ -117,7 +117,8 @@ const Def kDefs[] = {
         QStringLiteral("trdok.Indkon = swkon.Indkon AND trdok.Indfpl = swfpl.Indfpl "
                        "AND trdok.Indtrp = swtrp.Indtrp AND trdok.Indstr = swstr.Indstr"),
         QStringLiteral("swkon.nazwa"), QStringLiteral("trdok.indstr"),
-        QStringLiteral("SELECT indstr, nazwa FROM swstr  ORDER BY nazwa"), QStringLiteral("SWSTR"),
+        QStringLiteral("SELECT indstr, nazwa FROM swstr  ORDER BY nazwa COLLATE POLISH"),
+        QStringLiteral("SWSTR"),
         { QStringLiteral("Status"), QStringLiteral("Nr rejestru"), QStringLiteral("Dokument"),
             QStringLiteral("Numer"), QStringLiteral("Data wyst."),
             QStringLiteral("Nr rejestru faktur"), QStringLiteral("Nr faktury"),
@@ -143,8 +144,8 @@ const Def kDefs[] = {
         { { 3, kShortDate }, { 4, QStringLiteral("hh:mm") } }, QStringLiteral("1") },
     { DajDokRodzaj::MG, QStringLiteral("MGDOK"), QStringLiteral("MGPOZ"),
         QStringLiteral("Wczytaj z dokumentu magazynowego"), QStringLiteral("indrmg"),
-        QStringLiteral("SELECT indrmg, nazwa FROM swrmg ORDER BY nazwa"), QStringLiteral("SWRMG"),
-        QString(), QStringLiteral("&Magazyn"),
+        QStringLiteral("SELECT indrmg, nazwa FROM swrmg ORDER BY nazwa COLLATE POLISH"),
+        QStringLiteral("SWRMG"), QString(), QStringLiteral("&Magazyn"),
         QStringLiteral(
             "mgdok.Indrmg, mgdok.Rodzaj, mgdok.Inddok, mgdok.Numer, mgdok.Data, mgdok.Indkon, "
             "mgdok.Nazkon, mgdok.WartNetto, mgdok.Podstawa, mgdok.Uwagi, mgdok.Indsdm, "
@@ -455,7 +456,7 @@ void DajDok::KolumnyUstaw()
                 kind.replace(QLatin1Char('%'), QStringLiteral("\\%"));
                 kind.replace(QLatin1Char('_'), QStringLiteral("\\_"));
                 m_status->setSql(QStringLiteral("SELECT indstz, nazwa FROM swstz WHERE rodzaj "
-                                                "LIKE ? ESCAPE '\\' ORDER BY nazwa"),
+                                                "LIKE ? ESCAPE '\\' ORDER BY nazwa COLLATE POLISH"),
                     { QLatin1Char('%') + kind + QLatin1Char('%') });
                 m_status->Refresh();
             }

@@ -75,7 +75,8 @@ void KarFadok::build()
     m_txtNazwa->setObjectName(QStringLiteral("txtNazwa"));
     m_cmbForma = new vui::KelCombo;
     m_cmbForma->setObjectName(QStringLiteral("cmbForma"));
-    m_cmbForma->setSql(QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER BY nazwa"));
+    m_cmbForma->setSql(
+        QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER BY nazwa COLLATE POLISH"));
     m_cmbForma->setSlownik(QStringLiteral("SWFPL"));
     m_cmbForma->setEmptyText(QStringLiteral("..."));
 

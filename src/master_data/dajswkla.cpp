@@ -29,7 +29,7 @@ DajListConfig DajSwklaConfig()
     c.keyField = QStringLiteral("lp");
     c.groupName = QStringLiteral("cmbIndksp");
     c.groupLabel = QStringLiteral("&Klasyfikacja");
-    c.groupSql = QStringLiteral("SELECT indksp, indksp FROM swksp ORDER BY indksp");
+    c.groupSql = QStringLiteral("SELECT indksp, indksp FROM swksp ORDER BY indksp COLLATE POLISH");
     c.groupSlownik = QStringLiteral("SWKSP");
     c.groupField = QStringLiteral("swkla.indksp");
     c.groupPosition = 2;

@@ -34,7 +34,7 @@ DajListConfig DajSwkonConfig()
     c.keyField = QStringLiteral("swkon.indkon");
     c.groupName = QStringLiteral("cmbGrupa");
     c.groupLabel = QStringLiteral("&Grupa");
-    c.groupSql = QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa");
+    c.groupSql = QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa COLLATE POLISH");
     c.groupSlownik = QStringLiteral("SWGKO");
     c.groupField = QStringLiteral("swkon.indgko");
     c.groupPosition = 3;

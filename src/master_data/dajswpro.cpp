@@ -32,7 +32,7 @@ DajListConfig DajSwproConfig()
     c.keyField = QStringLiteral("swpro.indpro");
     c.groupName = QStringLiteral("cmbGrupa");
     c.groupLabel = QStringLiteral("&Grupa");
-    c.groupSql = QStringLiteral("SELECT indgpr, nazwa FROM swgpr ORDER BY nazwa");
+    c.groupSql = QStringLiteral("SELECT indgpr, nazwa FROM swgpr ORDER BY nazwa COLLATE POLISH");
     c.groupSlownik = QStringLiteral("SWGPR");
     c.groupField = QStringLiteral("swpro.indgpr");
     c.groupPosition = 3;

@@ -376,10 +376,11 @@ void dlgImport::SlownikUstaw()
     if (s == Slownik::Kontrahenci) {
         paramRow(QStringLiteral("Grupa kontrahentów"), QStringLiteral("indgrk"), QString(),
             QStringLiteral("NUMBER"), QStringLiteral("indgrk"),
-            QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa"), QString());
+            QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa COLLATE POLISH"),
+            QString());
         paramRow(QStringLiteral("Preferowana forma płatności"), QStringLiteral("indfpl"),
             QVariant(), QStringLiteral("NUMBER"), QStringLiteral("indfpl"),
-            QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa"), brak);
+            QStringLiteral("SELECT Indfpl, Nazwa FROM swfpl ORDER BY Nazwa COLLATE POLISH"), brak);
         // Shown as the sheet always showed them, stored in the contractor editor's spelling.
         paramRow(QStringLiteral("Identyfikator"), QStringLiteral("symide"), QVariant(),
             QStringLiteral("TEXT"), QStringLiteral("SymIde"),
@@ -387,13 +388,14 @@ void dlgImport::SlownikUstaw()
     } else {
         paramRow(QStringLiteral("Grupa produktów"), QStringLiteral("indgpr"), QString(),
             QStringLiteral("NUMBER"), QStringLiteral("indgpr"),
-            QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa"), brak);
+            QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa COLLATE POLISH"), brak);
         paramRow(QStringLiteral("Jednostka miary"), QStringLiteral("indjed"), QString(),
             QStringLiteral("TEXT"), QStringLiteral("indjed"),
-            QStringLiteral("SELECT Indjed, Nazwa FROM swjed ORDER BY Nazwa"), brak);
+            QStringLiteral("SELECT Indjed, Nazwa FROM swjed ORDER BY Nazwa COLLATE POLISH"), brak);
         paramRow(QStringLiteral("Stawka podatku VAT"), QStringLiteral("indvat"), QString(),
             QStringLiteral("TEXT"), QStringLiteral("indvat"),
-            QStringLiteral("SELECT Indvat, CONCAT(Indvat, ' - ', Nazwa) FROM swvat ORDER BY Nazwa"),
+            QStringLiteral("SELECT Indvat, CONCAT(Indvat, ' - ', Nazwa) FROM swvat ORDER BY Nazwa "
+                           "COLLATE POLISH"),
             brak);
     }
     for (const Kolumna &k : kolumny(s))

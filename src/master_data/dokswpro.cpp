@@ -133,7 +133,8 @@ void DokSwpro::buildNamePage(QWidget *page)
         2940, 150, 960, 255);
 
     cmbGrupa = comboBox(page, "cmbGrupa", 1740, 510, 5160,
-        QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa"), QStringLiteral("SWGPR"));
+        QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa COLLATE POLISH"),
+        QStringLiteral("SWGPR"));
     vui::placeTwips(vui::label(page, nullptr, QStringLiteral("Grupa produktów"), cmbGrupa),
         "lblGrupa", 120, 540, 1560, 255);
 
@@ -225,8 +226,8 @@ void DokSwpro::buildPricePage(QWidget *page)
     caption(QStringLiteral("Narzut [%]"), txtNarzut, columns[3], 120);
 
     cmbIndgrb = comboBox(page, "cmbIndgrb", columns[0], 1080, width + 180,
-        QStringLiteral("SELECT indgrb, nazwa FROM swgrb ORDER BY nazwa"), QStringLiteral("SWGRB"),
-        QStringLiteral("(brak)"));
+        QStringLiteral("SELECT indgrb, nazwa FROM swgrb ORDER BY nazwa COLLATE POLISH"),
+        QStringLiteral("SWGRB"), QStringLiteral("(brak)"));
     caption(QStringLiteral("Grupa rabatowa"), cmbIndgrb, columns[0], 840);
     for (int i = 0; i < 3; ++i) {
         const int top = 1080 + i * 720;

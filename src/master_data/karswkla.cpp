@@ -21,7 +21,7 @@ KarListConfig KarSwklaConfig()
     c.from = QStringLiteral("swkla");
     c.keyField = QStringLiteral("lp");
     c.groupLabel = QStringLiteral("K&lasyfikacja");
-    c.groupSql = QStringLiteral("SELECT indksp, indksp FROM swksp ORDER BY indksp");
+    c.groupSql = QStringLiteral("SELECT indksp, indksp FROM swksp ORDER BY indksp COLLATE POLISH");
     c.groupSlownik = QStringLiteral("SWKSP");
     c.groupField = QStringLiteral("swkla.indksp");
     c.groupOpis = QStringLiteral("Klasyfikacja = ");

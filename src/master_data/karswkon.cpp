@@ -46,7 +46,7 @@ KarListConfig KarSwkonConfig()
     c.where = QStringLiteral("swkon.indgko = swgko.indgko");
     c.keyField = QStringLiteral("swkon.indkon");
     c.groupLabel = QStringLiteral("&Grupa");
-    c.groupSql = QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa");
+    c.groupSql = QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa COLLATE POLISH");
     c.groupSlownik = QStringLiteral("SWGKO");
     c.groupField = QStringLiteral("swkon.indgko");
     c.groupOpis = QStringLiteral("Grupa = ");

@@ -48,7 +48,7 @@ KarListConfig KarSwproConfig()
     c.where = QStringLiteral("swpro.indgpr = swgpr.indgpr");
     c.keyField = QStringLiteral("swpro.indpro");
     c.groupLabel = QStringLiteral("&Grupa");
-    c.groupSql = QStringLiteral("SELECT indgpr, nazwa FROM swgpr ORDER BY nazwa");
+    c.groupSql = QStringLiteral("SELECT indgpr, nazwa FROM swgpr ORDER BY nazwa COLLATE POLISH");
     c.groupSlownik = QStringLiteral("SWGPR");
     c.groupField = QStringLiteral("swpro.indgpr");
     c.groupOpis = QStringLiteral("Grupa = ");

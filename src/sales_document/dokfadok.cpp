@@ -326,7 +326,8 @@ void DokFadok::buildWindow()
     head->addWidget(m_cmbUprawniony, 7, 2, 1, 2);
 
     m_cmbIndfpl = named(new vui::KelCombo(this), "cmbIndfpl");
-    m_cmbIndfpl->setSql(QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER by nazwa"));
+    m_cmbIndfpl->setSql(
+        QStringLiteral("SELECT indfpl, nazwa FROM swfpl ORDER BY nazwa COLLATE POLISH"));
     m_cmbIndfpl->setSlownik(QStringLiteral("SWFPL"));
     m_cmbIndfpl->setEmptyText(QString());
     m_cmbDni = named(new QComboBox(this), "cmbDni");
@@ -337,7 +338,8 @@ void DokFadok::buildWindow()
     m_cmbTerplat->setCurrentIndex(-1);
     m_cmbTerplat->lineEdit()->setMaxLength(50);
     m_cmbIndrch = named(new vui::KelCombo(this), "cmbIndrch");
-    m_cmbIndrch->setSql(QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa"));
+    m_cmbIndrch->setSql(
+        QStringLiteral("SELECT indrch, nazwa FROM swrch ORDER BY nazwa COLLATE POLISH"));
     m_cmbIndrch->setSlownik(QStringLiteral("SWRCH"));
     m_cmbIndrch->setEmptyText(QString());
     head->addWidget(
@@ -372,7 +374,8 @@ void DokFadok::buildWindow()
     auto *foot = new QGridLayout;
     main->addLayout(foot);
     m_cmbIndsds = named(new vui::KelCombo(this), "cmbIndsds");
-    m_cmbIndsds->setSql(QStringLiteral("SELECT indsds, nazwa FROM swsds ORDER BY nazwa"));
+    m_cmbIndsds->setSql(
+        QStringLiteral("SELECT indsds, nazwa FROM swsds ORDER BY nazwa COLLATE POLISH"));
     m_cmbIndsds->setSlownik(QStringLiteral("SWSDS"));
     m_cmbIndsds->setEmptyText(QStringLiteral("(brak)"));
     foot->addWidget(vui::label(this, "labStopka", QStringLiteral("Stopka"), m_cmbIndsds), 0, 0);
@@ -1021,8 +1024,8 @@ void DokFadok::WpiszUprawnionych(qint32 indkon)
 {
     step([&] {
         dao::Recordset rs = BaseDatabase.openRecordset(
-            QStringLiteral(
-                "SELECT imie, nazwisko FROM swpko WHERE indkon = ? ORDER BY nazwisko, imie"),
+            QStringLiteral("SELECT imie, nazwisko FROM swpko WHERE indkon = ? ORDER BY nazwisko "
+                           "COLLATE POLISH, imie COLLATE POLISH"),
             { indkon });
         QStringList people;
         for (; !rs.eof(); rs.moveNext())

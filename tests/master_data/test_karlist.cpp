@@ -132,7 +132,15 @@ void TestKarList::opensWithEveryRowOfAKnownGroup()
     MasterDataInstall();
     for (const char *name : { "karSWKON", "karSWPRO", "karSWKLA" })
         QVERIFY(WindowCatalogHas(QString::fromLatin1(name)));
+    // The group filter lists the groups in the Polish order of the dictionary windows.
+    BaseDatabase.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (7, "
+                                        "'Zachodnie'), (8, 'Łódzkie'), (9, 'Śląskie')"));
     KarList *kon = openByKind(QStringLiteral("kon"));
+    QStringList groups;
+    for (int i = 0; i < kon->cmbGrupa()->entryCount(); ++i)
+        if (!kon->cmbGrupa()->entry(i).value.isNull())
+            groups << kon->cmbGrupa()->entry(i).text;
+    QCOMPARE(groups, (QStringList { "Detal", "Hurt", "Łódzkie", "Śląskie", "Zachodnie" }));
     QCOMPARE(keys(kon), (QList<qint64> { 1, 2, 3, 4, 5 }));
     QCOMPARE(kon->KarOrder, QStringLiteral("1"));
     QCOMPARE(kon->windowTitle(), QStringLiteral("Kontrahenci"));
