@@ -57,6 +57,17 @@ void report(const ErrorInfo &info);
 // it knows. Libraries with typed errors register one (the database layer's through the ui layer).
 using Translator = std::function<bool(const std::exception &, CurrentError &)>;
 void addTranslator(Translator translator);
+// The translator of an error type that carries its own number(), source() and description().
+template <class E> void addTranslatorFor()
+{
+    addTranslator([](const std::exception &e, CurrentError &out) {
+        if (const auto *typed = dynamic_cast<const E *>(&e)) {
+            out = { typed->number(), typed->source(), typed->description() };
+            return true;
+        }
+        return false;
+    });
+}
 
 // The program's own source name for errors that are not the database engine's.
 inline const QString kProgramSource = QStringLiteral("Velonis");

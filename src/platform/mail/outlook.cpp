@@ -23,13 +23,7 @@ QString &placeholderSlot()
 void installTranslator()
 {
     static const bool installed = [] {
-        verrors::addTranslator([](const std::exception &e, verrors::CurrentError &out) {
-            if (const auto *m = dynamic_cast<const MailError *>(&e)) {
-                out = { m->number(), m->source(), m->description() };
-                return true;
-            }
-            return false;
-        });
+        verrors::addTranslatorFor<MailError>();
         return true;
     }();
     Q_UNUSED(installed);

@@ -9,13 +9,7 @@ namespace {
 // The error reporter shows an engine error under its own number and source ("Raport", 20503),
 // as it shows a database error, rather than as an unknown fault numbered 0.
 const bool kTranslated = [] {
-    verrors::addTranslator([](const std::exception &e, verrors::CurrentError &out) {
-        if (const auto *r = dynamic_cast<const Error *>(&e)) {
-            out = { r->number(), r->source(), r->description() };
-            return true;
-        }
-        return false;
-    });
+    verrors::addTranslatorFor<Error>();
     return true;
 }();
 

@@ -9,15 +9,9 @@ namespace vui {
 void installErrorTranslators()
 {
     static const bool installed = [] {
+        verrors::addTranslatorFor<dao::Error>();
+        verrors::addTranslatorFor<vsettings::Error>();
         verrors::addTranslator([](const std::exception &e, verrors::CurrentError &out) {
-            if (const auto *d = dynamic_cast<const dao::Error *>(&e)) {
-                out = { d->number(), d->source(), d->description() };
-                return true;
-            }
-            if (const auto *s = dynamic_cast<const vsettings::Error *>(&e)) {
-                out = { s->number(), s->source(), s->description() };
-                return true;
-            }
             if (const auto *m = dynamic_cast<const MissingMember *>(&e)) {
                 out = { m->number(), verrors::kProgramSource, m->description() };
                 return true;
