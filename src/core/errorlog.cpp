@@ -90,18 +90,12 @@ QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDa
         if (errno != EINTR)
             return QString();
     }
-    QByteArray bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return QString();
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QString();
     vtext::IniFile existing;
     existing.setText(vtext::decodeAnsi(bytes));
     const QString section = uniqueSection(existing, now);
@@ -122,16 +116,7 @@ QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDa
         text.prepend(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     const QByteArray out
         = bytes.isEmpty() || vtext::isValidUtf8(bytes) ? text.toUtf8() : vtext::toCp1250(text);
-    if (::lseek(fd, 0, SEEK_END) < 0)
+    if (!file.seek(file.size()) || file.write(out) != out.size() || !file.flush())
         return QString();
-    qsizetype done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::write(fd, out.constData() + done, size_t(out.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return QString();
-        done += n;
-    }
     return section;
 }
