@@ -121,18 +121,23 @@ void KartotekaShow(const std::function<QWidget *()> &factory, const QString &nam
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget *loaded = vui::windows().find(name);
-    if (!loaded) {
+    // A list loaded without being shown (or hidden since) opens as a new one would: shown whole,
+    // frame and list, never a raised frame around nothing.
+    const auto showWhole = [](QWidget *w) {
+        w->setWindowState(Qt::WindowMaximized);
+        QApplication::processEvents();
+        if (QMdiSubWindow *frame = vui::showChild(w))
+            frame->showMaximized();
+        else
+            w->showMaximized();
+        QApplication::processEvents();
+    };
+    if (loaded && (loaded->isHidden() || !mdiFrame(loaded) || mdiFrame(loaded)->isHidden())) {
+        step([&] { showWhole(loaded); });
+    } else if (!loaded) {
         step([&] {
-            QWidget *w = vui::windows().load<QWidget>(name, factory);
-            if (!w)
-                return;
-            w->setWindowState(Qt::WindowMaximized);
-            QApplication::processEvents();
-            if (QMdiSubWindow *frame = vui::showChild(w))
-                frame->showMaximized();
-            else
-                w->showMaximized();
-            QApplication::processEvents();
+            if (QWidget *w = vui::windows().load<QWidget>(name, factory))
+                showWhole(w);
         });
     } else {
         step([&] {

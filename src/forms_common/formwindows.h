@@ -28,8 +28,10 @@ void FormsVisibleByName(const QString &part, bool visible);
 void FormsMinimizeOther();
 
 // Opens the list window of that name maximised in the main window's area, or brings the open one
-// to the front without reloading it (its filter, order and position stay); then minimises the
-// others and raises the main window with the list (owned windows stay above it).
+// to the front without reloading it (its filter, order and position stay); a loaded list that is
+// not on the screen is shown whole, frame and list. Then minimises the others and raises the main
+// window with the list (owned windows stay above it). The list unloads with its frame when it
+// closes itself (vui::showChild).
 void KartotekaShow(const std::function<QWidget *()> &factory, const QString &name);
 
 // Opens a dictionary window modally over owner. An open window of that name is closed first (its

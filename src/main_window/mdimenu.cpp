@@ -1288,13 +1288,17 @@ void MdiMenu::mnuSloFormyPlat_Click()
 
 void MdiMenu::newDocument()
 {
-    QWidget *list = vui::windows().find(QStringLiteral("karFADOK"));
-    if (!list) {
-        const WindowFactory factory = WindowCatalogFactory(QStringLiteral("karFADOK"));
-        if (!factory)
-            return;
-        list = vui::windows().load<QWidget>(QStringLiteral("karFADOK"), factory);
-    }
+    // The document list opens as "Dokumenty" opens it: a list loaded hidden for the editor would
+    // stay hidden, and the next opening would only raise it.
+    const QString name = QStringLiteral("karFADOK");
+    openList(name);
+    QWidget *list = vui::windows().find(name);
+    if (!list)
+        return;
+    // The list's "Nowy" is only disabled for a user who may not edit the register; the toolbar
+    // says why instead of doing nothing.
+    if (SpRejestrBiezacy.Indrsp > 0 && !UserWriteCheck(QStringLiteral("swrsp"), SpRejestrBiezacy.Indrsp))
+        return;
     if (auto *l = dynamic_cast<vui::ListWindow *>(list)) {
         try {
             l->cmdNowy_Click();

@@ -14,3 +14,12 @@ get_test_property(test_window_texts ENVIRONMENT texts_env)
 list(TRANSFORM texts_env REPLACE "^QT_QPA_PLATFORM=offscreen$"
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-96dpi.json")
 set_tests_properties(test_window_texts PROPERTIES ENVIRONMENT "${texts_env}")
+# The list windows closed every way and opened again, and the toolbar's "Nowy": offscreen and on
+# an X server under a window manager.
+velonis_add_test(test_list_windows
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_list_windows.cpp DEPS velonis_desk WM)
+add_test(NAME test_list_windows_offscreen COMMAND test_list_windows)
+get_test_property(test_list_windows ENVIRONMENT list_windows_env)
+get_test_property(test_list_windows TIMEOUT list_windows_timeout)
+set_tests_properties(test_list_windows_offscreen PROPERTIES
+  ENVIRONMENT "${list_windows_env}" TIMEOUT ${list_windows_timeout})

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace vui {
 
@@ -90,6 +91,46 @@ void keepMenuShortcuts(QMdiSubWindow *frame, QWidget *mainWindow)
     }
 }
 
+// A window inside an MDI frame that closes itself (its "Zamknij", Esc) would leave the empty
+// frame behind, and the next opening would find the closed window in the registry and raise that
+// frame. The window is unloaded with its frame instead: once its own close was accepted (it
+// hides within that close), the frame closes too and the registry lets it go. A hide without a
+// close (a minimised frame, a window hidden by name) changes nothing.
+class FrameCloser : public QObject {
+public:
+    FrameCloser(QWidget *window, QMdiSubWindow *frame)
+        : QObject(frame)
+        , m_window(window)
+        , m_frame(frame)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Close) {
+            // The hide of an accepted close follows within the same call; a refused close
+            // leaves nothing pending once the event loop has its turn.
+            m_closing = true;
+            QMetaObject::invokeMethod(this, [this] { m_closing = false; }, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Hide && m_closing && m_window->isHidden()) {
+            m_closing = false;
+            windows().remove(m_window);
+            if (m_frame && m_frame->isVisible())
+                m_frame->close(); // the window's own close is already under way: it is not asked again
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<QMdiSubWindow> m_frame;
+    bool m_closing = false;
+};
+
 } // namespace
 
 void setWindowSizeStore(WindowSizeStore store)
@@ -137,6 +178,7 @@ QMdiSubWindow *showChild(QWidget *window, MainWindowHost *h)
         frame->setObjectName(window->objectName() + QStringLiteral("_frame"));
         frame->setWindowTitle(window->windowTitle());
         keepMenuShortcuts(frame, h->window());
+        new FrameCloser(window, frame);
     }
     windows().add(window);
     if (!frame->property(kSized).toBool()) {
