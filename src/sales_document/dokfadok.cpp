@@ -772,6 +772,7 @@ void DokFadok::NowyDokument(const QString &rodzaj)
     setWindowTitle(DokFadokCaptionNowy);
     step([&] { m_txtNumer->setReadOnly(false); });
     m_stan.PopKorIndrsp = 0;
+    m_stan.KorWersja.clear();
     m_stan.PopNumer.clear();
     m_stan.PopWersja.clear();
     m_stan.ZamIndrzm = 0;
@@ -964,6 +965,7 @@ void DokFadok::endEditMode()
     m_stan.PopWersja.clear();
     m_stan.PopZaplacono = vtext::Currency();
     m_stan.PopKorIndrsp = 0;
+    m_stan.KorWersja.clear();
 }
 
 void DokFadok::RejestrChange()
@@ -1204,7 +1206,10 @@ void DokFadok::cmbIndwal_Change()
         m_labKurs->show();
         m_txtKurs->show();
     } else {
-        m_txtKurs->setValue(QVariant());
+        // A correction in a foreign currency keeps the corrected document's rate while its
+        // totals are 0 (nothing corrected yet): it is hidden, not emptied.
+        if (pln || !fadok::isKorekta(kind))
+            m_txtKurs->setValue(QVariant());
         m_labKurs->hide();
         m_txtKurs->hide();
     }

@@ -65,6 +65,10 @@ struct DokFadokStan {
     // A correction's corrected document register (0 = typed by hand or none); a saved document
     // opened for editing: its number and the amount already paid.
     qint32 PopKorIndrsp = 0;
+    // The corrected document's version (documentversion.h) as the correction was loaded from it
+    // or, for a stored correction, opened: the save writes the correction only while that
+    // document is still that version. Empty: nothing to compare (a reference typed by hand).
+    QByteArray KorWersja;
     QString PopNumer;
     vtext::Currency PopZaplacono;
     // The version of the stored document as it was opened (documentversion.h): the save replaces

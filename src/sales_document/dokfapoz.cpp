@@ -848,6 +848,12 @@ void DokFapoz::WpiszPozycje()
     m_pozIndpro = 0;
     step([&] { ControlEnable(txtNazPro, false); });
     cmdDodaj->setEnabled(false);
+    // The next line starts with its product's symbol: disabling "Dodaj", which had the focus,
+    // would otherwise hand it to whichever box follows in the tab order.
+    step([&] {
+        if (txtSymbol->isEnabled() && txtSymbol->isVisibleTo(this))
+            txtSymbol->setFocus();
+    });
     PointerDefault();
 }
 

@@ -59,11 +59,14 @@ template <class T> T *named(T *w, const char *name)
     return w;
 }
 
+// An amount box's value as it shows it: to the grosz, halves away from zero ("#,##0.00" shows
+// 12,305 as 12,31). What is compared, subtracted and stored is what the user sees: a paid amount
+// with a fraction of a grosz would leave 0,01 due on an invoice shown as paid.
 std::optional<Currency> amount(const vui::KelNumber *box)
 {
     if (box->isNull())
         return std::nullopt;
-    return Currency::fromDouble(box->number());
+    return Currency::fromDouble(box->number()).roundHalfAwayFromZero(2);
 }
 
 } // namespace
@@ -340,10 +343,9 @@ void DokFazap::cmdZapisz_Click()
         changed = found && wersja(parIndrsp, numer) != m_wersja;
         if (found && !changed) {
             rs.edit();
+            const std::optional<Currency> zaplacono = amount(m_txtZaplacono);
             rs.setValue(QStringLiteral("Zaplacono"),
-                m_txtZaplacono->isNull()
-                    ? QVariant()
-                    : QVariant::fromValue(Currency::fromDouble(m_txtZaplacono->number())));
+                zaplacono ? QVariant::fromValue(*zaplacono) : QVariant());
             rs.setValue(QStringLiteral("Datazaplaty"), m_txtDatazaplaty->Value());
             rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
             rs.update();

@@ -42,7 +42,7 @@ const Column kColumns[] = {
     { kSymbol, 0, 1 },
     { kNazwa, 3000, 1 },
     { kIlosc, 900, 7 },
-    { kJm, 500, 1 },
+    { kJm, 700, 1 }, // a unit code ("opak", "godz") shows whole at 96 dpi
     { kCenaNetto, 1000, 7 },
     { kCenaBrutto, 1000, 7 },
     { kCenaEuro, 1000, 7 },

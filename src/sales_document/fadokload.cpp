@@ -25,6 +25,7 @@
 #include "platform/ui/keldate.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/prompts.h"
+#include "sales_document/documentversion.h"
 #include "sales_document/dokfadok.h"
 #include "sales_document/fadoklines.h"
 #include "sales_document/printopen.h"
@@ -433,12 +434,17 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
     vui::BusyCursor busy;
 
     QVariant indrsp, inddok, numer, datawyst, kurs;
+    QByteArray wersja;
     if (!Trapped(procedure, [&] {
             indrsp = rstDok.value(QStringLiteral("Indrsp"));
             inddok = rstDok.value(QStringLiteral("Inddok"));
             numer = rstDok.value(QStringLiteral("Numer"));
             datawyst = rstDok.value(QStringLiteral("Datawyst"));
             kurs = rstDok.value(QStringLiteral("Kurs"));
+            // The document a correction describes, as it is when loaded (before any question
+            // lets time pass): the save stores the correction only while it is still that.
+            if (korekta)
+                wersja = salesdoc::WersjaDokumentu(BaseDatabase, key(indrsp), text(numer));
         }))
         return false;
 
@@ -513,14 +519,16 @@ bool DokFadok::WpiszFADOK(dao::Recordset &rstDok, dao::Recordset &rstPoz, const 
             m_txtKorNumer->setText(text(numer));
             m_txtKorDatawyst->setValue(datawyst);
             m_stan.PopKorIndrsp = key(indrsp);
+            m_stan.KorWersja = wersja;
             ControlEnable(m_cmbDokKor, false);
             ControlEnable(m_txtKorNumer, false);
             ControlEnable(m_txtKorDatawyst, false);
             if (m_txtUwagi->toPlainText().isEmpty())
                 m_txtUwagi->setPlainText(QStringLiteral("Powód korekty:"));
         }
-        // 7
-        if (!m_txtKurs->isHidden())
+        // 7: a correction is in the rate of the document it corrects, also while its totals are
+        // still 0 and the box is hidden (the box keeps it for when a line changes).
+        if (!m_txtKurs->isHidden() || korekta)
             m_txtKurs->setValue(FadokKursCztery(kurs));
         // 8
         FapozWpisz(wiersze);

@@ -91,6 +91,7 @@ void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
     dao::Recordset rstDok;
     dao::Recordset rstPoz;
     QByteArray wersja;
+    QByteArray korWersja;
     {
         dao::Transaction snapshot(BaseDatabase, dao::TransMode::Read);
         rstDok = BaseDatabase.openRecordset(
@@ -103,6 +104,12 @@ void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
                            "ORDER BY WskKor DESC, Pozycja"),
             { indrsp, numer });
         wersja = salesdoc::WersjaDokumentu(BaseDatabase, indrsp, numer);
+        // A stored correction of a stored document: that document as it is now, for the save.
+        const QVariant korIndrsp = rstDok.value(QStringLiteral("KorIndrsp"));
+        if (text(rstDok.value(QStringLiteral("Inddok"))).startsWith(QLatin1String("KF"))
+            && !isNull(korIndrsp) && korIndrsp.toInt() > 0)
+            korWersja = salesdoc::WersjaDokumentu(BaseDatabase, korIndrsp.toInt(),
+                text(rstDok.value(QStringLiteral("KorNumer"))));
         snapshot.commit();
     }
     auto f = [&](const char *name) { return rstDok.value(QString::fromLatin1(name)); };
@@ -170,6 +177,8 @@ void DokFadok::PoprawFADOKWczytaj(qint32 indrsp, const QString &numer)
         m_txtKorNumer->setText(text(f("KorNumer")));
         m_txtKorDatawyst->setValue(f("KorDatawyst"));
         m_stan.PopKorIndrsp = isNull(f("KorIndrsp")) ? 0 : f("KorIndrsp").toInt();
+        if (m_stan.PopKorIndrsp > 0)
+            m_stan.KorWersja = korWersja;
         if (m_stan.PopKorIndrsp > 0) {
             ControlEnable(m_cmbDokKor, false);
             ControlEnable(m_txtKorNumer, false);
@@ -253,6 +262,8 @@ salesdoc::LineRow DokFadok::WpiszWierszFAPOZ(dao::Recordset &rstPoz, bool przeli
     s.indksp = v("Indksp");
     s.symksp = v("Symksp");
     s.indwks = v("Indwks");
+    const QVariant wsk = v("WskKor");
+    s.przed = !isNull(wsk) && wsk.toDouble() != 0.0;
     return salesdoc::FapozRow(s, WartoscStawkiVAT(text(s.indvat)), przelicz,
         salesdoc::LoadRegister::from(SpRejestrBiezacy.PodstawaVAT, SpRejestrBiezacy.SposobVAT));
 }

@@ -12,6 +12,8 @@
 #include "sales_document/printopen.h"
 #include "sales_document/savechecks.h"
 
+#include <QSet>
+
 namespace salesdoc {
 
 namespace {
@@ -40,6 +42,7 @@ const QString kDatawyst = QStringLiteral("datawyst");
 const QString kNowy = QStringLiteral("Nowy");
 const QString kPopraw = QStringLiteral("Popraw");
 const QString kTablica = QStringLiteral("FADOK");
+const QString kFpro = QStringLiteral("FPRO");
 
 vtext::Currency toCurrency(const QVariant &v)
 {
@@ -70,6 +73,9 @@ struct Stored {
     qint16 rok = 0;
     vtext::Currency zaplacono;
     QDate datazaplaty;
+    // What it names: the buyer and the payment form.
+    qint32 indkon = 0;
+    QVariant indfpl;
     // The document a stored correction corrects.
     qint32 korIndrsp = 0;
     QString korInddok;
@@ -81,7 +87,8 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
     Stored s;
     dao::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty, Inddok, KorIndrsp, "
-                       "KorInddok, KorNumer FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                       "KorInddok, KorNumer, Indkon, Indfpl FROM fadok WHERE Indrsp = ? AND "
+                       "Numer = ?"),
         { indrsp, numer });
     if (!rs.eof()) {
         s.found = true;
@@ -94,6 +101,8 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.korIndrsp = rs.value(6).toInt();
         s.korInddok = rs.value(7).toString();
         s.korNumer = rs.value(8).toString();
+        s.indkon = rs.value(9).toInt();
+        s.indfpl = rs.value(10);
     }
     rs.close();
     return s;
@@ -112,6 +121,11 @@ struct Looks {
     std::optional<Korekta> korekta; // a correction points to the edited document
     // Another correction corrects the document this correction corrects.
     std::optional<Korekta> innaKorekta;
+    // The document this correction corrects is not the version it was loaded from any more.
+    bool korektaZmieniona = false;
+    // A contractor, payment form or product the document names that is no longer stored: the
+    // message naming it; empty when everything is there.
+    QString brak;
     // The sales document the order and the transport order name now, when it is another one than
     // when they were loaded (and not this one); empty otherwise.
     QString zamFaktura;
@@ -122,7 +136,8 @@ struct Looks {
         return inny == o.inny && usuniety == o.usuniety && stored == o.stored
             && replaces == o.replaces && closed == o.closed
             && miesiacZamkniety == o.miesiacZamkniety && korekta == o.korekta
-            && innaKorekta == o.innaKorekta
+            && innaKorekta == o.innaKorekta && korektaZmieniona == o.korektaZmieniona
+            && brak == o.brak
             && zamFaktura == o.zamFaktura && traFaktura == o.traFaktura && t1 == o.t1;
     }
 };
@@ -168,6 +183,56 @@ std::optional<Korekta> korektaOf(qint32 indrsp, const QString &inddok, const QSt
         break;
     }
     throw dao::Error(dao::err::InvalidArgument, QStringLiteral("BylKorygowany"), blad);
+}
+
+bool exists(const char *sql, qint32 key)
+{
+    return BaseDatabase.scalar(QString::fromLatin1(sql), { key }).toInt() > 0;
+}
+
+// The first contractor, payment form or product the document names that is no longer stored, as
+// the message that names it; empty when all are there. An edit (stored: the document as opened)
+// is looked at only for what it names anew: what the stored document named stays savable.
+QString brakujacyWpis(const SaveRequest &req, const Stored &stored, bool edit)
+{
+    const DocumentSnapshot &d = req.doc;
+    const QString koniec = QStringLiteral(
+        " Dokument nie został zapisany: popraw go i zapisz ponownie.");
+    if (d.konIndkon > 0 && !(edit && stored.indkon == d.konIndkon)
+        && !exists("SELECT count(*) FROM swkon WHERE Indkon = ?", d.konIndkon))
+        return QStringLiteral("Nabywca ") + d.konNazwa
+            + QStringLiteral(" został w międzyczasie usunięty z kartoteki kontrahentów na innym "
+                             "stanowisku.")
+            + koniec;
+    if (d.indfpl && !(edit && !stored.indfpl.isNull() && stored.indfpl.toInt() == *d.indfpl)
+        && !exists("SELECT count(*) FROM swfpl WHERE indfpl = ?", *d.indfpl))
+        return QStringLiteral("Forma płatności ")
+            + (req.fplNazwa.isEmpty() ? QString::number(*d.indfpl) : req.fplNazwa)
+            + QStringLiteral(" została w międzyczasie usunięta na innym stanowisku.") + koniec;
+    QSet<qint32> named;
+    if (edit) {
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT DISTINCT Indpro FROM fapoz WHERE Indrsp = ? AND Numer = ?"),
+            { d.indrsp, req.popNumer });
+        for (; !rs.eof(); rs.moveNext())
+            named.insert(rs.value(0).toInt());
+        rs.close();
+    }
+    for (const QList<LineRow> *rows : { &req.poz, &req.kor }) {
+        for (const LineRow &row : *rows) {
+            const qint32 indpro = row.indpro.trimmed().toInt();
+            if (indpro <= 0 || named.contains(indpro))
+                continue;
+            if (!exists("SELECT count(*) FROM swpro WHERE Indpro = ?", indpro))
+                return QStringLiteral("Produkt ") + row.nazwa + QStringLiteral(" (pozycja ")
+                    + row.lp.trimmed()
+                    + QStringLiteral(") został w międzyczasie usunięty ze słownika produktów na "
+                                     "innym stanowisku.")
+                    + koniec;
+            named.insert(indpro);
+        }
+    }
+    return {};
 }
 
 bool numberFailed(const QString &numer)
@@ -237,6 +302,12 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
             || stored.korNumer.compare(d.korNumer, Qt::CaseInsensitive) != 0))
         out.innaKorekta = korektaOf(d.popKorIndrsp, d.korInddok, d.korNumer, d.indrsp,
             edit ? req.popNumer : QString());
+    // The document this correction corrects, as it was when loaded (the payment left out: a
+    // receipt written meanwhile changes nothing the correction describes).
+    if (isCorrectionKind(d.inddok) && d.popKorIndrsp > 0 && !req.korWersja.isEmpty())
+        out.korektaZmieniona
+            = WersjaDokumentu(BaseDatabase, d.popKorIndrsp, d.korNumer) != req.korWersja;
+    out.brak = brakujacyWpis(req, stored, edit);
     // The order and the transport order the document is made from, as they stand now.
     const QString own = edit ? req.popNumer : out.numer;
     if (req.programZM && req.zamIndrzm > 0)
@@ -282,6 +353,15 @@ SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
         vui::msgBox(KorygowanyJuzTekst(req.doc.korInddok, req.doc.korNumer, *looks.innaKorekta),
             vui::Buttons::Ok, vui::Icon::Information);
         return SaveStop::Corrected;
+    }
+    if (looks.korektaZmieniona) {
+        vui::msgBox(KorygowanyZmienionyTekst(req.doc.korInddok, req.doc.korNumer),
+            vui::Buttons::Ok, vui::Icon::Exclamation);
+        return SaveStop::Outdated;
+    }
+    if (!looks.brak.isEmpty()) {
+        vui::msgBox(looks.brak, vui::Buttons::Ok, vui::Icon::Exclamation);
+        return SaveStop::Outdated;
     }
     const auto linked = [](const QString &text) {
         return vui::msgBox(text, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
@@ -488,9 +568,11 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
 
     // The pro-forma the document was made from, when the user asked for its removal and it is
     // still the one asked about.
-    if (st.usunProForme) {
+    if (req.zrodloInddok == kFpro) {
+        // Changed while to be deleted, or gone since asked (invoiced at another station): asked.
         st.proFormaNow = WersjaDokumentu(db, req.zrodloIndrsp, req.zrodloNumer);
-        if (st.proFormaNow != st.proForma)
+        if (st.usunProForme ? st.proFormaNow != st.proForma
+                            : st.proFormaNow.isEmpty() && !st.proForma.isEmpty())
             return Round::ProFormaChanged;
     }
     if (st.usunProForme)
@@ -530,6 +612,20 @@ bool proFormaQuestion(const SaveRequest &req)
         == vui::Answer::Yes;
 }
 
+// The questions about the pro-forma as st.proForma finds it: still stored, whether to delete it;
+// gone, whether to save the document all the same. False: the save stops.
+bool proFormaAsk(const SaveRequest &req, RoundState &st)
+{
+    st.usunProForme = false;
+    if (!st.proForma.isEmpty()) {
+        st.usunProForme = proFormaQuestion(req);
+        return true;
+    }
+    return vui::msgBox(ProFormaUsunietaTekst(req.zrodloNumer), vui::Buttons::YesNo,
+               vui::Icon::Question, vui::Answer::No)
+        == vui::Answer::Yes;
+}
+
 } // namespace
 
 QString ZafakturowaneTekst(bool zamowienie, const QString &numer, const QString &faktura)
@@ -538,6 +634,21 @@ QString ZafakturowaneTekst(bool zamowienie, const QString &numer, const QString 
     return QStringLiteral("Do ") + co + QStringLiteral(" nr ") + numer
         + QStringLiteral(" wystawiony został w międzyczasie dokument sprzedaży nr ") + faktura
         + QStringLiteral(". Zapisać dokument i wpisać jego numer do ") + co + QStringLiteral("?");
+}
+
+QString KorygowanyZmienionyTekst(const QString &inddok, const QString &numer)
+{
+    return QStringLiteral("Dokument ") + inddok + QStringLiteral(" nr ") + numer
+        + QStringLiteral(" został zmieniony lub usunięty na innym stanowisku po wczytaniu go do "
+                         "korekty. Korekta nie została zapisana: wczytaj dokument ponownie, aby "
+                         "opisywała go w obecnej postaci.");
+}
+
+QString ProFormaUsunietaTekst(const QString &numer)
+{
+    return QStringLiteral("Faktura Pro Forma Nr ") + numer
+        + QStringLiteral(" została w międzyczasie usunięta na innym stanowisku. Zapisać "
+                         "dokument?");
 }
 
 QString ZmienionyDokumentTekst(const QString &numer, bool usuniety)
@@ -620,7 +731,7 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
             return out;
         }
     }
-    if (req.zrodloInddok == QStringLiteral("FPRO")) {
+    if (req.zrodloInddok == kFpro) {
         DeferredNotices notices;
         const bool ok = TrappedDeferred(procedure, notices,
             [&] { st.proForma = WersjaDokumentu(BaseDatabase, req.zrodloIndrsp, req.zrodloNumer); });
@@ -629,7 +740,10 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
             out.stop = SaveStop::Failed;
             return out;
         }
-        st.usunProForme = proFormaQuestion(req);
+        if (!proFormaAsk(req, st)) {
+            out.stop = SaveStop::Declined;
+            return out;
+        }
     }
 
     // Every round after the first follows a question the user answered; only another station
@@ -682,9 +796,12 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
             st.ciaglosc = st.ciagloscNow;
             break;
         case Round::ProFormaChanged:
-            // Gone meanwhile: nothing left to remove; changed: asked about as it is now.
+            // Asked about as it is now.
             st.proForma = st.proFormaNow;
-            st.usunProForme = !st.proForma.isEmpty() && proFormaQuestion(req);
+            if (!proFormaAsk(req, st)) {
+                out.stop = SaveStop::Declined;
+                return out;
+            }
             break;
         case Round::CashChanged:
             st.cash = cashLink().check(cashArgs(req, st.mode, req.doc.numer, st.staryNumer));

@@ -25,6 +25,15 @@
 //   month, a correction pointing to the edited document) are repeated under the lock, with their
 //   own messages;
 // - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
+//   a pro-forma deleted since it was loaded (made into an invoice at another station) is asked
+//   about before a second invoice is made from it;
+// - a correction is stored only while the document it corrects is the version it was loaded from
+//   (korWersja; the payment left out), so its lines before the correction are what that document
+//   says;
+// - the contractor, the payment form and every product the document names must still be stored
+//   (deleted at another station while the document was typed, the document would fall out of the
+//   lists and reports that join them); an edit is checked only for what it names anew, so an old
+//   document stays savable;
 // - an order or transport order that names another sales document than when it was loaded
 //   (invoiced at another station meanwhile) gets this document's number only after a question;
 // - a number beginning with "?" (no numbering template) stops the save: nothing is stored under it;
@@ -82,6 +91,11 @@ struct SaveRequest {
     // documentversion.h). Only that version is ever replaced: an edit whose stored document is
     // another version now, or is gone, writes nothing (SaveStop::Changed).
     QByteArray popWersja;
+    // The version of the document a correction corrects (popKorIndrsp, korNumer) as the
+    // correction was loaded from it; empty: not compared (a reference typed by hand).
+    QByteArray korWersja;
+    // The payment form's name as the editor shows it (cmbIndfpl), for a message about it.
+    QString fplNazwa;
 
     // The sales document the editor was filled from (a pro-forma asks to be removed).
     qint32 zrodloIndrsp = 0;
@@ -178,6 +192,8 @@ enum class SaveStop {
     Corrected, // a correction points to the document opened for editing, or the document a
                // correction corrects has another correction
     Changed, // the document opened for editing was changed or deleted at another station since
+    Outdated, // what the document refers to changed at another station since it was loaded: the
+              // corrected document, or a contractor, payment form or product was deleted
     NoNumbering, // the register's numbering gave "?"
     Refused, // a record check or the cash document refused; rolled back
     Failed, // an error; rolled back and reported
@@ -193,6 +209,12 @@ struct SaveOutcome {
     bool zrodloForget = false; // the pro-forma source is to be forgotten (set after a commit)
     bool usuniety = false; // Changed: no document is stored under the number any more
 };
+
+// The stop of a correction whose corrected document (inddok, numer) was changed or deleted at
+// another station after the correction was loaded from it.
+QString KorygowanyZmienionyTekst(const QString &inddok, const QString &numer);
+// The question asked when the pro-forma a document was made from is no longer stored.
+QString ProFormaUsunietaTekst(const QString &numer);
 
 // The question about an order (zamowienie) or a transport order that names another sales document
 // (faktura) than when the editor loaded it.

@@ -105,8 +105,10 @@ bool changedElsewhere(DokFadok &w, const QString &numer, bool usuniety)
         // save; otherwise a number still taken is replaced by the proposal of a new document's.
         // A correction keeps pointing to the document it corrects.
         const qint32 korIndrsp = w.stan().PopKorIndrsp;
+        const QByteArray korWersja = w.stan().KorWersja;
         w.endEditMode();
         w.stan().PopKorIndrsp = korIndrsp;
+        w.stan().KorWersja = korWersja;
         const SpRejestr &rej = SpRejestrBiezacy;
         if (!rej.NumAuto && !usuniety) {
             step([&] {
@@ -149,6 +151,7 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     d.korNumer = w.txtKorNumer()->text();
     d.korDatawyst = w.txtKorDatawyst()->Value().toDate();
     d.indfpl = key(w.cmbIndfpl()->Value());
+    req.fplNazwa = w.cmbIndfpl()->Text();
     d.dni = w.cmbDni()->currentText();
     d.terPlat = w.cmbTerplat()->currentText();
     d.terminData = s.TerminData;
@@ -184,6 +187,7 @@ salesdoc::SaveRequest SalesDocumentSaveRequest(DokFadok &w)
     req.tag = vui::windowTag(&w);
     req.popNumer = s.PopNumer;
     req.popWersja = s.PopWersja;
+    req.korWersja = s.KorWersja;
     req.zrodloIndrsp = s.ZrodloIndrsp;
     req.zrodloInddok = s.ZrodloInddok;
     req.zrodloNumer = s.ZrodloNumer;

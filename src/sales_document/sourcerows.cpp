@@ -21,11 +21,6 @@ double quantity(const QVariant &ilosc)
     return isNull(ilosc) ? 0.0 : std::fabs(ilosc.toDouble());
 }
 
-Currency abs(Currency c)
-{
-    return c < Currency() ? -c : c;
-}
-
 void productCells(LineRow &row, const ProductInfo &p)
 {
     row.stVat = p.indvat;
@@ -111,11 +106,12 @@ LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const 
         const Currency basis = AmountOf(reg.brutto ? s.cenabr : s.cenanet).value_or(Currency());
         ShowValues(row, ValuesOf(basis, q, ratePercent, reg.brutto), reg);
     } else {
-        const Currency net = AmountOf(s.wartNetto).value_or(Currency());
-        const Currency gross = AmountOf(s.wartBrutto).value_or(Currency());
-        row.wartoscNetto = formatAmount(abs(net));
-        row.kwotaVat = formatAmount(abs(gross - net));
-        row.wartoscBrutto = formatAmount(abs(gross));
+        const auto shown = [&s](const Currency &stored) { return s.przed ? -stored : stored; };
+        const Currency net = shown(AmountOf(s.wartNetto).value_or(Currency()));
+        const Currency gross = shown(AmountOf(s.wartBrutto).value_or(Currency()));
+        row.wartoscNetto = formatAmount(net);
+        row.kwotaVat = formatAmount(gross - net);
+        row.wartoscBrutto = formatAmount(gross);
     }
     row.klasyfikacja = TextOf(s.indksp);
     row.nrStatystyczny = TextOf(s.symksp);

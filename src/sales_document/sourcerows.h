@@ -93,12 +93,15 @@ template <class Field> void ReadLineSource(LineSource &s, Field field)
 // One fapoz row.
 struct FapozSource : LineSource {
     QVariant cenanet, cenabr, cenawal, indvat, wartNetto, wartBrutto, indksp, symksp, indwks;
+    bool przed = false; // WskKor: a line before a correction, stored with its values negated
 };
-// The grid row of a fapoz row. Without przelicz the stored values are shown without sign (a line
-// before a correction is stored negated); the stored VAT column is not read, the VAT is gross −
-// net. With przelicz the values are computed again from the unit price of the current basis and
-// shown by the current method. The currency values always come from Cenawal by the current basis.
-// A Null price counts as 0.
+// The grid row of a fapoz row. Without przelicz the stored values are shown with the sign of the
+// line: a line before a correction (przed) is stored negated and shows its values negated back,
+// every other line shows them as stored, so a discount line keeps its minus; the stored VAT
+// column is not read, the VAT is gross − net. With przelicz the values are computed again from
+// the unit price of the current basis (whose sign is the line's) and shown by the current method.
+// The currency values always come from Cenawal by the current basis. Quantities are shown
+// without sign. A Null price counts as 0.
 LineRow FapozRow(const FapozSource &s, double ratePercent, bool przelicz, const LoadRegister &reg);
 
 // ---- an order -----------------------------------------------------------------------------------

@@ -148,6 +148,9 @@ struct World {
         CashLinkSetup();
         exec(QStringLiteral("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES "
                             "(1, 'gotówka', 0, 0)"));
+        // The buyer and the product the invoices name: a save refuses a missing one.
+        exec(QStringLiteral("INSERT INTO swkon (Indkon, symbol, nazwa) VALUES (5, 'K', 'Kowal')"));
+        exec(QStringLiteral("INSERT INTO swpro (Indpro, symbol, nazwa) VALUES (11, 'U', 'Usługa')"));
         exec(QStringLiteral(
             "INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
             "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok) VALUES (1, 'Sprzedaż', "

@@ -9,6 +9,7 @@
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/usersfixture.h"
+#include "forms_common/captiongrid.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/errors/errors.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -248,6 +250,7 @@ private slots:
     void everyStartIsTheRegisters();
     void ctrlEnterReplaysTypedRate();
     void totalsFailureReported();
+    void unitColumnShowsTheUnitsWhole();
 };
 
 void TestDokFadok::identifierAndAddress_data()
@@ -902,6 +905,27 @@ void TestDokFadok::totalsFailureReported()
     FadokLoadTestHook({});
     QCOMPARE(
         reports.procedures(), QStringList { w->windowTitle() + QStringLiteral(":SumujWartosc") });
+}
+
+// The units of the sample database show whole in the lines' "J.m." column at 96 dpi, on a new
+// document and again after the register's layout was set up a second time.
+void TestDokFadok::unitColumnShowsTheUnitsWhole()
+{
+    World world;
+    DokFadok *w = world.open();
+    for (int i = 0; i < 2; ++i) {
+        vui::FlexGrid *grid = w->gridPoz();
+        const int col = GridColFind(grid, QStringLiteral("J.m."));
+        QVERIFY(col >= 0);
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        const int room = grid->columnWidth(col) - 2 * margin;
+        for (const char *unit : { "szt", "kg", "opak", "godz", "usł" }) {
+            const QString text = QString::fromUtf8(unit);
+            QVERIFY2(grid->fontMetrics().horizontalAdvance(text) <= room,
+                qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(room)));
+        }
+        w->NowyDokument();
+    }
 }
 
 QTEST_MAIN(TestDokFadok)

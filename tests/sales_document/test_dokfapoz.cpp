@@ -1,8 +1,8 @@
 // The line editor window, offscreen, against a small document editor that implements the
 // sales-document protocol over two caption grids: the layout by kind and basis, taking a product
 // (price level, marker, editing flags), the hand-back into one or both grids (the currency price
-// rounded, the typed gross price kept), the refusals, the "#" of a value that does not fit and
-// closing on a change of register.
+// rounded, the typed gross price kept, the cursor back in the symbol box for the next line), the
+// refusals, the "#" of a value that does not fit and closing on a change of register.
 
 #include "core/connection.h"
 #include "core/usersfixture.h"
@@ -19,7 +19,9 @@
 #include "support/stublist.h"
 #include "support/uiharness.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -179,6 +181,7 @@ private slots:
     void layoutByKindAndBasis();
     void takingAProduct();
     void handBackInForeignCurrency();
+    void dodajLeavesTheCursorForTheNextLine();
     void typedGrossPriceKept();
     void correctionWritesBothGrids();
     void refusalsWriteNothing();
@@ -336,6 +339,26 @@ void TestDokFapoz::handBackInForeignCurrency()
     QCOMPARE(
         editor.cell(editor.gridPoz, 2, QStringLiteral("Wartość netto")), QStringLiteral("43,22"));
     QCOMPARE(editor.cell(editor.gridPoz, 2, QStringLiteral("L.p.")), QStringLiteral(" 2"));
+}
+
+// "Dodaj" pressed from the keyboard twice in a row: each time the next line starts in the symbol
+// box, not in whichever box follows the disabled button.
+void TestDokFapoz::dodajLeavesTheCursorForTheNextLine()
+{
+    World w;
+    FakeEditor editor(QStringLiteral("FVAT"));
+    DokFapoz *poz = w.open(editor, 0);
+    QApplication::setActiveWindow(poz);
+    QVERIFY(QTest::qWaitForWindowActive(poz));
+    for (int i = 1; i <= 2; ++i) {
+        World::take(poz, 1);
+        poz->txtIlosc->setValue(i);
+        poz->cmdDodaj->setFocus();
+        QVERIFY(poz->cmdDodaj->hasFocus());
+        QTest::keyClick(poz->cmdDodaj, Qt::Key_Space);
+        QCOMPARE(editor.gridPoz->rows(), i + 1);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(poz->txtSymbol));
+    }
 }
 
 void TestDokFapoz::typedGrossPriceKept()

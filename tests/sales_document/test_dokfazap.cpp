@@ -1,8 +1,9 @@
 // The payment dialog dokFAZAP opened through the main window's payment opener and driven through
 // its named controls: an unpaid, a fully and a partly paid document, a term held as text, ticking
 // and unticking, the paid box's own action and leaving rule, a kind change listing the unpaid
-// numbers newest first, a number that does not exist, a view-only user refused at "OK", and saving
-// with and without the document list open.
+// numbers newest first, a number that does not exist, a view-only user refused at "OK", saving
+// with and without the document list open, and a paid amount typed with a fraction of a grosz
+// stored as shown.
 
 #include "core/connection.h"
 #include "core/usersfixture.h"
@@ -120,6 +121,8 @@ private slots:
     void missingDocument();
     void viewOnlyUser();
     void saving();
+    void paidAmountToTheGrosz_data();
+    void paidAmountToTheGrosz();
     void changedElsewhereWhileShown_data();
     void changedElsewhereWhileShown();
 };
@@ -261,6 +264,48 @@ void TestDokFazap::saving()
     QCOMPARE(stored("Zaplacono", "3/2024").toDouble(), 250.0);
     QCOMPARE(stored("Datazaplaty", "3/2024").toDate(), QDate(2024, 5, 1));
     delete list;
+}
+
+void TestDokFazap::paidAmountToTheGrosz_data()
+{
+    // Typed into "Kwota zapłacona" for an invoice of 12,31: shown, left to pay and stored as the
+    // box shows it, to the grosz with halves away from zero.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("doZaplaty");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("12,305: half a grosz up, nothing left") << "12,305" << "0,00" << 12.31;
+    QTest::newRow("12,3049: below the half, a grosz left") << "12,3049" << "0,01" << 12.30;
+    QTest::newRow("12,31 as it is") << "12,31" << "0,00" << 12.31;
+    QTest::newRow("12,3 as it is") << "12,3" << "0,01" << 12.30;
+    QTest::newRow("0,005: half a grosz becomes one") << "0,005" << "12,30" << 0.01;
+    QTest::newRow("0,004: below the half becomes nothing") << "0,004" << "12,31" << 0.0;
+    QTest::newRow("13,0051 over the gross") << "13,0051" << "-0,70" << 13.01;
+}
+
+void TestDokFazap::paidAmountToTheGrosz()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, doZaplaty);
+    QFETCH(double, stored);
+    World world;
+    World::doc("FVAT", "5/2024", 3, 12.31, QVariant(), QVariant(), QStringLiteral("[data]"), 0);
+    world.open(QStringLiteral("FVAT"), QStringLiteral("5/2024"), [&](DokFazap &d) {
+        d.txtZaplacono()->setFocus();
+        d.txtZaplacono()->selectAll();
+        QTest::keyClicks(d.txtZaplacono(), typed);
+        d.txtDatazaplaty()->setFocus();
+        QCOMPARE(d.txtDoZaplaty()->text(), doZaplaty);
+        d.cmdZapisz_Click();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+    });
+    QCOMPARE(::stored("Zaplacono", "5/2024").toDouble(), stored);
+    // The list's condition for "still to pay" agrees with what the dialog showed.
+    QCOMPARE(BaseDatabase
+                 .scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Numer = '5/2024' AND "
+                                        "WartBrutto - Zaplacono > 0"))
+                 .toInt(),
+        doZaplaty.startsWith(QLatin1String("0,00")) || doZaplaty.startsWith(QLatin1Char('-')) ? 0
+                                                                                             : 1);
 }
 
 void TestDokFazap::changedElsewhereWhileShown_data()

@@ -6,7 +6,10 @@
 // line, the cash link's decisions, the pro-forma question and the read-only user; an edit whose
 // document another station changed or deleted since it was opened (before the save or while its
 // questions were open) writes nothing, the checks before saving that read stored data and the
-// pro-forma question hold under the lock; through the editor: the lists refreshed and the
+// pro-forma question hold under the lock; a correction whose invoice another station changed or
+// deleted after the correction was loaded, a pro-forma invoiced at another station and a
+// contractor, payment form or product deleted there while the document was typed stop the save;
+// through the editor: the lists refreshed and the
 // document printed after a save, the payment forms dictionary opened by Yes to the missing
 // payment form, an edit whose register changed saved as a new document, and the choices offered
 // when the edited document was changed elsewhere. No question is ever asked with a transaction
@@ -67,6 +70,10 @@ struct World {
         ProgramZM = ProgramTR = ProgramKasa = false;
         exec("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES (1, 'przelew', 0, "
              "0)");
+        // The buyers and the product the documents name (a save refuses a missing one).
+        exec("INSERT INTO swkon (Indkon, symbol, nazwa) VALUES (5, 'HURT', 'Hurtownia Sp. z o.o.')");
+        exec("INSERT INTO swkon (Indkon, symbol, nazwa) VALUES (9, 'CUDZY', 'Cudzy')");
+        exec("INSERT INTO swpro (Indpro, symbol, nazwa) VALUES (11, 'USL', 'Usługa')");
         useRegister(true, false);
     }
     ~World()
@@ -410,8 +417,12 @@ private slots:
     void checksBeforeSavingHoldUnderTheLock();
     void oneDocumentHasOneCorrection_data();
     void oneDocumentHasOneCorrection();
+    void correctionOfAnInvoiceChangedElsewhere_data();
+    void correctionOfAnInvoiceChangedElsewhere();
     void proFormaChangedWhileAskedIsAskedAbout_data();
     void proFormaChangedWhileAskedIsAskedAbout();
+    void entriesDeletedElsewhereStopTheSave_data();
+    void entriesDeletedElsewhereStopTheSave();
     void sourceInvoicedElsewhereIsAskedAbout_data();
     void sourceInvoicedElsewhereIsAskedAbout();
     void takenNumberStoresAndDeletesNothing_data();
@@ -706,36 +717,192 @@ void TestSalesDocSave::oneDocumentHasOneCorrection()
         QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = ?", { editing }), 1);
 }
 
+void TestSalesDocSave::correctionOfAnInvoiceChangedElsewhere_data()
+{
+    QTest::addColumn<QStringList>("other"); // what another station does to invoice 1/2024
+    QTest::addColumn<bool>("whileAsked"); // after the save looked and asked; else before it
+    QTest::addColumn<bool>("byHand"); // the reference typed by hand: no register, no version
+    QTest::addColumn<bool>("saved");
+    const QStringList changed { QStringLiteral("UPDATE fapoz SET Ilosc = 5 WHERE Numer = '1/2024'") };
+    const QStringList deleted { QStringLiteral("DELETE FROM fapoz WHERE Numer = '1/2024'"),
+        QStringLiteral("DELETE FROM fadok WHERE Numer = '1/2024'") };
+    const QStringList numberTaken = QStringList(deleted)
+        << QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, "
+                          "Indkon, Indfpl, Uwagi) VALUES (1, 'FVAT', '1/2024', '2024-03-01', 3, "
+                          "2024, 9, 1, 'następna')");
+    const QStringList paid { QStringLiteral(
+        "UPDATE fadok SET Zaplacono = 123, Datazaplaty = '2024-03-11' WHERE Numer = '1/2024'") };
+    QTest::newRow("its line changed after the load") << changed << false << false << false;
+    QTest::newRow("its line changed while the save asked") << changed << true << false << false;
+    QTest::newRow("deleted after the load") << deleted << false << false << false;
+    QTest::newRow("deleted and its number taken by the next invoice")
+        << numberTaken << true << false << false;
+    QTest::newRow("a receipt paid it meanwhile: no change of what is corrected")
+        << paid << true << false << true;
+    QTest::newRow("a reference typed by hand is not compared") << deleted << true << true << true;
+}
+
+// A correction loaded from invoice 1/2024 (and its version kept) is saved while another station
+// edits, deletes or pays that invoice.
+void TestSalesDocSave::correctionOfAnInvoiceChangedElsewhere()
+{
+    QFETCH(QStringList, other);
+    QFETCH(bool, whileAsked);
+    QFETCH(bool, byHand);
+    QFETCH(bool, saved);
+    World w;
+    World::storeOther(QStringLiteral("1/2024"), QDate(2024, 3, 1));
+    SaveRequest req = request(QString());
+    req.doc.inddok = QStringLiteral("KFVAT");
+    req.doc.popKorIndrsp = byHand ? 0 : 1;
+    req.doc.korInddok = QStringLiteral("FVAT");
+    req.doc.korNumer = QStringLiteral("1/2024");
+    req.doc.korDatawyst = QDate(2024, 3, 1);
+    req.doc.uwagi = QStringLiteral("moja korekta");
+    req.kor = req.poz;
+    if (!byHand)
+        req.korWersja = salesdoc::WersjaDokumentu(BaseDatabase, 1, QStringLiteral("1/2024"));
+    req.programKasa = true;
+    req.autoKP = true;
+    OtherStation station(w.h);
+    if (!whileAsked)
+        station.run(other);
+    cashCheckRuns([&] {
+        if (whileAsked)
+            station.run(other);
+    });
+    if (!saved)
+        w.h.prompts().answer(vui::Answer::Ok,
+            salesdoc::KorygowanyZmienionyTekst(QStringLiteral("FVAT"), QStringLiteral("1/2024")));
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, saved ? SaveStop::None : SaveStop::Outdated);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Uwagi = 'moja korekta'"), saved ? 1 : 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Inddok = 'KFVAT'"), saved ? 1 : 0);
+}
+
 void TestSalesDocSave::proFormaChangedWhileAskedIsAskedAbout_data()
 {
     QTest::addColumn<QString>("other");
-    QTest::addColumn<bool>("askedAgain");
+    QTest::addColumn<bool>("before"); // done before the save began, else while it asked
+    QTest::addColumn<QString>("question"); // asked (again) about the pro-forma as it is now
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("saved");
     QTest::addColumn<int>("left");
+    const QString changed = QStringLiteral("UPDATE fapoz SET Ilosc = 5 WHERE Numer = 'PF1'");
+    const QString deleted = QStringLiteral("DELETE FROM fadok WHERE Numer = 'PF1'");
+    const QString remove = QStringLiteral("Usunąć Fakturę Pro Forma Nr: PF1 ?");
+    const QString gone = salesdoc::ProFormaUsunietaTekst(QStringLiteral("PF1"));
     QTest::newRow("changed: asked again, No keeps it")
-        << QStringLiteral("UPDATE fapoz SET Ilosc = 5 WHERE Numer = 'PF1'") << true << 1;
-    QTest::newRow("deleted: nothing left to remove or to ask about")
-        << QStringLiteral("DELETE FROM fadok WHERE Numer = 'PF1'") << false << 0;
+        << changed << false << remove << false << true << 1;
+    // Made into an invoice at another station: a second invoice only when the user says so.
+    QTest::newRow("deleted while asked: Tak saves") << deleted << false << gone << true << true << 0;
+    QTest::newRow("deleted while asked: Nie stores nothing")
+        << deleted << false << gone << false << false << 0;
+    QTest::newRow("deleted before the save: Tak saves")
+        << deleted << true << gone << true << true << 0;
+    QTest::newRow("deleted before the save: Nie stores nothing")
+        << deleted << true << gone << false << false << 0;
 }
 
 void TestSalesDocSave::proFormaChangedWhileAskedIsAskedAbout()
 {
     QFETCH(QString, other);
-    QFETCH(bool, askedAgain);
+    QFETCH(bool, before);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+    QFETCH(bool, saved);
     QFETCH(int, left);
     World w;
     World::storeOther(QStringLiteral("PF1"), QDate(2024, 3, 1), QStringLiteral("FPRO"));
-    const QString question = QStringLiteral("Usunąć Fakturę Pro Forma Nr: PF1 ?");
     OtherStation station(w.h);
-    w.h.prompts().answer(vui::Answer::Yes, question, [&] { station.run({ other }); });
-    if (askedAgain)
-        w.h.prompts().answer(vui::Answer::No, question);
+    if (before)
+        station.run({ other });
+    else
+        w.h.prompts().answer(vui::Answer::Yes, QStringLiteral("Usunąć Fakturę Pro Forma Nr: PF1 ?"),
+            [&] { station.run({ other }); });
+    w.h.prompts().answer(yes ? vui::Answer::Yes : vui::Answer::No, question);
     SaveRequest req = request(QString(), QDate(2024, 3, 10));
     req.zrodloIndrsp = 1;
     req.zrodloInddok = QStringLiteral("FPRO");
     req.zrodloNumer = QStringLiteral("PF1");
-    QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, saved ? SaveStop::None : SaveStop::Declined);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Inddok = 'FVAT'"), saved ? 1 : 0);
     QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"), left);
     QCOMPARE(World::count("SELECT count(*) FROM fapoz WHERE Numer = 'PF1' AND Ilosc = 5"), left);
+    const uitest::PromptRecord &asked = w.h.prompts().asked().last();
+    QCOMPARE(asked.icon, vui::Icon::Question);
+    QCOMPARE(asked.defaultButton, vui::Answer::No);
+}
+
+void TestSalesDocSave::entriesDeletedElsewhereStopTheSave_data()
+{
+    QTest::addColumn<bool>("editing"); // an edit of 1/2024, saved with the entries it names
+    QTest::addColumn<QStringList>("before"); // done before the edit was opened
+    QTest::addColumn<QString>("other"); // done at another station while the save asked
+    QTest::addColumn<QString>("message"); // the stop names the entry; empty: saved
+    const QString kontrahent = QStringLiteral("DELETE FROM swkon WHERE Indkon = 5");
+    const QString forma = QStringLiteral("DELETE FROM swfpl WHERE Indfpl = 1");
+    const QString produkt = QStringLiteral("DELETE FROM swpro WHERE Indpro = 11");
+    QTest::newRow("new: the buyer deleted")
+        << false << QStringList() << kontrahent
+        << QStringLiteral("Nabywca Hurtownia Sp. z o.o. został w międzyczasie usunięty");
+    QTest::newRow("new: the payment form deleted")
+        << false << QStringList() << forma
+        << QStringLiteral("Forma płatności przelew została w międzyczasie usunięta");
+    QTest::newRow("new: a product deleted")
+        << false << QStringList() << produkt
+        << QStringLiteral("Produkt Usługa (pozycja 1) został w międzyczasie usunięty");
+    // An old document whose entries are gone stays savable; only what it names anew is looked at.
+    QTest::newRow("edit: what the stored document named is not looked for")
+        << true << QStringList { kontrahent, forma, produkt } << QString() << QString();
+    QTest::newRow("edit: a product it names anew deleted")
+        << true << QStringList { kontrahent, forma }
+        << QStringLiteral("DELETE FROM swpro WHERE Indpro = 12")
+        << QStringLiteral("Produkt Usługa (pozycja 2) został w międzyczasie usunięty");
+    QTest::newRow("edit: a buyer it names anew deleted")
+        << true << QStringList() << QStringLiteral("DELETE FROM swkon WHERE Indkon = 9")
+        << QStringLiteral("Nabywca Cudzy został w międzyczasie usunięty");
+}
+
+void TestSalesDocSave::entriesDeletedElsewhereStopTheSave()
+{
+    QFETCH(bool, editing);
+    QFETCH(QStringList, before);
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    World w;
+    World::exec("INSERT INTO swpro (Indpro, symbol, nazwa) VALUES (12, 'USL2', 'Usługa 2')");
+    if (editing) {
+        SaveRequest first = request(QString());
+        QVERIFY(salesdoc::ZapiszDokumentSerwis(first).saved());
+    }
+    OtherStation station(w.h);
+    station.run(before);
+    SaveRequest req = editing ? edit(QStringLiteral("1/2024"), 2) : request(QString(), QDate(2024, 3, 10), 2);
+    req.fplNazwa = QStringLiteral("przelew");
+    req.doc.uwagi = QStringLiteral("moja zmiana");
+    if (editing && other.contains(QLatin1String("12")))
+        req.poz[1].indpro = QStringLiteral("12");
+    if (editing && other.contains(QLatin1String("swkon"))) {
+        req.doc.konIndkon = 9;
+        req.doc.konNazwa = QStringLiteral("Cudzy");
+    }
+    req.programKasa = true;
+    req.autoKP = true;
+    cashCheckRuns([&] {
+        if (!other.isEmpty())
+            station.run({ other });
+    });
+    if (!message.isEmpty())
+        w.h.prompts().answer(vui::Answer::Ok, message);
+    const SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+    QCOMPARE(out.stop, message.isEmpty() ? SaveStop::None : SaveStop::Outdated);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok WHERE Uwagi = 'moja zmiana'"),
+        message.isEmpty() ? 1 : 0);
+    QCOMPARE(World::count("SELECT count(*) FROM fadok"), editing ? 1 : (message.isEmpty() ? 1 : 0));
+    if (!message.isEmpty())
+        QCOMPARE(w.h.prompts().asked().last().icon, vui::Icon::Exclamation);
 }
 
 void TestSalesDocSave::takenNumberStoresAndDeletesNothing_data()

@@ -176,9 +176,40 @@ void TestSourceRows::fapoz_data()
     before.ilosc = -2.0;
     before.wartNetto = m(-20);
     before.wartBrutto = m(-24.60);
-    QTest::newRow("stored before-line negated: shown without sign")
+    before.przed = true;
+    QTest::newRow("stored before-line negated: shown negated back, quantity without sign")
         << before << false << 0
         << QStringList { "2", "10,00", "12,30", "20,00", "4,60", "24,60", "23" } << zero;
+    // A discount line: a negative price and values, stored as they are; the line before a
+    // correction of it is stored negated (so positive) and is a discount all the same.
+    FapozSource rabat = s;
+    rabat.ilosc = 1.0;
+    rabat.cenanet = m(-10);
+    rabat.cenabr = m(-12.30);
+    rabat.wartNetto = m(-10);
+    rabat.wartBrutto = m(-12.30);
+    QTest::newRow("stored discount line keeps its minus")
+        << rabat << false << 0
+        << QStringList { "1", "-10,00", "-12,30", "-10,00", "-2,30", "-12,30", "23" } << zero;
+    FapozSource rabatPrzed = rabat;
+    rabatPrzed.ilosc = -1.0;
+    rabatPrzed.wartNetto = m(10);
+    rabatPrzed.wartBrutto = m(12.30);
+    rabatPrzed.przed = true;
+    QTest::newRow("discount line before a correction, stored negated: shown as a discount")
+        << rabatPrzed << false << 0
+        << QStringList { "1", "-10,00", "-12,30", "-10,00", "-2,30", "-12,30", "23" } << zero;
+    QTest::newRow("discount line recomputed from its price keeps its minus")
+        << rabat << true << 1
+        << QStringList { "1", "-10,00", "-12,30", "-10,00", "-2,30", "-12,30", "23" } << zero;
+    FapozSource dodatnia = s;
+    dodatnia.przed = true;
+    dodatnia.ilosc = -3.0;
+    dodatnia.wartNetto = m(-30);
+    dodatnia.wartBrutto = m(-36.90);
+    QTest::newRow("ordinary line before a correction recomputed: its price's sign")
+        << dodatnia << true << 0
+        << QStringList { "3", "10,00", "12,30", "30,00", "6,90", "36,90", "23" } << zero;
     FapozSource odd = s;
     odd.wartNetto = m(30.01);
     QTest::newRow("stored: VAT is gross − net, not recomputed")
