@@ -9,3 +9,5 @@ velonis_add_test(test_reports_style SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_repor
   DEPS velonis_reports velonis_uitest)
 velonis_add_test(test_reports_sources SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reports_sources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h DEPS velonis_reports velonis_uitest)
+velonis_add_test(test_reports_currency SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reports_currency.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h DEPS velonis_reports velonis_uitest)
