@@ -11,6 +11,7 @@
 #include "reports/params.h"
 #include "reports/queries.h"
 #include "reports/sources.h"
+#include "reportworld.h"
 #include "smalldialog.h"
 #include "support/uiharness.h"
 
@@ -41,22 +42,8 @@ private slots:
 
 namespace {
 
-struct World {
-    UiHarness h;
-    std::unique_ptr<SmallPrintDialog> dlg;
-    World()
-    {
-        BaseDatabase = h.db();
-        SpRejestrBiezacy.Indrsp = 1;
-        dlg = std::make_unique<SmallPrintDialog>(BaseDatabase);
-        fill();
-    }
-    ~World()
-    {
-        dlg.reset();
-        BaseDatabase = dao::Database();
-    }
-    void exec(const QString &sql, const QVariantList &p = {}) { h.db().execute(sql, p); }
+struct World : ReportWorld {
+    World() { fill(); }
 
     void fill()
     {
