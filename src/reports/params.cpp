@@ -107,11 +107,19 @@ void RepParamFill(vui::KelParam &grid, const QString &caption)
             if (p.Pamietaj) {
                 const QString stored = RegReportKeyRead(caption, p.Nazwa);
                 if (!stored.isEmpty()) {
-                    if (p.Typ == QLatin1String("NUMBER"))
+                    if (p.Typ == QLatin1String("NUMBER")) {
                         p.Wartosc = vtext::val(
                             QString(stored).replace(QLatin1Char(','), QLatin1Char('.')));
-                    else
+                    } else if (p.Typ == QLatin1String("DATE")) {
+                        // Kept as the grid showed it ("01.12.2026"); a stored ISO date is read
+                        // too. A text that is no date (a hand-edited settings file) is passed
+                        // over: the parameter keeps its default.
+                        const QDate d = vui::KelDate::parse(stored, kDateFormat);
+                        if (d.isValid())
+                            p.Wartosc = d;
+                    } else {
                         p.Wartosc = stored;
+                    }
                 }
             }
             grid.addRow({ p.Nazwa, p.Klauzula, p.Edytor, p.Wartosc, p.Typ, p.Rozmiar, p.Pole,

@@ -45,6 +45,7 @@ void RepParamAdd(bool remember, const QString &label, const QString &clause, con
     const QVariant &registerKey = QVariant(), const QString &documentTable = {},
     const QString &registerTable = {});
 // Shows every parameter in the grid; remembered values (under the caption) replace the defaults.
+// A remembered date that is no date leaves its parameter's default.
 void RepParamFill(vui::KelParam &grid, const QString &caption);
 // Copies every row's value and shown text into RepParams.
 void RepParamRead(vui::KelParam &grid);

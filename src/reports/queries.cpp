@@ -2,11 +2,13 @@
 
 #include "core/errorreport.h"
 #include "core/trap.h"
+#include "document_lists/fadokquery.h"
 #include "forms_common/records.h"
 #include "main_window/documentkinds.h"
 #include "platform/text/vb.h"
 #include "platform/ui/prompts.h"
 #include "sales_document/amounts.h"
+#include "sales_document/linecalc.h"
 
 namespace {
 
@@ -231,6 +233,67 @@ QString RepBankAccount(dao::Database &db, qint32 accountKey)
     return text;
 }
 
+std::optional<RepPlnTotals> RepDocumentPln(dao::Database &db, qint32 reg, const QString &number)
+{
+    std::optional<RepPlnTotals> out;
+    quiet([&] {
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT fadok.Inddok, fadok.Indwal, fadok.Kurs, fadok.WartNetto, "
+                           "fadok.WartVAT, fadok.WartBrutto, swrsp.PodstawaVAT, swrsp.SposobVAT "
+                           "FROM fadok LEFT JOIN swrsp ON swrsp.Indrsp = fadok.Indrsp "
+                           "WHERE fadok.indrsp = ? And fadok.numer = ?"),
+            { reg, number });
+        if (rs.eof())
+            return;
+        if (linecalc::walutaKwot(rs.value(0).toString(), rs.value(1).toString())
+            == QLatin1String("PLN")) {
+            out = RepPlnTotals { currencyOf(rs.value(3)), currencyOf(rs.value(4)),
+                currencyOf(rs.value(5)) };
+            return;
+        }
+        // The rate at the four decimals the document keeps, as its VAT table takes it.
+        if (rs.value(2).isNull())
+            return;
+        const vtext::Currency kurs
+            = vtext::Currency::fromDouble(rs.value(2).toDouble()).roundHalfAwayFromZero(4);
+        if (kurs.raw() <= 0)
+            return;
+        const QString basis = rs.value(6).toString();
+        const QString method = rs.value(7).toString();
+        rs.close();
+        // The table would stop on a rate missing from the dictionary and ask; a sum over many
+        // documents asks nothing and names the document instead.
+        const QVariant missing = db.scalar(
+            QStringLiteral("SELECT count(*) FROM fapoz LEFT JOIN swvat ON fapoz.indvat = "
+                           "swvat.indvat WHERE fapoz.indrsp = ? And fapoz.numer = ? And "
+                           "swvat.indvat IS NULL"),
+            { reg, number });
+        if (missing.toLongLong() != 0)
+            return;
+        const RepVatTable table = RepVatTotals(db, reg, number, basis, method);
+        if (!table.ok)
+            return;
+        // amount × rate: vatFromNet takes the rate as a percentage.
+        const vtext::Currency percent = vtext::Currency::fromRaw(kurs.raw() * 100);
+        RepPlnTotals pln;
+        for (const RepVatRow &row : table.rows) {
+            pln.net += salesdoc::vatFromNet(row.net, percent);
+            pln.vat += row.vatPln;
+        }
+        pln.gross = pln.net + pln.vat;
+        out = pln;
+    });
+    return out;
+}
+
+QString RepUnconvertedText(const QStringList &documents)
+{
+    if (documents.isEmpty())
+        return QString();
+    return QStringLiteral("Nieujęte w sumach (nie można przeliczyć na PLN): ")
+        + documents.join(QStringLiteral(", "));
+}
+
 void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QString &period,
     RepNoteTotals &sums, QString &note)
 {
@@ -241,38 +304,79 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
     OkresSplit(period, month, year);
     const bool goods = part == QLatin1String("towary");
     const bool services = part == QLatin1String("uslugi");
+    const QString doc = QStringLiteral("fadok");
     QString sql;
     QVariantList params { int(month), int(year) };
     if (goods || services) {
-        sql = QStringLiteral(
-            "SELECT sum(fapoz.WartNetto), sum(fapoz.WartVAT), sum(fapoz.WartBrutto) FROM fapoz, "
-            "swpro, swgpr WHERE fapoz.Miesiac = ? And fapoz.rok = ? And fapoz.indpro = "
-            "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ? And "
-            "fapoz.Inddok IS NOT 'FPRO'");
+        // Each line at its document's rate.
+        sql = QStringLiteral("SELECT sum(%1), sum(%2), sum(%3) FROM fapoz LEFT JOIN fadok ON "
+                             "fadok.indrsp = fapoz.indrsp And fadok.numer = fapoz.numer, swpro, "
+                             "swgpr WHERE fapoz.Miesiac = ? And fapoz.rok = ? And fapoz.indpro = "
+                             "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ? "
+                             "And fapoz.Inddok IS NOT 'FPRO'")
+                  .arg(FadokZlotySql(QStringLiteral("fapoz.WartNetto"), doc),
+                      FadokZlotySql(QStringLiteral("fapoz.WartVAT"), doc),
+                      FadokZlotySql(QStringLiteral("fapoz.WartBrutto"), doc));
         params << (goods ? QStringLiteral("Towary") : QStringLiteral("Usługi"));
         if (reg > 0)
             sql += QStringLiteral(" And fapoz.indrsp = ?");
     } else {
+        // The documents kept in złoty summed here; the others one by one below.
         sql = QStringLiteral(
-            "SELECT sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto) "
-            "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
-            "fadok.Inddok IS NOT 'FPRO'");
+                  "SELECT sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto) "
+                  "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
+                  "fadok.Inddok IS NOT 'FPRO' And NOT ")
+            + FadokWalutaObcaSql(doc);
         if (reg > 0)
             sql += QStringLiteral(" And fadok.indrsp = ?");
     }
     if (reg > 0)
         params << reg;
+    vtext::Currency totals[3];
+    bool any = false;
     quiet([&] {
         dao::Recordset rs = db.openRecordset(sql, params);
-        if (rs.eof())
+        if (rs.eof() || rs.value(0).isNull())
             return;
-        const auto sum = [&](int i) {
-            return rs.value(i).isNull() ? QVariant() : QVariant::fromValue(currencyOf(rs.value(i)));
-        };
-        sums.net = sum(0);
-        sums.vat = sum(1);
-        sums.gross = sum(2);
+        any = true;
+        for (int i = 0; i < 3; ++i)
+            totals[i] = currencyOf(rs.value(i));
     });
+    QStringList unconverted;
+    if (!goods && !services) {
+        quiet([&] {
+            QList<std::pair<qint32, QString>> foreign;
+            dao::Recordset rs = db.openRecordset(
+                QStringLiteral("SELECT fadok.indrsp, fadok.numer, %1 FROM fadok WHERE "
+                               "fadok.Miesiac = ? And fadok.rok = ? And fadok.Inddok IS NOT "
+                               "'FPRO' And %2")
+                        .arg(FadokNazwaSql(doc), FadokWalutaObcaSql(doc))
+                    + (reg > 0 ? QStringLiteral(" And fadok.indrsp = ?") : QString())
+                    + QStringLiteral(" ORDER BY fadok.rok, fadok.miesiac, Val(fadok.numer)"),
+                params);
+            for (; !rs.eof(); rs.moveNext()) {
+                foreign << std::pair { qint32(rs.value(0).toInt()), rs.value(1).toString() };
+                unconverted << rs.value(2).toString();
+            }
+            rs.close();
+            for (qsizetype i = foreign.size() - 1; i >= 0; --i) {
+                const auto pln = RepDocumentPln(db, foreign[i].first, foreign[i].second);
+                if (!pln)
+                    continue;
+                unconverted.removeAt(i);
+                totals[0] += pln->net;
+                totals[1] += pln->vat;
+                totals[2] += pln->gross;
+                any = true;
+            }
+        });
+    }
+    if (any) {
+        sums.net = QVariant::fromValue(totals[0]);
+        sums.vat = QVariant::fromValue(totals[1]);
+        sums.gross = QVariant::fromValue(totals[2]);
+    }
+    note = RepUnconvertedText(unconverted);
     if (goods || services)
         return;
     quiet([&] {
@@ -280,8 +384,10 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
             QStringLiteral("SELECT PodstawaVAT, SposobVAT FROM swrsp WHERE indrsp = ?"), { reg });
         if (rs.eof() || rs.value(1).toString() != QLatin1String("STOPKA"))
             return;
-        note = QStringLiteral(
-                   "Uwaga: Podatek VAT w dokumentach rejestru obliczny jest w stopce dokumentu. ")
+        if (!note.isEmpty())
+            note += QStringLiteral(". ");
+        note += QStringLiteral(
+                    "Uwaga: Podatek VAT w dokumentach rejestru obliczny jest w stopce dokumentu. ")
             + (rs.value(0).toString() == QLatin1String("NETTO")
                     ? QStringLiteral(" Kwota VAT oraz Wartość brutto nie są obliczne dla pozycji "
                                      "dokumentów, przez co nie mogą być wykazane w raporcie. ")

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 struct RepVatRow {
     QString rate; // VAT rate key (fapoz.Indvat)
     vtext::Currency net;
@@ -55,10 +57,30 @@ QString RepPaymentTerm(dao::Database &db, qint32 reg, const QString &number);
 QString RepDocumentCurrency(dao::Database &db, qint32 reg, const QString &number);
 QString RepBankAccount(dao::Database &db, qint32 accountKey);
 
+// A document's totals in złoty as its print-out shows them: for a document whose amounts are in
+// a foreign currency (linecalc::walutaKwot), per VAT rate of its table (RepVatTotals) the VAT
+// converted at its rate, rounded to the grosz, as "VAT w PLN", the net likewise, the gross their
+// sum; for any other document its stored totals. nullopt when it cannot be converted: no rate
+// (none, or not above 0), a line's VAT rate missing from the dictionary (nothing is asked), or
+// the document not read.
+struct RepPlnTotals {
+    vtext::Currency net;
+    vtext::Currency vat;
+    vtext::Currency gross;
+};
+std::optional<RepPlnTotals> RepDocumentPln(dao::Database &db, qint32 reg, const QString &number);
+
+// "Nieujęte w sumach (nie można przeliczyć na PLN): FVAT 4/2026, KFVAT 1/2026": a report's words
+// for the documents in a foreign currency it could not count; empty for none.
+QString RepUnconvertedText(const QStringList &documents);
+
 // The accounting note's sums of a month: part "towary", "uslugi" or the whole; register 0 or
 // less for all; pro-formas ("FPRO") are not sales and are left out. Sums are Null (invalid) when
-// no line matches. For the whole of a register whose VAT is computed in the footer, note gets the
-// warning text.
+// no line matches. Every sum is in złoty: the whole converts a document kept in a foreign
+// currency as RepDocumentPln, a part converts each line at its document's rate; a document that
+// cannot be converted is left out of the sums, and the whole's note names it
+// (RepUnconvertedText). For the whole of a register whose VAT is computed in the footer, note gets
+// the warning text too.
 struct RepNoteTotals {
     QVariant net;
     QVariant vat;

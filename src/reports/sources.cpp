@@ -1,6 +1,7 @@
 #include "reports/sources.h"
 
 #include "core/connection.h"
+#include "document_lists/fadokquery.h"
 #include "forms_common/records.h"
 #include "platform/ui/gridquery.h"
 #include "platform/ui/prompts.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/querymodel.h"
 #include "platform/ui/windows.h"
 #include "reports/params.h"
+#include "reports/queries.h"
 #include "reports/reportcall.h"
 #include "reports/style.h"
 
@@ -90,6 +92,68 @@ std::optional<qint64> keyOf(const QVariant &v)
     return k;
 }
 
+// ---- amounts in złoty --------------------------------------------------------------------------
+// Every sum a sales report makes across documents is in złoty. A document kept in a foreign
+// currency counts at its own rate: a report of documents takes its totals as its print-out
+// converts them (RepDocumentPln, bound into the query as the rows of "dokpln"), a report of lines
+// converts each line (FadokZlotySql). One without a rate shows no amounts and the report names it.
+
+const QString kDoc = QStringLiteral("fadok");
+
+// A line's or a document's stored amount converted at the document's rate.
+QString inPln(const QString &amount)
+{
+    return FadokZlotySql(amount, kDoc);
+}
+
+// A document's total as its print-out converts it: `pln` over its row of "dokpln" (none for a
+// document that could not be converted: Null); `stored` for a document kept in złoty.
+QString documentPln(const QString &pln, const QString &stored)
+{
+    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
+        .arg(FadokWalutaObcaSql(kDoc), pln, stored);
+}
+
+// Joins each document to its row of "dokpln", after the tables of the FROM list.
+const QString kPlnJoin = QStringLiteral(
+    "LEFT JOIN dokpln ON dokpln.Indrsp = fadok.Indrsp And dokpln.Numer = fadok.Numer ");
+
+const QString kNetPln
+    = documentPln(QStringLiteral("dokpln.Netto"), QStringLiteral("fadok.WartNetto"));
+const QString kVatPln = documentPln(QStringLiteral("dokpln.VAT"), QStringLiteral("fadok.WartVAT"));
+const QString kGrossPln
+    = documentPln(QStringLiteral("dokpln.Netto + dokpln.VAT"), QStringLiteral("fadok.WartBrutto"));
+
+// The document amounts of the reports of documents, in złoty; paid and due each converted.
+const QString kDocumentAmounts = kNetPln + QStringLiteral(" As [WartNetto], ") + kVatPln
+    + QStringLiteral(" As [WartVAT], ") + kGrossPln + QStringLiteral(" As [WartBrutto], ")
+    + inPln(QStringLiteral("fadok.Zaplacono")) + QStringLiteral(" As [Zaplacono], ")
+    + inPln(QStringLiteral("fadok.WartBrutto - fadok.Zaplacono"))
+    + QStringLiteral(" As [DoZaplaty]");
+
+// A line's three amounts in złoty, under their column names, in the order given ("N", "V", "B").
+QString lineAmounts(const char *order)
+{
+    QStringList items;
+    for (const char *c = order; *c; ++c) {
+        const QString name = *c == 'N' ? QStringLiteral("WartNetto")
+            : *c == 'V'                ? QStringLiteral("WartVAT")
+                                       : QStringLiteral("WartBrutto");
+        items << inPln(QStringLiteral("fapoz.") + name) + QStringLiteral(" As [") + name
+                + QLatin1Char(']');
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+// The sums of lines in złoty, with their names given.
+QString lineSums(const char *net, const char *vat, const char *gross)
+{
+    return QStringLiteral("sum(%1) As [%2], sum(%3) As [%4], sum(%5) As [%6]")
+        .arg(inPln(QStringLiteral("fapoz.WartNetto")), QString::fromLatin1(net),
+            inPln(QStringLiteral("fapoz.WartVAT")), QString::fromLatin1(vat),
+            inPln(QStringLiteral("fapoz.WartBrutto")), QString::fromLatin1(gross));
+}
+
 // ---- fixed texts -------------------------------------------------------------------------------
 // Every value a report prints or adds up is the stored one of the line or the document (rounded
 // to the grosz as the document shows it), never quantity × price worked out again: ten lines of
@@ -132,88 +196,108 @@ const QString kPoter = QStringLiteral(
     "iif(fadok.WartBrutto - fadok.Zaplacono > 0, julianday(date('now', 'localtime')) - "
     "julianday(fadok.TerData), null) As [Poter]");
 
+const QString kFromGH = QStringLiteral("FROM fadok, swkon, swfpl ");
 const QString kSelectG
     = QStringLiteral(
           "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, "
-          "fadok.Indkon, "
-          "swkon.Symbol, fadok.Idekon, fadok.Nazkon, fadok.Adrkon, fadok.WartNetto, fadok.WartVAT, "
-          "fadok.WartBrutto, fadok.Zaplacono, fadok.WartBrutto - fadok.Zaplacono As [DoZaplaty], "
-          "fadok.TerDni, fadok.TerPlat, ")
-    + kPoter
+          "fadok.Indkon, swkon.Symbol, fadok.Idekon, fadok.Nazkon, fadok.Adrkon, ")
+    + kDocumentAmounts + QStringLiteral(", fadok.TerDni, fadok.TerPlat, ") + kPoter
     + QStringLiteral(
         ", swfpl.Nazwa, fadok.TerData, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, "
         "fadok.Uwagi, fadok.Indsds, fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, "
-        "fadok.Indrch FROM fadok, swkon, swfpl ");
+        "fadok.Indrch ")
+    + kFromGH + kPlnJoin;
 
-const QString kSelectH = QStringLiteral(
-    "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
-    "swkon.Symbol, fadok.Nazkon, fadok.WartNetto, fadok.WartVAT, fadok.WartBrutto, "
-    "fadok.Zaplacono, fadok.WartBrutto - fadok.Zaplacono As [DoZaplaty], fadok.TerDni, "
-    "fadok.TerPlat, swfpl.Nazwa, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, "
-    "fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, fadok.Indrch FROM fadok, swkon, swfpl ");
+const QString kSelectH = QStringLiteral("SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, "
+                                        "fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
+                                        "swkon.Symbol, fadok.Nazkon, ")
+    + kDocumentAmounts
+    + QStringLiteral(
+        ", fadok.TerDni, "
+        "fadok.TerPlat, swfpl.Nazwa, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, "
+        "fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, fadok.Indrch ")
+    + kFromGH + kPlnJoin;
 
 const QString kWhereGH
     = QStringLiteral("WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl ");
 
-const QString kColumnsI = QStringLiteral(
-    "SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
-    "swkon.Symbol, fadok.Nazkon, fapoz.Nazwa As [fapoz.Nazwa], fapoz.WartNetto, fapoz.WartVAT, "
-    "fapoz.WartBrutto, fadok.TerDni, fadok.TerPlat, swfpl.Nazwa As [swfpl.Nazwa], "
-    "fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, fadok.Miesiac, fadok.Rok, "
-    "fadok.Indoso, fadok.Wskzam, fadok.Indrch ");
-const QString kSelectI = kColumnsI + QStringLiteral("FROM fadok CROSS JOIN fapoz, swkon, swfpl ");
+const QString kColumnsI
+    = QStringLiteral("SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, fadok.Datawyst, "
+                     "fadok.Datasprz, fadok.Indkon, "
+                     "swkon.Symbol, fadok.Nazkon, fapoz.Nazwa As [fapoz.Nazwa], ")
+    + lineAmounts("NVB")
+    + QStringLiteral(
+        ", fadok.TerDni, fadok.TerPlat, swfpl.Nazwa As [swfpl.Nazwa], "
+        "fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, fadok.Miesiac, fadok.Rok, "
+        "fadok.Indoso, fadok.Wskzam, fadok.Indrch ");
+const QString kFromI = QStringLiteral("FROM fadok CROSS JOIN fapoz, swkon, swfpl ");
+const QString kSelectI = kColumnsI + kFromI;
 const QString kWhereI = QStringLiteral(
     "WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl And fadok.Indrsp = "
     "fapoz.Indrsp And fadok.Numer = fapoz.Numer ");
 
-const QString kLineColumns = QStringLiteral(
-    "fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], "
-    "swkon.Nazwa As [swkon.Nazwa], fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], "
-    "fapoz.Nazwa As [fapoz.Nazwa], fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, "
-    "fapoz.cenabr, fapoz.WartBrutto, fapoz.WartVAT, fapoz.WartNetto, fapoz.Indksp, fapoz.Symksp, "
-    "fapoz.indwks");
-const QString kSelectJ = QStringLiteral("SELECT ") + kLineColumns
-    + QStringLiteral(" FROM fadok CROSS JOIN fapoz, swkon, swpro ");
+const QString kLineColumns
+    = QStringLiteral(
+          "fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.Symbol As "
+          "[swkon.Symbol], "
+          "swkon.Nazwa As [swkon.Nazwa], fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As "
+          "[fapoz.Symbol], "
+          "fapoz.Nazwa As [fapoz.Nazwa], fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, "
+          "fapoz.cenabr, ")
+    + lineAmounts("BVN")
+    + QStringLiteral(", fapoz.Indksp, fapoz.Symksp, "
+                     "fapoz.indwks");
+const QString kFromJ = QStringLiteral("FROM fadok CROSS JOIN fapoz, swkon, swpro ");
+const QString kSelectJ = QStringLiteral("SELECT ") + kLineColumns + QLatin1Char(' ') + kFromJ;
 const QString kWhereJ = QStringLiteral(
     "WHERE fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer And fadok.indkon = "
     "swkon.indkon And fapoz.indpro = swpro.indpro ");
 
 // Lines of a marker of this program, lines without a marker ("(brak)"), and lines whose marker
 // has no row of this program (its code, an empty name): every line is in the report once.
-const QString kColumnsK = QStringLiteral(
-    "SELECT fapoz.Rok, fapoz.Miesiac, Val(fapoz.Numer) AS [Lp], fapoz.inddok, fapoz.datawyst, "
-    "fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], swkon.Nazwa As [swkon.Nazwa], "
-    "fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], fapoz.Nazwa As [fapoz.Nazwa], "
-    "fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, fapoz.cenabr, fapoz.WartBrutto, "
-    "fapoz.WartVAT, fapoz.WartNetto, fapoz.Indksp, fapoz.Symksp, iif(fapoz.indwks IS NULL OR "
-    "fapoz.indwks = '', NULL, "
-    "fapoz.indwks) As [indwks], iif(fapoz.indwks IS NULL OR fapoz.indwks = '', '(brak)', "
-    "coalesce(swwks.Nazwa, '')) As [swwks.Nazwa] ");
-const QString kSelectK = kColumnsK
+const QString kColumnsK
+    = QStringLiteral("SELECT fapoz.Rok, fapoz.Miesiac, Val(fapoz.Numer) AS [Lp], fapoz.inddok, "
+                     "fapoz.datawyst, "
+                     "fapoz.numer, fapoz.Pozycja, swkon.Symbol As [swkon.Symbol], swkon.Nazwa As "
+                     "[swkon.Nazwa], "
+                     "fapoz.Wskkor, fapoz.Indpro, fapoz.Symbol As [fapoz.Symbol], fapoz.Nazwa As "
+                     "[fapoz.Nazwa], "
+                     "fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, fapoz.Indvat, fapoz.cenabr, ")
+    + lineAmounts("BVN")
     + QStringLiteral(
-        "FROM fadok CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
-        "INNER JOIN swkon ON fadok.indkon = swkon.indkon INNER JOIN swpro ON fapoz.indpro = "
-        "swpro.indpro LEFT JOIN swwks ON fapoz.indwks = swwks.indwks And swwks.Indprg = 'FA' ");
+        ", fapoz.Indksp, fapoz.Symksp, iif(fapoz.indwks IS NULL OR "
+        "fapoz.indwks = '', NULL, "
+        "fapoz.indwks) As [indwks], iif(fapoz.indwks IS NULL OR fapoz.indwks = '', '(brak)', "
+        "coalesce(swwks.Nazwa, '')) As [swwks.Nazwa] ");
+const QString kFromK = QStringLiteral(
+    "FROM fadok CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
+    "INNER JOIN swkon ON fadok.indkon = swkon.indkon INNER JOIN swpro ON fapoz.indpro = "
+    "swpro.indpro LEFT JOIN swwks ON fapoz.indwks = swwks.indwks And swwks.Indprg = 'FA' ");
+const QString kSelectK = kColumnsK + kFromK;
 
 // Documents of a month without a period row still count, under an empty period name.
-const QString kSelectL = QStringLiteral(
-    "SELECT fadok.Rok, fadok.Miesiac, dboko.Nazwa, sum(fadok.WartNetto) As [SumaNetto], "
-    "sum(fadok.WartVAT) As [SumaVAT], sum(fadok.WartBrutto) As [SumaBrutto] FROM fadok LEFT JOIN "
-    "dboko ON fadok.Miesiac = dboko.Miesiac And fadok.Rok = dboko.Rok ");
+const QString kFromL = QStringLiteral(
+    "FROM fadok LEFT JOIN dboko ON fadok.Miesiac = dboko.Miesiac And fadok.Rok = dboko.Rok ");
+const QString kSelectL = QStringLiteral("SELECT fadok.Rok, fadok.Miesiac, dboko.Nazwa, sum(")
+    + kNetPln + QStringLiteral(") As [SumaNetto], sum(") + kVatPln
+    + QStringLiteral(") As [SumaVAT], sum(") + kGrossPln + QStringLiteral(") As [SumaBrutto] ")
+    + kFromL + kPlnJoin;
 
-const QString kSums = QStringLiteral(
-    ", sum(fapoz.WartNetto) As [SumaNetto], sum(fapoz.WartVAT) As [SumaVAT], sum(fapoz.WartBrutto) "
-    "As [SumaBrutto] ");
+const QString kSums
+    = QStringLiteral(", ") + lineSums("SumaNetto", "SumaVAT", "SumaBrutto") + QLatin1Char(' ');
+// The accounting note's lines, each with its document (for its currency and rate).
+const QString kLinesM = QStringLiteral(
+    "fapoz LEFT JOIN fadok ON fadok.Indrsp = fapoz.Indrsp And fadok.Numer = fapoz.Numer");
 
-const QString kSelectN = QStringLiteral(
-    "SELECT count(*) As [Liczba], fapoz.Symbol, fapoz.Nazwa, sum(fapoz.Ilosc) As [Ilosc], "
-    "fapoz.Indjed, avg(fapoz.Cenanet) As [Cenanet],  fapoz.Indvat, avg(fapoz.cenabr) As Cenabr, "
-    "sum(fapoz.WartNetto) As [WartNetto], sum(fapoz.WartVAT) As [WartVAT], sum(fapoz.WartBrutto) "
-    "As [WartBrutto] FROM fadok CROSS JOIN fapoz, swpro, swgpr, swkon ");
-const QString kSelectO = QStringLiteral(
-    "SELECT count(*) As [Liczba], swkon.Symbol, swkon.Nazwa, sum(fapoz.WartNetto) As "
-    "[WartNetto], sum(fapoz.WartVAT) As [WartVAT], sum(fapoz.WartBrutto) As [WartBrutto] FROM "
-    "fadok CROSS JOIN fapoz, swpro, swgpr, swkon ");
+const QString kFromNO = QStringLiteral("FROM fadok CROSS JOIN fapoz, swpro, swgpr, swkon ");
+const QString kSelectN
+    = QStringLiteral(
+          "SELECT count(*) As [Liczba], fapoz.Symbol, fapoz.Nazwa, sum(fapoz.Ilosc) As [Ilosc], "
+          "fapoz.Indjed, avg(fapoz.Cenanet) As [Cenanet],  fapoz.Indvat, avg(fapoz.cenabr) As "
+          "Cenabr, ")
+    + lineSums("WartNetto", "WartVAT", "WartBrutto") + QLatin1Char(' ') + kFromNO;
+const QString kSelectO = QStringLiteral("SELECT count(*) As [Liczba], swkon.Symbol, swkon.Nazwa, ")
+    + lineSums("WartNetto", "WartVAT", "WartBrutto") + QLatin1Char(' ') + kFromNO;
 const QString kWhereNO = QStringLiteral(
     "WHERE fapoz.Indrsp = fadok.Indrsp And fapoz.Numer = fadok.Numer And fapoz.Indpro = "
     "swpro.Indpro And swpro.Indgpr = swgpr.Indgpr And fadok.Indkon = swkon.Indkon ");
@@ -475,19 +559,77 @@ vui::ListWindow *listWindow(const QString &name)
 
 } // namespace
 
-static RepSource build(
-    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description);
+namespace {
+
+// The documents kept in a foreign currency that a report covers, read from the report's own
+// FROM and WHERE text (`scope`, with its values): "dokpln", their totals as their print-outs
+// convert them (a report of documents), and the names of those it could not convert.
+struct Converted {
+    QString with; // "WITH dokpln(...) AS (...) ", to stand before the query
+    QVariantList params;
+    QStringList unconverted;
+};
+
+Converted convertDocuments(const QString &scope, const QVariantList &params, bool totals)
+{
+    Converted c;
+    QList<std::pair<QVariant, QString>> convertible;
+    QList<int> positions; // of each convertible document in the names, to take it out
+    dao::Recordset rs = BaseDatabase.openRecordset(
+        QStringLiteral("SELECT DISTINCT fadok.Indrsp, fadok.Numer, %1, %2, fadok.Rok, "
+                       "fadok.Miesiac, Val(fadok.Numer) ")
+                .arg(FadokNazwaSql(kDoc), FadokBezKursuSql(kDoc))
+            + scope + QStringLiteral(" And ") + FadokWalutaObcaSql(kDoc)
+            + QStringLiteral(" ORDER BY 5, 6, 7, 3"),
+        params);
+    for (; !rs.eof(); rs.moveNext()) {
+        const bool noRate = rs.value(3).toBool();
+        if (!noRate && totals) {
+            positions << int(c.unconverted.size());
+            convertible << std::pair { rs.value(0), rs.value(1).toString() };
+        }
+        if (noRate || totals)
+            c.unconverted << rs.value(2).toString();
+    }
+    rs.close();
+    QStringList rows;
+    for (qsizetype i = convertible.size() - 1; i >= 0; --i) {
+        const auto &[reg, number] = convertible[i];
+        const auto pln = RepDocumentPln(BaseDatabase, reg.toInt(), number);
+        if (!pln)
+            continue;
+        c.unconverted.removeAt(positions[i]);
+        rows << QStringLiteral("(?, ?, ?, ?)");
+        c.params << reg << number << QVariant::fromValue(pln->net) << QVariant::fromValue(pln->vat);
+    }
+    if (totals)
+        c.with = QStringLiteral("WITH dokpln(Indrsp, Numer, Netto, VAT) AS (")
+            + (rows.isEmpty() ? QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")
+                              : QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")))
+            + QStringLiteral(") ");
+    return c;
+}
+
+} // namespace
+
+static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
+    QString &description, Converted &converted);
 
 RepSource RepRecordSource(
     vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
 {
-    RepSource src = build(dlg, t, headerLines, description);
+    Converted converted;
+    RepSource src = build(dlg, t, headerLines, description, converted);
     src.sql = withNames(src.sql);
+    if (!src.sql.isEmpty() && !converted.with.isEmpty()) {
+        src.sql = converted.with + src.sql;
+        src.params = converted.params + src.params;
+    }
     return src;
 }
 
-static RepSource build(
-    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
+static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
+    QString &description, Converted &converted)
 {
     RepSource src;
     const Family f = familyOf(t, dlg.MasSzab);
@@ -578,10 +720,25 @@ static RepSource build(
                     + QStringLiteral(") And ") + keyField + QStringLiteral(" = ?");
             q.params << *key;
         }
+        // The sales document list holds each document's amounts in its own unit; its
+        // print-outs add them up, in złoty.
+        QString left;
+        if (f == Family::C && listWindowOf(t) == QLatin1String("karFADOK")
+            && q.columns == FadokSelect()) {
+            q.columns = FadokSelectPln();
+            const QString scope = QStringLiteral("FROM ") + q.from + QStringLiteral(" WHERE 1 = 1")
+                + (q.where.trimmed().isEmpty()
+                        ? QString()
+                        : QStringLiteral(" And (") + q.where + QLatin1Char(')'));
+            quiet([&] {
+                left = RepUnconvertedText(convertDocuments(scope, q.params, false).unconverted);
+            });
+        }
         src.sql = listSql(q);
         src.params = q.params;
         if (f != Family::E)
-            description = QLatin1Char(' ') + filter;
+            description = QLatin1Char(' ') + filter
+                + (left.isEmpty() ? QString() : QStringLiteral("; ") + left);
         return src;
     }
     default:
@@ -615,16 +772,23 @@ static RepSource build(
         src.sorted = familyOrder(f, t, pq.order, familyDefault) != familyDefault;
     }
 
+    // The report's documents and lines, as its query reads them: where its documents kept in
+    // a foreign currency are looked for.
+    QString scope;
+    QVariantList scopeParams = src.params;
     switch (f) {
     case Family::G:
+        scope = kFromGH + kWhereGH + andCond;
         src.sql = kSelectG + kWhereGH + andCond
             + polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kSelectG);
         break;
     case Family::H:
+        scope = kFromGH + kWhereGH + andCond;
         src.sql = kSelectH + kWhereGH + andCond
             + polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kSelectH);
         break;
     case Family::I: {
+        scope = kFromI + kWhereI + andCond;
         const QString order = polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kColumnsI);
         src.sql = documentsFirst(kColumnsI,
             QStringLiteral("CROSS JOIN fapoz CROSS JOIN swkon CROSS JOIN swfpl ") + kWhereI, pq,
@@ -634,10 +798,12 @@ static RepSource build(
         break;
     }
     case Family::J:
+        scope = kFromJ + kWhereJ + andCond;
         src.sql = kSelectJ + kWhereJ + andCond
             + polishOrder(familyOrder(f, t, pq.order, kDocOrderJ), kSelectJ);
         break;
     case Family::K: {
+        scope = kFromK + QStringLiteral("WHERE 1 = 1") + andCond;
         const QString order = pq.order.isEmpty() ? kDocOrderJ : polishOrder(pq.order, kColumnsK);
         src.sql = documentsFirst(kColumnsK,
             QStringLiteral(
@@ -653,6 +819,7 @@ static RepSource build(
         break;
     }
     case Family::L:
+        scope = kFromL + QStringLiteral("WHERE 1 = 1") + andCond;
         src.sql = kSelectL
             + (cond.isEmpty() ? QString() : QStringLiteral("WHERE ") + cond + QLatin1Char(' '))
             + QStringLiteral(
@@ -666,28 +833,32 @@ static RepSource build(
             = andCond + QStringLiteral(" And fapoz.Miesiac = ? And fapoz.Rok = ? ");
         QVariantList partParams = src.params;
         partParams << int(month) << int(year);
+        scope = QStringLiteral("FROM ") + kLinesM + QStringLiteral(" WHERE 1 = 1") + period;
+        scopeParams = partParams;
         // SQLite cannot take a collation on the order of a compound select's positions: the
         // union is ordered from outside.
-        src.sql
-            = QStringLiteral("SELECT * FROM (SELECT ' Sprzedaż wg rejestrów' As [Rodzaj], "
-                             "CStr(fapoz.Indrsp) As "
-                             "[Rejestr], swrsp.nazwa As [Nazwa]")
-            + kSums + QStringLiteral("FROM fapoz, swrsp WHERE fapoz.Indrsp = swrsp.Indrsp") + period
+        src.sql = QStringLiteral("SELECT * FROM (SELECT ' Sprzedaż wg rejestrów' As [Rodzaj], "
+                                 "CStr(fapoz.Indrsp) As "
+                                 "[Rejestr], swrsp.nazwa As [Nazwa]")
+            + kSums + QStringLiteral("FROM ") + kLinesM
+            + QStringLiteral(", swrsp WHERE fapoz.Indrsp = swrsp.Indrsp") + period
             + QStringLiteral("GROUP BY fapoz.Indrsp, swrsp.Nazwa ")
             + QStringLiteral(
                 "UNION SELECT ' Sprzedaż wg wyróżników', fapoz.Indwks, coalesce(swwks.nazwa, '')")
-            + kSums
-            + QStringLiteral("FROM fapoz LEFT JOIN swwks ON fapoz.Indwks = swwks.Indwks And "
+            + kSums + QStringLiteral("FROM ") + kLinesM
+            + QStringLiteral(" LEFT JOIN swwks ON fapoz.Indwks = swwks.Indwks And "
                              "swwks.Indprg = 'FA' WHERE 1 = 1")
             + period + QStringLiteral("GROUP BY fapoz.Indwks, swwks.Nazwa ")
             + QStringLiteral("UNION SELECT 'Rejestr sprzedaży VAT', fapoz.Indvat, swvat.nazwa")
-            + kSums + QStringLiteral("FROM fapoz, swvat WHERE fapoz.Indvat = swvat.Indvat") + period
+            + kSums + QStringLiteral("FROM ") + kLinesM
+            + QStringLiteral(", swvat WHERE fapoz.Indvat = swvat.Indvat") + period
             + QStringLiteral("GROUP BY fapoz.Indvat, swvat.Nazwa) ORDER BY 1 COLLATE POLISH, 2 "
                              "COLLATE POLISH, 3 COLLATE POLISH");
         src.params = partParams + partParams + partParams;
         break;
     }
     case Family::N:
+        scope = kFromNO + kWhereNO + andCond;
         src.sql = kSelectN + kWhereNO + andCond
             + QStringLiteral("GROUP BY fapoz.Symbol, fapoz.Nazwa, fapoz.Indjed, fapoz.Indvat ")
             + (pq.order.isEmpty()
@@ -696,6 +867,7 @@ static RepSource build(
                     : polishOrder(pq.order, kSelectN));
         break;
     case Family::O:
+        scope = kFromNO + kWhereNO + andCond;
         src.sql = kSelectO + kWhereNO + andCond
             + QStringLiteral("GROUP BY swkon.Symbol, swkon.Nazwa ")
             + (pq.order.isEmpty() ? QStringLiteral("ORDER BY swkon.Nazwa COLLATE POLISH")
@@ -703,6 +875,15 @@ static RepSource build(
         break;
     default:
         break;
+    }
+    if (!scope.isEmpty()) {
+        // A report of documents binds their converted totals; every report names what it left
+        // out of its sums.
+        converted = convertDocuments(
+            scope, scopeParams, f == Family::G || f == Family::H || f == Family::L);
+        const QString left = RepUnconvertedText(converted.unconverted);
+        if (!left.isEmpty())
+            description += (description.isEmpty() ? QString() : QStringLiteral("; ")) + left;
     }
     return src;
 }

@@ -8,4 +8,8 @@ velonis_add_test(test_reports_call SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_report
 velonis_add_test(test_reports_style SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reports_style.cpp
   DEPS velonis_reports velonis_uitest)
 velonis_add_test(test_reports_sources SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reports_sources.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h DEPS velonis_reports velonis_uitest)
+  ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h ${CMAKE_CURRENT_LIST_DIR}/reportworld.h
+  DEPS velonis_reports velonis_uitest)
+velonis_add_test(test_reports_currency SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_reports_currency.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/smalldialog.h ${CMAKE_CURRENT_LIST_DIR}/reportworld.h
+  DEPS velonis_reports velonis_uitest)

@@ -16,6 +16,7 @@
 #include "reports/catalogue.h"
 #include "reports/designs.h"
 #include "reports/identifiers.h"
+#include "reports/params.h"
 #include "reports/reportcall.h"
 #include "smalldialog.h"
 #include "support/uiharness.h"
@@ -34,6 +35,9 @@ private slots:
     void callers();
     void masks_data();
     void masks();
+    void rememberedDatesReopen();
+    void rememberedDateFromFile_data();
+    void rememberedDateFromFile();
     void mailAndExportName();
     void refusedWithoutPrintRight();
     void identifiers();
@@ -234,6 +238,94 @@ void TestReportsCall::masks()
     QCOMPARE(d->commandsEnabled(), !entries.isEmpty());
     if (mask == QLatin1String("SPNOT")) // the current period, as the list's value writes it
         QCOMPARE(RepParamValue(2), QVariant(QStringLiteral("3.2011")));
+}
+
+namespace {
+// The grid row of a parameter (rows follow RepParams, whose element 0 is unused); 0: none.
+int rowOf(const char *label)
+{
+    return int(labels().indexOf(QString::fromUtf8(label))) + 1;
+}
+
+QVariant gridValue(vui::KelParam &grid, int row)
+{
+    grid.setRow(row);
+    const QVariant v = grid.value();
+    grid.setRow(0);
+    return v;
+}
+} // namespace
+
+void TestReportsCall::rememberedDatesReopen()
+{
+    // Every report with a date range: its dates remembered with "Zapamiętaj ustawienia", the
+    // dialog opened again (the second opening once never came back), and again.
+    World w;
+    QStringList withDates;
+    for (const QString &mask : RepMasks()) {
+        const QString caption = QStringLiteral("Raport - daty ") + mask;
+        SmallPrintDialog *d = w.print(QString(), mask, caption);
+        QVERIFY(d);
+        const int from = rowOf("Od daty");
+        const int to = rowOf("Do daty");
+        if (from == 0) {
+            delete d;
+            continue;
+        }
+        withDates << mask;
+        QVERIFY(to > 0);
+        d->grid->setValueAt(from, QDate(2026, 12, 1));
+        d->grid->setValueAt(to, QDate(2026, 12, 31));
+        RepParamRemember(caption, *d->grid);
+        delete d;
+        // Kept in the form earlier versions wrote and read.
+        QCOMPARE(
+            RegReportKeyRead(caption, QStringLiteral("Od daty")), QStringLiteral("01.12.2026"));
+        for (int again = 0; again < 2; ++again) {
+            d = w.print(QString(), mask, caption);
+            QVERIFY(d);
+            QCOMPARE(gridValue(*d->grid, rowOf("Od daty")), QVariant(QDate(2026, 12, 1)));
+            QCOMPARE(gridValue(*d->grid, rowOf("Do daty")), QVariant(QDate(2026, 12, 31)));
+            RepParamRead(*d->grid);
+            const RepParamQuery q = RepParamSql(QString());
+            QVERIFY2(!q.failed(), qPrintable(mask));
+            QVERIFY(q.params().contains(QVariant(QDate(2026, 12, 1))));
+            RepParamRemember(caption, *d->grid);
+            delete d;
+        }
+    }
+    QCOMPARE(withDates, QStringList({ "SPDOK", "SPKON", "SPPRO", "SPWYR", "GRPRO", "GRKON" }));
+}
+
+void TestReportsCall::rememberedDateFromFile_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QVariant>("shown");
+    QTest::newRow("as the grid shows it") << "01.12.2026" << QVariant(QDate(2026, 12, 1));
+    QTest::newRow("ISO") << "2026-12-01" << QVariant(QDate(2026, 12, 1));
+    QTest::newRow("garbage: the default") << "zły tekst" << QVariant();
+    QTest::newRow("no such day: the default") << "31.02.2026" << QVariant();
+}
+
+void TestReportsCall::rememberedDateFromFile()
+{
+    QFETCH(QString, stored);
+    QFETCH(QVariant, shown);
+    World w;
+    const QString caption = QStringLiteral("Raport - Sprzedaż wg dokumentów");
+    RepReportKeySave(caption, QStringLiteral("Od daty"), stored);
+    for (int again = 0; again < 2; ++again) {
+        SmallPrintDialog *d = w.print(QString(), QStringLiteral("SPDOK"), caption);
+        QVERIFY(d);
+        const int from = rowOf("Od daty");
+        QCOMPARE(gridValue(*d->grid, from), shown);
+        d->grid->setRow(from);
+        QVERIFY(!d->grid->text().contains(QStringLiteral("tekst")));
+        d->grid->setRow(0);
+        RepParamRead(*d->grid);
+        QVERIFY(!RepParamSql(QString()).failed());
+        delete d;
+    }
 }
 
 void TestReportsCall::mailAndExportName()

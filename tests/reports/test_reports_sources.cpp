@@ -3,6 +3,7 @@
 // queries, above all the VAT table of a document.
 
 #include "core/connection.h"
+#include "fakelist.h"
 #include "main_window/workingstate.h"
 #include "platform/ui/querymodel.h"
 #include "platform/ui/windows.h"
@@ -10,6 +11,7 @@
 #include "reports/params.h"
 #include "reports/queries.h"
 #include "reports/sources.h"
+#include "reportworld.h"
 #include "smalldialog.h"
 #include "support/uiharness.h"
 
@@ -40,48 +42,8 @@ private slots:
 
 namespace {
 
-// A list window of the tests: a query and a filter description, as the list windows have them.
-class FakeList : public QWidget, public vui::ListWindow {
-public:
-    FakeList(const QString &name, const vui::QuerySpec &q, const QString &filter)
-        : m_filter(filter)
-    {
-        setObjectName(name);
-        m_model.setDatabase(BaseDatabase);
-        m_model.setQuery(q);
-        vui::windows().add(this);
-    }
-    QString FiltrOpis() const override { return m_filter; }
-    vui::DataGrid *grid() override { return nullptr; }
-    vui::QueryListModel *DataSource() override { return &m_model; }
-    void KarRefresh(
-        bool, const QString &, const QString &, const QString &, const QString &) override
-    {
-    }
-    void KarSaveParam(const QString &) override { }
-    void GridRefresh() override { }
-
-private:
-    vui::QueryListModel m_model;
-    QString m_filter;
-};
-
-struct World {
-    UiHarness h;
-    std::unique_ptr<SmallPrintDialog> dlg;
-    World()
-    {
-        BaseDatabase = h.db();
-        SpRejestrBiezacy.Indrsp = 1;
-        dlg = std::make_unique<SmallPrintDialog>(BaseDatabase);
-        fill();
-    }
-    ~World()
-    {
-        dlg.reset();
-        BaseDatabase = dao::Database();
-    }
-    void exec(const QString &sql, const QVariantList &p = {}) { h.db().execute(sql, p); }
+struct World : ReportWorld {
+    World() { fill(); }
 
     void fill()
     {

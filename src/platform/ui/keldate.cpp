@@ -102,13 +102,23 @@ void KelDate::setValue(const QVariant &value)
         assign(value.toDateTime().date(), true, false);
         break;
     default: {
-        const QVariant iso = dao::parseIsoDate(value.toString());
-        if (iso.isValid()) {
+        // A stored date or date and time ("2026-12-01", "2026-12-01 10:30:00"). The parser
+        // answers any other text with the text itself: only a date goes round again.
+        const QString text = value.toString();
+        const QVariant iso = dao::parseIsoDate(text);
+        const int read = iso.metaType().id();
+        if (read == QMetaType::QDate || read == QMetaType::QDateTime) {
             setValue(iso);
             return;
         }
-        setTextValue(value.toString());
-        return;
+        // A full date as the box shows it ("01.12.2026") is read in a month box too.
+        const QDate shown = parse(text, QStringLiteral("dd.MM.yyyy"));
+        if (!shown.isValid() || parse(text, m_format).isValid()) {
+            setTextValue(text);
+            return;
+        }
+        assign(shown, true, false);
+        break;
     }
     }
     setText(m_value.isValid() ? m_value.toString(m_format) : QString());

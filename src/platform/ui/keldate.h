@@ -27,7 +27,9 @@ public:
     explicit KelDate(QWidget *parent = nullptr);
 
     QVariant Value() const; // Null or a QDate
-    // Null, a QDate, a QDateTime (its date) or a text read as the user's typing.
+    // Null, a QDate, a QDateTime (its date) or a text: a stored ISO date or date and time, a
+    // full date "dd.MM.yyyy" (in a month box too), or else read as the user's typing (a text
+    // that is no date shows as it is, and the box is not valid).
     void setValue(const QVariant &value);
     QDate date() const { return m_value; }
     bool isNull() const { return !m_value.isValid(); }

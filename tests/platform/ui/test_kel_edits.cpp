@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QSignalSpy>
 #include <QtTest>
 
 using vui::KelDate;
@@ -37,6 +37,8 @@ private slots:
     void dateParsing_data();
     void dateParsing();
     void dateValueTextAndValidity();
+    void dateSetFromText_data();
+    void dateSetFromText();
     void dateLooksLikeDate_data();
     void dateLooksLikeDate();
     void dateThatDoesNotExistIsRefused();
@@ -182,6 +184,49 @@ void TestKelEdits::dateValueTextAndValidity()
     QCOMPARE(box.Text(), QStringLiteral("05.2024"));
     QCOMPARE(box.date(), QDate(2024, 5, 1));
     QCOMPARE(edited.size(), 1);
+}
+
+void TestKelEdits::dateSetFromText_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("shown");
+    const QString dmy = QStringLiteral("dd.MM.yyyy");
+    const QString my = QStringLiteral("MM.yyyy");
+    const QDate dec1(2026, 12, 1);
+    // A remembered report date is kept as the box shows it; it once sent the box round itself
+    // until the stack ran out.
+    QTest::newRow("shown form") << dmy << "01.12.2026" << dec1 << true << "01.12.2026";
+    QTest::newRow("stored form") << dmy << "2026-12-01" << dec1 << true << "01.12.2026";
+    QTest::newRow("stored date and time")
+        << dmy << "2026-12-01 10:30:00" << dec1 << true << "01.12.2026";
+    QTest::newRow("shown form in a month box") << my << "01.12.2026" << dec1 << true << "12.2026";
+    QTest::newRow("stored form in a month box") << my << "2026-12-15" << dec1 << true << "12.2026";
+    QTest::newRow("month form in a month box") << my << "12.2026" << dec1 << true << "12.2026";
+    QTest::newRow("no such day") << dmy << "31.02.2026" << QDate() << false << "31.02.2026";
+    QTest::newRow("no date") << dmy << "xyz" << QDate() << false << "xyz";
+    QTest::newRow("no date in a month box") << my << "xyz" << QDate() << false << "xyz";
+    QTest::newRow("empty") << dmy << "" << QDate() << true << "";
+}
+
+void TestKelEdits::dateSetFromText()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, value);
+    QFETCH(QDate, date);
+    QFETCH(bool, valid);
+    QFETCH(QString, shown);
+    KelDate box;
+    box.setFormat(format);
+    // Twice: a second setting of the same text must read it the same way.
+    for (int round = 0; round < 2; ++round) {
+        box.setValue(value);
+        QCOMPARE(box.date(), date);
+        QCOMPARE(box.isValid(), valid);
+        QCOMPARE(box.Text(), shown);
+    }
 }
 
 void TestKelEdits::dateLooksLikeDate_data()
