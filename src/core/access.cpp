@@ -2,9 +2,11 @@
 
 #include "core/basepar.h"
 #include "core/connection.h"
+#include "core/user.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelcombo.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -41,8 +43,21 @@ QChar AccessOf(const QString &uprList, const QString &wykList, qint32 registerKe
 
 QList<qint32> ListWykluczenia(const QString &table)
 {
-    const QString list = BaseParRead(
-        BaseDatabase, QStringLiteral("WYK") + vui::currentUser().code + table, QString());
+    // Each user's list as last read in this run, by database: a user deleted while he works keeps
+    // his hidden registers hidden (his lists go with his row), and the stand-by identity that
+    // stands in for him never takes on the lists of its own code.
+    static QHash<QString, QString> lastRead;
+    const QString standingInFor = UserStandingInFor();
+    const QString owner = standingInFor.isEmpty() ? vui::currentUser().code : standingInFor;
+    const QString key = QStringLiteral("WYK") + owner + table;
+    const QString cacheKey = BaseDatabase.path() + QLatin1Char('\n') + key;
+    QString list;
+    if (standingInFor.isEmpty()) {
+        list = BaseParRead(BaseDatabase, key, QString());
+        lastRead.insert(cacheKey, list);
+    } else {
+        list = lastRead.value(cacheKey);
+    }
     QList<qint32> keys;
     const QMap<qint32, QChar> items = AccessListParse(list);
     for (auto it = items.cbegin(); it != items.cend(); ++it)

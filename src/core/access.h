@@ -22,7 +22,8 @@ QMap<qint32, QChar> AccessListParse(const QString &stored);
 QChar AccessOf(const QString &uprList, const QString &wykList, qint32 registerKey);
 
 // The current user's hidden registers of a register table: the keys of the "WYK" list held
-// without a letter, in ascending order.
+// without a letter, in ascending order. While the stand-by identity stands in for a user deleted
+// meanwhile, his own list as last read in this run.
 QList<qint32> ListWykluczenia(const QString &table);
 
 // The conditions limiting a register list: kindField equal to kind (when kind is not empty) and

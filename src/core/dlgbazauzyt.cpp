@@ -438,8 +438,12 @@ void dlgBazaUzyt::hasloClick()
         vui::msgBox(BazaUzytLongPasswordText, vui::Buttons::Ok, vui::Icon::Information,
             vui::Answer::NoAnswer, QStringLiteral("Hasło"), this);
     vui::showModal(dlg, this);
-    // Only what the administrator typed is stored: an untouched dialog keeps the password.
-    if (guard && guard->Zapisz && guard->Edited)
+    // Only what the administrator typed is stored: an untouched dialog keeps the password. A
+    // password that was not shown is kept by boxes left empty, even when something was typed
+    // there and erased; only a shown password emptied is removed.
+    const bool keptHidden = tooLong && guard && guard->txtHaslo->text().isEmpty()
+        && guard->txtOpis->text().isEmpty();
+    if (guard && guard->Zapisz && guard->Edited && !keptHidden)
         ZapiszHaslo(code, guard->txtHaslo->text());
     if (guard)
         vui::unloadWindow(guard);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -190,14 +191,18 @@ void DlgError::cmdWyslij_Click()
 
 void DlgError::WriteErrorLog()
 {
+    ErrorLogWritten written;
     try {
-        ErrorLogWrite(ErrorLogPath(),
-            { ErrorLogProgramText(), txtErrorSource->text(), txtErrorNumber->text(), errFunkcja,
-                txtErrorOpis->toPlainText() },
+        written = ErrorLogAppend({ ErrorLogProgramText(), txtErrorSource->text(),
+                                     txtErrorNumber->text(), errFunkcja, txtErrorOpis->toPlainText() },
             QDateTime::currentDateTime());
     } catch (...) {
-        // A log that cannot be written loses the entry without a message.
+        written.section.clear();
     }
+    // An entry that no log takes is not lost without a word.
+    if (written.section.isEmpty())
+        vui::msgBox(ErrorLogNotWrittenText.arg(QDir::toNativeSeparators(written.path)),
+            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
 }
 
 void DlgError::unloadSteps()

@@ -17,9 +17,15 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A log up to this size is read whole to choose the section; a larger one only at its end (the
+// sections are appended in time order, so the names an entry may meet are at the end).
+constexpr qint64 kReadWhole = 1024 * 1024;
+constexpr qint64 kReadTail = 64 * 1024;
 
 bool writableFolder(const QString &folder)
 {
@@ -52,15 +58,20 @@ QString uniqueSection(const vtext::IniFile &ini, const QDateTime &now)
 
 } // namespace
 
+QString ErrorLogUserFolder()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+        + QStringLiteral("/Kelva Software/Brelmont");
+    QDir().mkpath(data);
+    return data;
+}
+
 QString ErrorLogFolder()
 {
     const QString suite = RegSettings().FolderPakiet;
     if (!suite.isEmpty() && writableFolder(suite))
         return QDir::cleanPath(suite);
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/Kelva Software/Brelmont");
-    QDir().mkpath(data);
-    return data;
+    return ErrorLogUserFolder();
 }
 
 QString ErrorLogPath()
@@ -79,10 +90,17 @@ QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDa
     // under an exclusive lock (an open-file-description lock, which also keeps apart two writers
     // of one process), and its section is chosen from the file as it is under that lock. Reading
     // the file and writing all of it back would lose what another writer added in between.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // The folder may be shared with other users: a link planted under the log's name is not
+    // followed (the entry would land in whatever file it names), and anything but a regular file
+    // (a FIFO would block the program for ever, a device never end) is not written.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0)
         return QString();
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
@@ -93,9 +111,19 @@ QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDa
     QFile file;
     if (!file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
         return QString();
-    const QByteArray bytes = file.readAll();
+    // Only the end of a large log is read: its size never decides whether an error is logged.
+    const qint64 size = file.size();
+    const bool whole = size <= kReadWhole;
+    if (!whole && !file.seek(size - kReadTail))
+        return QString();
+    QByteArray bytes = file.read(whole ? size : kReadTail);
     if (file.error() != QFileDevice::NoError)
         return QString();
+    if (!whole) {
+        // The first line read may be cut (in the middle of a character, too): it is dropped.
+        const qsizetype firstBreak = bytes.indexOf('\n');
+        bytes = firstBreak < 0 ? QByteArray() : bytes.mid(firstBreak + 1);
+    }
     vtext::IniFile existing;
     existing.setText(vtext::decodeAnsi(bytes));
     const QString section = uniqueSection(existing, now);
@@ -112,11 +140,28 @@ QString ErrorLogWrite(const QString &path, const ErrorLogEntry &entry, const QDa
     QString text = added.text();
     if (crlf)
         text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+    if (size > 0 && !bytes.endsWith('\n'))
         text.prepend(crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
     const QByteArray out
-        = bytes.isEmpty() || vtext::isValidUtf8(bytes) ? text.toUtf8() : vtext::toCp1250(text);
-    if (!file.seek(file.size()) || file.write(out) != out.size() || !file.flush())
+        = size == 0 || vtext::isValidUtf8(bytes) ? text.toUtf8() : vtext::toCp1250(text);
+    if (!file.seek(size) || file.write(out) != out.size() || !file.flush())
         return QString();
     return section;
+}
+
+ErrorLogWritten ErrorLogAppend(const ErrorLogEntry &entry, const QDateTime &now)
+{
+    ErrorLogWritten written;
+    written.path = ErrorLogPath();
+    written.section = ErrorLogWrite(written.path, entry, now);
+    if (!written.section.isEmpty())
+        return written;
+    // A log in the suite folder this user may not write (another user's file, a link, a FIFO):
+    // the entry goes where it goes when the suite folder itself is not writable.
+    const QString own = QDir(ErrorLogUserFolder()).filePath(ErrorLogFileName);
+    if (QFileInfo(own).absoluteFilePath() == QFileInfo(written.path).absoluteFilePath())
+        return written;
+    written.path = own;
+    written.section = ErrorLogWrite(own, entry, now);
+    return written;
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/prompts.h"
 
 #include <QAction>
+#include <QSet>
 
 QString UserCode;
 QString UserFullName;
@@ -30,6 +31,12 @@ bool g_accessInstalled = false;
 // Set by BaseSetUser when the administrator took the user's access away while he was working:
 // no register grant left behind in dbpar lifts his view-only level.
 bool g_accessWithdrawn = false;
+// The user the stand-by identity stands in for (deleted or recoded while he was working); empty
+// while a real user is current.
+QString g_standingInFor;
+// The databases (path and user code) whose user was told in this run that his access is gone:
+// he is told once, not at every switch of database or reconnection.
+QSet<QString> g_toldWithdrawn;
 
 const QString kStandByCode = QStringLiteral("AD");
 const QString kStandByName = QStringLiteral("Administrator Programu");
@@ -145,6 +152,11 @@ bool UserReadOnly(const QString &table, qint32 number)
     return UserReadOnlyRule(UserRights, entryReadOnly, table, number, upr);
 }
 
+QString UserStandingInFor()
+{
+    return g_standingInFor;
+}
+
 bool UserCanPrint()
 {
     return UserRights.contains(QLatin1Char('W'));
@@ -169,8 +181,9 @@ bool UserAdminWriteCheck()
 UserAccessLevel UserAccessLevelOf(
     bool found, bool active, bool admin, bool hasRow, const QVariant &poziom)
 {
+    // Deleted or recoded meanwhile: the stand-by identity may not change anything, in any register.
     if (!found)
-        return { kViewOnly, false, false };
+        return { kViewOnly, false, true };
     // The administrator removed the user's access (or made him inactive) while he was working:
     // a missing row means withdrawn, never "every right".
     if (!active)
@@ -186,6 +199,7 @@ void BaseSetUser(dao::Database &db, const QString &userCode)
     UserAccessInstall();
     UserCode = userCode;
     g_accessWithdrawn = false;
+    g_standingInFor.clear();
     Trapped(QStringLiteral("BaseSetUser"), [&] {
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT Imie, nazwisko, Admin, Aktywny FROM dboso WHERE Indoso = ?"),
@@ -215,13 +229,20 @@ void BaseSetUser(dao::Database &db, const QString &userCode)
         UserAdmin = level.admin;
         g_accessWithdrawn = level.withdrawn;
         if (!found) {
-            // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again.
+            // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again,
+            // and no list of the stand-by identity's own code (the administrator's) counts.
             UserCode = kStandByCode;
             UserFullName = kStandByName;
+            g_standingInFor = userCode;
         }
-        if (level.withdrawn)
+        const QString toldKey = db.path() + QLatin1Char('\n') + userCode;
+        if (!level.withdrawn) {
+            g_toldWithdrawn.remove(toldKey);
+        } else if (!userCode.isEmpty() && !g_toldWithdrawn.contains(toldKey)) {
+            g_toldWithdrawn.insert(toldKey);
             vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
                 vui::Icon::Exclamation);
+        }
 
         if (vui::MainWindowHost *h = vui::host())
             h->setStatusUser(UserFullName + QLatin1Char(' '));
@@ -314,6 +335,9 @@ void UserAccessInstall()
         return u;
     };
     access.set = [](const vui::SessionUser &u) {
+        // A user set as a whole is taken as given: nothing of the one before stays.
+        g_standingInFor.clear();
+        g_accessWithdrawn = false;
         UserCode = u.code;
         UserFullName = u.fullName;
         UserAdmin = u.admin;

@@ -28,10 +28,15 @@ void BaseSetUserHooksInstall(BaseSetUserHooks hooks);
 // Makes the user current (the stand-by identity when the code has no users row) and adjusts the
 // main window. It runs again for a user already working (the database switched in the selector,
 // the users administered): one whose access was taken away meanwhile (no row of this program in
-// dbupr, not an administrator; or made inactive) keeps only the view-only level, no register
-// grant lifts it, and he is told once (UserAccessWithdrawnText). Failures are reported as
-// "BaseSetUser".
+// dbupr, not an administrator; or made inactive) or who was deleted keeps only the view-only
+// level, no register grant lifts it, and he is told once per database in a run
+// (UserAccessWithdrawnText). Failures are reported as "BaseSetUser".
 void BaseSetUser(dao::Database &db, const QString &userCode);
+
+// The code of the user the stand-by identity stands in for (he was deleted or recoded while he
+// worked); empty while a real user is current. His register lists are his own, never those of
+// the stand-by identity's code.
+QString UserStandingInFor();
 
 // True when the user may not change data: in general (empty table) or in one register of the
 // register table. No entry of the open database in the shortlist means read-only.
@@ -58,8 +63,8 @@ void UserAccessInstall();
 // ---- rules without windows ----------------------------------------------------------------------
 
 // The level a user gets: found in dboso, its Aktywny and Admin flags, whether this program has
-// his dbupr row and that row's level. Not found: view only. Inactive, or no row and not an
-// administrator: view only and withdrawn. An administrator without a row: "E+W".
+// his dbupr row and that row's level. Not found, inactive, or no row and not an administrator:
+// view only and withdrawn. An administrator without a row: "E+W".
 struct UserAccessLevel {
     QString rights;
     bool admin = false;

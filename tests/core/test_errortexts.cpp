@@ -16,7 +16,10 @@
 #include <QProcess>
 #include <QSet>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +50,12 @@ private slots:
     void logFolderFallsBackToUserData();
     void twoProcessesKeepEveryEntry();
     void logBegunInWindows1250KeepsIt();
+    void logTakesNoLinkNorFifo_data();
+    void logTakesNoLinkNorFifo();
+    void largeLogIsReadOnlyAtItsEnd();
+    void explanationsOnlyFromARegularFile_data();
+    void explanationsOnlyFromARegularFile();
+    void anotherUsersFilesInTheSuiteFolder();
 
 private:
     std::unique_ptr<testsupport::ScratchDir> m_dir;
@@ -307,9 +316,194 @@ void TestErrorTexts::logBegunInWindows1250KeepsIt()
         QStringLiteral("Żółta kartka"));
 }
 
+namespace {
+
+// What stands under a file's name in the shared suite folder instead of the file: a link to
+// another of the user's files, a link to a device, or a FIFO.
+enum class Planted { LinkToFile, LinkToDevice, Fifo, LinkToFifo };
+
+void plant(Planted kind, const QString &path, const QString &victim)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray fifo = QFile::encodeName(victim + QStringLiteral(".fifo"));
+    switch (kind) {
+    case Planted::LinkToFile:
+        QVERIFY(::symlink(QFile::encodeName(victim).constData(), name.constData()) == 0);
+        break;
+    case Planted::LinkToDevice:
+        QVERIFY(::symlink("/dev/zero", name.constData()) == 0);
+        break;
+    case Planted::Fifo:
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0);
+        break;
+    case Planted::LinkToFifo:
+        QVERIFY(::mkfifo(fifo.constData(), 0666) == 0);
+        QVERIFY(::symlink(fifo.constData(), name.constData()) == 0);
+        break;
+    }
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(brak)");
+}
+
+} // namespace
+
+void TestErrorTexts::logTakesNoLinkNorFifo_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("link to another file") << int(Planted::LinkToFile);
+    QTest::newRow("link to /dev/zero") << int(Planted::LinkToDevice);
+    QTest::newRow("FIFO") << int(Planted::Fifo);
+}
+
+// Another user of the shared suite folder put a link or a FIFO where the log stands: nothing is
+// written through it, the program does not wait, and the entry goes to the user's own log.
+void TestErrorTexts::logTakesNoLinkNorFifo()
+{
+    QFETCH(int, kind);
+    const QString victim = m_dir->file(QStringLiteral("prywatny.json"));
+    {
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"ustawienia\": 1}\n");
+    }
+    plant(Planted(kind), QDir(m_suite).filePath(ErrorLogFileName), victim);
+    const QDateTime at(QDate(2024, 3, 15), QTime(14, 5, 7));
+    const ErrorLogEntry entry { QStringLiteral("P"), QStringLiteral("S"), QStringLiteral("1"),
+        QStringLiteral("A"), QStringLiteral("a") };
+    QVERIFY(ErrorLogWrite(ErrorLogPath(), entry, at).isEmpty());
+    for (int round = 0; round < 2; ++round) {
+        const ErrorLogWritten written = ErrorLogAppend(entry, at.addSecs(60 * round));
+        QCOMPARE(written.path, QDir(ErrorLogUserFolder()).filePath(ErrorLogFileName));
+        QCOMPARE(written.section, at.addSecs(60 * round).toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    }
+    vtext::IniFile ini;
+    QVERIFY(ini.load(QDir(ErrorLogUserFolder()).filePath(ErrorLogFileName)));
+    QCOMPARE(ini.sections().size(), 2);
+    QCOMPARE(contentOf(victim), QByteArray("{\"ustawienia\": 1}\n"));
+}
+
+// A log grown large is not read whole for every error: the new section is chosen from its end
+// (where the sections of this minute stand) and the entry is appended.
+void TestErrorTexts::largeLogIsReadOnlyAtItsEnd()
+{
+    const QString path = ErrorLogPath();
+    QByteArray old;
+    for (int i = 0; old.size() < 3 * 1024 * 1024; ++i)
+        old += QStringLiteral("[01.02.2024 10:%1:%2]\r\nProgram=Stacja\r\nOpis=Stary błąd %3\r\n")
+                   .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i % 60, 2, 10, QLatin1Char('0'))
+                   .arg(i)
+                   .toUtf8();
+    old += "[15.03.2024 14:05]\r\nProgram=Stacja\r\nOpis=Ostatni";
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const QDateTime at(QDate(2024, 3, 15), QTime(14, 5, 37));
+    QCOMPARE(ErrorLogWrite(path,
+                 { QStringLiteral("P"), QStringLiteral("Źródło"), QStringLiteral("7"),
+                     QStringLiteral("X"), QStringLiteral("Żółty") },
+                 at),
+        QStringLiteral("15.03.2024 14:05:37"));
+    const QByteArray now = contentOf(path);
+    QVERIFY(now.startsWith(old));
+    // The log's line ends and encoding stay; the last entry, which had no line end, keeps its text.
+    QCOMPARE(now.mid(old.size()),
+        QStringLiteral("\r\n[15.03.2024 14:05:37]\r\nProgram=P\r\nŹródło=Źródło\r\nNumer=7\r\n"
+                       "Obiekt=X\r\nOpis=Żółty\r\n")
+            .toUtf8());
+}
+
+void TestErrorTexts::explanationsOnlyFromARegularFile_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("link to a regular file") << int(Planted::LinkToFile) << "Zły argument.";
+    QTest::newRow("FIFO") << int(Planted::Fifo)
+                          << "Nieprawidłowe wywołanie procedury lub nieprawidłowy argument.";
+    QTest::newRow("link to a FIFO") << int(Planted::LinkToFifo)
+                                    << "Nieprawidłowe wywołanie procedury lub nieprawidłowy argument.";
+    QTest::newRow("link to /dev/zero") << int(Planted::LinkToDevice)
+                                       << "Nieprawidłowe wywołanie procedury lub nieprawidłowy argument.";
+}
+
+// The explanations file may be a link to the installation's file elsewhere; a FIFO or a device
+// under its name is never read (the error dialog would wait for ever): the built-in texts are.
+void TestErrorTexts::explanationsOnlyFromARegularFile()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, expected);
+    const QString installed = QDir(m_suite).filePath(ErrorMsgFileName);
+    const QString elsewhere = m_dir->file(QStringLiteral("instalacja.txt"));
+    QVERIFY(QFile::rename(installed, elsewhere));
+    plant(Planted(kind), installed, elsewhere);
+    QCOMPARE(ErrorOpisPolski(QStringLiteral("Program"), 5), expected);
+    // Asked for again, as the next error dialog does.
+    QCOMPARE(ErrorOpisPolskiFrom(installed, QStringLiteral("Program"), 5), expected);
+}
+
+// A suite folder shared by several users: the log and the explanations there are another user's
+// files this user may not write or read. His entry goes to his own log, his dialog explains
+// with the built-in texts. Run as a second OS user in a child process; needs root.
+void TestErrorTexts::anotherUsersFilesInTheSuiteFolder()
+{
+    if (::geteuid() != 0)
+        QSKIP("a file of another user needs a second OS user (setuid as root): not tested here");
+    QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0711) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_suite).constData(), 0777) == 0);
+    const QString log = QDir(m_suite).filePath(ErrorLogFileName);
+    {
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[01.02.2024 10:00]\nProgram=Stacja\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(log).constData(), 0644) == 0);
+    const QString installed = QDir(m_suite).filePath(ErrorMsgFileName);
+    QVERIFY(::chmod(QFile::encodeName(installed).constData(), 0600) == 0);
+    const QString data = m_dir->file(QStringLiteral("innego"));
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(::chmod(QFile::encodeName(data).constData(), 0777) == 0);
+
+    QProcess other;
+    other.setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(127);
+    });
+    other.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--other-user"), m_suite, data });
+    QVERIFY(other.waitForFinished(60000));
+    const QString out = QString::fromUtf8(other.readAllStandardOutput());
+    QVERIFY2(other.exitStatus() == QProcess::NormalExit && other.exitCode() == 0,
+        qPrintable(out + QString::fromUtf8(other.readAllStandardError())));
+    const QString ownLog = data + QStringLiteral("/Kelva Software/Brelmont/Error.log");
+    QCOMPARE(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+        QStringList({ ownLog, QStringLiteral("15.03.2024 14:05"),
+            QStringLiteral("Nieprawidłowe wywołanie procedury lub nieprawidłowy argument.") }));
+    QCOMPARE(contentOf(log), QByteArray("[01.02.2024 10:00]\nProgram=Stacja\n"));
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--other-user") == 0) {
+        // The other user of anotherUsersFilesInTheSuiteFolder: his error logged and explained.
+        qputenv("XDG_DATA_HOME", argv[3]);
+        RegSettingsReset();
+        RegSettings().FolderPakiet = QString::fromLocal8Bit(argv[2]);
+        const ErrorLogWritten written = ErrorLogAppend({ QStringLiteral("P"), QStringLiteral("S"),
+                                                           QStringLiteral("5"), QStringLiteral("X"),
+                                                           QStringLiteral("x") },
+            QDateTime(QDate(2024, 3, 15), QTime(14, 5, 7)));
+        std::printf("%s\n%s\n%s\n", written.path.toUtf8().constData(),
+            written.section.toUtf8().constData(),
+            ErrorOpisPolski(QStringLiteral("Program"), 5).toUtf8().constData());
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--write-log") == 0) {
         // One writer of twoProcessesKeepEveryEntry: 100 entries of the same minute.
         const QString path = QString::fromLocal8Bit(argv[2]);

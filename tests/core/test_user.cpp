@@ -1,8 +1,10 @@
 // The current user against a real database and the fake main window: rights read per register,
 // the read-only cases, what BaseSetUser switches, the print and list commands, the write guard.
 
+#include "core/access.h"
 #include "core/basepar.h"
 #include "core/user.h"
+#include "core/useradmin.h"
 #include "platform/errors/errors.h"
 #include "support/uiharness.h"
 #include "usersfixture.h"
@@ -39,6 +41,7 @@ private slots:
     void printAndListCommands();
     void writeGuards();
     void accessWithdrawnInRunningSession();
+    void userDeletedInRunningSession();
 };
 
 void TestUser::rightsPerRegister()
@@ -110,7 +113,10 @@ void TestUser::setUserSwitchesMainWindow()
     QVERIFY(errors.reports().isEmpty());
 
     // Deleted meanwhile: the stand-by identity, who can neither edit, print nor administer.
+    h.prompts().answer(
+        Answer::Ok, UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName()));
     BaseSetUser(BaseDatabase, QStringLiteral("QQ"));
+    h.verify();
     QCOMPARE(UserCode, QStringLiteral("AD"));
     QVERIFY(!UserAdmin);
     QCOMPARE(UserRights, QStringLiteral("P"));
@@ -189,13 +195,15 @@ void TestUser::accessWithdrawnInRunningSession()
     QVERIFY(UserCanPrint());
 
     // Another station takes JK's access away ("<-") and makes MN inactive; each one's running
-    // session is set up again (the database switched away and back) and asked twice.
+    // session is set up again (the database switched away and back) and asked twice: he is told
+    // the first time only.
     h.db().execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'"));
     h.db().execute(QStringLiteral("UPDATE dboso SET Aktywny = 0 WHERE Indoso = 'MN'"));
     const QString told = UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName());
     for (const char *code : { "JK", "MN" }) {
         for (int round = 0; round < 2; ++round) {
-            h.prompts().answer(Answer::Ok, told);
+            if (round == 0)
+                h.prompts().answer(Answer::Ok, told);
             BaseSetUser(BaseDatabase, QString::fromLatin1(code));
             h.verify();
             QCOMPARE(UserCode, QString::fromLatin1(code));
@@ -215,7 +223,74 @@ void TestUser::accessWithdrawnInRunningSession()
     QCOMPARE(UserRights, QStringLiteral("E+W"));
     QVERIFY(UserAdmin);
     QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 5));
+    QCOMPARE(h.prompts().asked().size(), 2);
+
+    // JK's access given back and taken away again: he is told again.
+    h.db().execute(QStringLiteral("INSERT INTO dbupr (Indoso, Indprg, Poziom) VALUES ('JK', 'FA', 'P')"));
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    h.db().execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'"));
+    h.prompts().answer(Answer::Ok, told);
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    h.verify();
+    QCOMPARE(h.prompts().asked().size(), 3);
+    QVERIFY(errors.reports().isEmpty());
+}
+
+void TestUser::userDeletedInRunningSession()
+{
+    // JK works at "P" with register 2 hidden; the administrator AD holds an edit grant for
+    // register 1 and hides register 3 from himself.
+    UiHarness h;
+    verrors::Recorder errors;
+    usersfixture::addUser(h.db(), QStringLiteral("AD"), QStringLiteral("Programu"),
+        QStringLiteral("Administrator"), true, false, QString(), QStringLiteral("P"));
+    usersfixture::addUser(h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"),
+        QStringLiteral("Adam"), true, true);
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("P"));
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
+    BaseParSave(h.db(), QStringLiteral("UPRADswrsp"), QStringLiteral("1e,"));
+    BaseParSave(h.db(), QStringLiteral("WYKADswrsp"), QStringLiteral("3,"));
+    usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
+    QList<QList<qint32>> hiddenInCombo;
+    BaseSetUserHooksInstall({ [&] { hiddenInCombo << ListWykluczenia(QStringLiteral("swrsp")); },
+        {}, {} });
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QCOMPARE(hiddenInCombo.last(), QList<qint32> { 2 });
+    QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 1));
+
+    // Another station deletes JK; his session is set up again three times (the database switched
+    // away and back, a maintenance reconnection). He is told once.
+    {
+        dao::Database station = dao::Database::open(h.databasePath());
+        QVERIFY(UzytDelete(station, QStringLiteral("JK")));
+    }
+    QCOMPARE(rowsOf(h.db(), QStringLiteral("WYKJKswrsp")), 0);
+    h.prompts().answer(
+        Answer::Ok, UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName()));
+    for (int round = 0; round < 3; ++round) {
+        BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+        h.verify();
+        QCOMPARE(UserCode, QStringLiteral("AD"));
+        QCOMPARE(h.host().statusUser(), QStringLiteral("Administrator Programu "));
+        QVERIFY(!UserAdmin);
+        QCOMPARE(UserRights, QStringLiteral("P"));
+        // AD's edit grant lifts nothing, AD's hidden list does not replace JK's.
+        for (qint32 reg : { 1, 2, 3 })
+            QVERIFY(UserReadOnly(QStringLiteral("swrsp"), reg));
+        h.prompts().answer(Answer::Ok, UserNoRightsText);
+        QVERIFY(!UserWriteCheck(QStringLiteral("swrsp"), 1));
+        QCOMPARE(hiddenInCombo.last(), QList<qint32> { 2 });
+        QVERIFY(!enabled(h, "mnuRSNowy"));
+    }
     QCOMPARE(h.prompts().asked().size(), 4);
+    QCOMPARE(h.prompts().texts().count(UserNoRightsText), 3);
+
+    // Somebody logs in again as a real user: his own lists count again.
+    BaseSetUser(BaseDatabase, QStringLiteral("AD"));
+    QVERIFY(UserStandingInFor().isEmpty());
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 1));
+    QCOMPARE(hiddenInCombo.last(), QList<qint32> { 3 });
     QVERIFY(errors.reports().isEmpty());
 }
 

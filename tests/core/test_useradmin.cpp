@@ -401,6 +401,30 @@ void TestUserAdmin::passwords()
         h.verify();
         QCOMPARE(stored(), longer);
     }
+    // Something typed and erased in either box, then Zapisz: the boxes are empty, so the hidden
+    // password is kept, not removed.
+    for (const char *box : { "txtOpis", "txtHaslo" }) {
+        h.prompts().answer(Answer::Ok, BazaUzytLongPasswordText);
+        h.onModal(QStringLiteral("dlgBazaHaslo"), [box](QDialog &d) {
+            QLineEdit *e = UiHarness::find<QLineEdit>(&d, QString::fromLatin1(box));
+            QTest::keyClicks(e, QStringLiteral("x"));
+            QTest::keyClick(e, Qt::Key_Backspace);
+            UiHarness::click(&d, QStringLiteral("cmdOK"));
+        });
+        dlg.cmdHaslo->click();
+        h.verify();
+        QCOMPARE(stored(), longer);
+    }
+    // A new password typed over the hidden one replaces it.
+    h.prompts().answer(Answer::Ok, BazaUzytLongPasswordText);
+    h.onModal(QStringLiteral("dlgBazaHaslo"), [](QDialog &d) {
+        typeInto(d, "txtOpis", QStringLiteral("krotkie"));
+        typeInto(d, "txtHaslo", QStringLiteral("krotkie"));
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+    dlg.cmdHaslo->click();
+    h.verify();
+    QCOMPARE(stored(), QStringLiteral("krotkie"));
 }
 
 void TestUserAdmin::onlyForAdministrators()

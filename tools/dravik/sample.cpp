@@ -6,6 +6,8 @@
 #include "dravik/structure.h"
 #include "platform/db/error.h"
 #include "platform/db/sortkey.h"
+#include "sales_document/amounts.h"
+#include "sales_document/linecalc.h"
 #include "sample_p.h"
 
 #include <QDateTime>
@@ -327,6 +329,8 @@ QString DocumentWriter::nextNumber(const Register &r, const QDate &date)
     return formatNumber(r.numberTemplate, n, date);
 }
 
+// Every line is valued by the line editor's own rule, as the program would have saved it: the
+// PLN unit price of the other basis, the values at the grosz, the VAT from the rounded base.
 Line DocumentWriter::makeLine(
     const Register &r, const Product &p, int halves, Currency price, int rate)
 {
@@ -334,29 +338,36 @@ Line DocumentWriter::makeLine(
     l.product = &p;
     l.halves = halves;
     l.quantity = halves / 2.0;
+    const linecalc::Register reg = linecalc::Register::from(r.basis, r.method);
+    linecalc::LineState s;
+    s.ilosc = l.quantity;
     if (!r.currency.isEmpty()) {
-        // Intra-Community supply: prices in the currency at 4.3000 PLN, VAT rate 0.
+        // Intra-Community supply: prices typed in the currency at 4.3000 PLN, VAT rate 0.
         l.vatCode = QStringLiteral("0");
         l.hasCurrency = true;
-        l.priceCurrency = scaled(price, 10000, kEuroRate);
-        l.netCur = scaled(l.priceCurrency, halves, 2);
-        l.grossCur = l.netCur;
-        l.priceNet = scaled(l.priceCurrency, kEuroRate, 10000);
-        l.priceGross = l.priceNet;
-        l.net = scaled(l.netCur, kEuroRate, 10000);
-        l.gross = l.net;
-        return l;
-    }
-    l.vatCode = p.vatCode;
-    l.priceNet = price;
-    l.priceGross = scaled(price, 100 + rate, 100);
-    if (r.basis == QLatin1String("BRUTTO")) {
-        l.gross = scaled(l.priceGross, halves, 2);
+        s.stawka = 0.0;
+        s.cenawal = scaled(price, 10000, kEuroRate).toDouble();
+        linecalc::CenawalZmiana(s, reg, kEuroRate / 10000.0, true);
     } else {
-        l.net = scaled(price, halves, 2);
-        l.vat = scaled(l.net, rate, 100);
-        l.gross = l.net + l.vat;
+        l.vatCode = p.vatCode;
+        s.stawka = double(rate);
+        if (reg.brutto)
+            s.cenabr = scaled(price, 100 + rate, 100).toDouble();
+        else
+            s.cenanet = price.toDouble();
+        linecalc::ObliczWartosc(s, reg);
     }
+    const auto amount
+        = [](const linecalc::Value &v) { return v ? Currency::fromDouble(*v) : Currency(); };
+    l.priceNet = amount(s.cenanet);
+    l.priceGross = amount(s.cenabr);
+    l.priceCurrency = amount(s.cenawal);
+    l.net = amount(s.wartNetto);
+    l.vat = amount(s.wartVAT);
+    l.gross = amount(s.wartBrutto);
+    l.netCur = amount(s.wartNettoWal);
+    l.vatCur = amount(s.wartVATWal);
+    l.grossCur = amount(s.wartBruttoWal);
     return l;
 }
 
@@ -387,14 +398,15 @@ Totals DocumentWriter::totals(const Register &r, const QList<Line> &lines) const
             it->second += value;
     }
     for (const auto &g : groups) {
-        const int rate = vatRate(g.first);
+        // The footer's VAT as the document editor computes it.
+        const Currency rate = zloty(vatRate(g.first));
         if (r.basis == QLatin1String("BRUTTO")) {
-            const Currency vat = scaled(g.second, rate, 100 + rate);
+            const Currency vat = salesdoc::vatFromGross(g.second, rate);
             t.gross += g.second;
             t.vat += vat;
             t.net += g.second - vat;
         } else {
-            const Currency vat = scaled(g.second, rate, 100);
+            const Currency vat = salesdoc::vatFromNet(g.second, rate);
             t.net += g.second;
             t.vat += vat;
             t.gross += g.second + vat;

@@ -5,6 +5,8 @@
 #include "platform/db/sortkey.h"
 #include "platform/db/statement.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -241,6 +243,107 @@ void ensureIndexes(dao::Database &db, const TableSchema &t)
     }
 }
 
+// The parts of a stored CREATE TABLE between its outer parentheses, split at the commas that
+// stand outside quotes, brackets, parentheses and comments: the column definitions and the table
+// constraints, each as it was written.
+QStringList definitionParts(const QString &createSql)
+{
+    QStringList parts;
+    const qsizetype open = createSql.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return parts;
+    int depth = 0;
+    qsizetype start = open + 1;
+    for (qsizetype i = open + 1; i < createSql.size(); ++i) {
+        const QChar c = createSql.at(i);
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`')
+            || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            // A doubled quote inside a quoted text is one character of it.
+            for (++i; i < createSql.size(); ++i) {
+                if (createSql.at(i) != close)
+                    continue;
+                if (close != QLatin1Char(']') && i + 1 < createSql.size()
+                    && createSql.at(i + 1) == close) {
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+        } else if (c == QLatin1Char('-') && createSql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = createSql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? createSql.size() : end;
+        } else if (c == QLatin1Char('/') && createSql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = createSql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? createSql.size() : end + 1;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            if (depth == 0) {
+                parts << createSql.mid(start, i - start).trimmed();
+                return parts;
+            }
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            parts << createSql.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+// The column a definition part names (its first word, unquoted); empty for a table constraint.
+QString definedColumn(const QString &part)
+{
+    static const QStringList constraints = { QStringLiteral("CONSTRAINT"),
+        QStringLiteral("PRIMARY"), QStringLiteral("UNIQUE"), QStringLiteral("CHECK"),
+        QStringLiteral("FOREIGN") };
+    if (part.isEmpty())
+        return QString();
+    const QChar first = part.at(0);
+    if (first == QLatin1Char('"') || first == QLatin1Char('`') || first == QLatin1Char('[')
+        || first == QLatin1Char('\'')) {
+        const QChar close = first == QLatin1Char('[') ? QLatin1Char(']') : first;
+        QString name;
+        for (qsizetype i = 1; i < part.size(); ++i) {
+            if (part.at(i) == close) {
+                if (close != QLatin1Char(']') && i + 1 < part.size() && part.at(i + 1) == close) {
+                    name += close;
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            name += part.at(i);
+        }
+        return name;
+    }
+    qsizetype end = 0;
+    while (end < part.size() && !part.at(end).isSpace() && part.at(end) != QLatin1Char('('))
+        ++end;
+    const QString word = part.left(end);
+    for (const QString &c : constraints)
+        if (word.compare(c, Qt::CaseInsensitive) == 0)
+            return QString();
+    return word;
+}
+
+// The definitions of a table's columns as its stored CREATE TABLE writes them, by lower-case
+// column name.
+QHash<QString, QString> storedColumnDefinitions(dao::Database &db, const QString &table)
+{
+    QString createSql;
+    query(db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+        { table }, [&](const dao::Statement &st) { createSql = st.text(0); });
+    QHash<QString, QString> definitions;
+    for (const QString &part : definitionParts(createSql)) {
+        const QString column = definedColumn(part);
+        if (!column.isEmpty())
+            definitions.insert(column.toLower(), part);
+    }
+    return definitions;
+}
+
 bool isOurIndex(const TableSchema &t, const QString &name)
 {
     for (const IndexDef &index : t.indexes)
@@ -250,18 +353,25 @@ bool isOurIndex(const TableSchema &t, const QString &name)
 }
 
 // Creates the table anew under a temporary name, copies every row, replaces the old table and
-// restores the indexes. Columns the structure does not know are kept as they were declared.
+// restores the indexes and triggers. Columns the structure does not know are kept as their
+// programs defined them (their NOT NULL, DEFAULT, CHECK and collation with them); one that stood
+// in the key keeps its declared type only, the key being the structure's. A trigger that cannot
+// be made again stops the upgrade, which the caller rolls back whole.
 void rebuildTable(
     dao::Database &db, const TableSchema &t, const QString &actual, const QList<ColumnInfo> &cols)
 {
+    const QHash<QString, QString> stored = storedColumnDefinitions(db, actual);
     QStringList extras;
     QStringList copyTo;
     QStringList copyFrom;
     for (const ColumnInfo &c : cols) {
         const dao::FieldDef *f = t.def.field(c.name);
         if (!f) {
-            extras << q(c.name)
-                    + (c.declared.isEmpty() ? QString() : QLatin1Char(' ') + c.declared);
+            const QString definition = stored.value(c.name.toLower());
+            extras << (c.pkPosition == 0 && !definition.isEmpty()
+                    ? definition
+                    : q(c.name)
+                        + (c.declared.isEmpty() ? QString() : QLatin1Char(' ') + c.declared));
             copyTo << q(c.name);
         } else {
             copyTo << q(f->name);
@@ -277,6 +387,11 @@ void rebuildTable(
             if (!isOurIndex(t, st.text(0)))
                 foreignIndexes << st.text(1);
         });
+    QList<QPair<QString, QString>> triggers; // name, CREATE TRIGGER text
+    query(db,
+        QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                       "AND sql IS NOT NULL"),
+        { actual }, [&](const dao::Statement &st) { triggers.append({ st.text(0), st.text(1) }); });
 
     const QString temp = QStringLiteral("dravik_nowa_") + t.def.name;
     db.executeScript(QStringLiteral("DROP TABLE IF EXISTS %1").arg(q(temp)));
@@ -290,6 +405,16 @@ void rebuildTable(
         db.executeScript(createIndexSql(t, index));
     for (const QString &sql : std::as_const(foreignIndexes))
         db.executeScript(sql);
+    for (const auto &[name, sql] : std::as_const(triggers)) {
+        try {
+            db.executeScript(sql);
+        } catch (const dao::Error &e) {
+            throw dao::Error(e.number(), kSource,
+                QStringLiteral("Nie można odtworzyć wyzwalacza %1 tabeli %2 po przebudowie "
+                               "tabeli (%3). Struktura bazy nie została zmieniona.")
+                    .arg(name, t.def.name, e.description()));
+        }
+    }
 }
 
 void upgradeTable(dao::Database &db, const TableSchema &t)

@@ -424,12 +424,35 @@ namespace {
 // layer over the system's file layer gives each journal the database's group as it is made.
 sqlite3_vfs *g_baseVfs = nullptr;
 
+// A journal or write-ahead log is this database's own regular file. In a shared folder another
+// user may put a link under its name (the engine would write its pages into whatever file it
+// names, or roll that file into the database) or a FIFO: such a name is refused, before and
+// after the open, and the write fails as with any journal that cannot be opened.
+bool plainOrAbsent(const char *name)
+{
+    struct stat st = {};
+    if (::lstat(name, &st) != 0)
+        return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
+
 int openKeepingGroup(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
+    (void)vfs;
+    constexpr int kSuperJournal = 0x00004000; // the multi-database journal, named in newer engines
+    const bool sideFile
+        = name && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | kSuperJournal));
+    if (sideFile && !plainOrAbsent(name))
+        return SQLITE_CANTOPEN;
     const int rc = g_baseVfs->xOpen(g_baseVfs, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && sideFile && !plainOrAbsent(name)) {
+        if (file->pMethods)
+            file->pMethods->xClose(file);
+        file->pMethods = nullptr;
+        return SQLITE_CANTOPEN;
+    }
     if (rc != SQLITE_OK || !name || !(flags & SQLITE_OPEN_CREATE))
         return rc;
-    (void)vfs;
     const char *suffix = (flags & SQLITE_OPEN_MAIN_JOURNAL) ? "-journal"
         : (flags & SQLITE_OPEN_WAL)                         ? "-wal"
                                                             : nullptr;

@@ -99,6 +99,7 @@ private slots:
     void cleanupTestCase();
 
     void documentTotalsAreTheSumOfTheirLines();
+    void linesRoundHalvesAwayFromZero();
     void documentsFindWhatTheyReferTo();
     void numbersFollowTheRegisterTemplates();
     void correctionsPairTheirLines();
@@ -158,6 +159,44 @@ void TestDravikSample::documentTotalsAreTheSumOfTheirLines()
         }
     }
     QCOMPARE(methods.size(), 2);
+}
+
+// Every line's value is its unit price times its quantity rounded to the grosz with halves away
+// from zero, as the line editor rounds (1,5 × 326,67 = 490,005 gives 490,01), and its VAT is taken
+// from that rounded value the same way; worked here in whole units, apart from the program.
+void TestDravikSample::linesRoundHalvesAwayFromZero()
+{
+    const auto halfAway = [](qint64 num, qint64 den) {
+        const qint64 q = num / den, r = num % den;
+        return 2 * std::abs(r) >= den ? q + (num < 0 ? -1 : 1) : q;
+    };
+    dao::Recordset rs = m_db.openRecordset(QStringLiteral(
+        "SELECT p.Numer, r.SposobVAT, r.PodstawaVAT, p.Ilosc, p.Cenanet, p.Cenabr, p.WartNetto, "
+        "p.WartVAT, p.WartBrutto, v.wartosc FROM fapoz p "
+        "INNER JOIN swrsp r ON r.Indrsp = p.Indrsp LEFT JOIN swvat v ON v.Indvat = p.Indvat "
+        "WHERE p.NettoWal IS NULL AND p.WskKor = 0"));
+    int lines = 0;
+    int halfGrosz = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const QByteArray number = rs.value(0).toString().toUtf8();
+        const bool brutto = rs.value(2).toString() == QLatin1String("BRUTTO");
+        const qint64 halves = std::llround(rs.value(3).toDouble() * 2);
+        const qint64 price = money(rs.value(brutto ? 5 : 4)).raw(); // ten-thousandths
+        const qint64 base = halfAway(price * halves, 200); // grosze
+        if (price * halves % 200 == 100)
+            ++halfGrosz;
+        QVERIFY2(money(rs.value(brutto ? 8 : 6)).raw() == base * 100, number.constData());
+        if (rs.value(1).toString() == QLatin1String("POZYCJA") && !brutto) {
+            const qint64 rate = std::llround(rs.value(9).toDouble());
+            const qint64 vat = halfAway(base * rate, 100);
+            QVERIFY2(money(rs.value(7)).raw() == vat * 100, number.constData());
+            QVERIFY2(money(rs.value(8)).raw() == (base + vat) * 100, number.constData());
+        }
+        ++lines;
+    }
+    QVERIFY(lines > 300);
+    // The sample holds lines that end in half a grosz: the rounding is put to the test.
+    QVERIFY(halfGrosz > 0);
 }
 
 void TestDravikSample::documentsFindWhatTheyReferTo()

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sqlite3.h>
 
 using dbfixture::errorOf;
 
@@ -157,6 +158,7 @@ private slots:
     void passwordProtectedFile();
     void upgradeKeepsRowsAndAddsWhatIsMissing();
     void failedUpgradeChangesNothing();
+    void rebuildKeepsOtherProgramsRulesAndTriggers();
     void upgradeSetsTheBuyerSortKeys();
     void upgradeAddsTheNumberIndexes();
     void upgradeMendsIdentifierKinds();
@@ -431,6 +433,90 @@ void TestDravikStructure::failedUpgradeChangesNothing()
     QCOMPARE(db.tableNames(), QStringList { QStringLiteral("fadok") });
     QVERIFY(!db.tableExists(QLatin1String(dao::kCatalogTable)));
     QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM fadok")).toInt(), 2);
+}
+
+// A file of version 2.15 where the warehouse program added a column with its rules to fapoz and a
+// trigger on it: the rebuild of fapoz keeps both. A trigger that cannot be made again stops the
+// upgrade with a message naming it, and nothing is changed.
+void TestDravikStructure::rebuildKeepsOtherProgramsRulesAndTriggers()
+{
+    const QString script = QStringLiteral(
+        "CREATE TABLE fapoz (Indrsp INTEGER, Numer VARCHAR(10), Pozycja SMALLINT, "
+        "MgIlosc DOUBLE NOT NULL DEFAULT 0, "
+        "[Mg Uwagi] VARCHAR(40) DEFAULT 'brak, (''pusto'')' CHECK (length([Mg Uwagi]) <= 40), "
+        "Ilosc DOUBLE);"
+        "CREATE TABLE mglog (Numer VARCHAR(10), Ilosc DOUBLE);"
+        "CREATE TRIGGER mg_fapoz AFTER INSERT ON fapoz BEGIN "
+        "INSERT INTO mglog (Numer, Ilosc) VALUES (new.Numer, new.MgIlosc); END;"
+        "INSERT INTO fapoz (Indrsp, Numer, Pozycja, MgIlosc, Ilosc) VALUES (1, '1/2024', 1, 2.5, 2);"
+        "CREATE TABLE dbprg (indprg VARCHAR(2), VerMajor SMALLINT, VerMinor SMALLINT);"
+        "INSERT INTO dbprg VALUES ('FA', 2, 15), ('MG', 1, 4);");
+
+    // The trigger cannot be made again (the engine refuses it): the upgrade fails naming it, and
+    // the file is as it was.
+    const QString refused = m_scratch->file(QStringLiteral("odmowa.db"));
+    makeFile(refused, script);
+    {
+        dao::Database db = openDb(refused);
+        sqlite3_set_authorizer(
+            db.handle(),
+            [](void *, int action, const char *, const char *, const char *, const char *) {
+                return action == SQLITE_CREATE_TRIGGER ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+        QString message;
+        try {
+            dravik::upgradeDatabase(db);
+        } catch (const dao::Error &e) {
+            message = e.description();
+        }
+        QVERIFY2(message.contains(QLatin1String("mg_fapoz")), qPrintable(message));
+    }
+    {
+        dao::Database db = openDb(refused);
+        QVERIFY(!db.tableExists(QLatin1String(dao::kCatalogTable)));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                          "'trigger' AND name = 'mg_fapoz'"))
+                     .toInt(),
+            1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(),
+            15);
+    }
+
+    const QString path = m_scratch->file(QStringLiteral("magazyn.db"));
+    makeFile(path, script);
+    for (int round = 0; round < 2; ++round) {
+        dravik::createOrUpgrade(path);
+        dao::Database db = openDb(path);
+        QCOMPARE(db.tableDef(QStringLiteral("fapoz")).field(QStringLiteral("Numer"))->size, 20);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT MgIlosc FROM fapoz WHERE Numer = '1/2024'"))
+                     .toDouble(),
+            2.5);
+        // The column keeps its NOT NULL and its default, the other its default and its check.
+        const QString numer = QStringLiteral("%1/2025").arg(round + 1);
+        db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja) VALUES (1, ?, 1)"),
+            { numer });
+        QCOMPARE(db.scalar(QStringLiteral("SELECT MgIlosc FROM fapoz WHERE Numer = ?"), { numer })
+                     .toDouble(),
+            0.0);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT [Mg Uwagi] FROM fapoz WHERE Numer = ?"), { numer })
+                     .toString(),
+            QStringLiteral("brak, ('pusto')"));
+        QVERIFY(errorOf([&] {
+            db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Pozycja, MgIlosc) VALUES "
+                                      "(1, 'x', 1, NULL)"));
+        }) != 0);
+        QVERIFY(errorOf([&] {
+            db.execute(QStringLiteral("UPDATE fapoz SET [Mg Uwagi] = ? WHERE Numer = ?"),
+                { QString(41, QLatin1Char('x')), numer });
+        }) != 0);
+        // The trigger is there and works.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM mglog WHERE Numer = ?"), { numer })
+                     .toInt(),
+            1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(),
+            16);
+    }
 }
 
 // An older fadok without the key column gets it, with its index, filled from the names; a name
