@@ -169,8 +169,11 @@ QHash<QString, qint64> exportTables(dao::Database &db, const QString &target, co
 // has (the file and target untouched); 3051 when the rename fails (the file keeps its name).
 void moveFile(const QString &path, const QString &target)
 {
+    const QString resolved = dao::resolvedFilePath(target);
     const dao::Presence targetHeld
-        = dao::Presence::acquire(dao::resolvedFilePath(target), dao::Presence::Mode::Exclusive);
+        = dao::Presence::acquire(resolved, dao::Presence::Mode::Exclusive);
+    // A journal a killed writer left beside the target would be rolled into the file moved there.
+    dao::clearEngineFiles(resolved);
     if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData())
         != 0)
         dao::raise(dao::err::CannotOpen, kSource, QStringLiteral("(%1 -> %2)").arg(path, target));
@@ -268,6 +271,7 @@ void keepCopy(dao::Database &db, const QString &key, const QString &keptCopy)
     OwnerOnlyFiles ownerOnly;
     const dao::Presence keptHeld
         = dao::Presence::acquire(dao::resolvedFilePath(keptCopy), dao::Presence::Mode::Exclusive);
+    dao::clearEngineFiles(dao::resolvedFilePath(keptCopy));
     WorkFile work { dao::siblingTempName(keptCopy, QStringLiteral("wersja")) };
     QFile::remove(work.path);
     dao::copyHeldFile(db, work.path, key, dao::FileAccess::OwnerOnly);
@@ -411,6 +415,7 @@ QString keptVersionPath(const QString &folder, const QString &entryName)
         case dao::DatabaseSign::OpenHere:
         case dao::DatabaseSign::Listed:
         case dao::DatabaseSign::HeldElsewhere:
+        case dao::DatabaseSign::SideFile:
             return;
         default:
             break;
@@ -506,6 +511,7 @@ void repairDatabase(const QString &path, const QString &password, const QString 
         OwnerOnlyFiles ownerOnly;
         const dao::Presence keptHeld = dao::Presence::acquire(
             dao::resolvedFilePath(keptCopy), dao::Presence::Mode::Exclusive);
+        dao::clearEngineFiles(dao::resolvedFilePath(keptCopy));
         QFile::remove(keptCopy);
         dao::copyHeldFile(db, keptCopy, key, dao::FileAccess::OwnerOnly);
         linkOrCopy(keptCopy, fallback.path);
@@ -537,8 +543,10 @@ void changeDatabasePassword(
         const WorkingFolderUse use(privateWorkingFolder());
     } catch (const dao::Error &) {
     }
-    dao::changePassword(path, oldPassword, newPassword,
-        [](const QString &staged) { runHook(FileOpStage::PasswordStaged, staged); });
+    dao::changePassword(
+        path, oldPassword, newPassword,
+        [](const QString &staged) { runHook(FileOpStage::PasswordStaged, staged); },
+        [&path] { runHook(FileOpStage::PasswordPlaced, path); });
 }
 
 bool closeOtherWindows(const QString &question, const QString &title, vui::Icon icon, QWidget *keep)
@@ -700,13 +708,14 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
         renameFailed();
     }
     bool copied = false;
+    QString kept;
+    const QString key = db.isOpen() && db.encrypted() ? password : QString();
     if (db.isOpen()) {
         try {
-            const QString kept
-                = QDir(privateWorkingFolder()).filePath(renameKeptFileName(currentName));
+            kept = QDir(privateWorkingFolder()).filePath(renameKeptFileName(currentName));
             const WorkingFolderUse use(QFileInfo(kept).absolutePath());
             runHook(FileOpStage::RenameCopy, kept);
-            keepCopy(db, db.encrypted() ? password : QString(), kept);
+            keepCopy(db, key, kept);
             copied = true;
         } catch (const std::exception &) {
             PointerDefault();
@@ -729,6 +738,19 @@ bool BaseRename(const QString &path, const QString &currentName, const QString &
     // Given up before the database is opened again.
     if (db.isOpen())
         db.close();
+    if (renamed) {
+        // The file is checked as the next station to open it under its new name finds it.
+        try {
+            dao::quickCheckFile(newPath, key);
+        } catch (const std::exception &e) {
+            PointerDefault();
+            message(QStringLiteral("Baza danych: %1 po zmianie nazwy nie przeszła sprawdzenia: %2. "
+                                   "Kopia bazy sprzed zmiany nazwy znajduje się w pliku: %3.")
+                        .arg(QDir::toNativeSeparators(newPath), describe(e),
+                            QDir::toNativeSeparators(kept)),
+                vui::Icon::Exclamation, kRenameTitle);
+        }
+    }
     if (renamed) {
         // The entry keeps a name no other file's entry has: a file elsewhere may bear the new
         // name already.

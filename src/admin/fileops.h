@@ -69,6 +69,7 @@ enum class FileOpStage {
     PasswordChange, // before the password is changed (the database)
     PasswordStaged, // the file rewritten with or without encryption and the fallback copy stand
                     // beside the database, not yet renamed onto it (the new file)
+    PasswordPlaced, // the new file renamed onto the database, not yet reopened (the database)
 };
 // Installs the hook (empty: none). For tests.
 void setFileOpsTestHook(std::function<void(FileOpStage stage, const QString &file)> hook);

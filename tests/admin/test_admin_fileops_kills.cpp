@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using fileops::World;
 using vui::Answer;
@@ -17,6 +20,29 @@ using vui::Answer;
 namespace {
 
 const QString kPassword = QStringLiteral("tajne1");
+
+// Another program's writer of path (key: its password, "" when plain), killed in the middle of a
+// save: its journal stays beside the file, to be rolled into whatever file stands at path next.
+void leaveHotJournal(const QString &path, const QString &key)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray password = key.toUtf8();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        if (!password.isEmpty())
+            sqlite3_key(db, password.constData(), int(password.size()));
+        // A small cache spills the changed pages into the file before the end.
+        sqlite3_exec(db,
+            "PRAGMA cache_size=5; BEGIN; CREATE TABLE zapis (a); WITH RECURSIVE n(i) AS (SELECT 1 "
+            "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO zapis SELECT "
+            "randomblob(200) FROM n;",
+            nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+}
 
 } // namespace
 
@@ -27,6 +53,8 @@ private slots:
     void replacingAFileInUse();
     void killedHalfWay_data();
     void killedHalfWay();
+    void staleJournalBesideTheTarget_data();
+    void staleJournalBesideTheTarget();
 };
 
 void TestAdminFileOpsKills::replacingAFileInUse_data()
@@ -128,6 +156,54 @@ void TestAdminFileOpsKills::killedHalfWay()
     kept.removeAll(QStringLiteral("test przed naprawą.db")); // kept by the killed repair by design
     QCOMPARE(kept, QStringList({ QStringLiteral("naprawa.db") }));
     w.unchanged();
+}
+
+void TestAdminFileOpsKills::staleJournalBesideTheTarget_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::newRow("save as onto it, twice") << "zapisz";
+    QTest::newRow("rename onto its name") << "nazwa";
+}
+
+// A file replaced by a save as or a rename leaves behind the journal its killed writer left: the
+// database put there is never rolled back with another file's pages.
+void TestAdminFileOpsKills::staleJournalBesideTheTarget()
+{
+    QFETCH(QString, op);
+    World w(kPassword);
+    const QString folder = op == QLatin1String("zapisz") ? w.h.scratch().file(QStringLiteral("inne"))
+                                                         : QFileInfo(w.path).absolutePath();
+    QDir().mkpath(folder);
+    const QString other = QDir(folder).filePath(QStringLiteral("stara.db"));
+    {
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database db = dao::Database::open(other, o);
+        db.execute(QStringLiteral("CREATE TABLE stare (a)"));
+        db.execute(QStringLiteral("INSERT INTO stare VALUES ('stary')"));
+    }
+    const QString journal = other + QStringLiteral("-journal");
+    auto &p = w.h.prompts();
+    for (int run = 0; run < (op == QLatin1String("zapisz") ? 2 : 1); ++run) {
+        leaveHotJournal(other, run == 0 ? QString() : kPassword);
+        QVERIFY(QFileInfo::exists(journal));
+        if (op == QLatin1String("zapisz")) {
+            p.answerFile(other).answer(Answer::Yes, QStringLiteral("istnieje na dysku"));
+            BaseSaveAs(w.path);
+            QCOMPARE(BaseDatabase.path(), w.path);
+        } else {
+            p.answer(Answer::Yes, QStringLiteral("Baza danych o nazwie: stara istnieje na dysku."));
+            QVERIFY(BaseRename(w.path, QStringLiteral("test"), QStringLiteral("stara")));
+            QCOMPARE(BaseDatabase.path(), other);
+        }
+        w.h.verify();
+        QVERIFY(BaseConnected);
+        QVERIFY(!QFileInfo::exists(journal));
+        BaseDisconnect();
+        QCOMPARE(fileops::rowCounts(other, kPassword), w.counts);
+        BaseReopen();
+    }
+    QVERIFY(w.errors.reports().isEmpty());
 }
 
 // The killed run, in a process of its own: "--killed <op> <database> <password or -> <working

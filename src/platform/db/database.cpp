@@ -210,7 +210,12 @@ Database Database::open(const QString &path, const OpenOptions &options)
     // ever held: whoever opens a database in that folder clears it.
     if (!impl->options.readOnly)
         removeLeftCopies(QFileInfo(impl->filePath).absolutePath());
-    return Database(std::move(impl));
+    Database db(std::move(impl));
+    // What a killed password change kept of the old file (in plain text, when it was adding the
+    // password) goes at the next opening that may write, once the file has proved whole.
+    if (!db.d->options.readOnly)
+        removeLeftFallbacks(db);
+    return db;
 }
 
 void DatabaseImpl::connect()

@@ -521,15 +521,33 @@ int createNewFile(const QString &path, mode_t mode)
     return fd;
 }
 
+namespace {
+
+// The tag of the copy of the old file a password change keeps to fall back on.
+const QString kPasswordFallbackTag = QStringLiteral("przed-haslem");
+
+// Whether name is that copy for the file named fileName, of any process.
+bool passwordFallbackOf(const QString &name, const QString &fileName)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\.(.+)\\.%1\\.[0-9]+\\.tmp$").arg(kPasswordFallbackTag));
+    const QRegularExpressionMatch m = shape.match(name);
+    return m.hasMatch() && m.captured(1) == fileName;
+}
+
+} // namespace
+
 void removeStaleWorkFiles(const QString &file)
 {
     const QFileInfo fi(file);
     const QString fileName = fi.fileName();
     const QDir folder = fi.absoluteDir();
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    // Work files first: their journals are the children a super-journal may list.
+    // Work files first: their journals are the children a super-journal may list. The old file a
+    // killed password change kept may be the only whole version: it goes only once the file is
+    // known to be sound (removeLeftFallbacks).
     for (const QString &name : names) {
-        if (workFileOwner(name) == fileName)
+        if (workFileOwner(name) == fileName && !passwordFallbackOf(name, fileName))
             QFile::remove(folder.filePath(name));
     }
     static const QRegularExpression superJournal(QStringLiteral("^-mj[0-9A-F]{9}$"));
@@ -538,6 +556,28 @@ void removeStaleWorkFiles(const QString &file)
             && staleSuperJournal(folder.filePath(name)))
             QFile::remove(folder.filePath(name));
     }
+}
+
+void removeLeftFallbacks(Database &db)
+{
+    const QString file = DatabaseAccess::impl(db)->filePath;
+    const QString fileName = QFileInfo(file).fileName();
+    const QDir folder = QFileInfo(file).absoluteDir();
+    QStringList left;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (passwordFallbackOf(name, fileName))
+            left << folder.filePath(name);
+    }
+    if (left.isEmpty())
+        return;
+    try {
+        if (integrityCheck(db) != QLatin1String("ok"))
+            return;
+    } catch (const Error &) {
+        return;
+    }
+    for (const QString &path : std::as_const(left))
+        QFile::remove(path);
 }
 
 void removeFinishedJournal(const QString &file)
@@ -585,9 +625,32 @@ FileKind probeFile(const QString &path)
                                                                     : FileKind::Encrypted;
 }
 
+QString sideFileOwner(const QString &path)
+{
+    // The presence's side file is named by the presence layer; the engine's files by the engine.
+    for (const QLatin1String suffix :
+        { QLatin1String(".lock"), QLatin1String("-journal"), QLatin1String("-wal"),
+            QLatin1String("-shm") }) {
+        if (!path.endsWith(suffix) || path.size() == suffix.size())
+            continue;
+        const QString stem = path.chopped(suffix.size());
+        if (suffix == QLatin1String(".lock") && Presence::sideFile(stem) != path)
+            continue;
+        return stem;
+    }
+    return QString();
+}
+
 DatabaseSign databaseSign(const QString &path, const std::function<bool(const QString &)> &listed)
 {
     const QFileInfo fi(path);
+    // A database's side file, standing or not: replaced, it would take the other stations'
+    // presence (or the engine's journal) from under them; created, it would stand where a station
+    // is about to make its own.
+    if (const QString stem = sideFileOwner(fi.absoluteFilePath()); !stem.isEmpty()
+        && (stem.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+            || databaseSign(stem, listed) != DatabaseSign::None))
+        return DatabaseSign::SideFile;
     if (!fi.exists())
         return DatabaseSign::None;
     if (openInThisProcess(path))
@@ -634,6 +697,10 @@ QString databaseSignText(DatabaseSign sign, const QString &file)
         return QStringLiteral("Plik: %1 jest plikiem bazy danych.").arg(name);
     case DatabaseSign::Extension:
         return QStringLiteral("Plik: %1 ma rozszerzenie pliku bazy danych (.db).").arg(name);
+    case DatabaseSign::SideFile:
+        return QStringLiteral("Plik: %1 jest plikiem pomocniczym bazy danych %2, który chroni ją "
+                              "na innych stanowiskach.")
+            .arg(name, QDir::toNativeSeparators(sideFileOwner(QFileInfo(file).absoluteFilePath())));
     }
     return QString();
 }
@@ -941,6 +1008,77 @@ QString stageBeside(const QString &file, const QString &target, const QString &t
     return staged;
 }
 
+namespace {
+
+// Whether a process holds a lock on any byte of the file (SQLite's own on a database or on the
+// index of its write-ahead log): a lock test shows the locks of every process, record locks and
+// open-file-description locks alike. A file that cannot be opened shows none.
+bool lockedByAnyone(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+} // namespace
+
+void clearEngineFiles(const QString &target)
+{
+    // A connection of this process would lose its locks to the probe, and has the file open.
+    if (openInThisProcess(target) || lockedByAnyone(target)
+        || lockedByAnyone(target + QStringLiteral("-shm")))
+        raise(err::ExclusiveUse, kSource,
+            QStringLiteral("(plik %1 jest otwarty w innym programie)")
+                .arg(QDir::toNativeSeparators(target)));
+    for (const char *suffix : { "-journal", "-wal", "-shm" }) {
+        const QString file = target + QLatin1String(suffix);
+        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT)
+            raiseFile(errno, kSource, file);
+    }
+}
+
+void quickCheckFile(const QString &path, const QString &key)
+{
+    // The engine's own connection, read-only and outside the presence (which the caller may hold
+    // itself): a hot journal beside the file makes the open fail instead of being rolled in.
+    sqlite3 *db = nullptr;
+    struct Closer {
+        sqlite3 *&db;
+        ~Closer() { sqlite3_close_v2(db); }
+    } closer { db };
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK && !key.isEmpty()) {
+        const QByteArray bytes = key.toUtf8();
+        rc = sqlite3_key(db, bytes.constData(), int(bytes.size()));
+    }
+    QString result;
+    if (rc == SQLITE_OK) {
+        tuneForWork(db);
+        sqlite3_stmt *st = nullptr;
+        rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_ROW) {
+                result = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                rc = SQLITE_OK;
+            }
+        }
+        sqlite3_finalize(st);
+    }
+    if (rc != SQLITE_OK)
+        result = QString::fromUtf8(sqlite3_errmsg(db));
+    if (result != QLatin1String("ok"))
+        raise(err::CorruptFile, kSource,
+            QStringLiteral("(%1: %2)").arg(QDir::toNativeSeparators(path), result));
+}
+
 void copyDatabase(
     const QString &source, const QString &password, const QString &target, FileAccess access)
 {
@@ -949,6 +1087,12 @@ void copyDatabase(
     // copy left beside it goes first.
     const QString resolvedTarget = resolvedPath(QFileInfo(target));
     Presence targetHeld = Presence::acquire(resolvedTarget, Presence::Mode::Exclusive);
+    // A journal a killed writer left beside the target would be rolled into the copy by the next
+    // station to open it.
+    const QString placed = QFileInfo(target).absoluteFilePath();
+    clearEngineFiles(resolvedTarget);
+    if (placed != resolvedTarget)
+        clearEngineFiles(placed);
     removeStaleWorkFiles(resolvedTarget);
 
     OpenOptions options;
@@ -1012,13 +1156,35 @@ void copyDatabase(
         db.close();
         verifiedCounts(work.path, key);
     }
-    // A file replaced keeps its group and permissions: it may be shared with other users.
-    shareLikeDatabase(work.path, resolvedTarget);
+    // The copy is the database's, open to whoever may open the database: of its group (in a
+    // group's folder whose new files take their maker's group, the group's other users could
+    // neither copy over it nor restore from it), with its permissions. A user outside that group
+    // (who reads the database by the bits for others) keeps his own group on it. A working copy
+    // stays its owner's alone.
+    if (access == FileAccess::AsDatabase) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(resolvedFilePath(source)).constData(), &st) == 0) {
+            const int fd = ::open(
+                QFile::encodeName(work.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                raiseFile(errno, kSource, work.path);
+            Closer closer { fd };
+            if (!takeGroup(fd, st.st_gid)
+                || ::fchmod(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR) != 0) {
+                // Permissions as the database's, never wider: without the group, the group's
+                // bits would name the user's own group.
+                if (::fchmod(fd, (st.st_mode & 0606) | S_IRUSR | S_IWUSR) != 0)
+                    raiseFile(errno, kSource, work.path);
+            }
+        }
+    }
     // Given up before the rename: the descriptor must be closed before the file can become a
     // database this process opens (closing it then would drop SQLite's locks on it).
     writing.release();
     replaceFile(work.path, target);
     work.keep = true;
+    // Checked where it stands, as the next station to open it will find it.
+    quickCheckFile(placed, key);
 }
 
 namespace {
@@ -1033,7 +1199,7 @@ void keepOldFile(Database &db, const QString &path, const QString &fallback, con
     if (::link(QFile::encodeName(resolvedFilePath(path)).constData(),
             QFile::encodeName(fallback).constData())
         != 0) {
-        copyHeldDatabase(db, fallback, key);
+        copyHeldDatabase(db, fallback, key, FileAccess::OwnerOnly);
         return;
     }
     tuneForWork(db.handle());
@@ -1042,10 +1208,24 @@ void keepOldFile(Database &db, const QString &path, const QString &fallback, con
         raise(err::CorruptFile, kSource, QStringLiteral("(%1)").arg(check));
 }
 
+// Gives file the first free name of "<stem>.db", "<stem> (2).db", ...; a name that stands is never
+// replaced. Answers the name the file now has (file itself when no name could be given).
+QString keepUnderOwnName(const QString &file, const QString &stem)
+{
+    for (int n = 1; n < 100; ++n) {
+        const QString name = n == 1 ? stem + QStringLiteral(".db")
+                                    : QStringLiteral("%1 (%2).db").arg(stem).arg(n);
+        // Refused when name stands, a link included.
+        if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink() && QFile::rename(file, name))
+            return name;
+    }
+    return file;
+}
+
 } // namespace
 
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword,
-    const std::function<void(const QString &)> &staged)
+    const std::function<void(const QString &)> &staged, const std::function<void()> &placed)
 {
     // Held exclusively from here to the end: the wrong password and another station show here.
     OpenOptions options;
@@ -1079,7 +1259,7 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
     // the fallback of an encrypted file is as encrypted as the file, and a plain one is no more
     // readable than the file.
     const QString oldKey = db.encrypted() ? oldPassword : QString();
-    TempFile fallback { siblingTempName(path, QStringLiteral("przed-haslem")) };
+    TempFile fallback { siblingTempName(path, kPasswordFallbackTag) };
     TempFile work { siblingTempName(path, QStringLiteral("haslo")) };
     QFile::remove(fallback.path);
     QFile::remove(work.path);
@@ -1089,7 +1269,7 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
         staged(work.path);
     std::exception_ptr failure;
     const ReplaceOutcome outcome
-        = replaceDatabase(db, work.path, newPassword, fallback.path, failure);
+        = replaceDatabase(db, work.path, newPassword, fallback.path, failure, placed);
     db.close();
     switch (outcome) {
     case ReplaceOutcome::Replaced:
@@ -1097,7 +1277,12 @@ void changePassword(const QString &path, const QString &oldPassword, const QStri
     case ReplaceOutcome::Restored:
         std::rethrow_exception(failure);
     case ReplaceOutcome::Lost:
+        // The user's last good version, under a name of its own that no clearing of work files
+        // ever takes: the message tells it.
         fallback.keep = true;
+        fallback.path = keepUnderOwnName(fallback.path,
+            QFileInfo(path).absoluteDir().filePath(
+                QFileInfo(path).completeBaseName() + QStringLiteral(" przed zmianą hasła")));
         raise(err::CannotOpen, kSource,
             QStringLiteral("(ostatnia wersja bazy: %1)")
                 .arg(QDir::toNativeSeparators(fallback.path)));
@@ -1140,6 +1325,15 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     if (haveDatabase)
         shareLikeDatabase(staged, st);
     replaceFile(staged, target);
+    // The fallback is no longer a second name of the database but the old file alone (before a
+    // password was added, its data in plain text): its owner's alone until it goes, or comes back
+    // as the database with the database's group and permissions (staged anew below).
+    if (const int fd = ::open(
+            QFile::encodeName(fallback).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        fd >= 0) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        ::close(fd);
+    }
     // The connection still reads the old file; the presence stays until db is closed.
     impl->closeConnection();
     if (afterRename)

@@ -57,13 +57,19 @@ void copyFile(const QString &file, const QString &target, mode_t mode);
 // presence of stations is kept on it.
 QString resolvedFilePath(const QString &path);
 
+// Removes the copies of the old file that a killed password change left beside db's file, once
+// db (a connection that may write, just opened) has checked the file whole: until the file is
+// known to be sound, such a copy may be the last whole version of the database.
+void removeLeftFallbacks(Database &db);
+
 // Removes the journal an exclusive connection keeps beside file (its header zeroed after each
 // commit) once that connection is closed; a journal that may still be rolled back stays. The
 // caller still holds file exclusively.
 void removeFinishedJournal(const QString &file);
 
 // Removes what killed runs left beside file, which the caller holds exclusively: the work files
-// named for it (with their journals and presence files) and super-journals of its transactions
+// named for it (with their journals and presence files; not a password change's copy of the old
+// file: see removeLeftFallbacks) and super-journals of its transactions
 // that no journal still points to. Anything else, of any other shape or file, stays.
 void removeStaleWorkFiles(const QString &file);
 
@@ -136,10 +142,24 @@ QString stageBeside(const QString &file, const QString &target, const QString &t
 // never pause, the last pass reads the whole file under one read lock, given up and tried again
 // if it takes more than two seconds. The online backup serves a file with a write-ahead log. The
 // copy is verified and renamed onto target, which is held exclusively from the start (3045 while
-// another station has that file open, the target untouched); an existing target is replaced, by a
-// file of its own group and permissions (3051 when the group cannot be given).
+// another station has that file open, the target untouched), and checked again where it stands.
+// An existing target is replaced, the engine's files beside it cleared first (clearEngineFiles).
+// The copy takes the group (when the user is a member of it) and the permissions of the database,
+// so that a copy in a group's folder stays open to the whole group; an owner-only one stays so.
 void copyDatabase(const QString &source, const QString &password, const QString &target,
     FileAccess access = FileAccess::AsDatabase);
+// Removes the rollback journal, write-ahead log and its index that an earlier user of the file at
+// target (existing or not) left beside it, before another file takes target's place: the engine
+// would roll a stale journal into the new file when it is next opened. The caller holds target's
+// presence exclusively; a process that has the file open through the engine alone (a program
+// that does not look at the presence) shows by the engine's locks on the file or on the index:
+// then 3045, nothing removed.
+void clearEngineFiles(const QString &target);
+// Opens the file at path read-only (key: its password, "" when plain) outside the presence, as a
+// station will find it (a journal beside it that would have to be rolled back makes it fail), and
+// runs the engine's quick check of every page; throws 3049 with the first complaint.
+void quickCheckFile(const QString &path, const QString &key);
+
 // For tests: the size of a slice of the live copy (0: the normal one), and a function called
 // between two slices with the number of the pass (1 for the first) and the slice's offset.
 void setLiveCopyTestHook(qint64 sliceBytes, std::function<void(int pass, qint64 offset)> hook);
@@ -147,10 +167,14 @@ void setLiveCopyTestHook(qint64 sliceBytes, std::function<void(int pass, qint64 
 // Changes, adds or removes the password of a database nobody else has open: held exclusively
 // from the check of the old password to the end (3045 while another station has it open).
 // Adding or removing encryption rewrites the file and puts it in place with replaceDatabase;
-// staged, when given, runs once the new file and the fallback copy stand beside the database
-// (for tests).
+// staged, when given, runs once the new file and the fallback copy stand beside the database,
+// placed right after the new file's rename (for tests). The fallback copy, a second name of the
+// database until the rename, is its owner's alone once it is no longer the database; when neither
+// file could be put in place (Lost) it is kept as "<name> przed zmianą hasła.db" beside the
+// database, which the failure names.
 void changePassword(const QString &path, const QString &oldPassword, const QString &newPassword,
-    const std::function<void(const QString &staged)> &staged = {});
+    const std::function<void(const QString &staged)> &staged = {},
+    const std::function<void()> &placed = {});
 
 // Renames newFile onto target in one step (same folder), durably: newFile is synced to disk
 // before the rename and the folder after it, so after a power cut target is the old file or the
@@ -189,11 +213,16 @@ enum class DatabaseSign {
     HeldElsewhere, // another connection shows its presence on it (its side file is locked)
     Header, // it begins as a database file does ("SQLite format 3\0")
     Extension, // its name ends ".db": an encrypted database cannot be told by its bytes
+    SideFile, // "<database>.lock", "-journal", "-wal" or "-shm" of a file with one of the signs
+              // above or whose name ends ".db", whether it stands or not: checked first
 };
 DatabaseSign databaseSign(
     const QString &path, const std::function<bool(const QString &)> &listed = {});
 // Why a file with sign may not be replaced, in a sentence naming file ("" for None).
 QString databaseSignText(DatabaseSign sign, const QString &file);
+// The file whose side file (presence, journal, write-ahead log or its index) path names by its
+// shape alone; empty for any other name.
+QString sideFileOwner(const QString &path);
 
 // A file name next to target for work in progress, unique to this process.
 QString siblingTempName(const QString &target, const QString &tag);

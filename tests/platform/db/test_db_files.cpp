@@ -4,12 +4,16 @@
 
 #include "dbfixture.h"
 #include "platform/db/files.h"
+#include "platform/db/presence.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +69,71 @@ struct Umask {
     mode_t previous;
 };
 
+// A writer of path killed in the middle of a save, through the engine alone: its journal, with
+// the pages it was changing, stays beside the file, to be rolled back into whatever file stands
+// at path when it is next opened.
+void leaveHotJournal(const QString &path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        // A small cache spills the changed pages into the file before the end.
+        sqlite3_exec(db,
+            "PRAGMA cache_size=5; BEGIN; CREATE TABLE zapis (a); WITH RECURSIVE n(i) AS (SELECT 1 "
+            "UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT INTO zapis SELECT "
+            "randomblob(200) FROM n; UPDATE swkon SET Nazwa = 'przerwany';",
+            nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// Another program that has path open through the engine alone (it knows nothing of the presence
+// of stations) until the object goes: in a read transaction, or idle with a write-ahead log.
+class EngineOnlyReader {
+public:
+    EngineOnlyReader(const QString &path, bool writeAheadLog)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(m_release[1]);
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(
+                QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_exec(db,
+                writeAheadLog ? "PRAGMA journal_mode=WAL; SELECT count(*) FROM swkon;"
+                              : "BEGIN; SELECT count(*) FROM swkon;",
+                nullptr, nullptr, nullptr);
+            char c = 'x';
+            (void)!::write(ready[1], &c, 1);
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char c = 0;
+        m_ready = ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~EngineOnlyReader()
+    {
+        ::close(m_release[1]);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    pid_t m_child = -1;
+    int m_release[2] = { -1, -1 };
+    bool m_ready = false;
+};
+
 } // namespace
 
 class TestDbFiles : public QObject {
@@ -87,6 +156,15 @@ private slots:
     void fullDiskIsToldAsSuch();
     void passwordChangeOnAFileSizeLimit();
     void copyOfAnInterruptedSave();
+    void copyOverAStaleJournal_data();
+    void copyOverAStaleJournal();
+    void copyOntoAFileAnotherProgramHasOpen_data();
+    void copyOntoAFileAnotherProgramHasOpen();
+    void sideFilesOfADatabaseAreNeverReplaced_data();
+    void sideFilesOfADatabaseAreNeverReplaced();
+    void killedPasswordChangeLeftOverAtTheNextOpening_data();
+    void killedPasswordChangeLeftOverAtTheNextOpening();
+    void lostPasswordChangeKeepsTheOldFile();
 };
 
 void TestDbFiles::compactKeepsEveryRowAndShrinks()
@@ -326,11 +404,13 @@ void TestDbFiles::holderClearsWhatKilledRunsLeft()
     writeFile(dir.file(QStringLiteral("baza.db-mj0A1B2C9AA")),
         QFile::encodeName(liveJournal) + '\0');
 
-    // A station that merely opens the file clears nothing; the one that holds it exclusively
-    // clears what only a killed run can have left.
+    // A station that merely opens the file clears only what a killed password change kept of the
+    // old file (the file being whole); the one that holds it exclusively clears what only a killed
+    // run can have left.
     dao::Database::open(path).close();
     for (const QString &name : stale + kept)
-        QVERIFY2(QFileInfo::exists(dir.file(name)), qPrintable(name));
+        QVERIFY2(QFileInfo::exists(dir.file(name)) != name.contains(QLatin1String("przed-haslem")),
+            qPrintable(name));
     dao::OpenOptions o;
     o.exclusive = true;
     dao::Database held = dao::Database::open(path, o);
@@ -501,6 +581,235 @@ void TestDbFiles::copyOfAnInterruptedSave()
         QCOMPARE(rows(dir.file(name)), 100);
     }
     QCOMPARE(rows(src), 100);
+}
+
+void TestDbFiles::copyOverAStaleJournal_data()
+{
+    QTest::addColumn<bool>("targetRemoved");
+    QTest::newRow("a database whose writer was killed") << false;
+    QTest::newRow("only its journal left") << true;
+}
+
+// A journal a killed writer left beside the copy's target belongs to the file the copy replaces:
+// it goes with it, or the next station to open the copy rolls the other file's pages into it.
+void TestDbFiles::copyOverAStaleJournal()
+{
+    QFETCH(bool, targetRemoved);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("baza.db"));
+    {
+        dao::Database db = create(path);
+        fill(db, 100);
+    }
+    const QString target = dir.file(QStringLiteral("Kopia baza.db"));
+    {
+        dao::Database db = create(target);
+        fill(db, 10);
+    }
+    leaveHotJournal(target);
+    const QString journal = target + QStringLiteral("-journal");
+    QVERIFY(QFileInfo::exists(journal));
+    if (targetRemoved)
+        QVERIFY(QFile::remove(target));
+    // Twice: the second copy replaces the first.
+    for (int run = 0; run < 2; ++run) {
+        dao::copyDatabase(path, QString(), target);
+        QVERIFY(!QFileInfo::exists(journal));
+        dao::Database copy = dao::Database::open(target);
+        QCOMPARE(dao::integrityCheck(copy), QStringLiteral("ok"));
+        QCOMPARE(copy.scalar(QStringLiteral("SELECT count(*) FROM swkon")).toInt(), 100);
+        copy.close();
+        if (run == 0)
+            leaveHotJournal(target);
+    }
+}
+
+void TestDbFiles::copyOntoAFileAnotherProgramHasOpen_data()
+{
+    QTest::addColumn<bool>("writeAheadLog");
+    QTest::newRow("in a read transaction") << false;
+    QTest::newRow("idle, with a write-ahead log") << true;
+}
+
+// A program that opens the file through the engine alone shows no presence, only the engine's
+// locks: the target and everything beside it stay as they are.
+void TestDbFiles::copyOntoAFileAnotherProgramHasOpen()
+{
+    QFETCH(bool, writeAheadLog);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("baza.db"));
+    {
+        dao::Database db = create(path);
+        fill(db, 100);
+    }
+    const QString target = dir.file(QStringLiteral("inna.db"));
+    {
+        dao::Database db = create(target);
+        fill(db, 10);
+    }
+    EngineOnlyReader reader(target, writeAheadLog);
+    QVERIFY(reader.ready());
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const QByteArray bytes = readFile(target);
+    QCOMPARE(errorOf([&] { dao::copyDatabase(path, QString(), target); }), 3045);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(readFile(target), bytes);
+}
+
+void TestDbFiles::sideFilesOfADatabaseAreNeverReplaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("stands");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("the presence, held by a station") << "t4.db.lock" << true << true;
+    QTest::newRow("the journal") << "t4.db-journal" << true << true;
+    QTest::newRow("the write-ahead log") << "t4.db-wal" << true << true;
+    QTest::newRow("its index") << "t4.db-shm" << true << true;
+    QTest::newRow("a journal not made yet") << "t4.db-journal" << false << true;
+    QTest::newRow("a database without the extension") << "kasa-journal" << true << true;
+    QTest::newRow("of a \".db\" name with no file") << "nowa.db-wal" << false << true;
+    QTest::newRow("of a file that is no database") << "raport.csv.lock" << true << false;
+    QTest::newRow("another name") << "t4.db.lock.csv" << true << false;
+}
+
+// A report exported onto a side file of a database would take the stations' presence or the
+// engine's journal from under them: refused like the database, with the reason.
+void TestDbFiles::sideFilesOfADatabaseAreNeverReplaced()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, stands);
+    QFETCH(bool, refused);
+    testsupport::ScratchDir dir;
+    create(dir.file(QStringLiteral("t4.db"))).close();
+    create(dir.file(QStringLiteral("kasa"))).close();
+    writeFile(dir.file(QStringLiteral("raport.csv")), "a;b\n");
+    // A station has t4.db open: its presence is held.
+    const dao::Presence station
+        = dao::Presence::acquire(dir.file(QStringLiteral("t4.db")), dao::Presence::Mode::Shared);
+    const QString file = dir.file(name);
+    if (stands && !QFileInfo::exists(file))
+        writeFile(file, "x");
+    const dao::DatabaseSign sign = dao::databaseSign(file);
+    QCOMPARE(sign == dao::DatabaseSign::SideFile, refused);
+    if (refused) {
+        const QString stem = dao::sideFileOwner(file);
+        QCOMPARE(dao::databaseSignText(sign, file),
+            QStringLiteral("Plik: %1 jest plikiem pomocniczym bazy danych %2, który chroni ją na "
+                           "innych stanowiskach.")
+                .arg(file, stem));
+    } else {
+        QCOMPARE(sign, dao::DatabaseSign::None);
+    }
+}
+
+void TestDbFiles::killedPasswordChangeLeftOverAtTheNextOpening_data()
+{
+    QTest::addColumn<bool>("placed");
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("killed with both files staged") << false << false;
+    QTest::newRow("killed just after the rename") << true << false;
+    QTest::newRow("killed after the rename, the new file then damaged") << true << true;
+}
+
+// A password change killed half-way leaves the old file, in plain text when it was adding the
+// password. Its owner's alone once it is no longer the database, it goes at the next opening that
+// may write, once the database has proved whole; never while the database fails its check.
+void TestDbFiles::killedPasswordChangeLeftOverAtTheNextOpening()
+{
+    QFETCH(bool, placed);
+    QFETCH(bool, damaged);
+    const Umask umask(0);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("p.db"));
+    {
+        dao::Database db = create(path);
+        fill(db, 300);
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        try {
+            dao::changePassword(
+                path, QString(), QStringLiteral("nowe"),
+                [&](const QString &) {
+                    if (!placed)
+                        ::raise(SIGKILL);
+                },
+                [] { ::raise(SIGKILL); });
+        } catch (...) {
+        }
+        ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFSIGNALED(status));
+    const QString fallback = dir.file(QStringLiteral(".p.db.przed-haslem.%1.tmp").arg(child));
+    QVERIFY(QFileInfo::exists(fallback));
+    // Once the encrypted file is the database, the plain one is nobody's but its owner's.
+    QCOMPARE(modeOf(fallback), placed ? 0600 : 0640);
+    QCOMPARE(modeOf(path), 0640);
+    const QString password = placed ? QStringLiteral("nowe") : QString();
+    if (damaged) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(f.size() / 2 / 4096 * 4096));
+        f.write(QByteArray(4096, '\x5a'));
+    }
+    dao::OpenOptions o;
+    o.password = password;
+    // A read-only opening clears nothing; the next that may write does, unless the file is bad.
+    o.readOnly = true;
+    errorOf([&] { dao::Database::open(path, o).close(); });
+    QVERIFY(QFileInfo::exists(fallback));
+    o.readOnly = false;
+    errorOf([&] { dao::Database::open(path, o).close(); });
+    QCOMPARE(QFileInfo::exists(fallback), damaged);
+    if (!damaged)
+        QCOMPARE(rows(path, password), 300);
+}
+
+// When neither the new file nor the old one can be put in place, the old one is the user's last
+// version: kept under a name of its own, which no later holder of the database clears.
+void TestDbFiles::lostPasswordChangeKeepsTheOldFile()
+{
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("p.db"));
+    {
+        dao::Database db = create(path);
+        fill(db, 50);
+    }
+    const QString good = dir.file(QStringLiteral("dobra.db"));
+    QVERIFY(QFile::copy(path, good));
+    const QString fallback = dao::siblingTempName(path, QStringLiteral("przed-haslem"));
+    const auto spoil = [](const QString &file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.write(QByteArray(4096, '\x5a'));
+    };
+    QString why;
+    try {
+        dao::changePassword(path, QString(), QStringLiteral("nowe"), {}, [&] {
+            spoil(path);
+            spoil(fallback);
+        });
+        QFAIL("the change went through");
+    } catch (const dao::Error &e) {
+        why = e.description();
+    }
+    const QString kept = dir.file(QStringLiteral("p przed zmianą hasła.db"));
+    QVERIFY2(why.contains(kept), qPrintable(why));
+    QVERIFY(QFileInfo::exists(kept));
+    QVERIFY(!QFileInfo::exists(fallback));
+    QCOMPARE(modeOf(kept), 0600);
+    // The user puts a good file in place; its holders clear what killed runs left, not this.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(good, path));
+    dao::OpenOptions o;
+    o.exclusive = true;
+    dao::Database::open(path, o).close();
+    dao::Database::open(path).close();
+    QVERIFY(QFileInfo::exists(kept));
 }
 
 QTEST_GUILESS_MAIN(TestDbFiles)

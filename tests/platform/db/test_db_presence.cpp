@@ -4,8 +4,9 @@
 // The program runs itself with "--station <database>" as the other station: it reads one
 // command a line ("open shared|readonly|exclusive [password]", "begin", "commit", "close") and
 // answers "ok" or "err <number>". Besides: "passwd <old> <new>" (the password change; "-" for
-// none), "insert" (one row), "copy <target>", "kill" (a write transaction left unfinished by a killed process) and
-// "why" (the description of the last error).
+// none), "insert" (one row), "copy <target>", "restore <copy>" (the copy put in place of the
+// database), "kill" (a write transaction left unfinished by a killed process) and "why" (the
+// description of the last error).
 
 #include "dbfixture.h"
 #include "platform/db/files.h"
@@ -75,6 +76,25 @@ int runStation(const QString &path)
             }
             else if (command == QLatin1String("copy"))
                 dao::copyDatabase(path, QString(), words.value(1));
+            else if (command == QLatin1String("restore")) {
+                // As the restore puts a copy in place: staged beside the database held, checked,
+                // and put in place with the old file to fall back on.
+                dao::OpenOptions o = optionsFor(QStringLiteral("exclusive"));
+                dao::Database held = dao::Database::open(path, o);
+                const QString staged
+                    = dao::stageBeside(words.value(1), path, QStringLiteral("odtworzenie"));
+                dao::verifiedCounts(staged, QString());
+                const QString fallback = dao::siblingTempName(path, QStringLiteral("przed"));
+                if (::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(fallback).constData())
+                    != 0)
+                    dao::raise(dao::err::CannotOpen, QStringLiteral("test"));
+                std::exception_ptr failure;
+                if (dao::replaceDatabase(held, staged, QString(), fallback, failure)
+                    != dao::ReplaceOutcome::Replaced)
+                    std::rethrow_exception(failure);
+                held.close();
+            }
             else if (command == QLatin1String("why")) {
                 std::cout << lastError.toStdString() << std::endl;
                 continue;
@@ -238,6 +258,7 @@ private slots:
     void replacementKeepsTheFileHeld_data();
     void replacementKeepsTheFileHeld();
     void groupFolderStaysOpenToEveryMember();
+    void copiesStayOpenToTheGroup();
 };
 
 void TestDbPresence::stationsSeeEachOther_data()
@@ -557,6 +578,54 @@ void TestDbPresence::groupFolderStaysOpenToEveryMember()
     QCOMPARE(bob(QStringLiteral("why")),
         QStringLiteral("Nie można otworzyć pliku bazy danych. (brak prawa zapisu w folderze %1)")
             .arg(folder));
+}
+
+// In a folder of a group whose new files take their maker's own group, each member's copy of the
+// database is the group's as the database is: the other member copies over it and restores from
+// it, in turn.
+void TestDbPresence::copiesStayOpenToTheGroup()
+{
+    GroupOfTwo users;
+    if (!users.ready())
+        QSKIP("making a group and two users needs root (groupadd, useradd): not tested here");
+    testsupport::ScratchDir scratch;
+    QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0711) == 0);
+    const QString folder = scratch.file(QStringLiteral("wspolny"));
+    const QString copies = scratch.file(QStringLiteral("kopie"));
+    for (const QString &dir : { folder, copies }) {
+        QVERIFY(QDir().mkdir(dir));
+        QVERIFY(::chown(QFile::encodeName(dir).constData(), 0, users.gid()) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0770) == 0);
+    }
+    const QString path = QDir(folder).filePath(QStringLiteral("firma.db"));
+    {
+        dao::Database db = create(path);
+        insertRows(db, 3);
+        db.close();
+    }
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, users.gid()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+
+    Station alice(path, users.asUser(0));
+    Station bob(path, users.asUser(1));
+    const QString copy = QDir(copies).filePath(QStringLiteral("Kopia-firma.db"));
+    for (int round = 0; round < 2; ++round) {
+        Station &maker = round == 0 ? alice : bob;
+        Station &other = round == 0 ? bob : alice;
+        QCOMPARE(maker(QStringLiteral("copy ") + copy), QStringLiteral("ok"));
+        QCOMPARE(statOf(copy).st_gid, users.gid());
+        QCOMPARE(statOf(copy).st_mode & 07777, mode_t(0660));
+        // The other member puts it in place of the database, and copies over it.
+        QCOMPARE(other(QStringLiteral("restore ") + copy), QStringLiteral("ok"));
+        QCOMPARE(other(QStringLiteral("copy ") + copy), QStringLiteral("ok"));
+        QCOMPARE(statOf(path).st_gid, users.gid());
+        QCOMPARE(statOf(path).st_mode & 07777, mode_t(0660));
+        QCOMPARE(maker(QStringLiteral("open shared")), QStringLiteral("ok"));
+        QCOMPARE(maker(QStringLiteral("insert")), QStringLiteral("ok"));
+        QCOMPARE(maker(QStringLiteral("close")), QStringLiteral("ok"));
+    }
+    dao::Database db = dao::Database::open(path, optionsFor(QStringLiteral("shared")));
+    QCOMPARE(rows(db), 5);
 }
 
 int main(int argc, char **argv)
