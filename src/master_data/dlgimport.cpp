@@ -34,8 +34,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QThread>
-#include <QtMath>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <optional>
 #include <utility>
@@ -598,8 +598,9 @@ std::optional<PlikImportu> dlgImport::czytajPlik(const QString &path, const QStr
     auto plik = std::make_shared<PlikImportu>();
     // The worker owns what it works on; when the dialog stops waiting for it (Przerwij, closing,
     // a file that does not answer) it ends on its own and deletes itself.
-    QThread *thread = QThread::create(
-        [czytanie, plik, path, separator] { *plik = readImportFile(path, separator, czytanie.get()); });
+    QThread *thread = QThread::create([czytanie, plik, path, separator] {
+        *plik = readImportFile(path, separator, czytanie.get());
+    });
     ++readingsLeft;
     connect(thread, &QThread::finished, thread, [thread] {
         --readingsLeft;

@@ -179,14 +179,16 @@ QString place(const QString &work, const QString &folder, QString &name, const Q
         int rc = ::link(from.constData(), to.constData());
         if (rc != 0 && errno != EEXIST)
             // A file system without hard links: a rename that refuses an existing target.
-            rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+            rc = ::renameat2(
+                AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
         if (rc == 0) {
             QFile::remove(work);
             return target;
         }
         if (errno != EEXIST) {
             if (reason)
-                *reason = target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+                *reason
+                    = target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             return {};
         }
         // Another scan took the name meanwhile: the next free one.

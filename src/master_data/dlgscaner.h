@@ -13,10 +13,11 @@
 // its own and takes the chosen name only when saved, in one step that never replaces a file
 // (another workstation's scan may have taken the name meanwhile: the next free one is used). Its
 // work files stay locked while the scan lives (platform/scan/workfiles.h); opening the dialog
-// removes those of scans that no longer run, such as a killed program's. The scan folder is the documents folder,
-// else TEMP, else the user's data folder. The chosen format is the program key's "Format skanu";
-// the chosen device its "Zrodlo skanu". "Skanuj" and "Źródło" never wait on the window thread:
-// while a scan left running holds SANE they say the scanner is busy; "Źródło" lists on a worker.
+// removes those of scans that no longer run, such as a killed program's. The scan folder is the
+// documents folder, else TEMP, else the user's data folder. The chosen format is the program key's
+// "Format skanu"; the chosen device its "Zrodlo skanu". "Skanuj" and "Źródło" never wait on the
+// window thread: while a scan left running holds SANE they say the scanner is busy; "Źródło" lists
+// on a worker.
 //
 // The naming rule lives apart from the window (namespace skan) so that it can be tested alone.
 
@@ -29,7 +30,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
 
 class QGroupBox;
 class QLabel;
@@ -124,8 +124,8 @@ protected:
 
 private:
     void SkanujDoPliku(std::shared_ptr<vscan::WorkFiles> work);
-    void scanEnded(const vscan::ScanResult &result, bool previewOk,
-        std::shared_ptr<vscan::WorkFiles> work);
+    void scanEnded(
+        const vscan::ScanResult &result, bool previewOk, std::shared_ptr<vscan::WorkFiles> work);
     void setBusy(bool busy);
     void noDriver();
     void scannerBusy();

@@ -199,7 +199,8 @@ bool looksLikeUtf16(const QByteArray &block)
     const qsizetype units = qMin<qsizetype>(block.size(), 1024) / 2;
     if (units == 0)
         return false;
-    const auto text = [](uint u) { return u == '\t' || u == '\n' || u == '\r' || (u >= 0x20 && u < 0x7F); };
+    const auto text
+        = [](uint u) { return u == '\t' || u == '\n' || u == '\r' || (u >= 0x20 && u < 0x7F); };
     qsizetype le = 0;
     qsizetype be = 0;
     for (qsizetype i = 0; i < units; ++i) {

@@ -10,14 +10,15 @@
 #include "core/user.h"
 #include "core/usersfixture.h"
 #include "master_data/dlgimport.h"
-#include "platform/text/codepage.h"
 #include "platform/errors/errors.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,6 +106,16 @@ SymGrid *grid(dlgImport *d)
 bool enabled(dlgImport *d, const char *name)
 {
     return ctl<QWidget>(d, name)->isEnabled();
+}
+
+// How many descriptors of this process lead to path.
+int openings(const QString &path)
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        n += QFile::symLinkTarget(fds.filePath(fd)) == QFileInfo(path).canonicalFilePath() ? 1 : 0;
+    return n;
 }
 
 const QString kDone = QStringLiteral("Dane zostały poprawnie zaimportowane.");
@@ -543,7 +554,9 @@ void TestDlgImport::readingStopped()
 
     bool acted = false;
     connect(d, &dlgImport::czytanieKrok, d, [&](int) {
-        if (acted)
+        // Acted on once the reading has the pipe open: opened later, with the writer gone, it
+        // would wait for a writer for good.
+        if (acted || openings(path) < 2)
             return;
         acted = true;
         QVERIFY(d->running() && enabled(d, "cmdStop") && !enabled(d, "cmdImport"));

@@ -26,7 +26,6 @@
 #include <QtTest>
 
 #include <atomic>
-
 #include <memory>
 
 using uitest::UiHarness;
@@ -556,8 +555,8 @@ void TestDlgScaner::runningScanStopped()
 
 // A device that stops answering: the scan layer's session hook blocks inside the session, as a hung
 // device's open does, holding SANE. "Źródło" says at once that the scanner is busy while a scan
-// left running holds it (and so does Skanuj), and a listing that hangs is given up with "Przerwij"; both workers end
-// on their own once the device answers.
+// left running holds it (and so does Skanuj), and a listing that hangs is given up with "Przerwij";
+// both workers end on their own once the device answers.
 void TestDlgScaner::sourceNeverWaitsForAHungDevice()
 {
     World world;

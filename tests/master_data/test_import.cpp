@@ -243,12 +243,13 @@ void TestImport::refusedFiles_data()
     QTest::addColumn<int>("problem");
     QTest::addColumn<int>("line");
 
-    QTest::newRow("UTF-16 with its byte-order mark")
-        << QByteArray("\xFF\xFE" "a\0;\0b\0", 8) << int(PlikProblem::Utf16) << 0;
+    const QByteArray utf16le("\xFF\xFE"
+                             "a\0;\0b\0",
+        8);
+    QStringEncoder utf16be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 with its byte-order mark") << utf16le << int(PlikProblem::Utf16) << 0;
     QTest::newRow("UTF-16, big-endian, with Polish letters")
-        << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(
-               QStringLiteral("Łódź;Gdańsk\r\n")))
-        << int(PlikProblem::Utf16) << 0;
+        << QByteArray(utf16be(QStringLiteral("Łódź;Gdańsk\r\n"))) << int(PlikProblem::Utf16) << 0;
     QTest::newRow("UTF-16 without a byte-order mark")
         << QByteArray("F\0i\0r\0m\0a\0;\0\x41\x01\xF3\0d\0\x7A\x01\r\0\n\0", 24)
         << int(PlikProblem::Utf16) << 0;
@@ -268,13 +269,14 @@ void TestImport::refusedFiles_data()
     QTest::newRow("Windows-1250 bytes beside Polish UTF-8 pairs, from line 2")
         << (QStringLiteral("Zażółć;a\r\n").toUtf8() + vtext::toCp1250(QStringLiteral("ŁÓDŹ;b")))
         << int(PlikProblem::MieszaneKodowanie) << 2;
-    QTest::newRow("DOS code page 852") << vtext::toCp852(QStringLiteral("Łódź;Spółka\r\nŚląsk;Gdańsk"))
-                                       << int(PlikProblem::StronaKodowaDos) << 0;
-    QTest::newRow("DOS code page 852: a list of Polish names")
-        << vtext::toCp852(QStringLiteral(
-               "Przedsiębiorstwo Handlowe Żółć;Łódź\r\nKowalski Paweł;Gdańsk\r\n"
-               "Węgiel Śląski Sp. z o.o.;Świętochłowice\r\nPiekarnia Ździebło;Kraków\r\n"))
+    QTest::newRow("DOS code page 852")
+        << vtext::toCp852(QStringLiteral("Łódź;Spółka\r\nŚląsk;Gdańsk"))
         << int(PlikProblem::StronaKodowaDos) << 0;
+    const QString names = QStringLiteral(
+        "Przedsiębiorstwo Handlowe Żółć;Łódź\r\nKowalski Paweł;Gdańsk\r\n"
+        "Węgiel Śląski Sp. z o.o.;Świętochłowice\r\nPiekarnia Ździebło;Kraków\r\n");
+    QTest::newRow("DOS code page 852: a list of Polish names")
+        << vtext::toCp852(names) << int(PlikProblem::StronaKodowaDos) << 0;
     QTest::newRow("DOS code page 852 without the bytes Windows-1250 leaves undefined")
         << vtext::toCp852(QStringLiteral("Żabka;Kraków")) << int(PlikProblem::StronaKodowaDos) << 0;
     QTest::newRow("a NUL in the first block of a long binary")
@@ -373,7 +375,10 @@ void TestImport::binaryRefusedFromItsFirstBlock()
         if (!pipe.open(QIODevice::WriteOnly))
             return;
         // One block, which the pipe holds without a reader taking it.
-        pipe.write(QByteArray("\x7F" "ELF\x02\x01\x01\0", 8) + QByteArray(64 * 1024 - 8, '\x90'));
+        pipe.write(QByteArray("\x7F"
+                              "ELF\x02\x01\x01\0",
+                       8)
+            + QByteArray(64 * 1024 - 8, '\x90'));
         pipe.flush();
         readerFirst = readerDone.tryAcquire(1, 20000);
         pipe.close();

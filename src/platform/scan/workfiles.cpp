@@ -74,7 +74,8 @@ std::shared_ptr<WorkFiles> WorkFiles::reserve(const QString &folder)
         ::close(fd);
     }
     return std::shared_ptr<WorkFiles>(new WorkFiles(
-        joined(folder, QStringLiteral(".skan.") + QString::number(QCoreApplication::applicationPid())),
+        joined(
+            folder, QStringLiteral(".skan.") + QString::number(QCoreApplication::applicationPid())),
         -1));
 }
 

@@ -9,9 +9,9 @@
 #include "platform/scan/workfiles.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QDir>
 #include <QSet>
 #include <QTemporaryDir>
 
