@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -32,10 +33,12 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
-#include <QtMath>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <optional>
+#include <utility>
 
 using namespace importdanych;
 
@@ -481,31 +484,44 @@ void dlgImport::Symulacja()
     if (s == Slownik::Brak)
         return;
 
-    // The whole file is read and checked before the grid changes.
+    // The whole file is read and checked before the grid changes, on a worker: a large file
+    // takes seconds. Meanwhile the dialog runs as during the simulation ("Przerwij" stops it); a
+    // file refused or a reading stopped leaves the grid, its counter and "Importuj" as they were.
     const bool roznice = cbRoznice->isChecked() && s == Slownik::Kontrahenci;
-    PlikImportu plik;
-    QSet<QString> istniejace;
-    {
-        vui::BusyCursor busy;
-        plik = readImportFile(path, sep);
-        if (plik.problem == PlikProblem::Brak && roznice
-            && !Trapped(kCaption + QStringLiteral(":NowyNumZew"),
-                [&] { istniejace = numZewIstniejace(BaseDatabase); }))
-            return;
-    }
-    if (plik.problem != PlikProblem::Brak) {
-        info(tekstProblem(plik, path), this);
-        txtPlik->setFocus();
-        return;
-    }
-
-    gridSym->setRows(1);
-    labLicznik->clear();
+    const bool importuj = cmdImport->isEnabled();
+    const QString licznik = labLicznik->text();
     cmdImport->setEnabled(false);
     cmdStop->setEnabled(true);
     m_stop = false;
     m_running = true;
     m_potem = Potem::Nic;
+    std::optional<PlikImportu> read = czytajPlik(path, sep);
+    if (!read)
+        return; // unloaded meanwhile: nothing of it is left to touch
+    PlikImportu plik = std::move(*read);
+    QSet<QString> istniejace;
+    if (plik.problem == PlikProblem::Brak && roznice) {
+        vui::BusyCursor busy;
+        if (!Trapped(kCaption + QStringLiteral(":NowyNumZew"),
+                [&] { istniejace = numZewIstniejace(BaseDatabase); }))
+            plik.problem = PlikProblem::Przerwany;
+    }
+    if (plik.problem != PlikProblem::Brak) {
+        m_running = false;
+        cmdStop->setEnabled(false);
+        cmdImport->setEnabled(importuj);
+        labLicznik->setText(licznik);
+        const Potem potem = std::exchange(m_potem, Potem::Nic);
+        if (plik.problem != PlikProblem::Przerwany) {
+            info(tekstProblem(plik, path), this);
+            txtPlik->setFocus();
+        }
+        wykonaj(potem);
+        return;
+    }
+
+    gridSym->setRows(1);
+    labLicznik->clear();
 
     const int wieleLiniiOd = plik.wieleLiniiOd;
     const int wieleLiniiDo = plik.wieleLiniiDo;
@@ -550,8 +566,7 @@ void dlgImport::Symulacja()
     cmdStop->setEnabled(false);
     cbRoznice_Click();
 
-    const Potem potem = m_potem;
-    m_potem = Potem::Nic;
+    const Potem potem = std::exchange(m_potem, Potem::Nic);
     if (bladKomorki) {
         ErrorSet(0, QStringLiteral("dlgImport"),
             QStringLiteral("Błąd wczytywania danych komórki. Wiersz: ")
@@ -564,6 +579,64 @@ void dlgImport::Symulacja()
         if (wieleLiniiOd > 0)
             info(tekstWieleLinii(wieleLiniiOd, wieleLiniiDo), this);
     }
+    wykonaj(potem);
+}
+
+namespace {
+// Readings started and not yet ended (one given up by Przerwij may still be reading).
+int readingsLeft = 0;
+} // namespace
+
+int dlgImport::readingsRunning()
+{
+    return readingsLeft;
+}
+
+std::optional<PlikImportu> dlgImport::czytajPlik(const QString &path, const QString &separator)
+{
+    auto czytanie = std::make_shared<Czytanie>();
+    auto plik = std::make_shared<PlikImportu>();
+    // The worker owns what it works on; when the dialog stops waiting for it (Przerwij, closing,
+    // a file that does not answer) it ends on its own and deletes itself.
+    QThread *thread = QThread::create([czytanie, plik, path, separator] {
+        *plik = readImportFile(path, separator, czytanie.get());
+    });
+    ++readingsLeft;
+    connect(thread, &QThread::finished, thread, [thread] {
+        --readingsLeft;
+        thread->deleteLater();
+    });
+    const QPointer<QThread> worker(thread);
+    const QPointer<dlgImport> self(this);
+    thread->start();
+    WorkYield work({ this }, 0);
+    for (;;) {
+        if (worker)
+            worker->wait(QDeadlineTimer(qMax(m_yieldMs, 10)));
+        if (!worker || worker->isFinished())
+            break;
+        labLicznik->setText(tekstCzytanie(czytanie->procent.load()));
+        emit czytanieKrok(czytanie->procent.load());
+        work.yield();
+        if (!self) {
+            czytanie->stop.store(true);
+            return std::nullopt;
+        }
+        if (m_stop) {
+            czytanie->stop.store(true);
+            break;
+        }
+    }
+    if (m_stop) {
+        PlikImportu stopped;
+        stopped.problem = PlikProblem::Przerwany;
+        return stopped;
+    }
+    return std::move(*plik);
+}
+
+void dlgImport::wykonaj(Potem potem)
+{
     switch (potem) {
     case Potem::Nic:
         break;

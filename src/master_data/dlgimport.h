@@ -6,9 +6,10 @@
 // tabParam. The rules (file checks, cell cleaning, numbers, money, writing) live apart from the
 // window in importreader.h and importwriter.h.
 //
-// The simulation yields to the window system at intervals, so "Przerwij" (also Enter), the
-// dictionary combo, "Symuluj import danych" and closing stay usable; each of the last three first
-// stops the running simulation and takes effect once it has unwound.
+// The file is read and checked on a worker thread, its progress in the counter, and the simulation
+// yields to the window system at intervals, so "Przerwij" (also Enter), the dictionary combo,
+// "Symuluj import danych" and closing stay usable throughout; each of the last three first stops
+// the running reading or simulation and takes effect once it has unwound.
 
 #include "master_data/importwriter.h"
 
@@ -16,6 +17,7 @@
 #include <QTableView>
 
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -72,10 +74,14 @@ public:
     bool running() const { return m_running; }
     // The least time between two yields of the simulation (ms); 0 yields after every line.
     void setYieldInterval(int ms) { m_yieldMs = ms; }
+    // Readings of a file still running on their workers, those given up by Przerwij included.
+    static int readingsRunning();
 
 signals:
     // The simulation is about to yield, with the rows taken so far.
     void symulacjaKrok(int rows);
+    // The reading of the file is being waited for, with how far it got (per cent).
+    void czytanieKrok(int procent);
 
 protected:
     void reject() override;
@@ -85,6 +91,12 @@ private:
 
     void SlownikUstaw();
     void Symulacja();
+    // The file read and checked on a worker while the window runs; a Przerwany result when
+    // stopped, nullopt when the dialog went meanwhile.
+    std::optional<importdanych::PlikImportu> czytajPlik(
+        const QString &path, const QString &separator);
+    // Runs what was asked while a simulation or reading ran.
+    void wykonaj(Potem potem);
     void ImportSWKON();
     void ImportSWPRO();
     void cbRoznice_Click();

@@ -6,6 +6,7 @@
 #include "core/trap.h"
 #include "platform/scan/convert.h"
 #include "platform/scan/scanner.h"
+#include "platform/scan/workfiles.h"
 #include "platform/ui/buttonrow.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
@@ -28,7 +29,6 @@
 #include <QSet>
 #include <QShortcut>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -164,17 +164,6 @@ Target chooseName(const QString &folder, const QString &name, const std::functio
     }
 }
 
-QString workBase(const QString &folder)
-{
-    QTemporaryFile reserve(basePath(folder, QStringLiteral(".skan.XXXXXXXX.bmp")));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        return basePath(folder, QStringLiteral(".skan.") + QString::number(QCoreApplication::applicationPid()));
-    const QString bmp = reserve.fileName();
-    reserve.close();
-    return bmp.chopped(4);
-}
-
 QString place(const QString &work, const QString &folder, QString &name, const QString &ext,
     const std::function<int()> &draw, QString *reason)
 {
@@ -190,14 +179,16 @@ QString place(const QString &work, const QString &folder, QString &name, const Q
         int rc = ::link(from.constData(), to.constData());
         if (rc != 0 && errno != EEXIST)
             // A file system without hard links: a rename that refuses an existing target.
-            rc = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+            rc = ::renameat2(
+                AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
         if (rc == 0) {
             QFile::remove(work);
             return target;
         }
         if (errno != EEXIST) {
             if (reason)
-                *reason = target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+                *reason
+                    = target + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
             return {};
         }
         // Another scan took the name meanwhile: the next free one.
@@ -283,6 +274,8 @@ dlgScaner::dlgScaner(QWidget *parent)
 
     m_draw = [] { return int(QRandomGenerator::global()->bounded(100)); };
     m_folder = skan::scanFolder(RegSettings().FolderDokumenty);
+    // What scans of killed programs left in the (shared) folder: nobody holds their lock.
+    vscan::removeLeftWork(m_folder);
     PointerDefault();
     QString format = QStringLiteral("jpg");
     Trapped(QStringLiteral("dlgScaner:Form_Load"),
@@ -318,7 +311,7 @@ void dlgScaner::setBusy(bool busy)
     cmdAnuluj->setEnabled(true);
     cmdZrodlo->setEnabled(!busy);
     txtNazwaPlik->setEnabled(!busy);
-    cmbZapisz->setEnabled(!busy && !m_base.isEmpty());
+    cmbZapisz->setEnabled(!busy && m_work);
 }
 
 bool dlgScaner::stopScan(bool close)
@@ -363,6 +356,12 @@ void dlgScaner::cmdSkanuj_Click()
 {
     if (scanning())
         return;
+    // A scan left running over a device that stopped answering holds SANE: said at once, never
+    // waited for.
+    if (vscan::sessionBusy()) {
+        scannerBusy();
+        return;
+    }
     QString base;
     skan::Target target;
     const bool ready = Trapped(kProcedure, [&] {
@@ -392,23 +391,26 @@ void dlgScaner::cmdSkanuj_Click()
     dropScan();
     m_name = target.name;
     m_replacesBmp = target.replacesBmp;
-    SkanujDoPliku(skan::workBase(m_folder));
+    SkanujDoPliku(vscan::WorkFiles::reserve(m_folder));
 }
 
 void dlgScaner::dropScan()
 {
-    if (m_base.isEmpty())
+    if (!m_work)
         return;
-    QFile::remove(m_base + QStringLiteral(".bmp"));
-    QFile::remove(m_base + QStringLiteral(".gif"));
-    QFile::remove(m_base + QStringLiteral(".jpg"));
-    m_base.clear();
+    m_work.reset(); // its files go with it
     imgScan->clear();
     cmbZapisz->setEnabled(false);
 }
 
-void dlgScaner::SkanujDoPliku(const QString &base)
+QString dlgScaner::scanBase() const
 {
+    return m_work ? m_work->base() : QString();
+}
+
+void dlgScaner::SkanujDoPliku(std::shared_ptr<vscan::WorkFiles> work)
+{
+    const QString base = work->base();
     QString device;
     Trapped(kProcedure,
         [&] { device = RegKeyValueQuery(RegSettings().ProgramKey, kZrodloSkanu).toString(); });
@@ -416,6 +418,7 @@ void dlgScaner::SkanujDoPliku(const QString &base)
     struct Outcome {
         vscan::ScanResult result;
         bool previewOk = false;
+        std::shared_ptr<vscan::WorkFiles> work; // the files of a scan previewed
     };
     auto outcome = std::make_shared<Outcome>();
     m_cancel = std::make_shared<vscan::ScanCancel>();
@@ -423,41 +426,48 @@ void dlgScaner::SkanujDoPliku(const QString &base)
     m_closeAfterScan = false;
     auto cancel = m_cancel;
     // The scan and its preview run off the GUI thread: a scanner may take a minute. Nothing in
-    // it touches the dialog, which may be gone when it ends.
-    QThread *worker = QThread::create([outcome, cancel, device, base] {
-        outcome->result = vscan::scanToBmp(device, base + QStringLiteral(".bmp"), cancel.get());
+    // it touches the dialog, which may be gone when it ends. The work files stay locked while
+    // either the worker or the dialog holds them.
+    QThread *worker = QThread::create([outcome, cancel, device, base, work]() mutable {
+        outcome->result
+            = vscan::scanToBmp(device, base + QStringLiteral(".bmp"), cancel.get(), false);
         if (outcome->result.code == vscan::kScanOk && !cancel->cancelled())
             outcome->previewOk = vscan::bmpToGif(base + QStringLiteral(".bmp"),
                 base + QStringLiteral(".gif"), &outcome->result.detail);
-        if (cancel->cancelled() || !outcome->previewOk) {
-            // A scan stopped or failed leaves nothing behind: its files are its own.
-            QFile::remove(base + QStringLiteral(".bmp"));
-            QFile::remove(base + QStringLiteral(".gif"));
-        }
         if (cancel->cancelled()) {
             outcome->result = vscan::ScanResult { vscan::kAcquireFailed, vscan::cancelledText(),
                 outcome->result.device };
             outcome->previewOk = false;
         }
+        // A scan stopped or failed leaves nothing behind: its files are its own.
+        if (outcome->previewOk)
+            outcome->work = std::move(work);
+        work.reset();
     });
     m_worker = worker;
-    connect(worker, &QThread::finished, this, [this, worker, outcome, base] {
+    connect(worker, &QThread::finished, this, [this, worker, outcome] {
         if (m_worker.data() != worker)
             return; // given up meanwhile: the worker is no longer this dialog's
         m_worker = nullptr;
         worker->deleteLater();
-        scanEnded(outcome->result, outcome->previewOk, base);
+        scanEnded(outcome->result, outcome->previewOk, std::move(outcome->work));
     });
     setBusy(true);
     worker->start();
 }
 
-void dlgScaner::scanEnded(const vscan::ScanResult &result, bool previewOk, const QString &base)
+void dlgScaner::scanEnded(
+    const vscan::ScanResult &result, bool previewOk, std::shared_ptr<vscan::WorkFiles> work)
 {
     const bool closeAfter = m_closeAfterScan;
     m_stopping = false;
     m_closeAfterScan = false;
     setBusy(false);
+    if (result.code == vscan::kBusy) {
+        scannerBusy();
+        emit scanFinished();
+        return;
+    }
     if (result.code == vscan::kNoDevice) {
         noDriver();
         emit scanFinished();
@@ -485,8 +495,8 @@ void dlgScaner::scanEnded(const vscan::ScanResult &result, bool previewOk, const
         emit scanFinished();
         return;
     }
-    imgScan->setPixmap(QPixmap(base + QStringLiteral(".gif")));
-    m_base = base;
+    imgScan->setPixmap(QPixmap(work->base() + QStringLiteral(".gif")));
+    m_work = std::move(work);
     cmbZapisz->setEnabled(true);
     PointerDefault();
     emit scanFinished();
@@ -494,9 +504,9 @@ void dlgScaner::scanEnded(const vscan::ScanResult &result, bool previewOk, const
 
 void dlgScaner::cmbZapisz_Click()
 {
-    if (scanning() || m_base.isEmpty())
+    if (scanning() || !m_work)
         return;
-    const QString base = m_base;
+    const QString base = m_work->base();
     const bool jpg = rbjpg->isChecked();
     QString result;
     bool converted = true;
@@ -527,10 +537,11 @@ void dlgScaner::cmbZapisz_Click()
             return;
         }
         txtNazwaPlik->setText(name);
-        removeFile(base + QStringLiteral(".bmp"));
+        // The ".bmp" (the scan's lock) goes last: without it the rest is anybody's to remove.
         if (jpg)
             removeFile(base + QStringLiteral(".gif"));
-        m_base.clear();
+        removeFile(base + QStringLiteral(".bmp"));
+        m_work.reset();
     });
     PointerDefault();
     if (!done || !converted)

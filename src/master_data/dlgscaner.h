@@ -11,10 +11,13 @@
 // leaving the scan to end on its own. The acquired BMP becomes a GIF preview, and "Zapisz" keeps
 // the scan as a JPEG (quality 70) or as the GIF itself. The scan is written under a hidden name of
 // its own and takes the chosen name only when saved, in one step that never replaces a file
-// (another workstation's scan may have taken the name meanwhile: the next free one is used). The scan folder is the documents folder,
-// else TEMP, else the user's data folder. The chosen format is the program key's "Format skanu";
-// the chosen device its "Zrodlo skanu". "Źródło" never waits on the window thread: while a scan
-// left running holds SANE it says the scanner is busy, otherwise it lists on a worker.
+// (another workstation's scan may have taken the name meanwhile: the next free one is used). Its
+// work files stay locked while the scan lives (platform/scan/workfiles.h); opening the dialog
+// removes those of scans that no longer run, such as a killed program's. The scan folder is the
+// documents folder, else TEMP, else the user's data folder. The chosen format is the program key's
+// "Format skanu"; the chosen device its "Zrodlo skanu". "Skanuj" and "Źródło" never wait on the
+// window thread: while a scan left running holds SANE they say the scanner is busy; "Źródło" lists
+// on a worker.
 //
 // The naming rule lives apart from the window (namespace skan) so that it can be tested alone.
 
@@ -28,7 +31,6 @@
 #include <memory>
 #include <optional>
 
-
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,7 @@ class QRadioButton;
 namespace vscan {
 class ScanCancel;
 struct ScanResult;
+class WorkFiles;
 } // namespace vscan
 
 namespace skan {
@@ -74,12 +77,6 @@ Target chooseName(const QString &folder, const QString &name, const std::functio
 // (created when missing).
 QString scanFolder(const QString &folderDokumenty);
 
-// A base path in folder that no other scan uses (another window, another workstation sharing the
-// folder): its ".bmp" is created empty and exclusively, so the name is taken on the disk; the
-// ".gif" and ".jpg" of that base belong to the same scan. The files are hidden (".skan.*").
-// Falls back to an unreserved name when the folder cannot be written (the scan then reports it).
-QString workBase(const QString &folder);
-
 // Puts the file work under folder/name + ext without ever replacing a file there: the name is
 // taken in one step (a hard link, else a rename that refuses an existing target); when another
 // scan got the name first, the next free name of chooseName is used. Answers the path placed (name
@@ -101,7 +98,7 @@ public:
     QString folder() const { return m_folder; }
     // The hidden base path the scan on show was written to (its ".bmp" and ".gif"); empty before a
     // scan.
-    QString scanBase() const { return m_base; }
+    QString scanBase() const;
     // A scan is running on the worker thread.
     bool scanning() const { return m_worker != nullptr; }
 
@@ -126,8 +123,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void SkanujDoPliku(const QString &base);
-    void scanEnded(const vscan::ScanResult &result, bool previewOk, const QString &base);
+    void SkanujDoPliku(std::shared_ptr<vscan::WorkFiles> work);
+    void scanEnded(
+        const vscan::ScanResult &result, bool previewOk, std::shared_ptr<vscan::WorkFiles> work);
     void setBusy(bool busy);
     void noDriver();
     void scannerBusy();
@@ -144,7 +142,7 @@ private:
 
     QString plik_skan;
     QString m_folder;
-    QString m_base; // the work base path of the scan on show
+    std::shared_ptr<vscan::WorkFiles> m_work; // the work files of the scan on show
     QString m_name; // the name chosen for it
     bool m_replacesBmp = false; // the user agreed to replace a ".bmp" left under the chosen name
     std::function<int()> m_draw;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace importdanych {
@@ -160,11 +161,11 @@ int lineOfOffset(const QByteArray &bytes, qsizetype offset)
     return line;
 }
 
-// A character a Polish text file of contractors or products may hold beyond ASCII: a Latin letter
-// or sign of the Latin-1 and Latin Extended-A blocks (the Polish letters and their neighbours), a
-// typographic sign or symbol (U+2000 to U+2BFF) or an emoji. Windows-1250 capitals read as UTF-8
-// pairs give Cyrillic, IPA or Latin Extended-B letters ("Ó" + "Ł" is U+04E3), Polish small letters
-// followed by others give CJK, never one of these.
+// A character that a valid UTF-8 sequence in a file with invalid bytes decodes to when the file
+// really holds UTF-8 text: a Latin letter or sign of the Latin-1 and Latin Extended-A blocks (the
+// Polish letters and their neighbours), a typographic sign or symbol (U+2000 to U+2BFF) or an
+// emoji. Windows-1250 capitals read as UTF-8 pairs give Cyrillic, IPA or Latin Extended-B letters
+// ("Ó" + "Ł" is U+04E3), Polish small letters followed by others give CJK, never one of these.
 bool plausibleChar(char32_t u)
 {
     return u < 0x80 || (u >= 0x00A0 && u <= 0x017F) || (u >= 0x2000 && u <= 0x2BFF)
@@ -174,6 +175,8 @@ bool plausibleChar(char32_t u)
 enum class Kodowanie { Utf8, Cp1250, Mieszane };
 
 constexpr qint64 kFirstBlock = 64 * 1024;
+// The rest is read in chunks, so that a stop is heard while a large file comes from the disk.
+constexpr qint64 kChunk = 4 * 1024 * 1024;
 
 // The line (from 1) of the first NUL or control byte other than tab, line ends and Ctrl+Z, which
 // no text of any accepted encoding holds; 0 when there is none.
@@ -187,56 +190,131 @@ int controlByteLine(const QByteArray &bytes)
     return 0;
 }
 
-// A text of the DOS code page 852 read as Windows-1250 would change its letters: its bytes are
-// told by their Polish letters, more of which stand at the code page 852 places than at the
-// Windows-1250 ones.
+// UTF-16 text: a byte-order mark, or a first block whose 16-bit units, in one byte order, are
+// mostly ASCII text (a workbook or another binary file has NUL bytes too, but not so).
+bool looksLikeUtf16(const QByteArray &block)
+{
+    if (block.startsWith("\xFF\xFE") || block.startsWith("\xFE\xFF"))
+        return true;
+    const qsizetype units = qMin<qsizetype>(block.size(), 1024) / 2;
+    if (units == 0)
+        return false;
+    const auto text
+        = [](uint u) { return u == '\t' || u == '\n' || u == '\r' || (u >= 0x20 && u < 0x7F); };
+    qsizetype le = 0;
+    qsizetype be = 0;
+    for (qsizetype i = 0; i < units; ++i) {
+        const auto lo = static_cast<unsigned char>(block.at(2 * i));
+        const auto hi = static_cast<unsigned char>(block.at(2 * i + 1));
+        le += text(lo | (uint(hi) << 8)) ? 1 : 0;
+        be += text(hi | (uint(lo) << 8)) ? 1 : 0;
+    }
+    return 4 * qMax(le, be) >= 3 * units;
+}
+
+// What each byte from 0x80 is in the two single-byte code pages a Polish text file may come in.
+struct Bajty {
+    bool polish1250[256] = {}; // one of the eighteen Polish letters in Windows-1250
+    bool dos[256] = {}; // a Polish letter in code page 852 and no letter in Windows-1250
+    bool letter[256] = {}; // a letter in either, ASCII letters included
+};
+
+bool polishLetter(QChar c)
+{
+    static const QString letters = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ");
+    return letters.contains(c);
+}
+
+const Bajty &bajty()
+{
+    static const Bajty table = [] {
+        Bajty t;
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray one(1, char(b));
+            const QChar as1250 = vtext::fromCp1250(one).at(0);
+            const QChar as852 = vtext::fromCp852(one).at(0);
+            t.letter[b] = as1250.isLetter() || as852.isLetter();
+            if (b < 0x80)
+                continue;
+            t.polish1250[b] = polishLetter(as1250);
+            t.dos[b] = polishLetter(as852) && !as1250.isLetter();
+        }
+        return t;
+    }();
+    return table;
+}
+
+// A valid UTF-8 text is Windows-1250 only when every byte beyond ASCII reads there as a Polish
+// letter: Windows-1250 text is valid UTF-8 only when its non-ASCII bytes pair up, as capitals side
+// by side do ("SPÓŁKA", "WĘŻYK"), while real UTF-8 text gives signs, bytes Windows-1250 leaves
+// undefined or letters of other languages ("Ăł" for "ł", "Î©" for "Ω", the BOM "ď»ż").
+bool onlyPolishLetters1250(const QByteArray &bytes)
+{
+    const Bajty &t = bajty();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 && !t.polish1250[b])
+            return false;
+    }
+    return true;
+}
+
+// A text of the DOS code page 852 read as Windows-1250 would change its letters. It is told by
+// the bytes that are Polish letters in code page 852 and no letter in Windows-1250 (there a dash,
+// a sign or an undefined byte) standing beside a letter; a Windows-1250 text has its own Polish
+// letters beside letters. A dash between blanks, "ä" or "©" alone never makes a file DOS text.
 bool looksLikeCp852(const QByteArray &bytes)
 {
-    static const QByteArray cp1250("\xA5\xB9\xC6\xE6\xCA\xEA\xA3\xB3\xD1\xF1\xD3\xF3\x8C\x9C"
-                                   "\x8F\x9F\xAF\xBF");
-    static const QByteArray cp852("\xA4\xA5\x8F\x86\xA8\xA9\x9D\x88\xE3\xE4\xE0\xA2\x97\x98"
-                                  "\x8D\xAB\xBD\xBE");
+    const Bajty &t = bajty();
     qsizetype as1250 = 0;
     qsizetype as852 = 0;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) < 0x80)
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes.at(i));
+        if (b < 0x80)
             continue;
-        as1250 += cp1250.contains(c) ? 1 : 0;
-        as852 += cp852.contains(c) ? 1 : 0;
+        const bool inWord = (i > 0 && t.letter[static_cast<unsigned char>(bytes.at(i - 1))])
+            || (i + 1 < n && t.letter[static_cast<unsigned char>(bytes.at(i + 1))]);
+        if (!inWord)
+            continue;
+        if (t.dos[b])
+            ++as852;
+        else if (t.polish1250[b])
+            ++as1250;
     }
     return as852 > as1250;
 }
 
-// UTF-8 only when every character it decodes to is one a Polish file holds; otherwise the bytes
-// that happen to form UTF-8 pairs are Windows-1250 letters. Invalid bytes next to pairs that do
-// decode to Polish text are two encodings in one file: read either way letters would change.
+// Valid UTF-8 is UTF-8 unless it reads as Polish Windows-1250 letters alone. Invalid bytes next
+// to sequences that decode to what real UTF-8 text holds are two encodings in one file: read
+// either way letters would change; next to none, the sequences are Windows-1250 letters that
+// happen to pair up.
 Kodowanie kodowanie(const QByteArray &bytes)
 {
     const vtext::Utf8Scan scan = vtext::scanUtf8(bytes);
+    if (scan.invalid == 0)
+        return scan.multibyte > 0 && onlyPolishLetters1250(bytes) ? Kodowanie::Cp1250
+                                                                  : Kodowanie::Utf8;
     if (scan.multibyte == 0)
-        return scan.invalid == 0 ? Kodowanie::Utf8 : Kodowanie::Cp1250;
+        return Kodowanie::Cp1250;
     // Invalid bytes decode to U+FFFD, the valid sequences to their characters.
     const QList<uint> decoded = QString::fromUtf8(bytes).toUcs4();
-    bool polish = false;
-    bool foreign = false;
     for (qsizetype i = 0; i < decoded.size(); ++i) {
         const char32_t c = decoded.at(i);
         if (c < 0x80 || c == 0xFFFD || (i == 0 && c == 0xFEFF))
             continue;
         if (plausibleChar(c))
-            polish = true;
-        else
-            foreign = true;
+            return Kodowanie::Mieszane;
     }
-    if (scan.invalid == 0)
-        return foreign ? Kodowanie::Cp1250 : Kodowanie::Utf8;
-    return polish ? Kodowanie::Mieszane : Kodowanie::Cp1250;
+    return Kodowanie::Cp1250;
 }
 
 // Cuts the text into records and fields; false with *openLine set when a quote stays open. The
 // first quoted field that runs over a line break is noted in *span (its first and last line).
+// krok is told how far the cutting got (0 to 1) every few thousand records; when it answers false
+// the cutting ends there.
 bool splitRecords(const QString &text, const QString &separator, QList<Rekord> &records,
-    int *openLine, QPair<int, int> *span)
+    int *openLine, QPair<int, int> *span, const std::function<bool(double)> &krok)
 {
     const QStringView all(text);
     const qsizetype n = all.size();
@@ -259,6 +337,8 @@ bool splitRecords(const QString &text, const QString &separator, QList<Rekord> &
     qsizetype pos = 0;
     int line = 1;
     while (pos < n) {
+        if ((records.size() & 0xFFF) == 0 && !krok(double(pos) / double(n)))
+            return true;
         Rekord record;
         record.line = line;
         for (;;) {
@@ -322,9 +402,24 @@ bool splitRecords(const QString &text, const QString &separator, QList<Rekord> &
 
 } // namespace
 
-PlikImportu readImportFile(const QString &path, const QString &separator)
+PlikImportu readImportFile(const QString &path, const QString &separator, Czytanie *czytanie)
 {
     PlikImportu result;
+    // The share of the work each step stands for, in per cent: reading the bytes, telling the
+    // encoding and checking the text, cutting it into records.
+    constexpr int kRead = 30;
+    constexpr int kChecked = 50;
+    // False when the reading is to stop (the result then says Przerwany).
+    const auto krok = [&](int procent) {
+        if (!czytanie)
+            return true;
+        czytanie->procent.store(procent);
+        if (!czytanie->stop.load())
+            return true;
+        result = PlikImportu();
+        result.problem = PlikProblem::Przerwany;
+        return false;
+    };
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         result.problem = PlikProblem::Nieczytelny;
@@ -332,17 +427,33 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
     }
     // A binary file is told by its first block, before the rest (which may be large) is read.
     QByteArray bytes = file.read(kFirstBlock);
-    if (const int line = controlByteLine(bytes); line > 0) {
-        result.problem = PlikProblem::NieTekstowy;
-        result.badLine = line;
+    const int controlLine = controlByteLine(bytes);
+    if (looksLikeUtf16(bytes)) {
+        result.problem = PlikProblem::Utf16;
         return result;
     }
-    if (!file.atEnd())
-        bytes += file.readAll();
+    if (controlLine > 0) {
+        result.problem = PlikProblem::NieTekstowy;
+        result.badLine = controlLine;
+        return result;
+    }
+    const qint64 size = file.size(); // 0 for a pipe
+    if (size > bytes.size())
+        bytes.reserve(size);
+    for (;;) {
+        const int procent = size > 0 ? int(kRead * qMin<qint64>(bytes.size(), size) / size) : 0;
+        if (!krok(procent))
+            return result;
+        const QByteArray chunk = file.read(kChunk);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     if (file.error() != QFileDevice::NoError) {
         result.problem = PlikProblem::Nieczytelny;
         return result;
     }
+    file.close();
     // DOS editors ended a text file with Ctrl+Z.
     while (bytes.endsWith(kCtrlZ))
         bytes.chop(1);
@@ -363,7 +474,9 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
         result.badLine = lineOfOffset(bytes, vtext::scanUtf8(bytes).firstInvalid);
         return result;
     }
-    bytes.clear();
+    bytes = QByteArray();
+    if (!krok((kRead + kChecked) / 2))
+        return result;
     int line = 1;
     const int n = int(text.size());
     for (int i = 0; i < n; ++i) {
@@ -379,7 +492,11 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
     }
     int openLine = 0;
     QPair<int, int> span { 0, 0 };
-    if (splitRecords(text, separator, result.records, &openLine, &span)) {
+    const bool whole = splitRecords(text, separator, result.records, &openLine, &span,
+        [&](double done) { return krok(kChecked + int((100 - kChecked) * done)); });
+    if (result.problem == PlikProblem::Przerwany)
+        return result;
+    if (whole) {
         result.wieleLiniiOd = span.first;
         result.wieleLiniiDo = span.second;
     } else {
@@ -387,6 +504,7 @@ PlikImportu readImportFile(const QString &path, const QString &separator)
         result.problem = PlikProblem::OtwartyCudzyslow;
         result.badLine = openLine;
     }
+    krok(100);
     return result;
 }
 
@@ -688,6 +806,10 @@ QString tekstProblem(const PlikImportu &plik, const QString &path)
         return tekstOtwartyCudzyslow(plik.badLine);
     case PlikProblem::StronaKodowaDos:
         return tekstStronaKodowaDos();
+    case PlikProblem::Utf16:
+        return tekstUtf16();
+    case PlikProblem::Przerwany:
+        break;
     }
     return QString();
 }
@@ -697,6 +819,19 @@ QString tekstStronaKodowaDos()
     return QStringLiteral("Plik importu jest zapisany w stronie kodowej DOS (852). Program "
                           "odczytuje pliki tekstowe w kodowaniu UTF-8 lub Windows-1250: zapisz "
                           "plik w jednym z nich i spróbuj ponownie.");
+}
+
+QString tekstCzytanie(int procent)
+{
+    return QStringLiteral("Wczytywanie i sprawdzanie pliku importu: ") + QString::number(procent)
+        + QLatin1Char('%');
+}
+
+QString tekstUtf16()
+{
+    return QStringLiteral("Plik importu jest zapisany w kodowaniu UTF-16. Program odczytuje pliki "
+                          "tekstowe w kodowaniu UTF-8 lub Windows-1250: zapisz plik w jednym z "
+                          "nich i spróbuj ponownie.");
 }
 
 QString tekstWieleLinii(int from, int to)

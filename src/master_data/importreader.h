@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <optional>
 
 namespace dao {
@@ -74,6 +75,10 @@ enum class PlikProblem {
     OtwartyCudzyslow,
     // Text of the DOS code page 852: read as Windows-1250 its letters would change.
     StronaKodowaDos,
+    // UTF-16 text (a byte-order mark, or NUL bytes between ASCII letters).
+    Utf16,
+    // The reading was stopped (Czytanie::stop): no records, nothing to tell.
+    Przerwany,
 };
 
 // One record of the file: its fields and the line of the file it starts on (from 1; a quoted
@@ -81,6 +86,12 @@ enum class PlikProblem {
 struct Rekord {
     int line = 0;
     QStringList fields;
+};
+
+// The progress of a reading on another thread, and the window's request to stop it.
+struct Czytanie {
+    std::atomic<int> procent { 0 }; // 0 to 100
+    std::atomic<bool> stop { false };
 };
 
 struct PlikImportu {
@@ -94,11 +105,13 @@ struct PlikImportu {
 };
 
 // Reads and checks the whole file before anything changes, then cuts it into records and fields.
-// A file whose first block holds a NUL or a control byte is refused before the rest is read; one
-// of the DOS code page 852 is refused naming the encodings read.
-// The text is UTF-8 when valid (a BOM dropped) and every character beyond ASCII is a Latin letter,
-// a typographic sign or symbol or an emoji, else Windows-1250 (whose capitals can form valid UTF-8 pairs: "ÓŁ");
-// a file with invalid bytes besides UTF-8 pairs that read as Polish text is refused as mixed,
+// A file whose first block holds a NUL or a control byte is refused before the rest is read (UTF-16
+// text named as such); one of the DOS code page 852 is refused naming the encodings read.
+// Valid UTF-8 is read as UTF-8 (a BOM dropped) unless every byte beyond ASCII is a Polish letter
+// in Windows-1250, whose capitals side by side form valid UTF-8 pairs ("SPÓŁKA", "WĘŻYK"); so a
+// UTF-8 file whose only letters beyond ASCII are such rare pairs (Ư, я) reads as Windows-1250, and
+// a Windows-1250 pair with a sign ("Ó©") as UTF-8. Other files are Windows-1250; one with invalid
+// bytes beside UTF-8 sequences that read as Latin letters, signs or emoji is refused as mixed,
 // naming the line of the first invalid byte. A DOS end-of-file mark (Ctrl+Z) at
 // the end is dropped. Records end at LF, CRLF or CR (the last needs none); fields end at the
 // separator (letter case counts, any length). A field that begins with a double quote is quoted as
@@ -107,7 +120,10 @@ struct PlikImportu {
 // holds a double quote turns quoting off). A file that cannot be read, whose text holds a NUL or a
 // control character other than the tab (UTF-16 text, a workbook, any binary file), or with a
 // quote left open, is refused with the problem named and no records.
-PlikImportu readImportFile(const QString &path, const QString &separator);
+// A large file takes seconds, so the dialog reads it on a worker thread; czytanie (when given) is
+// shared with the window thread: the reading tells it how far it got, and stops when asked.
+PlikImportu readImportFile(
+    const QString &path, const QString &separator, Czytanie *czytanie = nullptr);
 
 // The external numbers (NumZew) already in swkon, folded as the database compares text (letter
 // case ignored, Polish letters included), for the only-differences test.
@@ -222,6 +238,9 @@ QString tekstNieTekstowy(int line);
 QString tekstMieszaneKodowanie(int line);
 QString tekstOtwartyCudzyslow(int line);
 QString tekstStronaKodowaDos();
+QString tekstUtf16();
+// The counter while the file is read and checked.
+QString tekstCzytanie(int procent);
 // The warning after a simulation whose file had a quoted field running over several lines.
 QString tekstWieleLinii(int from, int to);
 // The message of a refused file (problem other than Brak).

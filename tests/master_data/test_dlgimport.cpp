@@ -3,29 +3,37 @@
 // open), bad files and empty separators refused before the grid changes, skipped lines counted,
 // an empty grid, a user who is not an administrator, the delete before import (refused while rows
 // are in use, No, Yes), a failure that rolls everything back, and a running simulation stopped by
-// "Przerwij", by a dictionary switch, by a new run and by closing.
+// "Przerwij", by a dictionary switch, by a new run and by closing; the reading of a file that comes
+// slowly, off the window thread and stopped the same ways.
 
 #include "core/connection.h"
 #include "core/user.h"
 #include "core/usersfixture.h"
 #include "master_data/dlgimport.h"
-#include "platform/text/codepage.h"
 #include "platform/errors/errors.h"
+#include "platform/text/codepage.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/windows.h"
 #include "support/uiharness.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSemaphore>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using uitest::UiHarness;
 
@@ -100,6 +108,16 @@ bool enabled(dlgImport *d, const char *name)
     return ctl<QWidget>(d, name)->isEnabled();
 }
 
+// How many descriptors of this process lead to path.
+int openings(const QString &path)
+{
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        n += QFile::symLinkTarget(fds.filePath(fd)) == QFileInfo(path).canonicalFilePath() ? 1 : 0;
+    return n;
+}
+
 const QString kDone = QStringLiteral("Dane zostały poprawnie zaimportowane.");
 const QString kQuestion = QStringLiteral(
     "Dane z tablicy symulacji zostaną wczytane do słownika: Kontrahenci. Wczytać dane?");
@@ -122,6 +140,8 @@ private slots:
     void failureRollsBackAndTellsTheRow();
     void runningSimulationStopped_data();
     void runningSimulationStopped();
+    void readingStopped_data();
+    void readingStopped();
 };
 
 void TestDlgImport::opensWithItsParts()
@@ -253,8 +273,9 @@ void TestDlgImport::refusesBeforeTheGridChanges_data()
     QTest::newRow("a folder") << "folder"
                               << "Nie można odczytać pliku importu: ";
     QTest::newRow("UTF-16") << "utf16"
-                            << "Plik importu nie jest plikiem tekstowym (wiersz 1). Zapisz dane "
-                               "jako tekst rozdzielany separatorem i spróbuj ponownie.";
+                            << "Plik importu jest zapisany w kodowaniu UTF-16. Program odczytuje "
+                               "pliki tekstowe w kodowaniu UTF-8 lub Windows-1250: zapisz plik w "
+                               "jednym z nich i spróbuj ponownie.";
     QTest::newRow("UTF-8 with a Windows-1250 byte in line 2")
         << "mixed"
         << "Plik importu zapisany w UTF-8 zawiera w wierszu 2 znak zapisany w innym kodowaniu. "
@@ -491,6 +512,95 @@ void TestDlgImport::runningSimulationStopped()
     } else {
         QVERIFY(d->isVisible());
     }
+}
+
+void TestDlgImport::readingStopped_data()
+{
+    QTest::addColumn<QString>("action"); // what is done while the file is being read
+    QTest::newRow("Przerwij") << "cmdStop";
+    QTest::newRow("a new run of another file") << "cmdSymulacja";
+    QTest::newRow("closing") << "cmdAnuluj";
+}
+
+// A file that comes slowly (a pipe whose writer holds the rest back, as a large file on a slow
+// share would): it is read off the window thread, which shows how far the reading got and hears
+// Przerwij at once; a stopped reading leaves the earlier grid, its counter and "Importuj" as they
+// were, with no message.
+void TestDlgImport::readingStopped()
+{
+    QFETCH(QString, action);
+    World w;
+    dlgImport *d = w.open();
+    d->setYieldInterval(0);
+    simulate(d, w.contractors(2));
+    const QString counter = ctl<QLabel>(d, "labLicznik")->text();
+    QVERIFY(enabled(d, "cmdImport"));
+
+    const QString path = w.h.scratch().file(QStringLiteral("wolny.csv"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    // Opened for reading and writing, the pipe never waits for its reader to open it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+    QVERIFY(fd >= 0);
+    const QByteArray first = QStringLiteral("Firma wolna;FW\r\n").toUtf8().repeated(100);
+    QCOMPARE(::write(fd, first.constData(), first.size()), ssize_t(first.size()));
+    // The rest of the file never comes; the pipe ends once the test has looked (or after 5 s, so
+    // that a reading on the window thread ends too).
+    QSemaphore looked;
+    std::thread writer([&] {
+        looked.tryAcquire(1, 5000);
+        ::close(fd);
+    });
+    const QString other = w.contractors(4);
+
+    bool acted = false;
+    connect(d, &dlgImport::czytanieKrok, d, [&](int) {
+        // Acted on once the reading has the pipe open: opened later, with the writer gone, it
+        // would wait for a writer for good.
+        if (acted || openings(path) < 2)
+            return;
+        acted = true;
+        QVERIFY(d->running() && enabled(d, "cmdStop") && !enabled(d, "cmdImport"));
+        QVERIFY(ctl<QLabel>(d, "labLicznik")
+                    ->text()
+                    .startsWith(QStringLiteral("Wczytywanie i sprawdzanie pliku importu: ")));
+        QTimer::singleShot(0, d, [d, action, other] {
+            if (action == QLatin1String("cmdSymulacja"))
+                ctl<QLineEdit>(d, "txtPlik")->setText(other);
+            UiHarness::click(d, action);
+        });
+    });
+    simulate(d, path);
+    const bool running = d->running();
+    const int left = dlgImport::readingsRunning();
+    looked.release();
+    writer.join();
+    QVERIFY(acted);
+    QVERIFY(!running);
+    // The given-up reading ends on its own once its file does.
+    QCOMPARE(left, 1);
+    QTRY_COMPARE(dlgImport::readingsRunning(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(!enabled(d, "cmdStop"));
+    if (action == QLatin1String("cmdSymulacja")) {
+        QCOMPARE(grid(d)->rows(), 5);
+        QVERIFY(enabled(d, "cmdImport"));
+        return;
+    }
+    QCOMPARE(grid(d)->rows(), 3);
+    QCOMPARE(grid(d)->textMatrix(2, 1), QStringLiteral("Firma 2"));
+    QCOMPARE(ctl<QLabel>(d, "labLicznik")->text(), counter);
+    if (action == QLatin1String("cmdAnuluj")) {
+        QVERIFY(d->isHidden());
+        QCOMPARE(d->result(), int(QDialog::Rejected));
+        return;
+    }
+    QVERIFY(d->isVisible());
+    QVERIFY(enabled(d, "cmdImport"));
+    // The next run reads a whole file as before.
+    simulate(d, other);
+    QCOMPARE(grid(d)->rows(), 5);
+    QVERIFY(enabled(d, "cmdImport"));
 }
 
 QTEST_MAIN(TestDlgImport)

@@ -26,7 +26,6 @@
 #include <QtTest>
 
 #include <atomic>
-
 #include <memory>
 
 using uitest::UiHarness;
@@ -151,6 +150,7 @@ private slots:
     void runningScanStopped_data();
     void runningScanStopped();
     void sourceNeverWaitsForAHungDevice();
+    void openingRemovesWorkFilesNobodyHolds();
 };
 
 void TestDlgScaner::names_data()
@@ -367,11 +367,11 @@ void TestDlgScaner::twoWorkstationsScanUnderOneName()
     const QString name = skan::proposedName(1, QStringLiteral("7/2024"), 0);
     nameBox(a)->setText(name);
     nameBox(b)->setText(name);
-    // Both started before either has ended, as two stations would.
-    UiHarness::click(a, "cmdSkanuj");
-    UiHarness::click(b, "cmdSkanuj");
-    for (int i = 0; i < 1000 && (a->scanning() || b->scanning()); ++i)
-        QTest::qWait(10);
+    // Both scanned before either saved. (One program runs one SANE session at a time, so here
+    // the second scan starts once the first has ended: another Skanuj meanwhile says the scanner
+    // is busy.)
+    QVERIFY(scan(a));
+    QVERIFY(scan(b));
     QVERIFY(previewed(a) && previewed(b));
     QCOMPARE(nameBox(b)->text(), name);
     UiHarness::find<QRadioButton>(b, "rbGIF")->setChecked(true);
@@ -555,8 +555,8 @@ void TestDlgScaner::runningScanStopped()
 
 // A device that stops answering: the scan layer's session hook blocks inside the session, as a hung
 // device's open does, holding SANE. "Źródło" says at once that the scanner is busy while a scan
-// left running holds it, and a listing that hangs is given up with "Przerwij"; both workers end
-// on their own once the device answers.
+// left running holds it (and so does Skanuj), and a listing that hangs is given up with "Przerwij";
+// both workers end on their own once the device answers.
 void TestDlgScaner::sourceNeverWaitsForAHungDevice()
 {
     World world;
@@ -580,6 +580,12 @@ void TestDlgScaner::sourceNeverWaitsForAHungDevice()
 
     dlgScaner *w = world.open();
     w->show();
+    // Skanuj says so at once too, and scans nothing.
+    world.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Skaner jest zajęty"));
+    UiHarness::click(w, "cmdSkanuj");
+    QCOMPARE(world.h.prompts().pending(), 0);
+    QVERIFY(!w->scanning());
+    QVERIFY(UiHarness::find<QPushButton>(w, "cmdSkanuj")->isEnabled());
     world.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Skaner jest zajęty"));
     UiHarness::click(w, "cmdZrodlo");
     QCOMPARE(world.h.prompts().pending(), 0);
@@ -597,6 +603,37 @@ void TestDlgScaner::sourceNeverWaitsForAHungDevice()
     vscan::setSessionHook({});
     QVERIFY(world.reports.reports().isEmpty());
     World::unload(w);
+}
+
+// A station killed while scanning left its hidden work files in the shared documents folder;
+// meanwhile another window (as another station would) has a scan on show. Opening the dialog
+// removes the left files and keeps the scan on show, which is then saved as usual.
+void TestDlgScaner::openingRemovesWorkFilesNobodyHolds()
+{
+    World world;
+    sanetest::Config sane;
+    for (const char *name : { ".skan.Zabity01.bmp", ".skan.Zabity01.gif", ".skan.Zabity02.jpg" })
+        writeFile(world.file(name), QByteArray(1000, 'x'));
+    writeFile(world.file("faktura.jpg"), "zapisany skan");
+
+    dlgScaner *first = world.open();
+    first->show();
+    QCOMPARE(world.files(), QStringList { "faktura.jpg" });
+    nameBox(first)->setText(QStringLiteral("f1"));
+    QVERIFY(scan(first));
+    QVERIFY(previewed(first));
+    writeFile(world.file(".skan.Zabity03.bmp"));
+
+    // Another station's dialog, opened twice.
+    for (int round = 0; round < 2; ++round) {
+        const auto second = std::make_unique<dlgScaner>();
+        QCOMPARE(world.files(), World::sorted(QStringList { "faktura.jpg" } + World::work(first)));
+    }
+    UiHarness::click(first, "cmbZapisz");
+    QCOMPARE(first->plikSkan(), world.file("f1.jpg"));
+    QCOMPARE(world.files(), (QStringList { "f1.jpg", "faktura.jpg" }));
+    QVERIFY(world.reports.reports().isEmpty());
+    World::unload(first);
 }
 
 QTEST_MAIN(TestDlgScaner)

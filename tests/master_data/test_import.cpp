@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QSemaphore>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -242,10 +243,16 @@ void TestImport::refusedFiles_data()
     QTest::addColumn<int>("problem");
     QTest::addColumn<int>("line");
 
-    QTest::newRow("UTF-16: NUL bytes") << QByteArray("\xFF\xFE"
-                                                     "a\0;\0b\0",
-        8) << int(PlikProblem::NieTekstowy)
-                                       << 1;
+    const QByteArray utf16le("\xFF\xFE"
+                             "a\0;\0b\0",
+        8);
+    QStringEncoder utf16be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("UTF-16 with its byte-order mark") << utf16le << int(PlikProblem::Utf16) << 0;
+    QTest::newRow("UTF-16, big-endian, with Polish letters")
+        << QByteArray(utf16be(QStringLiteral("Łódź;Gdańsk\r\n"))) << int(PlikProblem::Utf16) << 0;
+    QTest::newRow("UTF-16 without a byte-order mark")
+        << QByteArray("F\0i\0r\0m\0a\0;\0\x41\x01\xF3\0d\0\x7A\x01\r\0\n\0", 24)
+        << int(PlikProblem::Utf16) << 0;
     QTest::newRow("a control character in line 3")
         << QByteArray("a;b\nc;d\r\ne\x01;f") << int(PlikProblem::NieTekstowy) << 3;
     QTest::newRow("a workbook") << QByteArray("PK\x03\x04\x14\x00\x06\x00", 8)
@@ -262,8 +269,14 @@ void TestImport::refusedFiles_data()
     QTest::newRow("Windows-1250 bytes beside Polish UTF-8 pairs, from line 2")
         << (QStringLiteral("Zażółć;a\r\n").toUtf8() + vtext::toCp1250(QStringLiteral("ŁÓDŹ;b")))
         << int(PlikProblem::MieszaneKodowanie) << 2;
-    QTest::newRow("DOS code page 852") << vtext::toCp852(QStringLiteral("Łódź;Spółka\r\nŚląsk;Gdańsk"))
-                                       << int(PlikProblem::StronaKodowaDos) << 0;
+    QTest::newRow("DOS code page 852")
+        << vtext::toCp852(QStringLiteral("Łódź;Spółka\r\nŚląsk;Gdańsk"))
+        << int(PlikProblem::StronaKodowaDos) << 0;
+    const QString names = QStringLiteral(
+        "Przedsiębiorstwo Handlowe Żółć;Łódź\r\nKowalski Paweł;Gdańsk\r\n"
+        "Węgiel Śląski Sp. z o.o.;Świętochłowice\r\nPiekarnia Ździebło;Kraków\r\n");
+    QTest::newRow("DOS code page 852: a list of Polish names")
+        << vtext::toCp852(names) << int(PlikProblem::StronaKodowaDos) << 0;
     QTest::newRow("DOS code page 852 without the bytes Windows-1250 leaves undefined")
         << vtext::toCp852(QStringLiteral("Żabka;Kraków")) << int(PlikProblem::StronaKodowaDos) << 0;
     QTest::newRow("a NUL in the first block of a long binary")
@@ -295,20 +308,37 @@ void TestImport::refusedFiles()
 void TestImport::encodings_data()
 {
     QTest::addColumn<QString>("text");
-    // Windows-1250 capitals form valid UTF-8 pairs ("Ó" + "Ł" or "Ż"): each text must come back
-    // whole written either way.
+    // Each text must come back whole written in UTF-8, in UTF-8 with a BOM and, when it can be, in
+    // Windows-1250. Windows-1250 capitals form valid UTF-8 pairs ("Ó" + "Ł" or "Ż"); real UTF-8
+    // text with one letter of another alphabet, a sign or a decomposed accent must still be UTF-8.
     const char *const texts[] = {
         "ALFA SPÓŁKA JAWNA;Kraków",
+        "SPÓŁKA",
+        "WĘŻYK",
         "SPÓŁDZIELNIA MLECZARSKA;SM",
         "PHU SPÓŁKA CYWILNA;KRAKÓW",
         "ŁÓŻKO PIĘTROWE;ŁÓŻ",
+        "Łożysko",
         "ŚLĄSKIE ZAKŁADY;ŹRÓDŁO",
         "Zażółć gęślą jaźń;ZAŻÓŁĆ GĘŚLĄ JAŹŃ",
         "„Firma” – Spółka…;nr 5 §2",
         "Müller GmbH;Straße",
+        "Rezystor 10 kΩ;Lutownica grzałkowa",
+        "Kondensator 100 μF",
+        "Przewód 3×2,5 mm²;Kraków",
+        "ТОВ Київтехсервіс;Київ",
+        "Firma Krawiec Żółkiewski;Kraków\r\nТОВ Світло;Львів",
+        "Αθήνα Εμπορική;Θεσσαλονίκη",
+        "Transport Mureș;Timișoara, Brașov, Constanța",
+        "Kwiaciarnia 🌷 Róża;Łódź",
+        "Kabel HDMI — 1,5 m;Kabel HDMI — 1,5 m;Kabel HDMI — 1,5 m;Przewód zasilający",
+        "Mähler GmbH;Büro-Technik",
     };
     for (const char *t : texts)
         QTest::newRow(t) << QString::fromUtf8(t);
+    // Decomposed accents (as some systems write file names and text): o + U+0301, z + U+0307.
+    QTest::newRow("NFD: Łożysko, Kraków")
+        << QStringLiteral("Łożysko;Kraków").normalized(QString::NormalizationForm_D);
 }
 
 void TestImport::encodings()
@@ -324,8 +354,10 @@ void TestImport::encodings()
     for (const auto &[encoding, bytes] : all) {
         const PlikImportu plik = readImportFile(writeFile(dir, bytes), QStringLiteral(";"));
         QVERIFY2(plik.problem == PlikProblem::Brak, encoding);
-        QCOMPARE(plik.records.size(), 1);
-        QCOMPARE(plik.records.at(0).fields.join(QLatin1Char(';')), text);
+        QStringList lines;
+        for (const Rekord &r : plik.records)
+            lines << r.fields.join(QLatin1Char(';'));
+        QCOMPARE(lines.join(QStringLiteral("\r\n")), text);
     }
 }
 
@@ -343,7 +375,10 @@ void TestImport::binaryRefusedFromItsFirstBlock()
         if (!pipe.open(QIODevice::WriteOnly))
             return;
         // One block, which the pipe holds without a reader taking it.
-        pipe.write(QByteArray("\x7F" "ELF\x02\x01\x01\0", 8) + QByteArray(64 * 1024 - 8, '\x90'));
+        pipe.write(QByteArray("\x7F"
+                              "ELF\x02\x01\x01\0",
+                       8)
+            + QByteArray(64 * 1024 - 8, '\x90'));
         pipe.flush();
         readerFirst = readerDone.tryAcquire(1, 20000);
         pipe.close();

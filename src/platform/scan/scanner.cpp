@@ -373,12 +373,15 @@ void ScanCancel::detach()
     m_handle = nullptr;
 }
 
-ScanResult scanToBmp(const QString &preferredDevice, const QString &bmpPath, ScanCancel *cancel)
+ScanResult scanToBmp(
+    const QString &preferredDevice, const QString &bmpPath, ScanCancel *cancel, bool wait)
 {
     std::vector<Frame> frames;
     QString device;
     {
-        Session session;
+        Session session(wait);
+        if (session.busy())
+            return failure(kBusy, statusText(SANE_STATUS_DEVICE_BUSY));
         if (!session.ok())
             return failure(kNoDevice, session.error());
         const QList<Device> devices = session.devices();

@@ -52,6 +52,7 @@ inline constexpr int kFileOpenError = -2; // the BMP file could not be created
 inline constexpr int kImageError = -3; // the device sent an image that cannot be held or used
 inline constexpr int kWriteError = -4; // writing the BMP file failed
 inline constexpr int kNoDevice = 1; // SANE cannot be started or finds no device
+inline constexpr int kBusy = 2; // another session held SANE and the scan did not wait for it
 
 // The fixed text of a code from -1 to -4; empty for any other code.
 QString resultText(int code);
@@ -88,8 +89,9 @@ private:
 // grey palette, or 24-bit colour). preferredDevice is used when SANE lists it, else the first
 // device listed. The image is complete before the file is opened, so a failed scan leaves no
 // file and an existing file is replaced only by a whole image; a file whose writing failed is
-// removed.
-ScanResult scanToBmp(
-    const QString &preferredDevice, const QString &bmpPath, ScanCancel *cancel = nullptr);
+// removed. Without wait, a session already running (a scan over a device that stopped answering)
+// is not waited for: kBusy at once.
+ScanResult scanToBmp(const QString &preferredDevice, const QString &bmpPath,
+    ScanCancel *cancel = nullptr, bool wait = true);
 
 } // namespace vscan

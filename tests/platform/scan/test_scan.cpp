@@ -1,15 +1,24 @@
 // The SANE layer on SANE's own `test` backend: the device list, images of every frame kind the
 // layer turns into a BMP, SANE's and the file system's failures mapped onto the result codes, and
-// the conversions to GIF (exact greys, quantised colour) and JPEG, which never replace a file.
+// the conversions to GIF (exact greys, quantised colour) and JPEG, which never replace a file;
+// the work files of a scan, locked while it lives and removed once nobody holds them.
 
 #include "platform/scan/convert.h"
 #include "platform/scan/sanetest.h"
 #include "platform/scan/scanner.h"
+#include "platform/scan/workfiles.h"
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vscan;
 
@@ -60,6 +69,7 @@ private slots:
     void deviceChoiceAndCancel();
     void gifKeepsGreysAndQuantisesColour();
     void conversionsNeverReplaceAndCleanUp();
+    void workFilesOfAKilledScanRemoved();
 };
 
 void TestScan::devices_data()
@@ -256,6 +266,73 @@ void TestScan::conversionsNeverReplaceAndCleanUp()
     QVERIFY(!QFile::exists(scratch.file("bad.gif")));
     QVERIFY(!QFile::exists(scratch.file("bad.jpg")));
     QVERIFY(!QFile::exists(scratch.file("missing.gif")));
+}
+
+// Another workstation's program scanning into the shared folder is a second process holding its
+// ".bmp" locked; killed, it leaves its files unlocked. A scan of this process holds its own, and a
+// scan of an earlier version (no lock) or a preview whose ".bmp" is gone is left behind for good.
+void TestScan::workFilesOfAKilledScanRemoved()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    const auto file = [&](const char *name) { return folder + QLatin1Char('/') + name; };
+    const auto files = [&] {
+        QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    for (const char *name : { ".skan.Stacja02.gif", ".skan.Dawny001.bmp", ".skan.Dawny001.jpg",
+             ".skan.Podglad1.gif", "klient.jpg", ".skan.inny.bmp" })
+        QVERIFY(writeFile(file(name), "obraz"));
+
+    // The other station's scan: its ".bmp" created and locked by a process of its own.
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const QByteArray held = QFile::encodeName(file(".skan.Stacja02.bmp"));
+    const pid_t station = ::fork();
+    QVERIFY(station >= 0);
+    if (station == 0) {
+        const int fd = ::open(held.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        struct flock fl = {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const char ok = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &fl) == 0 ? '1' : '0';
+        if (::write(ready[1], &ok, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char ok = 0;
+    QCOMPARE(::read(ready[0], &ok, 1), ssize_t(1));
+    ::close(ready[0]);
+    QCOMPARE(ok, '1');
+
+    std::shared_ptr<WorkFiles> own = WorkFiles::reserve(folder);
+    QVERIFY(own->locked());
+    QVERIFY(QFile::exists(own->base() + QStringLiteral(".bmp")));
+    QVERIFY(writeFile(own->base() + QStringLiteral(".gif"), "podgląd"));
+    const QString ownName = QFileInfo(own->base()).fileName();
+
+    // The earlier version's scan and the lone preview go; the running scans and the rest stay.
+    QCOMPARE(removeLeftWork(folder), 3);
+    QStringList expected = { ".skan.Stacja02.bmp", ".skan.Stacja02.gif", ".skan.inny.bmp",
+        "klient.jpg", ownName + ".bmp", ownName + ".gif" };
+    expected.sort();
+    QCOMPARE(files(), expected);
+    QCOMPARE(removeLeftWork(folder), 0);
+
+    // The station is killed mid-scan: the next look removes its files.
+    ::kill(station, SIGKILL);
+    QCOMPARE(::waitpid(station, nullptr, 0), station);
+    QCOMPARE(removeLeftWork(folder), 2);
+    expected = QStringList { ".skan.inny.bmp", "klient.jpg", ownName + ".bmp", ownName + ".gif" };
+    expected.sort();
+    QCOMPARE(files(), expected);
+
+    // A scan that ends removes its own files.
+    own.reset();
+    QCOMPARE(files(), (QStringList { ".skan.inny.bmp", "klient.jpg" }));
 }
 
 QTEST_GUILESS_MAIN(TestScan)
