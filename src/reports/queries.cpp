@@ -286,6 +286,42 @@ std::optional<RepPlnTotals> RepDocumentPln(dao::Database &db, qint32 reg, const 
     return out;
 }
 
+RepForeignDocuments RepConvertDocuments(
+    dao::Database &db, const QString &scope, const QVariantList &params, bool totals)
+{
+    const QString doc = QStringLiteral("fadok");
+    RepForeignDocuments found;
+    QList<std::pair<QVariant, QString>> convertible;
+    QList<qsizetype> positions; // of each convertible document among the names
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT DISTINCT fadok.Indrsp, fadok.Numer, %1, %2, fadok.Rok, "
+                       "fadok.Miesiac, Val(fadok.Numer) ")
+                .arg(FadokNazwaSql(doc), FadokBezKursuSql(doc))
+            + scope + QStringLiteral(" And ") + FadokWalutaObcaSql(doc)
+            + QStringLiteral(" ORDER BY 5, 6, 7, 3"),
+        params);
+    for (; !rs.eof(); rs.moveNext()) {
+        const bool noRate = rs.value(3).toBool();
+        if (!noRate && totals) {
+            positions << found.unconverted.size();
+            convertible << std::pair { rs.value(0), rs.value(1).toString() };
+        }
+        if (noRate || totals)
+            found.unconverted << rs.value(2).toString();
+    }
+    rs.close();
+    // From the last, so that the positions of the names before stay.
+    for (qsizetype i = convertible.size() - 1; i >= 0; --i) {
+        const auto &[reg, number] = convertible[i];
+        const auto pln = RepDocumentPln(db, reg.toInt(), number);
+        if (!pln)
+            continue;
+        found.unconverted.removeAt(positions[i]);
+        found.converted.prepend({ reg, number, *pln });
+    }
+    return found;
+}
+
 QString RepUnconvertedText(const QStringList &documents)
 {
     if (documents.isEmpty())
@@ -345,28 +381,16 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
     QStringList unconverted;
     if (!goods && !services) {
         quiet([&] {
-            QList<std::pair<qint32, QString>> foreign;
-            dao::Recordset rs = db.openRecordset(
-                QStringLiteral("SELECT fadok.indrsp, fadok.numer, %1 FROM fadok WHERE "
-                               "fadok.Miesiac = ? And fadok.rok = ? And fadok.Inddok IS NOT "
-                               "'FPRO' And %2")
-                        .arg(FadokNazwaSql(doc), FadokWalutaObcaSql(doc))
-                    + (reg > 0 ? QStringLiteral(" And fadok.indrsp = ?") : QString())
-                    + QStringLiteral(" ORDER BY fadok.rok, fadok.miesiac, Val(fadok.numer)"),
-                params);
-            for (; !rs.eof(); rs.moveNext()) {
-                foreign << std::pair { qint32(rs.value(0).toInt()), rs.value(1).toString() };
-                unconverted << rs.value(2).toString();
-            }
-            rs.close();
-            for (qsizetype i = foreign.size() - 1; i >= 0; --i) {
-                const auto pln = RepDocumentPln(db, foreign[i].first, foreign[i].second);
-                if (!pln)
-                    continue;
-                unconverted.removeAt(i);
-                totals[0] += pln->net;
-                totals[1] += pln->vat;
-                totals[2] += pln->gross;
+            const RepForeignDocuments foreign = RepConvertDocuments(db,
+                QStringLiteral("FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
+                               "fadok.Inddok IS NOT 'FPRO'")
+                    + (reg > 0 ? QStringLiteral(" And fadok.indrsp = ?") : QString()),
+                params, true);
+            unconverted = foreign.unconverted;
+            for (const RepPlnDocument &d : foreign.converted) {
+                totals[0] += d.totals.net;
+                totals[1] += d.totals.vat;
+                totals[2] += d.totals.gross;
                 any = true;
             }
         });

@@ -70,6 +70,22 @@ struct RepPlnTotals {
 };
 std::optional<RepPlnTotals> RepDocumentPln(dao::Database &db, qint32 reg, const QString &number);
 
+// The documents kept in a foreign currency that a query covers, read with its FROM and WHERE
+// text (`scope`, "FROM fadok ... WHERE ...", naming the documents "fadok") and its values, in
+// document order: with `totals`, each one's totals in złoty (RepDocumentPln); the names ("FVAT
+// 4/2026") of those without a rate, and with `totals` of any other it could not convert.
+struct RepPlnDocument {
+    QVariant reg;
+    QString number;
+    RepPlnTotals totals;
+};
+struct RepForeignDocuments {
+    QList<RepPlnDocument> converted;
+    QStringList unconverted;
+};
+RepForeignDocuments RepConvertDocuments(
+    dao::Database &db, const QString &scope, const QVariantList &params, bool totals);
+
 // "Nieujęte w sumach (nie można przeliczyć na PLN): FVAT 4/2026, KFVAT 1/2026": a report's words
 // for the documents in a foreign currency it could not count; empty for none.
 QString RepUnconvertedText(const QStringList &documents);

@@ -561,9 +561,9 @@ vui::ListWindow *listWindow(const QString &name)
 
 namespace {
 
-// The documents kept in a foreign currency that a report covers, read from the report's own
-// FROM and WHERE text (`scope`, with its values): "dokpln", their totals as their print-outs
-// convert them (a report of documents), and the names of those it could not convert.
+// The documents kept in a foreign currency that a report covers (RepConvertDocuments over the
+// report's own FROM and WHERE text): for a report of documents, their totals in złoty as the rows
+// of "dokpln"; and the names of those it could not convert.
 struct Converted {
     QString with; // "WITH dokpln(...) AS (...) ", to stand before the query
     QVariantList params;
@@ -572,41 +572,21 @@ struct Converted {
 
 Converted convertDocuments(const QString &scope, const QVariantList &params, bool totals)
 {
+    const RepForeignDocuments found = RepConvertDocuments(BaseDatabase, scope, params, totals);
     Converted c;
-    QList<std::pair<QVariant, QString>> convertible;
-    QList<int> positions; // of each convertible document in the names, to take it out
-    dao::Recordset rs = BaseDatabase.openRecordset(
-        QStringLiteral("SELECT DISTINCT fadok.Indrsp, fadok.Numer, %1, %2, fadok.Rok, "
-                       "fadok.Miesiac, Val(fadok.Numer) ")
-                .arg(FadokNazwaSql(kDoc), FadokBezKursuSql(kDoc))
-            + scope + QStringLiteral(" And ") + FadokWalutaObcaSql(kDoc)
-            + QStringLiteral(" ORDER BY 5, 6, 7, 3"),
-        params);
-    for (; !rs.eof(); rs.moveNext()) {
-        const bool noRate = rs.value(3).toBool();
-        if (!noRate && totals) {
-            positions << int(c.unconverted.size());
-            convertible << std::pair { rs.value(0), rs.value(1).toString() };
-        }
-        if (noRate || totals)
-            c.unconverted << rs.value(2).toString();
-    }
-    rs.close();
+    c.unconverted = found.unconverted;
+    if (!totals)
+        return c;
     QStringList rows;
-    for (qsizetype i = convertible.size() - 1; i >= 0; --i) {
-        const auto &[reg, number] = convertible[i];
-        const auto pln = RepDocumentPln(BaseDatabase, reg.toInt(), number);
-        if (!pln)
-            continue;
-        c.unconverted.removeAt(positions[i]);
+    for (const RepPlnDocument &d : found.converted) {
         rows << QStringLiteral("(?, ?, ?, ?)");
-        c.params << reg << number << QVariant::fromValue(pln->net) << QVariant::fromValue(pln->vat);
+        c.params << d.reg << d.number << QVariant::fromValue(d.totals.net)
+                 << QVariant::fromValue(d.totals.vat);
     }
-    if (totals)
-        c.with = QStringLiteral("WITH dokpln(Indrsp, Numer, Netto, VAT) AS (")
-            + (rows.isEmpty() ? QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")
-                              : QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")))
-            + QStringLiteral(") ");
+    c.with = QStringLiteral("WITH dokpln(Indrsp, Numer, Netto, VAT) AS (")
+        + (rows.isEmpty() ? QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")
+                          : QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")))
+        + QStringLiteral(") ");
     return c;
 }
 
