@@ -118,7 +118,7 @@ struct PlikImportu {
 // spreadsheets write them: separators and line breaks inside it are text, a doubled quote is one
 // quote, and text after the closing quote up to the separator is kept (a separator that itself
 // holds a double quote turns quoting off). A file that cannot be read, whose text holds a NUL or a
-// control character other than the tab (UTF-16 text, a workbook, any binary file), or with a
+// control character other than the tab (a workbook, any binary file), or with a
 // quote left open, is refused with the problem named and no records.
 // A large file takes seconds, so the dialog reads it on a worker thread; czytanie (when given) is
 // shared with the window thread: the reading tells it how far it got, and stops when asked.
