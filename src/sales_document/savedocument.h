@@ -24,7 +24,9 @@
 // - the checks before saving that read stored data and stop the save (the issue date in a closed
 //   month, a correction pointing to the edited document) are repeated under the lock, with their
 //   own messages;
-// - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
+// - the pro-forma the user agreed to delete is deleted only while it is the version asked about,
+//   and its cash and bank entries become the document's in the same transaction (the money came
+//   in once): the question is asked before the cash link's, which counts them as the document's;
 // - an order or transport order that names another sales document than when it was loaded
 //   (invoiced at another station meanwhile) gets this document's number only after a question;
 // - a number beginning with "?" (no numbering template) stops the save: nothing is stored under it;
@@ -131,6 +133,10 @@ struct CashDocumentArgs {
     // An edit that renumbers the document: its number before the edit (else empty), so the cash
     // and bank entries of the old number can follow.
     QString staryNumer;
+    // The pro-forma removed with the save (else empty): its cash and bank entries become this
+    // document's.
+    qint32 zrodloIndrsp = 0;
+    QString zrodloNumer;
 };
 
 // The cash link's answer to its questions, asked with no transaction open.
@@ -161,6 +167,10 @@ struct CashLinkHook {
     // cash document is written): the cash and bank entries of the old number follow it, so no
     // later document under the old number inherits them and "Auto KP" finds them again.
     std::function<void(const CashDocumentArgs &)> renumber;
+    // Inside the save's transaction, after the cash document, when the pro-forma was removed:
+    // its cash and bank entries become the document's (where the write has not moved them) and
+    // the paid amount follows.
+    std::function<void(const CashDocumentArgs &)> relink;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the
 // save with an error report.
