@@ -1062,8 +1062,8 @@ void CashLinkSetup()
         [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
             return ZapiszDokumentKasowySpWrite(a, d, n);
         },
-        [](const CashDocumentArgs &a) { przeniesPowiazania(BaseDatabase, a); },
         [](const CashDocumentArgs &a) {
+            przeniesPowiazania(BaseDatabase, a);
             if (przeniesProForme(BaseDatabase, a))
                 ZaplataAktualizuj(BaseDatabase, a.indrsp, a.numer, ProgramKB, QDate::currentDate());
         } });

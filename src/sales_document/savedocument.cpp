@@ -531,8 +531,8 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
         if (w == CashWrite::Refused)
             return Round::Refused;
     }
-    if (st.usunProForme && cashLink().relink)
-        cashLink().relink(cashArgs(req, st, st.mode, numer, st.staryNumer));
+    if (st.usunProForme && cashLink().renumber)
+        cashLink().renumber(cashArgs(req, st, st.mode, numer, st.staryNumer));
     point(QStringLiteral("cash"));
     point(QStringLiteral("commit"));
     return Round::Commit;

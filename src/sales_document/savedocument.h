@@ -166,11 +166,10 @@ struct CashLinkHook {
     // Inside the save's transaction, for every edit that renumbers the document (whether or not a
     // cash document is written): the cash and bank entries of the old number follow it, so no
     // later document under the old number inherits them and "Auto KP" finds them again.
+    // Called again after the cash document when the pro-forma the document was made from was
+    // removed (zrodloNumer set): its cash and bank entries become the document's where the write
+    // has not moved them, and the paid amount follows.
     std::function<void(const CashDocumentArgs &)> renumber;
-    // Inside the save's transaction, after the cash document, when the pro-forma was removed:
-    // its cash and bank entries become the document's (where the write has not moved them) and
-    // the paid amount follows.
-    std::function<void(const CashDocumentArgs &)> relink;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the
 // save with an error report.
