@@ -33,6 +33,8 @@ const QString kUsunProc = QStringLiteral("UsunDokumentKasowySp");
 const QString kKomunikat = QStringLiteral("Komunikat");
 const QString kPowiazany
     = QStringLiteral("Dokument sprzedazy jest powiązany z dokumentem kasowym: ");
+const QString kPowiazaneWiele
+    = QStringLiteral("Dokument sprzedazy jest powiązany z dokumentami kasowymi: ");
 const QString kCrLf = QStringLiteral("\n\r");
 
 Currency money(const QVariant &v)
@@ -124,16 +126,19 @@ QVariant skrajny(dao::Database &db, qint32 indrka, const QString &column, bool o
         { indrka, month.value(0), month.value(1) });
 }
 
-// The cash register's last number in balance order (over every period).
-QString ostatniNumer(dao::Database &db, qint32 indrka)
-{
-    return skrajny(db, indrka, QStringLiteral("numer"), true).toString();
-}
-
 // The register's opening balance: the SaldoPocz of its first document in balance order.
 Currency otwarcie(dao::Database &db, qint32 indrka)
 {
     return money(skrajny(db, indrka, QStringLiteral("SaldoPocz"), false));
+}
+
+// A cash register's currency; one without (or gone from swrka) keeps złoty, as the cash
+// program's own registers did before they had currencies.
+QString walutaKasy(dao::Database &db, qint32 indrka)
+{
+    const QString waluta = vtext::cstr(
+        db.scalar(QStringLiteral("SELECT Waluta FROM swrka WHERE indrka = ?"), { indrka }));
+    return waluta.isEmpty() ? QStringLiteral("PLN") : waluta;
 }
 
 // The first document after the position in balance order (0: none).
@@ -187,46 +192,72 @@ bool zamknietyMiesiac(dao::Database &db, qint32 indrka, const QDate &date)
         > 0;
 }
 
+// One cash document linked to a sales document.
+struct Kasowy {
+    Pozycja poz; // rowid, cash register and place in its balance order
+    QString inddok;
+    QString numer;
+    bool zamkniety = false; // in a cash report or a closed month: the cash program's own now
+};
+
 struct Powiazane {
+    QList<Kasowy> dokumenty; // by cash register, then in balance order
     QList<qint64> wiersze;
     Currency wn;
     Currency ma;
     bool wRaporcie = false;
     bool zamkniety = false;
-    QString inddok; // of the last one
+    // Of the last one.
+    qint32 indrka = 0;
+    QString inddok;
     QString numer;
 };
 
-Powiazane powiazane(dao::Database &db, qint32 indrka, qint32 indrsp, const QString &numer,
-    const QString &staryNumer = QString())
+// The key of a sales document's links: its register and number.
+using Klucz = std::pair<qint32, QString>;
+
+// The cash documents linked to any of the keys, in whatever cash register they stand: the
+// register's cash register may have been replaced since they were written, and they still settle
+// the document. Only a sales document's links count: the cash program may settle other kinds of
+// documents whose registers have the same keys. Each key finds its few rows by the link's index.
+Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
 {
     Powiazane p;
-    // Only a sales document's links: the cash program may settle other kinds of documents
-    // whose registers have the same keys. The document's number finds its few rows by its index;
-    // "+indrka" keeps the engine from reading the whole cash register by its own index instead
-    // (that index gives the order, but a register of many thousand rows is read to find them).
-    QString where
-        = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ? AND +indrka = ?");
-    QVariantList params { indrsp, numer, indrka };
-    if (!staryNumer.isEmpty() && staryNumer != numer) {
-        where = QStringLiteral("ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer IN (?, ?) AND "
-                               "+indrka = ?");
-        params = { indrsp, numer, staryNumer, indrka };
+    QList<Klucz> read;
+    for (const Klucz &k : klucze) {
+        if (k.second.isEmpty() || read.contains(k))
+            continue;
+        read << k;
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT rowid, indrka, rok, miesiac, Val(numer), Inddok, numer, Wn, Ma, "
+                           "Numrap, Wskzam FROM kadok WHERE ZRodzaj = 'SPR' AND ZRejestr = ? AND "
+                           "ZNumer = ?"),
+            { k.first, k.second });
+        for (; !rs.eof(); rs.moveNext()) {
+            Kasowy d;
+            d.poz = { rs.value(0).toLongLong(), rs.value(1).toInt(), rs.value(2).toInt(),
+                rs.value(3).toInt(), rs.value(4).toDouble() };
+            d.inddok = rs.value(5).toString();
+            d.numer = rs.value(6).toString();
+            p.wn += money(rs.value(7));
+            p.ma += money(rs.value(8));
+            const bool raport = !vtext::cstr(rs.value(9)).isEmpty();
+            const bool wskzam = rs.value(10).toBool();
+            p.wRaporcie = p.wRaporcie || raport;
+            p.zamkniety = p.zamkniety || wskzam;
+            d.zamkniety = raport || wskzam;
+            p.dokumenty << d;
+        }
     }
-    dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT rowid, Inddok, numer, Wn, Ma, Numrap, Wskzam FROM kadok WHERE ")
-            + where + QStringLiteral(" ORDER BY ") + kPorzadek,
-        params);
-    for (; !rs.eof(); rs.moveNext()) {
-        p.wiersze << rs.value(0).toLongLong();
-        p.inddok = rs.value(1).toString();
-        p.numer = rs.value(2).toString();
-        p.wn += money(rs.value(3));
-        p.ma += money(rs.value(4));
-        if (!vtext::cstr(rs.value(5)).isEmpty())
-            p.wRaporcie = true;
-        if (rs.value(6).toBool())
-            p.zamkniety = true;
+    std::sort(p.dokumenty.begin(), p.dokumenty.end(), [](const Kasowy &a, const Kasowy &b) {
+        return a.poz.indrka != b.poz.indrka ? a.poz.indrka < b.poz.indrka : przed(a.poz, b.poz);
+    });
+    for (const Kasowy &d : p.dokumenty)
+        p.wiersze << d.poz.rowid;
+    if (!p.dokumenty.isEmpty()) {
+        p.indrka = p.dokumenty.constLast().poz.indrka;
+        p.inddok = p.dokumenty.constLast().inddok;
+        p.numer = p.dokumenty.constLast().numer;
     }
     return p;
 }
@@ -500,12 +531,37 @@ KasaOcena ZapiszKasaOcena(
         o.krok = KasaOcena::PozaOkresem;
         return o;
     }
+    // The documents linked to the number (and to the old number of a renumbered edit, and to the
+    // pro-forma removed with the save, whose receipts become this document's).
+    const QList<Klucz> proForma { { a.zrodloIndrsp, a.zrodloNumer } };
+    Powiazane p = powiazane(
+        db, QList<Klucz> { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } } + proForma);
+    // Before the lock a new document's number is only a proposal: when a document of the
+    // register is stored under it (another station saved one meanwhile), the cash documents
+    // linked to it are that document's, not orphans; the save takes another number under the
+    // lock, and the write then asks for the check again with it.
+    if (przedBlokada && a.mode == QLatin1String("Nowy") && !p.wiersze.isEmpty()
+        && db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                 { a.indrsp, a.numer })
+                .toInt()
+            > 0)
+        p = powiazane(db, proForma);
+    // The pro-forma's receipts settle the document as an edited document's own do: they are
+    // never orphans.
+    const bool edycja
+        = a.mode == QLatin1String("Popraw") || !powiazane(db, proForma).wiersze.isEmpty();
+    const int liczba = int(p.wiersze.size());
+    // A single linked document of an edit is rewritten where it stands: every check and amount
+    // below is that cash register's. Any other cash document is the current cash register's.
+    const qint32 kasa = edycja && liczba == 1 ? p.indrka : a.indrka;
+    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
+
     if (a.brutto == Currency())
         return odmowa(QStringLiteral("Program nie może zapisać zerowego dokumentu KP. Zmień "
                                      "wartośc faktury lub wyłącz zapisywanie dokumentu kasowego i "
                                      "spróbuj ponownie."),
             vui::Icon::Information);
-    if (zamknietyMiesiac(db, a.indrka, a.datawyst))
+    if (zamknietyMiesiac(db, kasa, a.datawyst))
         return odmowa(QStringLiteral("Dokument kasowy nie może zostać zapisany, ponieważ należy do "
                                      "zamkniętego miesiąca. Zapis zabroniony. Zmień datę faktury, "
                                      "otwórz miesiąc dokumentów kasowych lub wyłącz zapisywanie "
@@ -518,9 +574,9 @@ KasaOcena ZapiszKasaOcena(
                                      "dokumentu KW."),
             vui::Icon::Exclamation);
     // The cash document carries the document's amount in the cash register's own currency.
-    const std::optional<Currency> kwota = KwotaKasy(a, r.waluta);
-    if (!kwota && !salesdoc::homeCurrency(r.waluta) && r.waluta == a.walutaDokumentu)
-        return odmowa(KasaBrakKursu.arg(r.waluta), vui::Icon::Exclamation);
+    const std::optional<Currency> kwota = KwotaKasy(a, waluta);
+    if (!kwota && !salesdoc::homeCurrency(waluta) && waluta == a.walutaDokumentu)
+        return odmowa(KasaBrakKursu.arg(waluta), vui::Icon::Exclamation);
     // An amount whose sign turned in the conversion, or that came to nothing, is no sound amount.
     if (!kwota || kwota->isZero() || (*kwota < Currency()) != (a.brutto < Currency()))
         return odmowa(QStringLiteral("Waluta rejestru sprzedaży nie odpowiada walucie rejestru "
@@ -534,31 +590,23 @@ KasaOcena ZapiszKasaOcena(
     const auto zaplataZnana = [&] {
         const ZaplataDokument dokument
             = zaplataDokument(a.inddok, a.walutaDokumentu, a.kurs, a.brutto, a.bruttoWal);
-        for (const QString &n : { a.numer, a.staryNumer }) {
-            if (!n.isEmpty() && !ZaplataSuma(db, a.indrsp, n, r.programKB, dokument))
+        for (const auto &[indrsp, n] : QList<Klucz> {
+                 { a.indrsp, a.numer }, { a.indrsp, a.staryNumer }, proForma.constFirst() }) {
+            if (!n.isEmpty() && !ZaplataSuma(db, indrsp, n, r.programKB, dokument))
                 return false;
         }
         return true;
     };
 
-    Powiazane p = powiazane(db, a.indrka, a.indrsp, a.numer, a.staryNumer);
-    // Before the lock a new document's number is only a proposal: when a document of the
-    // register is stored under it (another station saved one meanwhile), the cash documents
-    // linked to it are that document's, not orphans; the save takes another number under the
-    // lock, and the write then asks for the check again with it.
-    if (przedBlokada && a.mode == QLatin1String("Nowy") && !p.wiersze.isEmpty()
-        && db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ? AND Numer = ?"),
-                 { a.indrsp, a.numer })
-                .toInt()
-            > 0)
-        p = Powiazane();
     o.powiazane = p.wiersze;
     o.suma = p.wn + p.ma;
     // Wn holds a payment out as a positive amount: an unchanged correction settled by "KW" has
     // Wn equal to its amount's absolute value.
     const bool rowna = o.suma == absolute(o.kwota);
-    const int liczba = int(p.wiersze.size());
-    if ((a.mode == QLatin1String("Popraw") && p.wRaporcie) || (liczba > 1 && rowna)) {
+    // A document in a cash report or in a month the cash program closed is the cash program's
+    // own: an edit leaves it where and as it is (its balances too) and only recounts the paid
+    // amount.
+    if ((edycja && (p.wRaporcie || p.zamkniety)) || (liczba > 1 && rowna)) {
         o.krok = KasaOcena::BezZmian;
         return o;
     }
@@ -572,7 +620,7 @@ KasaOcena ZapiszKasaOcena(
         o.ikona = vui::Icon::Exclamation;
         return o;
     }
-    if (liczba == 1 && a.mode == QLatin1String("Nowy")) {
+    if (liczba == 1 && !edycja) {
         if (!zaplataZnana())
             return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
         o.krok = KasaOcena::Sierota;
@@ -591,7 +639,9 @@ KasaOcena ZapiszKasaOcena(
     }
     if (liczba == 1) {
         o.wiersz = p.wiersze.constFirst();
-        if (!p.numer.isEmpty() && p.numer != ostatniNumer(db, a.indrka) && !r.autoMod) {
+        // The last of the cash register it stands in, by its place (a number recurs in other
+        // periods).
+        if (!p.numer.isEmpty() && nastepny(db, p.dokumenty.constFirst().poz) != 0 && !r.autoMod) {
             if (rowna) {
                 o.krok = KasaOcena::BezZmian;
                 return o;
@@ -700,7 +750,7 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
     Currency opening;
     if (wiersz > 0) {
         stare = pozycja(db, wiersz);
-        opening = otwarcie(db, a.indrka);
+        opening = otwarcie(db, stare.indrka);
         rs = db.openTable(QStringLiteral("kadok"), QStringLiteral("rowid = ?"), { wiersz });
         if (rs.eof())
             dao::raise(dao::err::NoCurrentRecord, kProc);
@@ -777,6 +827,24 @@ void przeniesPowiazania(dao::Database &db, const CashDocumentArgs &a)
     }
 }
 
+// The pro-forma removed with the save hands its cash and bank entries to the document made from
+// it (the money came in once). True when any moved.
+bool przeniesProForme(dao::Database &db, const CashDocumentArgs &a)
+{
+    if (a.zrodloNumer.isEmpty())
+        return false;
+    qint64 moved = 0;
+    for (const char *table : { "kadok", "bapoz" }) {
+        const QString t = QString::fromLatin1(table);
+        if (db.tableExists(t))
+            moved += db.execute(QStringLiteral("UPDATE ") + t
+                    + QStringLiteral(" SET ZRejestr = ?, ZNumer = ? WHERE ZRodzaj = 'SPR' AND "
+                                     "ZRejestr = ? AND ZNumer = ?"),
+                { a.indrsp, a.numer, a.zrodloIndrsp, a.zrodloNumer });
+    }
+    return moved > 0;
+}
+
 // The cash document is written only inside its sales document's write transaction: without one
 // the caller is told (deferred, as every failure here) and nothing is written.
 bool wTransakcji(
@@ -811,14 +879,19 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
         }
         const auto answer = vui::Answer(decided.value(1).toInt());
         qint64 wiersz = o.wiersz;
+        // Counted as the document's own above, the pro-forma's receipts now settle it.
+        przeniesProForme(db, a);
         switch (o.krok) {
         case KasaOcena::Odmowa:
         case KasaOcena::PozaOkresem:
-            result = CashWrite::Changed;
+            result = CashWrite::Changed; // rolled back
             return;
         case KasaOcena::BezZmian:
         case KasaOcena::Ostrzezenie:
         case KasaOcena::TylkoOstatni:
+            // The cash documents stay, the document's gross or rate may have changed: the paid
+            // amount follows. One that cannot be told (a receipt in a third currency) is left.
+            ZaplataAktualizuj(db, a.indrsp, a.numer, r.programKB, QDate::currentDate());
             result = CashWrite::Written;
             return;
         case KasaOcena::Sierota:
@@ -857,51 +930,85 @@ CashWrite ZapiszDokumentKasowySpWrite(
 
 namespace {
 
+// What deleting the sales document does to each of its cash documents, in every cash register.
 struct UsunOcena {
     Powiazane p;
-    bool ostatni = false;
+    QList<Kasowy> zostaja; // in a cash report or a closed month: they stay, still linked
+    QList<qint64> usun; // at their cash register's end: deleted
+    QList<Kasowy> zeruj; // the others: zeroed when the user agrees, else left
     QVariantList stan() const
     {
-        return { wiersze(p.wiersze), p.wRaporcie || p.zamkniety, ostatni, p.inddok, p.numer };
+        QList<qint64> z;
+        for (const Kasowy &d : zostaja + zeruj)
+            z << d.poz.rowid;
+        return { wiersze(p.wiersze), wiersze(z), wiersze(usun), int(zostaja.size()) };
     }
 };
 
-UsunOcena usunOcena(dao::Database &db, qint32 indrka, qint32 indrsp, const QString &numer)
+UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer)
 {
     UsunOcena o;
-    o.p = powiazane(db, indrka, indrsp, numer);
-    if (!o.p.wiersze.isEmpty() && !o.p.wRaporcie && !o.p.zamkniety)
-        o.ostatni = o.p.numer == ostatniNumer(db, indrka);
+    o.p = powiazane(db, { { indrsp, numer } });
+    // From each cash register's end backwards: a document followed only by documents deleted
+    // with it is at its register's end once they are gone.
+    for (auto d = o.p.dokumenty.crbegin(); d != o.p.dokumenty.crend(); ++d) {
+        if (d->zamkniety) {
+            o.zostaja.prepend(*d);
+            continue;
+        }
+        const qint64 next = nastepny(db, d->poz);
+        if (next == 0 || o.usun.contains(next))
+            o.usun << d->poz.rowid;
+        else
+            o.zeruj.prepend(*d);
+    }
     return o;
+}
+
+// "KP Nr 5" for each document, joined.
+QString nazwy(const QList<Kasowy> &dokumenty)
+{
+    QStringList out;
+    for (const Kasowy &d : dokumenty)
+        out << d.inddok + QStringLiteral(" Nr ") + d.numer;
+    return out.join(QStringLiteral(", "));
 }
 
 } // namespace
 
-CashDecision UsunDokumentKasowySpCheck(qint32 indrka, qint32 indrsp, const QString &numer)
+CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer)
 {
     CashDecision d;
     d.zapisz = false;
     UsunOcena o;
-    if (!Trapped(kUsunProc, [&] { o = usunOcena(BaseDatabase, indrka, indrsp, numer); }))
+    if (!Trapped(kUsunProc, [&] { o = usunOcena(BaseDatabase, indrsp, numer); }))
         return d;
     vui::Answer answer = vui::Answer::NoAnswer;
-    const QString dokument = kPowiazany + o.p.inddok + QStringLiteral(" Nr ") + o.p.numer;
-    if (o.p.wiersze.isEmpty()) {
-        // Nothing linked.
-    } else if (o.p.wRaporcie || o.p.zamkniety) {
-        answer = vui::msgBox(dokument
+    if (!o.zostaja.isEmpty()) {
+        const QString tekst = o.zostaja.size() == 1 ? kPowiazany + nazwy(o.zostaja)
                 + QStringLiteral(", który został ujęty w raporcie kasowym lub należy do "
                                  "zamkniętego okresu obliczeniowego. Dokument kasowy nie może "
-                                 "zostać zmodyfikowany. Usunać dokument sprzedaży?"),
-            vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat);
-        if (answer != vui::Answer::Yes)
+                                 "zostać zmodyfikowany. Usunać dokument sprzedaży?")
+                                                    : kPowiazaneWiele + nazwy(o.zostaja)
+                + QStringLiteral(", które zostały ujęte w raporcie kasowym lub należą do "
+                                 "zamkniętego okresu obliczeniowego. Dokumenty kasowe nie mogą "
+                                 "zostać zmodyfikowane. Usunąć dokument sprzedaży?");
+        if (vui::msgBox(
+                tekst, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat)
+            != vui::Answer::Yes)
             return d;
-    } else if (!o.ostatni) {
-        answer = vui::msgBox(dokument
+    }
+    if (!o.zeruj.isEmpty()) {
+        const QString tekst = o.zeruj.size() == 1 ? kPowiazany + nazwy(o.zeruj)
                 + QStringLiteral(", który nie jest ostatnim dokumentem rejestru kasowego. Program "
                                  "może jedynie wyzerować wartość dokumentu. Wyzerować dokument "
-                                 "kasowy powiązany z fakturą?"),
-            vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel, kKomunikat);
+                                 "kasowy powiązany z fakturą?")
+                                                  : kPowiazaneWiele + nazwy(o.zeruj)
+                + QStringLiteral(", które nie są ostatnimi dokumentami rejestru kasowego. Program "
+                                 "może jedynie wyzerować ich wartość. Wyzerować dokumenty kasowe "
+                                 "powiązane z fakturą?");
+        answer = vui::msgBox(
+            tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel, kKomunikat);
         if (answer != vui::Answer::Yes && answer != vui::Answer::No)
             return d;
     }
@@ -910,7 +1017,7 @@ CashDecision UsunDokumentKasowySpCheck(qint32 indrka, qint32 indrsp, const QStri
     return d;
 }
 
-CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString &numer,
+CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
     const CashDecision &decision, DeferredNotices &notices, bool programKB)
 {
     dao::Database &db = BaseDatabase;
@@ -920,25 +1027,26 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString 
         return CashWrite::Refused;
     CashWrite result = CashWrite::Refused;
     TrappedDeferred(kUsunProc, notices, [&] {
-        const UsunOcena o = usunOcena(db, indrka, indrsp, numer);
+        const UsunOcena o = usunOcena(db, indrsp, numer);
         const QVariantList decided = decision.stan.toList();
         if (!decision.zapisz || decided.value(0).toList() != o.stan()) {
             result = CashWrite::Changed;
             return;
         }
         result = CashWrite::Written;
-        if (o.p.wiersze.isEmpty() || o.p.wRaporcie || o.p.zamkniety)
+        if (o.usun.isEmpty() && o.zeruj.isEmpty())
             return;
-        // The last one read is the one the question named.
-        const qint64 row = o.p.wiersze.constLast();
-        if (o.ostatni) {
+        // The last ones go: nothing follows them whose balance would change.
+        for (qint64 row : o.usun)
             db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid = ?"), { row });
-        } else if (vui::Answer(decided.value(1).toInt()) == vui::Answer::Yes) {
-            db.execute(QStringLiteral("UPDATE kadok SET Wn = 0, Ma = 0, SaldoKonc = SaldoPocz, "
-                                      "Uwagi = ? WHERE rowid = ?"),
-                { KasaWyzerowany, row });
-            // The documents after it follow the lower balance.
-            PrzeliczOdWiersza(db, row, true);
+        if (vui::Answer(decided.value(1).toInt()) == vui::Answer::Yes) {
+            for (const Kasowy &d : o.zeruj) {
+                db.execute(QStringLiteral("UPDATE kadok SET Wn = 0, Ma = 0, SaldoKonc = "
+                                          "SaldoPocz, Uwagi = ? WHERE rowid = ?"),
+                    { KasaWyzerowany, d.poz.rowid });
+                // The documents after it follow the lower balance.
+                PrzeliczOdWiersza(db, d.poz.rowid, true);
+            }
         }
         // The document goes: a paid amount that cannot be told is left as it is.
         ZaplataAktualizuj(db, indrsp, numer, programKB, QDate::currentDate());
@@ -948,10 +1056,15 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString 
 
 void CashLinkSetup()
 {
-    salesdoc::CashLinkInstall(
-        { [](const CashDocumentArgs &a) { return ZapiszDokumentKasowySpCheck(a); },
-            [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
-                return ZapiszDokumentKasowySpWrite(a, d, n);
-            },
-            [](const CashDocumentArgs &a) { przeniesPowiazania(BaseDatabase, a); } });
+    salesdoc::CashLinkInstall({ [](const CashDocumentArgs &a) {
+                                   return ZapiszDokumentKasowySpCheck(a);
+                               },
+        [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
+            return ZapiszDokumentKasowySpWrite(a, d, n);
+        },
+        [](const CashDocumentArgs &a) {
+            przeniesPowiazania(BaseDatabase, a);
+            if (przeniesProForme(BaseDatabase, a))
+                ZaplataAktualizuj(BaseDatabase, a.indrsp, a.numer, ProgramKB, QDate::currentDate());
+        } });
 }

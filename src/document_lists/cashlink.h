@@ -137,9 +137,15 @@ struct KasaOcena {
     QVariantList stan() const;
 };
 // Looks at the cash documents linked to a.numer (and to a.staryNumer, whose links the write moves
-// to the new number first) without writing or showing anything. przedBlokada: the check before
-// the save's lock, where a new document's number is a proposal that a document stored under it
-// meanwhile has taken (its cash documents then count as nobody's orphans).
+// to the new number first, and to the pro-forma removed with the save, a.zrodloNumer, whose
+// links the write hands to the document: they count as its own, never as orphans) in every cash
+// register, without writing or showing anything. A single linked document of an edit is checked
+// and rewritten in the cash register it stands in (its currency, closed month, last document,
+// balances); one in a cash report or a closed month stays as it is. Every outcome that leaves
+// the cash documents as they are recounts the paid amount in the write (left as it is when it
+// cannot be told). przedBlokada: the check before the save's lock, where a new document's number
+// is a proposal that a document stored under it meanwhile has taken (its cash documents then
+// count as nobody's orphans).
 KasaOcena ZapiszKasaOcena(dao::Database &db, const salesdoc::CashDocumentArgs &a,
     const KasaRejestr &r, bool przedBlokada = false);
 
@@ -155,13 +161,13 @@ salesdoc::CashWrite ZapiszDokumentKasowySpWrite(const salesdoc::CashDocumentArgs
 
 // ---- the cash document of a deleted sales document ---------------------------------------------
 
-// The check asks (titled "Komunikat") whether a cash document in a report or a closed month may
-// stay linked to a deleted number, and whether one that is not the cash register's last is to be
-// zeroed; the write then deletes the last one, zeroes (with its remark, the later balances
-// recomputed) or leaves it, and updates the paid amount.
-salesdoc::CashDecision UsunDokumentKasowySpCheck(
-    qint32 indrka, qint32 indrsp, const QString &numer);
-salesdoc::CashWrite UsunDokumentKasowySpWrite(qint32 indrka, qint32 indrsp, const QString &numer,
+// The sales document's cash documents, in whatever cash register they stand: one at the end of
+// its cash register (or followed only by others deleted with it) is deleted; one in a report or
+// a closed month stays linked to the deleted number, after a question (titled "Komunikat") that
+// names them all; the others are zeroed (with their remark, the later balances recomputed) or
+// left, as the user answers one question naming them all. The write then updates the paid amount.
+salesdoc::CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer);
+salesdoc::CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
     const salesdoc::CashDecision &decision, DeferredNotices &notices, bool programKB);
 
 // The remark of a zeroed cash document.

@@ -79,13 +79,13 @@ FadokUsunArgs FadokUsunArgsBiezace(const QString &numer)
     a.programTR = ProgramTR;
     a.programKasa = ProgramKasa;
     a.programKB = ProgramKB;
-    a.kasaIndrka = SpRejestrBiezacy.KasaIndrka;
     return a;
 }
 
 bool FadokUsunKasa(const FadokUsunArgs &a)
 {
-    return a.programKasa && a.kasaIndrka > 0;
+    // The document's cash documents may stand in a cash register the register no longer names.
+    return a.programKasa;
 }
 
 QString FadokUsunZmienionyTekst(const QString &numer)
@@ -161,8 +161,8 @@ FadokUsunWynik FadokUsun(const FadokUsunArgs &a, const FadokUsunStan &zgoda, boo
                                                 "WHERE indrsp = ? AND numrsp = ?"),
                 { a.indrsp, a.numer });
         if (FadokUsunKasa(a)) {
-            const salesdoc::CashWrite w = UsunDokumentKasowySpWrite(
-                a.kasaIndrka, a.indrsp, a.numer, cash, notices, a.programKB);
+            const salesdoc::CashWrite w
+                = UsunDokumentKasowySpWrite(a.indrsp, a.numer, cash, notices, a.programKB);
             if (w != salesdoc::CashWrite::Written) {
                 result = w == salesdoc::CashWrite::Changed ? FadokUsunWynik::KasaZmiana
                                                            : FadokUsunWynik::Odmowa;
@@ -179,8 +179,8 @@ FadokUsunWynik FadokUsun(const FadokUsunArgs &a, const FadokUsunStan &zgoda, boo
     return result;
 }
 
-FadokUsunKoniec FadokUsunZPytaniami(const FadokUsunArgs &a, bool numEdycja,
-    const std::function<void()> &popraw, QWidget *owner)
+FadokUsunKoniec FadokUsunZPytaniami(
+    const FadokUsunArgs &a, bool numEdycja, const std::function<void()> &popraw, QWidget *owner)
 {
     FadokUsunStan zgoda;
     {
@@ -208,7 +208,7 @@ FadokUsunKoniec FadokUsunZPytaniami(const FadokUsunArgs &a, bool numEdycja,
     for (int round = 0; round < kRounds; ++round) {
         salesdoc::CashDecision kasa;
         if (FadokUsunKasa(a)) {
-            kasa = UsunDokumentKasowySpCheck(a.kasaIndrka, a.indrsp, a.numer);
+            kasa = UsunDokumentKasowySpCheck(a.indrsp, a.numer);
             if (!kasa.zapisz)
                 return FadokUsunKoniec::Zaniechano;
         }

@@ -30,14 +30,14 @@ struct FadokUsunArgs {
     bool programTR = false;
     bool programKasa = false;
     bool programKB = false;
-    qint32 kasaIndrka = 0; // the register's cash register (0: none)
 };
 
 // The arguments for the document numer of the current register, with the sibling programs
-// present and the register's cash register.
+// present.
 FadokUsunArgs FadokUsunArgsBiezace(const QString &numer);
 
-// Whether the cash link takes part in the delete.
+// Whether the cash link takes part in the delete: whenever the cash program is present, whatever
+// cash register the register names now.
 bool FadokUsunKasa(const FadokUsunArgs &a);
 
 // What the delete's questions are about, as stored.

@@ -449,6 +449,18 @@ struct RoundState {
     QString staryNumer;
 };
 
+// The cash link's arguments: a pro-forma removed with the save hands its cash documents on.
+CashDocumentArgs cashArgs(const SaveRequest &req, const RoundState &st, const QString &mode,
+    const QString &numer, const QString &staryNumer)
+{
+    CashDocumentArgs a = cashArgs(req, mode, numer, staryNumer);
+    if (st.usunProForme) {
+        a.zrodloIndrsp = req.zrodloIndrsp;
+        a.zrodloNumer = req.zrodloNumer;
+    }
+    return a;
+}
+
 Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
 {
     dao::Database &db = BaseDatabase;
@@ -575,9 +587,12 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
                             : st.proFormaNow.isEmpty() && !st.proForma.isEmpty())
             return Round::ProFormaChanged;
     }
+    // A pro-forma kept (a closed month, no rights) keeps its cash documents: the cash write then
+    // finds a state other than the one decided on, and the link decides again without them.
     if (st.usunProForme)
-        UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer, notices,
-            req.caption + QStringLiteral(":UsunProForme"));
+        st.usunProForme = UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer,
+                              notices, req.caption + QStringLiteral(":UsunProForme"))
+            == UsunProFormeWynik::Usunieta;
 
     // The numbering continuity of the month the replaced document had.
     st.ciagloscNow = CiagloscStan();
@@ -591,13 +606,15 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
 
     // The cash document.
     if (st.cash) {
-        const CashWrite w
-            = cashLink().write(cashArgs(req, st.mode, numer, st.staryNumer), *st.cash, notices);
+        const CashWrite w = cashLink().write(
+            cashArgs(req, st, st.mode, numer, st.staryNumer), *st.cash, notices);
         if (w == CashWrite::Changed)
             return Round::CashChanged;
         if (w == CashWrite::Refused)
             return Round::Refused;
     }
+    if (st.usunProForme && cashLink().renumber)
+        cashLink().renumber(cashArgs(req, st, st.mode, numer, st.staryNumer));
     point(QStringLiteral("cash"));
     point(QStringLiteral("commit"));
     return Round::Commit;
@@ -718,19 +735,6 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
     if (out.stop != SaveStop::None)
         return out;
 
-    if (req.programKasa && req.autoKP) {
-        if (!cashLink().check || !cashLink().write) {
-            report(SaveBrakKasy);
-            out.stop = SaveStop::Failed;
-            return out;
-        }
-        st.cash = cashLink().check(cashArgs(req, st.asked.stored ? kPopraw : kNowy, st.asked.numer,
-            st.asked.replaces && req.popNumer != st.asked.numer ? req.popNumer : QString()));
-        if (!st.cash->zapisz) {
-            out.stop = SaveStop::Declined;
-            return out;
-        }
-    }
     if (req.zrodloInddok == kFpro) {
         DeferredNotices notices;
         const bool ok = TrappedDeferred(procedure, notices,
@@ -741,6 +745,21 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
             return out;
         }
         if (!proFormaAsk(req, st)) {
+            out.stop = SaveStop::Declined;
+            return out;
+        }
+    }
+    // After the pro-forma question: the receipts of a pro-forma removed become the document's.
+    if (req.programKasa && req.autoKP) {
+        if (!cashLink().check || !cashLink().write) {
+            report(SaveBrakKasy);
+            out.stop = SaveStop::Failed;
+            return out;
+        }
+        st.cash = cashLink().check(cashArgs(req, st, st.asked.stored ? kPopraw : kNowy,
+            st.asked.numer,
+            st.asked.replaces && req.popNumer != st.asked.numer ? req.popNumer : QString()));
+        if (!st.cash->zapisz) {
             out.stop = SaveStop::Declined;
             return out;
         }
@@ -802,9 +821,19 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
                 out.stop = SaveStop::Declined;
                 return out;
             }
+            // The cash decision counted the pro-forma's receipts as the document's only while
+            // the pro-forma was to go with the save: decided again on the new answer.
+            if (st.cash) {
+                st.cash
+                    = cashLink().check(cashArgs(req, st, st.mode, req.doc.numer, st.staryNumer));
+                if (!st.cash->zapisz) {
+                    out.stop = SaveStop::Declined;
+                    return out;
+                }
+            }
             break;
         case Round::CashChanged:
-            st.cash = cashLink().check(cashArgs(req, st.mode, req.doc.numer, st.staryNumer));
+            st.cash = cashLink().check(cashArgs(req, st, st.mode, req.doc.numer, st.staryNumer));
             if (!st.cash->zapisz) {
                 out.stop = SaveStop::Declined;
                 return out;

@@ -24,7 +24,9 @@
 // - the checks before saving that read stored data and stop the save (the issue date in a closed
 //   month, a correction pointing to the edited document) are repeated under the lock, with their
 //   own messages;
-// - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
+// - the pro-forma the user agreed to delete is deleted only while it is the version asked about,
+//   and its cash and bank entries become the document's in the same transaction (the money came
+//   in once): the question is asked before the cash link's, which counts them as the document's;
 //   a pro-forma deleted since it was loaded (made into an invoice at another station) is asked
 //   about before a second invoice is made from it;
 // - a correction is stored only while the document it corrects is the version it was loaded from
@@ -145,6 +147,10 @@ struct CashDocumentArgs {
     // An edit that renumbers the document: its number before the edit (else empty), so the cash
     // and bank entries of the old number can follow.
     QString staryNumer;
+    // The pro-forma removed with the save (else empty): its cash and bank entries become this
+    // document's.
+    qint32 zrodloIndrsp = 0;
+    QString zrodloNumer;
 };
 
 // The cash link's answer to its questions, asked with no transaction open.
@@ -174,6 +180,9 @@ struct CashLinkHook {
     // Inside the save's transaction, for every edit that renumbers the document (whether or not a
     // cash document is written): the cash and bank entries of the old number follow it, so no
     // later document under the old number inherits them and "Auto KP" finds them again.
+    // Called again after the cash document when the pro-forma the document was made from was
+    // removed (zrodloNumer set): its cash and bank entries become the document's where the write
+    // has not moved them, and the paid amount follows.
     std::function<void(const CashDocumentArgs &)> renumber;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the

@@ -8,3 +8,8 @@ velonis_add_test(test_karfadok
 velonis_add_test(test_fadoknamekey
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_fadoknamekey.cpp
   DEPS velonis_document_lists velonis_uitest)
+# The cash link meeting earlier cash documents: other cash registers, closed months, a corrected
+# rate, a pro-forma's receipt.
+velonis_add_test(test_cashlink_edits
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_edits.cpp
+  DEPS velonis_document_lists velonis_uitest)
