@@ -202,12 +202,21 @@ NoweCeny przelicz(const ZmianaCen &zmiana, const QVariant &cenazak, const QVaria
     return out;
 }
 
+namespace {
+
+[[noreturn]] void beyondRange()
+{
+    throw dao::Error(6, QStringLiteral("kreCeny"),
+        QStringLiteral("Przepełnienie: nowa cena nie mieści się w zakresie kwot."));
+}
+
+} // namespace
+
 QVariant storedPrice(double value)
 {
     const prices::Value v = prices::round4(value);
     if (!v)
-        throw dao::Error(6, QStringLiteral("kreCeny"),
-            QStringLiteral("Przepełnienie: nowa cena nie mieści się w zakresie kwot."));
+        beyondRange();
     return QVariant::fromValue(vtext::Currency::fromDouble(*v));
 }
 
@@ -216,9 +225,13 @@ namespace {
 // The gross price stored beside a stored net price at a VAT code.
 QVariant grossOf(const QVariant &net, const QVariant &vatCode)
 {
-    const prices::Value gross = prices::grossPrice(prices::ValueOf(net), vatCode.toString());
-    if (!gross)
+    const prices::Value value = prices::ValueOf(net);
+    if (!value)
         return QVariant();
+    // A gross price beyond the range fails the change, never stores Null.
+    const prices::Value gross = prices::grossPrice(value, vatCode.toString());
+    if (!gross)
+        beyondRange();
     return storedPrice(*gross);
 }
 

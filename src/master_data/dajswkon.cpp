@@ -29,8 +29,7 @@ DajListConfig DajSwkonConfig()
         "swkon.NumIde, swkon.Kod, swkon.Miejscowosc, swkon.Ulica, swkon.NrDomu, swkon.Telefon, "
         "swkon.Faks, swkon.Email, swkon.Www, swkon.Bank, "
         "CONCAT(swkon.RachLk, ' ', swkon.RachBank, ' ', swkon.Rachunek) As [Rachunek]"));
-    c.from = QStringLiteral("swkon, swgko");
-    c.where = QStringLiteral("swkon.indgko = swgko.indgko");
+    c.from = QStringLiteral("swkon LEFT JOIN swgko ON swkon.indgko = swgko.indgko");
     c.keyField = QStringLiteral("swkon.indkon");
     c.groupName = QStringLiteral("cmbGrupa");
     c.groupLabel = QStringLiteral("&Grupa");

@@ -27,8 +27,7 @@ DajListConfig DajSwproConfig()
         "swpro.indpro, swpro.Aktywny, swgpr.nazwa, swpro.Symbol, swpro.Numkat, swpro.Nazwa, "
         "swpro.indjed, swpro.indvat, swpro.cenanet, swpro.cenabr, swpro.cenazak, swpro.indksp, "
         "swpro.symksp"));
-    c.from = QStringLiteral("swpro, swgpr");
-    c.where = QStringLiteral("swpro.indgpr = swgpr.indgpr");
+    c.from = QStringLiteral("swpro LEFT JOIN swgpr ON swpro.indgpr = swgpr.indgpr");
     c.keyField = QStringLiteral("swpro.indpro");
     c.groupName = QStringLiteral("cmbGrupa");
     c.groupLabel = QStringLiteral("&Grupa");

@@ -675,6 +675,7 @@ void dlgImport::ImportSWKON()
     p.indgko = tabParam->valueAt(1);
     p.indfpl = tabParam->valueAt(2);
     p.symIde = tabParam->valueAt(3).toString();
+    p.pokazane = { tabParam->textAt(1), tabParam->textAt(2) };
     const QString brak = brakujacyParametr(Slownik::Kontrahenci, p);
     if (!brak.isEmpty()) {
         info(brak, this);
@@ -689,6 +690,7 @@ void dlgImport::ImportSWPRO()
     p.indgpr = tabParam->valueAt(1);
     p.indjed = tabParam->valueAt(2);
     p.indvat = tabParam->valueAt(3).toString();
+    p.pokazane = { tabParam->textAt(1), tabParam->textAt(2), tabParam->textAt(3) };
     const QString brak = brakujacyParametr(Slownik::Produkty, p);
     if (!brak.isEmpty()) {
         info(brak, this);
@@ -723,6 +725,10 @@ void dlgImport::zapisz(Slownik s, const ParametryImportu &p)
     switch (wynik.stan) {
     case WynikImportu::Stan::WUzyciu:
         info(tekstWUzyciu(nazwa, wynik.wUzyciu), this);
+        return;
+    case WynikImportu::Stan::BrakWpisu:
+        // Nothing changed: the sheet and the grid stay for another choice and another import.
+        info(wynik.brakWpisu, this);
         return;
     case WynikImportu::Stan::Blad:
         wynik.bledy.show(this);

@@ -122,6 +122,7 @@ bool DokSwkla::KarZapisz(const QString &opcja)
         writeKeyBoxWithoutReading(QStringLiteral("0"));
     DeferredNotices notices;
     bool written = false;
+    std::optional<DictionaryEntry> deleted;
     QString newKey;
     Trapped(windowTitle() + QStringLiteral(":KarZapisz"), [&] {
         vui::BusyCursor busy;
@@ -132,6 +133,13 @@ bool DokSwkla::KarZapisz(const QString &opcja)
             rs.addNew();
         else
             rs.edit(); // a row deleted meanwhile has no current record: the save fails
+        deleted = MissingDictionaryEntry(BaseDatabase,
+            { { QStringLiteral("swksp"), QStringLiteral("Indksp"), cmbIndksp->Value(),
+                QStringLiteral("Klasyfikacja"), cmbIndksp->Text() } });
+        if (deleted) {
+            rs.cancelUpdate();
+            return;
+        }
         rs.setValue(QStringLiteral("Symksp"), EmptyToNull(txtSymksp->text()));
         rs.setValue(QStringLiteral("Indksp"), EmptyToNull(cmbIndksp->Value()));
         rs.setValue(QStringLiteral("nazwa"), EmptyToNull(txtNazwa->toPlainText()));
@@ -146,6 +154,8 @@ bool DokSwkla::KarZapisz(const QString &opcja)
         written = true;
     });
     notices.show(this);
+    if (deleted)
+        return entryDeleted(*deleted);
     if (!written)
         return false;
     if (opcja == vui::kTagNowy)

@@ -71,6 +71,17 @@ qint32 SwkonTerDni(const QString &text)
     return qint32(vtext::roundHalfEven(v, 0));
 }
 
+bool SwkonTerDniFits(const QString &text)
+{
+    const double days = vtext::roundHalfEven(vtext::val(text), 0);
+    return days >= -32768.0 && days <= 32767.0;
+}
+
+QString SwkonTerDniRefusal()
+{
+    return QStringLiteral("Pole Termin przyjmuje liczbę dni od -32768 do 32767. Nic nie zostało zapisane.");
+}
+
 QString SwkonTerPlat(const QString &text)
 {
     return vtext::leftWhole(text, 30);
@@ -426,6 +437,7 @@ void DokSwkon::KarOdczyt(const QString &opcja)
         vui::BusyCursor busy;
         if (opcja == vui::kTagNowy) {
             setWindowTitle(QStringLiteral("Nowy kontrahent"));
+            storedRow.clear();
             if (!isVisible()) {
                 FormClear(this);
                 lstSWPKO->Clear();
@@ -439,6 +451,7 @@ void DokSwkon::KarOdczyt(const QString &opcja)
             const qint32 key = RecordEditorKey(txtIndkon->text());
             dao::Recordset rs = BaseDatabase.openRecordset(
                 QStringLiteral("SELECT * FROM swkon WHERE indkon = ?"), { key });
+            storedRow = StoredRow(rs);
             if (!rs.eof()) {
                 setWindowTitle(captionFromSymbol(RecordEditorText(RstToText(rs, QStringLiteral("symbol")))));
                 const auto text = [&](const char *field) {
@@ -500,6 +513,14 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
         return false;
     }
 
+    if (!SwkonTerDniFits(cmbTerDni->currentText())) {
+        vui::msgBox(SwkonTerDniRefusal(), vui::Buttons::Ok, vui::Icon::Exclamation,
+            vui::Answer::NoAnswer, QString(), this);
+        tabSWKON->setCurrentWidget(cmbTerDni->parentWidget());
+        cmbTerDni->setFocus();
+        return false;
+    }
+
     const QString procedure = windowTitle() + QStringLiteral(":KarZapisz");
     if (opcja == vui::kTagNowy) {
         writeKeyBoxWithoutReading(QStringLiteral("0"));
@@ -537,16 +558,36 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
 
     DeferredNotices notices;
     bool written = false;
+    bool changed = false;
+    std::optional<DictionaryEntry> deleted;
     QString newKey;
+    QVariantList newRow;
     Trapped(procedure, [&] {
         vui::BusyCursor busy;
         dao::Transaction t(BaseDatabase);
-        dao::Recordset rs = BaseDatabase.openTable(QStringLiteral("swkon"),
-            QStringLiteral("Indkon = ?"), { RecordEditorKey(txtIndkon->text()) });
-        if (opcja == vui::kTagNowy)
+        const qint32 key = RecordEditorKey(txtIndkon->text());
+        dao::Recordset rs = BaseDatabase.openTable(
+            QStringLiteral("swkon"), QStringLiteral("Indkon = ?"), { key });
+        if (opcja == vui::kTagNowy) {
             rs.addNew();
-        else
+        } else {
             rs.edit(); // a row deleted meanwhile has no current record: the save fails
+            if (StoredRow(BaseDatabase, QStringLiteral("swkon"), QStringLiteral("Indkon"), key)
+                != storedRow) {
+                rs.cancelUpdate();
+                changed = true;
+                return;
+            }
+        }
+        deleted = MissingDictionaryEntry(BaseDatabase,
+            { { QStringLiteral("swgko"), QStringLiteral("Indgko"), cmbGrupa->Value(),
+                  QStringLiteral("Grupa kontrahenta"), cmbGrupa->Text() },
+                { QStringLiteral("swfpl"), QStringLiteral("Indfpl"), cmbForma->Value(),
+                    QStringLiteral("Forma płatności"), cmbForma->Text() } });
+        if (deleted) {
+            rs.cancelUpdate();
+            return;
+        }
         const QVariant grupa = cmbGrupa->Value();
         rs.setValue(QStringLiteral("symbol"), textOrNull(txtSymbol->text()));
         rs.setValue(QStringLiteral("Aktywny"), cbAktywny->isChecked());
@@ -578,14 +619,21 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
         if (!RecordEditorWrite(BaseDatabase, rs, QStringLiteral("SWKON"), QStringLiteral("Indkon"),
                 opcja == vui::kTagNowy, notices, newKey))
             return;
-        t.commit();
         rs.close();
+        newRow = StoredRow(BaseDatabase, QStringLiteral("swkon"), QStringLiteral("Indkon"),
+            opcja == vui::kTagNowy ? QVariant(newKey.toLongLong()) : QVariant(key));
+        t.commit();
         written = true;
     });
     // The refusal's message waits until the transaction is over.
     notices.show(this);
+    if (changed)
+        return changedElsewhere(QStringLiteral("Dane kontrahenta"));
+    if (deleted)
+        return entryDeleted(*deleted);
     if (!written)
         return false;
+    storedRow = newRow;
     if (opcja == vui::kTagNowy)
         writeKeyBoxWithoutReading(newKey);
 

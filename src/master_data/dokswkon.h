@@ -125,6 +125,10 @@ private:
 // TerDni from the term box: the number its text begins with, 0 for an empty text or one that
 // does not begin with a number.
 qint32 SwkonTerDni(const QString &text);
+// TerDni is a 16-bit column: a term box whose number lies beyond it is refused at Zapisz with
+// this message, before anything is asked or written.
+bool SwkonTerDniFits(const QString &text);
+QString SwkonTerDniRefusal();
 // TerPlat from its box: the first 30 characters; an empty text stays an empty text.
 QString SwkonTerPlat(const QString &text);
 // The short name a name gives: its first 60 characters.

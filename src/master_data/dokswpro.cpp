@@ -185,7 +185,13 @@ void DokSwpro::buildNamePage(QWidget *page)
     connect(cmbStawka, &vui::KelCombo::valueChanged, this, [this] {
         if (m_filling)
             return;
-        m_prices.vatChanged(cmbStawka->Value().toString());
+        if (!m_prices.vatChanged(cmbStawka->Value().toString())) {
+            m_filling = true;
+            cmbStawka->setValue(m_prices.vatCode());
+            m_filling = false;
+            priceRefused();
+            return;
+        }
         showPrices(true);
     });
     connect(txtSymksp, &vui::KelClick::browseClicked, this, [this] { txtSymksp_Click(); });
@@ -258,10 +264,17 @@ void DokSwpro::buildPricePage(QWidget *page)
         if (m_filling)
             return;
         const QVariant group = cmbIndgrb->Value();
-        if (!group.isValid() || group.isNull())
-            m_prices.groupChanged(std::nullopt);
-        else
-            m_prices.groupChanged(prices::OdczytRabat(BaseDatabase, group.toInt()));
+        const bool none = !group.isValid() || group.isNull();
+        if (!m_prices.groupChanged(none ? std::nullopt
+                                        : std::optional(prices::OdczytRabat(
+                                            BaseDatabase, group.toInt())))) {
+            m_filling = true;
+            cmbIndgrb->setValue(m_group);
+            m_filling = false;
+            priceRefused();
+            return;
+        }
+        m_group = group;
         showPrices(true);
     });
     // A rebate typed by the user leaves the group; the other levels keep their prices.
@@ -269,6 +282,7 @@ void DokSwpro::buildPricePage(QWidget *page)
         cmbIndgrb->setBlockClick(true);
         cmbIndgrb->setValue(QVariant());
         cmbIndgrb->setBlockClick(false);
+        m_group = QVariant();
     };
 }
 
@@ -296,7 +310,10 @@ void DokSwpro::wirePriceBox(vui::KelNumber *box, prices::Box id)
     connect(box, &vui::KelNumber::valueEdited, this, [this, box, id] {
         if (m_filling)
             return;
-        m_prices.edited(id, box->isNull() ? prices::Value() : prices::Value(box->number()));
+        if (!m_prices.edited(id, box->isNull() ? prices::Value() : prices::Value(box->number()))) {
+            priceRefused();
+            return;
+        }
         showPrices(true);
     });
     connect(box, &vui::KelNumber::focusGained, this, [this, id] {
@@ -325,6 +342,15 @@ void DokSwpro::showPrices(bool markChanged)
             box->setDataChanged(true);
     }
     m_filling = filling;
+}
+
+void DokSwpro::priceRefused()
+{
+    showPrices(false);
+    vui::msgBox(QStringLiteral("Cena musi być mniejsza niż 922 337 203 685 477 zł, także po "
+                               "doliczeniu podatku VAT i w cenach poziomów. Wpisana wartość nie "
+                               "została przyjęta, ceny pozostają bez zmian."),
+        vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
 }
 
 void DokSwpro::beforeSave()
@@ -360,11 +386,13 @@ void DokSwpro::KarOdczyt(const QString &opcja)
 {
     if (opcja == vui::kTagNowy) {
         setWindowTitle(QStringLiteral("Nowy produkt"));
+        storedRow.clear();
         if (!isVisible()) {
             // Opened for a new product: an empty window. Visible, the values on screen stay.
             m_filling = true;
             FormClear(this);
             m_prices.clear();
+            m_group = QVariant();
             showPrices(false);
             clearPicture();
             m_filling = false;
@@ -380,6 +408,7 @@ void DokSwpro::KarOdczyt(const QString &opcja)
                     { RecordEditorKey(keyText()) });
             if (rs.eof())
                 return; // the window keeps what it showed
+            storedRow = StoredRow(rs);
             auto text = [&rs](const char *field) {
                 return RstToText(rs, QString::fromLatin1(field)).toString();
             };
@@ -392,6 +421,7 @@ void DokSwpro::KarOdczyt(const QString &opcja)
             cmbStawka->setValue(rs.value(QStringLiteral("Indvat")));
             cmbKlasyf->setValue(rs.value(QStringLiteral("Indksp")));
             cmbIndgrb->setValue(rs.value(QStringLiteral("Indgrb")));
+            m_group = cmbIndgrb->Value();
             txtSymksp->setText(text("Symksp"));
             txtNazwa->setPlainText(text("nazwa"));
             txtNumkat->setText(text("Numkat"));
@@ -450,17 +480,43 @@ bool DokSwpro::KarZapisz(const QString &opcja)
     PointerHourglass();
     DeferredNotices notices;
     bool written = false;
+    bool changed = false;
+    std::optional<DictionaryEntry> deleted;
     QString newKey;
+    QVariantList newRow;
     Trapped(windowTitle() + QStringLiteral(":KarZapisz"), [&] {
         dao::Transaction transaction(BaseDatabase);
+        const qint32 key = RecordEditorKey(keyText());
         dao::Recordset rs = BaseDatabase.openTable(
-            QStringLiteral("swpro"), QStringLiteral("Indpro = ?"), { RecordEditorKey(keyText()) });
+            QStringLiteral("swpro"), QStringLiteral("Indpro = ?"), { key });
         if (nowy) {
             rs.addNew();
         } else {
             if (rs.eof()) // deleted by another workstation meanwhile
                 dao::raise(dao::err::NoCurrentRecord, QStringLiteral("DAO.Recordset"));
+            // Prices depend on one another (net, gross, rate, levels): a record changed since
+            // it was read is never overwritten, not even field by field.
+            if (StoredRow(BaseDatabase, QStringLiteral("swpro"), QStringLiteral("Indpro"), key)
+                != storedRow) {
+                changed = true;
+                return;
+            }
             rs.edit();
+        }
+        deleted = MissingDictionaryEntry(BaseDatabase,
+            { { QStringLiteral("swgpr"), QStringLiteral("Indgpr"), cmbGrupa->Value(),
+                  QStringLiteral("Grupa produktów"), cmbGrupa->Text() },
+                { QStringLiteral("swjed"), QStringLiteral("Indjed"), cmbJedn->Value(),
+                    QStringLiteral("Jednostka miary"), cmbJedn->Text() },
+                { QStringLiteral("swvat"), QStringLiteral("Indvat"), cmbStawka->Value(),
+                    QStringLiteral("Stawka VAT"), cmbStawka->Text() },
+                { QStringLiteral("swksp"), QStringLiteral("Indksp"), cmbKlasyf->Value(),
+                    QStringLiteral("Klasyfikacja"), cmbKlasyf->Text() },
+                { QStringLiteral("swgrb"), QStringLiteral("Indgrb"), cmbIndgrb->Value(),
+                    QStringLiteral("Grupa rabatowa"), cmbIndgrb->Text() } });
+        if (deleted) {
+            rs.cancelUpdate();
+            return;
         }
         auto price = [this](prices::Box box) { return storedPrice(m_prices.value(box)); };
         rs.setValue(QStringLiteral("symbol"), EmptyToNull(txtSymbol->text()));
@@ -490,14 +546,21 @@ bool DokSwpro::KarZapisz(const QString &opcja)
         if (!RecordEditorWrite(BaseDatabase, rs, QStringLiteral("SWPRO"), QStringLiteral("Indpro"),
                 nowy, notices, newKey))
             return;
+        newRow = StoredRow(BaseDatabase, QStringLiteral("swpro"), QStringLiteral("Indpro"),
+            nowy ? QVariant(newKey.toLongLong()) : QVariant(key));
         transaction.commit();
         written = true;
     });
     PointerDefault();
     // Told only now: nobody is asked anything while the transaction holds the file.
     notices.show(this);
+    if (changed)
+        return changedElsewhere(QStringLiteral("Dane produktu"));
+    if (deleted)
+        return entryDeleted(*deleted);
     if (!written)
         return false;
+    storedRow = newRow;
     if (nowy)
         writeKeyBoxWithoutReading(newKey);
     step([&] { setWindowTitle(productCaption(txtSymbol->text())); });

@@ -70,6 +70,9 @@ private:
     // Shows the price logic's values in the boxes; a box changed by a recomputation counts as
     // changed data unless the window is being filled.
     void showPrices(bool markChanged);
+    // A change the prices refused (a price would not fit its column): the boxes show the prices
+    // kept and the user is told.
+    void priceRefused();
     void clearPicture();
     // The caption of a saved product.
     QString productCaption(const QString &symbol) const;
@@ -78,6 +81,7 @@ private:
     prices::PriceCalc m_prices;
     std::array<vui::KelNumber *, prices::kBoxCount> m_priceBoxes {};
     bool m_filling = false; // reading or clearing: the boxes' reactions are held back
+    QVariant m_group; // the rebate group the prices follow, for a refused change of the combo
 
     QTabWidget *tabSWKON = nullptr;
     QLineEdit *txtIndpro = nullptr;

@@ -1,5 +1,6 @@
 #include "master_data/importwriter.h"
 
+#include "master_data/storedcheck.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
 
@@ -114,6 +115,23 @@ void fillSwpro(NowyRekord &r, const QStringList &cells, const ParametryImportu &
     r.set(QStringLiteral("Datazap"), teraz);
 }
 
+// The dictionary entries the parameters name.
+QList<DictionaryEntry> wpisy(Slownik slownik, const ParametryImportu &p)
+{
+    const auto shown = [&p](int i) { return p.pokazane.value(i); };
+    if (slownik == Slownik::Kontrahenci)
+        return { { QStringLiteral("swgko"), QStringLiteral("Indgko"), p.indgko,
+                     QStringLiteral("Grupa kontrahentów"), shown(0) },
+            { QStringLiteral("swfpl"), QStringLiteral("Indfpl"), p.indfpl,
+                QStringLiteral("Forma płatności"), shown(1) } };
+    return { { QStringLiteral("swgpr"), QStringLiteral("Indgpr"), p.indgpr,
+                 QStringLiteral("Grupa produktów"), shown(0) },
+        { QStringLiteral("swjed"), QStringLiteral("Indjed"), p.indjed,
+            QStringLiteral("Jednostka miary"), shown(1) },
+        { QStringLiteral("swvat"), QStringLiteral("Indvat"), p.indvat, QStringLiteral("Stawka VAT"),
+            shown(2) } };
+}
+
 QString insertSql(const QString &table, const QStringList &cols)
 {
     QStringList names;
@@ -171,6 +189,14 @@ WynikImportu ImportZapisz(dao::Database &db, Slownik slownik, const SymRows &gri
     QString sql;
     try {
         dao::Transaction t(db);
+        if (const std::optional<DictionaryEntry> brak
+            = MissingDictionaryEntry(db, wpisy(slownik, p))) {
+            wynik.stan = WynikImportu::Stan::BrakWpisu;
+            wynik.brakWpisu = MissingDictionaryEntryText(*brak,
+                QStringLiteral("Wybierz inną pozycję w parametrach importu i zaimportuj dane "
+                               "ponownie."));
+            return wynik;
+        }
         if (usun) {
             // Checked again under the write lock: another station may have used a row since the
             // dialog asked.

@@ -34,6 +34,9 @@ struct ParametryImportu {
     QVariant indgpr;
     QVariant indjed;
     QString indvat;
+    // What the import sheet shows for the three parameters, in order: the names a message about
+    // an entry deleted meanwhile gives (empty: the stored key).
+    QStringList pokazane;
 };
 
 // The message of the first required parameter that holds no value (Null or an empty text);
@@ -50,6 +53,7 @@ struct WynikImportu {
         Zapisano, // committed (rows refused by the table definition dropped)
         Odrzucono, // no row written (every row refused): rolled back, the delete too
         WUzyciu, // the delete before import refused: rows in use; nothing written
+        BrakWpisu, // a parameter's dictionary entry was deleted meanwhile; nothing written
         Blad, // a failure: everything rolled back
     };
     Stan stan = Stan::Zapisano;
@@ -57,11 +61,15 @@ struct WynikImportu {
     QStringList odrzucone; // "Wiersz n: " + the refusal's message, one per dropped row
     qint64 wUzyciu = 0; // WUzyciu: the count of rows in use
     int wiersz = 0; // Blad: the grid row being written (0 before the first row)
+    QString brakWpisu; // BrakWpisu: the message naming the entry
     DeferredNotices bledy; // Blad: the failure, under "Błąd importu danych, rekord: " + row
 };
 
 // Writes every data row of the grid into the dictionary's table in one transaction; with usun
-// the table is emptied first (refused while rows are in use). userCode and teraz stamp the rows.
+// the table is emptied first (refused while rows are in use). Under the write lock, before
+// anything is written, every dictionary entry the parameters name must still exist (another
+// station may have deleted one since the sheet was filled: the rows would name nothing, and the
+// lists joining the dictionary would lose them). userCode and teraz stamp the rows.
 // Must be called with no transaction open on db.
 WynikImportu ImportZapisz(dao::Database &db, Slownik slownik, const SymRows &grid,
     const ParametryImportu &p, bool usun, const QString &userCode, const QDateTime &teraz);

@@ -39,11 +39,11 @@ KarListConfig KarSwkonConfig()
         "swkon.Nazwa, swkon.Kod, swkon.Miejscowosc, swkon.Ulica, swkon.NrDomu, swkon.Telefon, "
         "swkon.Faks, swkon.Email, swkon.Www, swkon.Uwagi, swkon.Bank, "
         "CONCAT(swkon.RachLk, ' ', swkon.RachBank, ' ', swkon.Rachunek) As [Rachunek]"));
-    // swkon drives the join (CROSS JOIN keeps SQLite from starting at the small group table), so
-    // the key order and the name order come from swkon's own indexes and the first screen needs
-    // no sort of every contractor.
-    c.from = QStringLiteral("swkon CROSS JOIN swgko");
-    c.where = QStringLiteral("swkon.indgko = swgko.indgko");
+    // swkon drives the join (the left side of a LEFT JOIN is always SQLite's outer loop), so the
+    // key order and the name order come from swkon's own indexes and the first screen needs no
+    // sort of every contractor. A contractor whose group was deleted at another station is still
+    // listed, with an empty group.
+    c.from = QStringLiteral("swkon LEFT JOIN swgko ON swkon.indgko = swgko.indgko");
     c.keyField = QStringLiteral("swkon.indkon");
     c.groupLabel = QStringLiteral("&Grupa");
     c.groupSql = QStringLiteral("SELECT indgko, nazwa FROM swgko ORDER BY nazwa COLLATE POLISH");

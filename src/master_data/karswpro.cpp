@@ -43,9 +43,9 @@ KarListConfig KarSwproConfig()
         "swpro.Nazwa, swpro.indjed, swpro.cenazak, swpro.cenanet, swpro.indvat, swpro.cenabr, "
         "swpro.cenanet1, swpro.cenanet2, swpro.cenanet3, swpro.Indksp, swpro.Symksp, "
         "swpro.Uwagi, swpro.Rysunek"));
-    // swpro drives the join, as the contractors' swkon does (see there).
-    c.from = QStringLiteral("swpro CROSS JOIN swgpr");
-    c.where = QStringLiteral("swpro.indgpr = swgpr.indgpr");
+    // swpro drives the join and a product keeps its row without its group, as the contractors'
+    // swkon does (see there).
+    c.from = QStringLiteral("swpro LEFT JOIN swgpr ON swpro.indgpr = swgpr.indgpr");
     c.keyField = QStringLiteral("swpro.indpro");
     c.groupLabel = QStringLiteral("&Grupa");
     c.groupSql = QStringLiteral("SELECT indgpr, nazwa FROM swgpr ORDER BY nazwa COLLATE POLISH");

@@ -11,7 +11,12 @@
 #include <QLabel>
 #include <QPixmap>
 
-std::optional<QString> RysunekSciezka(
+namespace {
+
+// The size of swpro.Rysunek.
+constexpr int kRysunekSize = 255;
+
+std::optional<QString> pathToStore(
     const QString &chosen, const QString &folderDokumenty, QWidget *owner)
 {
     if (folderDokumenty.isEmpty())
@@ -34,6 +39,26 @@ std::optional<QString> RysunekSciezka(
     if (!copied)
         return std::nullopt;
     return ZrodloTokenPath(*copied);
+}
+
+} // namespace
+
+std::optional<QString> RysunekSciezka(
+    const QString &chosen, const QString &folderDokumenty, QWidget *owner)
+{
+    const std::optional<QString> path = pathToStore(chosen, folderDokumenty, owner);
+    if (path && path->size() > kRysunekSize) {
+        // Refused now: stored, it would make the product unsavable until the picture is removed.
+        vui::msgBox(QStringLiteral("Ścieżka pliku rysunku ma %1 znaków, a można zapisać najwyżej "
+                                   "%2. Przenieś plik do folderu o krótszej ścieżce lub "
+                                   "skopiuj go do wspólnego folderu dokumentów. Rysunek produktu "
+                                   "nie został zmieniony.")
+                        .arg(path->size())
+                        .arg(kRysunekSize),
+            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), owner);
+        return std::nullopt;
+    }
+    return path;
 }
 
 std::optional<QString> RysunekWybierz(const QString &folderDokumenty, QWidget *owner)

@@ -17,7 +17,8 @@ class QWidget;
 // other file: the question whether to copy it into the folder; Yes copies it under its name or
 // the next free one (another file there is never replaced, an identical one is reused) and
 // answers the token form of the copy, No answers the chosen path. A failed copy has been reported
-// and answers nothing (the picture stays as it was).
+// and answers nothing (the picture stays as it was); so does a path longer than the column holds,
+// refused with a message.
 std::optional<QString> RysunekSciezka(
     const QString &chosen, const QString &folderDokumenty, QWidget *owner);
 

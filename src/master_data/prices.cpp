@@ -155,9 +155,42 @@ void PriceCalc::read(const QString &vatCode, const StoredPrices &stored)
     m_edycjaBrutto = false;
 }
 
-void PriceCalc::edited(Box box, Value typed)
+Value PriceCalc::price(double value)
 {
-    const Value v = typed ? round4(*typed) : std::nullopt;
+    const Value v = round4(value);
+    if (!v)
+        m_beyond = true;
+    return v;
+}
+
+template <class Change> bool PriceCalc::guarded(Change &&change)
+{
+    PriceCalc before = *this;
+    m_beyond = false;
+    change();
+    if (!m_beyond)
+        return true;
+    before.onGroupDropped = std::move(onGroupDropped);
+    *this = std::move(before);
+    m_beyond = false;
+    return false;
+}
+
+bool PriceCalc::edited(Box box, Value typed)
+{
+    if (typed && !round4(*typed))
+        return false;
+    bool dropGroup = false;
+    if (!guarded([&] { apply(box, typed ? round4(*typed) : std::nullopt, dropGroup); }))
+        return false;
+    // The other levels keep their prices and percentages: the group's reaction is held back.
+    if (dropGroup && onGroupDropped)
+        onGroupDropped();
+    return true;
+}
+
+void PriceCalc::apply(Box box, Value v, bool &dropGroup)
+{
     switch (box) {
     case Box::Cenaspnet:
     case Box::Cenasp:
@@ -193,9 +226,7 @@ void PriceCalc::edited(Box box, Value typed)
         rebate = v;
         Oblicz_Cenasp(int(box) - int(Box::Upust1) + 1, rebate);
         Oblicz_Narzut();
-        // The other levels keep their prices and percentages: the group's reaction is held back.
-        if (onGroupDropped)
-            onGroupDropped();
+        dropGroup = true;
         return;
     }
     case Box::Narzut:
@@ -203,7 +234,7 @@ void PriceCalc::edited(Box box, Value typed)
             return;
         m_markup = v;
         setBase(
-            round4((100.0 + orZero(m_markup)) * orZero(m_purchase) / 100.0), BaseSource::Markup);
+            price((100.0 + orZero(m_markup)) * orZero(m_purchase) / 100.0), BaseSource::Markup);
         Oblicz_Upust();
         return;
     case Box::Narzut1:
@@ -214,7 +245,7 @@ void PriceCalc::edited(Box box, Value typed)
             return;
         markup = v;
         m_levels[size_t(int(box) - int(Box::Narzut1))]
-            = round4((100.0 + orZero(markup)) * orZero(m_purchase) / 100.0);
+            = price((100.0 + orZero(markup)) * orZero(m_purchase) / 100.0);
         Oblicz_Upust();
         return;
     }
@@ -246,34 +277,41 @@ void PriceCalc::focusLost(Box box)
     }
 }
 
-void PriceCalc::vatChanged(const QString &code)
+bool PriceCalc::vatChanged(const QString &code)
 {
     if (code == m_vatCode)
-        return;
-    m_vatCode = code;
-    // The net price stays, the gross price follows the new rate.
-    Oblicz_Cenabr();
+        return true;
+    return guarded([&] {
+        m_vatCode = code;
+        // The net price stays, the gross price follows the new rate.
+        Oblicz_Cenabr();
+    });
 }
 
-void PriceCalc::groupChanged(const std::optional<std::array<double, 3>> &rebates)
+bool PriceCalc::groupChanged(const std::optional<std::array<double, 3>> &rebates)
 {
-    if (!rebates) {
-        m_rebates.fill(std::nullopt);
-        m_levelMarkups.fill(std::nullopt);
-        m_levels.fill(m_base);
-        return;
-    }
-    for (size_t i = 0; i < 3; ++i)
-        m_rebates[i] = round4((*rebates)[i]);
-    levelsFromRebates();
-    Oblicz_Narzut();
+    return guarded([&] {
+        if (!rebates) {
+            m_rebates.fill(std::nullopt);
+            m_levelMarkups.fill(std::nullopt);
+            m_levels.fill(m_base);
+            return;
+        }
+        for (size_t i = 0; i < 3; ++i)
+            m_rebates[i] = round4((*rebates)[i]);
+        levelsFromRebates();
+        Oblicz_Narzut();
+    });
 }
 
 void PriceCalc::Oblicz_Cenabr()
 {
     if (m_edycjaBrutto)
         return;
-    setGross(grossPrice(m_base, m_vatCode));
+    const Value gross = grossPrice(m_base, m_vatCode);
+    if (m_base && !gross)
+        m_beyond = true;
+    setGross(gross);
 }
 
 void PriceCalc::Oblicz_Cenaspnet()
@@ -286,7 +324,7 @@ void PriceCalc::Oblicz_Cenaspnet()
     }
     const double g = *m_gross;
     const double s = rate();
-    setBase(round4(g - s * g / (s + 100.0)), BaseSource::Typed);
+    setBase(price(g - s * g / (s + 100.0)), BaseSource::Typed);
 }
 
 void PriceCalc::Oblicz_Cenasp(int level, Value rebate)
@@ -295,7 +333,7 @@ void PriceCalc::Oblicz_Cenasp(int level, Value rebate)
         return;
     Value &target = m_levels[size_t(level - 1)];
     if (m_base && *m_base > 0)
-        target = round4((100.0 - orZero(rebate)) * *m_base / 100.0);
+        target = price((100.0 - orZero(rebate)) * *m_base / 100.0);
     else
         target.reset();
 }

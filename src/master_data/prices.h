@@ -92,16 +92,18 @@ public:
     // computes the rebates and markups from those prices. The gross price shows as stored.
     void read(const QString &vatCode, const StoredPrices &stored);
 
-    // The user typed a new value into a box (the box's value-edited event).
-    void edited(Box box, Value value);
+    // The user typed a new value into a box (the box's value-edited event). False: refused, as
+    // the value or a price that follows from it (the gross price, a level) lies beyond what a
+    // money column holds; every value stays as it was, so no stored price is ever emptied by it.
+    bool edited(Box box, Value value);
     void focusGained(Box box);
     // The box's leave action (its focus-lost event); the save paths run it for the focused box.
     void focusLost(Box box);
-    // The VAT combo's value changed.
-    void vatChanged(const QString &code);
+    // The VAT combo's value changed. False: refused as edited is (the gross price would not fit).
+    bool vatChanged(const QString &code);
     // The rebate group combo's value changed: nullopt for "(brak)", else the group's percentages
-    // (OdczytRabat).
-    void groupChanged(const std::optional<std::array<double, 3>> &rebates);
+    // (OdczytRabat). False: refused as edited is (a level price would not fit).
+    bool groupChanged(const std::optional<std::array<double, 3>> &rebates);
 
     // The computations, as the window's procedures of these names.
     void Oblicz_Cenabr();
@@ -113,6 +115,11 @@ public:
 private:
     enum class BaseSource { Typed, Markup };
     Value &slot(Box box);
+    void apply(Box box, Value value, bool &dropGroup);
+    // A price computed for a box, as round4; one beyond the range marks the change refused.
+    Value price(double value);
+    // Runs a change; when a price went beyond the range, restores every value and answers false.
+    template <class Change> bool guarded(Change &&change);
     // Sets the gross price; its value-changed reaction follows when it changed.
     void setGross(Value value);
     // Sets the one net/base value. When it changed: the gross price follows, and a typed price
@@ -131,6 +138,7 @@ private:
     QString m_vatCode;
     bool m_edycjaNetto = false;
     bool m_edycjaBrutto = false;
+    bool m_beyond = false; // a price of the running change went beyond the range
 };
 
 } // namespace prices

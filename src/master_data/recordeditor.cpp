@@ -313,6 +313,27 @@ void RecordEditorWindow::RecordEditorSaved(const QString &opcja)
     FormDataChangedSet(this, false);
 }
 
+bool RecordEditorWindow::changedElsewhere(const QString &kind)
+{
+    const QString text = kind
+        + QStringLiteral(" zostały zmienione na innym stanowisku po otwarciu tego okna. Nic nie "
+                         "zostało zapisane.\n\nWczytać aktualne dane? Zmiany wpisane w oknie "
+                         "zostaną utracone. Nie: powrót do edycji.");
+    if (vui::msgBox(text, vui::Buttons::YesNo, vui::Icon::Exclamation, vui::Answer::No, QString(),
+            this)
+        == vui::Answer::Yes)
+        KarOdczyt(vui::kTagPopraw);
+    return false;
+}
+
+bool RecordEditorWindow::entryDeleted(const DictionaryEntry &entry)
+{
+    vui::msgBox(MissingDictionaryEntryText(entry,
+                    QStringLiteral("Wybierz inną pozycję i zapisz ponownie.")),
+        vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
+    return false;
+}
+
 void RecordEditorWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_dropOnClose && !saveQuestion()) {

@@ -22,6 +22,7 @@
 
 #include "forms_common/records.h"
 #include "main_window/windowcatalog.h"
+#include "master_data/storedcheck.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
 
@@ -113,6 +114,17 @@ protected:
     void writeKeyBoxWithoutReading(const QString &text);
 
     QPushButton *zapiszButton() const { return m_zapisz; }
+
+    // The stored row as the editor last read or wrote it (StoredRow); empty for a new record.
+    // A save compares it with the row under its write lock: an editor left open must not write
+    // back what another station changed meanwhile.
+    QVariantList storedRow;
+    // After a save found the stored row changed (nothing written, the lock released): tells the
+    // user, who may read the record again (what was typed is dropped) or go back to the typing.
+    // kind names the record ("Dane produktu"). Answers false: nothing was saved.
+    bool changedElsewhere(const QString &kind);
+    // After a save refused by a dictionary entry deleted meanwhile: the message naming it. False.
+    bool entryDeleted(const DictionaryEntry &entry);
 
     // True only while a save writes the key box itself: the change reads nothing.
     bool BlokadaOdczytu = false;

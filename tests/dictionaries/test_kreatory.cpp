@@ -151,6 +151,7 @@ private slots:
     void vatChange();
     void vatPages();
     void grossPriceFollowsBothWizards();
+    void grossPriceBeyondTheRangeFailsTheChange();
     void openedByNameAndListRefreshed();
 };
 
@@ -479,6 +480,29 @@ void TestKreatory::grossPriceFollowsBothWizards()
     QCOMPARE(
         s.scalar(QStringLiteral("SELECT Indvat FROM swpro WHERE Indpro = ?"), { none }).toString(),
         QStringLiteral("8"));
+}
+
+// A net price whose gross price a money column cannot hold (8·10^14 at 23 %): both wizards fail
+// the whole change and store nothing; before, the gross price was stored as Null.
+void TestKreatory::grossPriceBeyondTheRangeFailsTheChange()
+{
+    Shop s;
+    const qint64 p = s.product(QStringLiteral("A1"), s.grA, 1.0, 800000000000000.0, QVariant(), "5");
+    const QString before = s.prices(p);
+    QVERIFY_THROWS_EXCEPTION(dao::Error,
+        kre::ZmienStawkeVAT(BaseDatabase, QVariant(), QStringLiteral("5"), QStringLiteral("23")));
+    QCOMPARE(BaseDatabase.transactionDepth(), 0);
+    QCOMPARE(s.prices(p), before);
+
+    kre::ZmianaCen zmiana;
+    zmiana.procent = 10.0;
+    DeferredNotices notices;
+    QVERIFY_THROWS_EXCEPTION(
+        dao::Error, kre::ZmienCeny(BaseWorkspace, BaseDatabase, zmiana, notices));
+    QCOMPARE(BaseDatabase.transactionDepth(), 0);
+    QCOMPARE(s.prices(p), before);
+    QCOMPARE(s.scalar(QStringLiteral("SELECT Indvat FROM swpro WHERE Indpro = ?"), { p }).toString(),
+        QStringLiteral("5"));
 }
 
 // The rate page wants two different codes; Back keeps both; no product with the old code still

@@ -142,6 +142,7 @@ private slots:
     void runningSimulationStopped();
     void readingStopped_data();
     void readingStopped();
+    void groupDeletedBeforeImportuj();
 };
 
 void TestDlgImport::opensWithItsParts()
@@ -601,6 +602,32 @@ void TestDlgImport::readingStopped()
     simulate(d, other);
     QCOMPARE(grid(d)->rows(), 5);
     QVERIFY(enabled(d, "cmdImport"));
+}
+
+// Simulated, the group chosen, and the group deleted at another station while the import
+// question is open: nothing is written, the message names the group, and the dialog stays ready
+// for another import (before, every imported row vanished from the contractor list).
+void TestDlgImport::groupDeletedBeforeImportuj()
+{
+    World w;
+    dlgImport *d = w.open();
+    simulate(d, w.contractors(3));
+    ctl<vui::KelParam>(d, "tabParam")->setValueAt(1, 1);
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    w.h.prompts()
+        .answer(vui::Answer::Yes, kQuestion,
+            [&] { other.execute(QStringLiteral("DELETE FROM swgko WHERE Indgko = 1")); })
+        .answer(vui::Answer::Ok,
+            QStringLiteral("Pozycja słownika „Hurt” (Grupa kontrahentów) została usunięta na "
+                           "innym stanowisku. Nic nie zostało zapisane."));
+    UiHarness::click(d, QStringLiteral("cmdImport"));
+    QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 0);
+    QVERIFY(enabled(d, "cmdImport"));
+
+    other.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (1, 'Hurt')"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion).answer(vui::Answer::Ok, kDone);
+    UiHarness::click(d, QStringLiteral("cmdImport"));
+    QCOMPARE(w.count(QStringLiteral("SELECT COUNT(*) FROM swkon WHERE Indgko = 1")), 3);
 }
 
 QTEST_MAIN(TestDlgImport)

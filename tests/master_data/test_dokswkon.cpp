@@ -140,6 +140,10 @@ private slots:
     void viewOnlyUser();
     void insertKeyOpensTheDictionary();
     void mailAndWebButtons();
+    void termBeyondItsColumn_data();
+    void termBeyondItsColumn();
+    void groupDeletedAtAnotherStation();
+    void recordChangedAtAnotherStation();
 };
 
 void TestDokSwkon::termRules_data()
@@ -684,6 +688,128 @@ void TestDokSwkon::refusedRecordIsGone()
     w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
     QVERIFY(!ed->close());
     QCOMPARE(w.h.prompts().asked().last().title, QStringLiteral("Nowy kontrahent"));
+}
+
+void TestDokSwkon::termBeyondItsColumn_data()
+{
+    QTest::addColumn<QString>("terDni");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("40 000 days: beyond the 16-bit column") << "40000" << false;
+    QTest::newRow("32 767 days: the largest the column holds") << "32767" << true;
+    QTest::newRow("-32 768 days: the smallest") << "-32768" << true;
+    QTest::newRow("-40 000 days") << "-40000" << false;
+    QTest::newRow("beyond even a 32-bit number (never stored as 0)") << "99999999999" << false;
+    QTest::newRow("32 767 followed by a word") << "32767 dni" << true;
+}
+
+// "Termin" beyond TerDni: refused at Zapisz with a message, before any question and any write
+// (before, the save failed with a conversion error naming the field); the stored term stays.
+void TestDokSwkon::termBeyondItsColumn()
+{
+    QFETCH(QString, terDni);
+    QFETCH(bool, stored);
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    BaseDatabase.execute(QStringLiteral("UPDATE swkon SET TerDni = 14"));
+    Opener *list = openList();
+    auto *ed = static_cast<DokSwkon *>(list->popraw());
+    type(ed, "cmbTerDni", terDni);
+    if (!stored)
+        w.h.prompts().answer(vui::Answer::Ok, SwkonTerDniRefusal());
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(ed->isVisible(), !stored);
+    QCOMPARE(w.count(QStringLiteral("SELECT TerDni FROM swkon")),
+        stored ? qint64(SwkonTerDni(terDni)) : qint64(14));
+    if (!stored) {
+        QCOMPARE(ctl<QComboBox>(ed, "cmbTerDni")->currentText(), terDni);
+        // Corrected, the same editor saves.
+        type(ed, "cmbTerDni", QStringLiteral("30"));
+        UiHarness::click(ed, "cmdZapisz");
+        QCOMPARE(w.count(QStringLiteral("SELECT TerDni FROM swkon")), qint64(30));
+    }
+}
+
+// A new contractor of the group "Detal", the group (not yet used) deleted at another station
+// before Zapisz: the save stops with a message naming it, nothing is stored, the editor keeps
+// the typing; before, it was stored and vanished from every list joining the group. The second
+// time the group goes while the duplicate question is open: checked again under the lock.
+void TestDokSwkon::groupDeletedAtAnotherStation()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    Opener *list = openList();
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    const QString deleted = QStringLiteral(
+        "Pozycja słownika „Detal” (Grupa kontrahenta) została usunięta na innym stanowisku. Nic "
+        "nie zostało zapisane.");
+
+    DokSwkon *ed = newContractor(list, 2);
+    type(ed, "txtNazwa", QStringLiteral("Nowa"));
+    other.execute(QStringLiteral("DELETE FROM swgko WHERE Indgko = 2"));
+    w.h.prompts().answer(vui::Answer::Ok, deleted);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+    QCOMPARE(ctl<QPlainTextEdit>(ed, "txtNazwa")->toPlainText(), QStringLiteral("Nowa"));
+
+    other.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (3, 'Detal')"));
+    ctl<vui::KelCombo>(ed, "cmbGrupa")->Refresh();
+    choose(ed, "cmbGrupa", 3);
+    type(ed, "txtNazwa", QStringLiteral("Firma"));
+    w.h.prompts().answer(vui::Answer::Yes, SwkonDuplicateNameQuestion(QStringLiteral("Firma")),
+        [&] { other.execute(QStringLiteral("DELETE FROM swgko WHERE Indgko = 3")); });
+    w.h.prompts().answer(vui::Answer::Ok, deleted);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 1);
+
+    choose(ed, "cmbGrupa", 1);
+    w.h.prompts().answer(vui::Answer::Yes, SwkonDuplicateNameQuestion(QStringLiteral("Firma")));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Indgko = 1")), 2);
+}
+
+// The contractor editor left open while another station edits the same contractor: Zapisz tells
+// the user and writes nothing; Yes reads the stored contractor, whose next save goes through.
+void TestDokSwkon::recordChangedAtAnotherStation()
+{
+    World w;
+    addContractor(1, QStringLiteral("X"), QStringLiteral("Firma"));
+    Opener *list = openList();
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    const QString changed
+        = QStringLiteral("Dane kontrahenta zostały zmienione na innym stanowisku po otwarciu");
+
+    auto *ed = static_cast<DokSwkon *>(list->popraw());
+    other.execute(QStringLiteral("UPDATE swkon SET Telefon = '22 111' WHERE Indkon = 1"));
+    type(ed, "txtUlica", QStringLiteral("Polna"));
+    w.h.prompts().answer(vui::Answer::No, changed);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ctl<QLineEdit>(ed, "txtUlica")->text(), QStringLiteral("Polna"));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica IS NULL AND "
+                                    "Telefon = '22 111'")),
+        1);
+
+    w.h.prompts().answer(vui::Answer::Yes, changed);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ctl<QLineEdit>(ed, "txtTelefon")->text(), QStringLiteral("22 111"));
+    QCOMPARE(ctl<QLineEdit>(ed, "txtUlica")->text(), QString());
+    QVERIFY(!FormDataChanged(ed));
+    type(ed, "txtUlica", QStringLiteral("Polna"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    // Saved again by this station alone: no question.
+    ed = static_cast<DokSwkon *>(list->popraw());
+    type(ed, "txtNrdomu", QStringLiteral("5"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna' AND "
+                                    "Telefon = '22 111' AND Nrdomu = '5'")),
+        1);
 }
 
 QTEST_MAIN(TestDokSwkon)

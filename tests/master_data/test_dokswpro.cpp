@@ -6,6 +6,7 @@
 
 #include "core/regstore.h"
 #include "core/user.h"
+#include "dictionaries/kreatorrules.h"
 #include "editorsfixture.h"
 #include "forms_common/attachpaths.h"
 #include "forms_common/controls.h"
@@ -168,6 +169,10 @@ private slots:
     void picturePath_data();
     void picturePath();
     void picturePage();
+    void pictureBeyondItsColumn();
+    void editorLeftOpenNeverBringsBackOldPrices();
+    void dictionaryEntryDeletedMeanwhile();
+    void priceBeyondItsColumn();
     void dictionariesAndClassification();
     void closeBoxAsks();
 };
@@ -521,6 +526,175 @@ void TestDokSwpro::closeBoxAsks()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!ed);
     QVERIFY(p.field(QStringLiteral("nazwa"), 1).isNull());
+}
+
+// A picture path longer than swpro.Rysunek is refused when chosen: the stored picture stays and
+// the product saves (before, the save failed until the picture was removed). Copied into the
+// documents folder, the same file gets a short path and is taken.
+void TestDokSwpro::pictureBeyondItsColumn()
+{
+    Products p;
+    const QString docs = p.w.h.scratch().file(QStringLiteral("Dokumenty"));
+    RegSettings().FolderDokumenty = docs;
+    writeImage(docs + QStringLiteral("/logo.png"));
+    insertProduct(4, QStringLiteral("Rysunek"), { QStringLiteral("<Dokumenty>\\logo.png") });
+    QString deep = p.w.h.scratch().file(QStringLiteral("inne"));
+    while (deep.size() < 260)
+        deep += QLatin1Char('/') + QString(40, QLatin1Char('k'));
+    const QString chosen = writeImage(deep + QStringLiteral("/rysunek.png"));
+    QVERIFY(chosen.size() > 255);
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->popraw();
+    auto *pic = ctl<QLabel>(ed, "picRysunek");
+    const QString copyQuestion = QStringLiteral("Załączony plik nie znajduje się we wspólnym");
+
+    for (int round = 0; round < 2; ++round) {
+        p.w.h.prompts().answerFile(chosen);
+        p.w.h.prompts().answer(vui::Answer::No, copyQuestion);
+        p.w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Ścieżka pliku rysunku ma %1 znaków, a można zapisać najwyżej 255.").arg(chosen.size()));
+        UiHarness::click(ed, "cmdRysunek");
+        QCOMPARE(pic->toolTip(), QStringLiteral("<Dokumenty>\\logo.png"));
+        QVERIFY(!pic->pixmap().isNull());
+    }
+    ctl<QPlainTextEdit>(ed, "txtNazwa")->setPlainText(QStringLiteral("Z rysunkiem"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(p.field(QStringLiteral("nazwa"), 4).toString(), QStringLiteral("Z rysunkiem"));
+    QCOMPARE(
+        p.field(QStringLiteral("Rysunek"), 4).toString(), QStringLiteral("<Dokumenty>\\logo.png"));
+
+    ed = list->popraw();
+    p.w.h.prompts().answerFile(chosen);
+    p.w.h.prompts().answer(vui::Answer::Yes, copyQuestion);
+    UiHarness::click(ed, "cmdRysunek");
+    QCOMPARE(pic->toolTip(), QStringLiteral("<Dokumenty>\\rysunek.png"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(p.field(QStringLiteral("Rysunek"), 4).toString(),
+        QStringLiteral("<Dokumenty>\\rysunek.png"));
+}
+
+// Station B has a product open, station A (a second connection) runs the price wizard's +10 %,
+// then B saves a change of the name: B is told and nothing is written, so the old prices never
+// come back. Yes reads the record again; the next save keeps A's prices. A plain edit of the
+// record at A is caught the same way; B's own saves never count as another station's.
+void TestDokSwpro::editorLeftOpenNeverBringsBackOldPrices()
+{
+    Products p;
+    insertProduct(5, QStringLiteral("nazwa, Cenanet, Cenabr"), { QStringLiteral("Wkręt"), 10.0, 12.2 });
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->popraw();
+    auto *nazwa = ctl<QPlainTextEdit>(ed, "txtNazwa");
+    QCOMPARE(num(ed, "txtCenaspnet")->number(), 10.0);
+
+    dao::Workspace station;
+    dao::Database other = station.openDatabase(p.w.h.databasePath());
+    kre::ZmianaCen zmiana;
+    zmiana.operacja = kre::Operacja::Cenysp;
+    zmiana.regula = kre::Regula::SpSprzedaz;
+    zmiana.procent = 10.0;
+    DeferredNotices notices;
+    QVERIFY(kre::ZmienCeny(station, other, zmiana, notices));
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 5)), 11.0);
+
+    const QString changed
+        = QStringLiteral("Dane produktu zostały zmienione na innym stanowisku po otwarciu");
+    nazwa->setPlainText(QStringLiteral("Wkręt M4"));
+    p.w.h.prompts().answer(vui::Answer::No, changed);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(p.w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(nazwa->toPlainText(), QStringLiteral("Wkręt M4"));
+    QCOMPARE(p.field(QStringLiteral("nazwa"), 5).toString(), QStringLiteral("Wkręt"));
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 5)), 11.0);
+    QCOMPARE(price(p.field(QStringLiteral("Cenabr"), 5)), 13.42);
+
+    // Asked again; Yes reads the stored product over the typing.
+    p.w.h.prompts().answer(vui::Answer::Yes, changed);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(nazwa->toPlainText(), QStringLiteral("Wkręt"));
+    QCOMPARE(num(ed, "txtCenaspnet")->number(), 11.0);
+    QCOMPARE(num(ed, "txtCenabr")->number(), 13.42);
+    nazwa->setPlainText(QStringLiteral("Wkręt M4"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(p.field(QStringLiteral("nazwa"), 5).toString(), QStringLiteral("Wkręt M4"));
+    QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 5)), 11.0);
+    QCOMPARE(price(p.field(QStringLiteral("Cenabr"), 5)), 13.42);
+
+    // Saved twice by B alone: no question.
+    ed = list->popraw();
+    ctl<QLineEdit>(ed, "txtNumkat")->setText(QStringLiteral("K-1"));
+    UiHarness::click(ed, "cmdZapisz");
+    ed = list->popraw();
+    ctl<QLineEdit>(ed, "txtNumkat")->setText(QStringLiteral("K-2"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(p.field(QStringLiteral("Numkat"), 5).toString(), QStringLiteral("K-2"));
+
+    // A's edit of another field of the open record.
+    ed = list->popraw();
+    other.execute(QStringLiteral("UPDATE swpro SET Uwagi = 'od A' WHERE Indpro = 5"));
+    ctl<QLineEdit>(ed, "txtNumkat")->setText(QStringLiteral("K-3"));
+    p.w.h.prompts().answer(vui::Answer::No, changed);
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(p.field(QStringLiteral("Uwagi"), 5).toString(), QStringLiteral("od A"));
+    QCOMPARE(p.field(QStringLiteral("Numkat"), 5).toString(), QStringLiteral("K-2"));
+}
+
+// A dictionary entry the editor offers is deleted at another station before Zapisz: the save
+// stops with a message naming it, nothing is stored, the editor keeps the typing; with an entry
+// that exists the same record saves.
+void TestDokSwpro::dictionaryEntryDeletedMeanwhile()
+{
+    Products p;
+    BaseDatabase.execute(QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa) VALUES (2, 'Usługi')"));
+    Opener *list = p.openList();
+    RecordEditorWindow *ed = list->nowy(2);
+    ctl<vui::KelCombo>(ed, "cmbJedn")->setValue(QStringLiteral("szt"));
+    ctl<vui::KelCombo>(ed, "cmbStawka")->setValue(QStringLiteral("22"));
+    ctl<QPlainTextEdit>(ed, "txtNazwa")->setPlainText(QStringLiteral("Montaż"));
+    dao::Database other = dao::Database::open(p.w.h.databasePath());
+    other.execute(QStringLiteral("DELETE FROM swgpr WHERE Indgpr = 2"));
+    p.w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Pozycja słownika „Usługi” (Grupa produktów) została usunięta na innym "
+                       "stanowisku. Nic nie zostało zapisane."));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(p.w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro")), 0);
+    QCOMPARE(ctl<QPlainTextEdit>(ed, "txtNazwa")->toPlainText(), QStringLiteral("Montaż"));
+
+    ctl<vui::KelCombo>(ed, "cmbGrupa")->setValue(1);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro WHERE Indgpr = 1")), 1);
+}
+
+// A net price whose gross price does not fit a money column: refused as it is typed, with a
+// message; the stored 10 zł stays in the boxes and in the file (before, the boxes emptied and
+// the save stored no price).
+void TestDokSwpro::priceBeyondItsColumn()
+{
+    Products p;
+    insertProduct(6, QStringLiteral("Cenanet, Cenabr"), { 10.0, 12.2 });
+    Opener *list = p.openList();
+    for (int round = 0; round < 2; ++round) {
+        RecordEditorWindow *ed = list->popraw();
+        auto *netto = num(ed, "txtCenaspnet");
+        focus(netto);
+        p.w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Cena musi być mniejsza niż"));
+        type(netto, QStringLiteral("900000000000000"));
+        QCOMPARE(p.w.h.prompts().asked().size(), round + 1);
+        // The digits before the refused one stay as typed: 9·10^13 fits with its gross price.
+        QCOMPARE(netto->number(), 90000000000000.0);
+        QCOMPARE(num(ed, "txtCenabr")->number(), 109800000000000.0);
+        type(netto, QStringLiteral("10"));
+        ctl<QLineEdit>(ed, "txtSymbol")->setFocus();
+        UiHarness::click(ed, "cmdZapisz");
+        QVERIFY(!ed->isVisible());
+        QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 6)), 10.0);
+        QCOMPARE(price(p.field(QStringLiteral("Cenabr"), 6)), 12.2);
+    }
 }
 
 QTEST_MAIN(TestDokSwpro)

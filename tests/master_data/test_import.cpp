@@ -66,6 +66,11 @@ struct Base {
         const QString path = dir.filePath(QStringLiteral("import.db"));
         dravik::createOrUpgrade(path);
         db = dao::Database::open(path);
+        // The dictionary entries the import parameters of these tests name.
+        db.execute(QStringLiteral("INSERT INTO swgko (Indgko, nazwa) VALUES (3, 'Detal')"));
+        db.execute(QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa) VALUES (2, 'Usługi')"));
+        db.execute(QStringLiteral("INSERT INTO swjed (Indjed, nazwa) VALUES ('szt', 'sztuka')"));
+        db.execute(QStringLiteral("INSERT INTO swvat (Indvat, nazwa) VALUES ('23', '23 %')"));
     }
     qint64 count(const QString &sql) { return db.scalar(sql).toLongLong(); }
 };
@@ -114,6 +119,7 @@ private slots:
     void deleteRefusedWhileInUse();
     void productPrices_data();
     void productPrices();
+    void entryDeletedBetweenSimulationAndImport();
 };
 
 void TestImport::simulation_data()
@@ -671,6 +677,53 @@ void TestImport::productPrices()
                     QString(stored).replace(QLatin1Char('.'), QLatin1Char(','))));
         }
     }
+}
+
+// The grid simulated and the parameters chosen, another station deletes a dictionary entry a
+// parameter names before Importuj: nothing is written (the rows would name nothing and vanish
+// from the lists joining it), with a message naming the entry; with the entry back it imports.
+void TestImport::entryDeletedBetweenSimulationAndImport()
+{
+    Base b;
+    dao::Database other = dao::Database::open(b.dir.filePath(QStringLiteral("import.db")));
+    SymRows kon;
+    prepare(kon, Slownik::Kontrahenci);
+    kon.addRow(contractorRow(QStringLiteral("Nowa")));
+    ParametryImportu p = contractorParams();
+    p.pokazane = { QStringLiteral("Detal") };
+    other.execute(QStringLiteral("DELETE FROM swgko WHERE Indgko = 3"));
+    for (const bool usun : { false, true }) {
+        const WynikImportu w = ImportZapisz(b.db, Slownik::Kontrahenci, kon, p, usun,
+            QStringLiteral("AD"), QDateTime::currentDateTime());
+        QCOMPARE(w.stan, WynikImportu::Stan::BrakWpisu);
+        QCOMPARE(w.brakWpisu,
+            QStringLiteral("Pozycja słownika „Detal” (Grupa kontrahentów) została usunięta na "
+                           "innym stanowisku. Nic nie zostało zapisane. Wybierz inną pozycję w "
+                           "parametrach importu i zaimportuj dane ponownie."));
+        QCOMPARE(b.db.transactionDepth(), 0);
+        QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swkon")), 0);
+    }
+
+    // Products: the VAT rate is checked as the group is; back again, the same grid imports.
+    SymRows pro;
+    prepare(pro, Slownik::Produkty);
+    pro.addRow({ QStringLiteral("1"), QStringLiteral("P1"), QString(), QStringLiteral("Produkt"),
+        QString(), QStringLiteral("10"), QString() });
+    ParametryImportu pp;
+    pp.indgpr = 2;
+    pp.indjed = QStringLiteral("szt");
+    pp.indvat = QStringLiteral("23");
+    other.execute(QStringLiteral("DELETE FROM swvat"));
+    WynikImportu w = ImportZapisz(
+        b.db, Slownik::Produkty, pro, pp, false, QStringLiteral("AD"), QDateTime::currentDateTime());
+    QCOMPARE(w.stan, WynikImportu::Stan::BrakWpisu);
+    QVERIFY(w.brakWpisu.startsWith(QStringLiteral("Pozycja słownika „23” (Stawka VAT)")));
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swpro")), 0);
+    other.execute(QStringLiteral("INSERT INTO swvat (Indvat, nazwa) VALUES ('23', '23 %')"));
+    w = ImportZapisz(
+        b.db, Slownik::Produkty, pro, pp, false, QStringLiteral("AD"), QDateTime::currentDateTime());
+    QCOMPARE(w.stan, WynikImportu::Stan::Zapisano);
+    QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swpro")), 1);
 }
 
 QTEST_GUILESS_MAIN(TestImport)

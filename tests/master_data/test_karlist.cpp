@@ -28,7 +28,8 @@ using uitest::UiHarness;
 
 namespace {
 
-// Contractors (6 is in a group swgko does not hold: never listed), products, symbols, and a
+// Contractors (6 is in a group swgko does not hold, as after another station deleted it while
+// the contractor was being typed: listed all the same), products, symbols, and a
 // product group; the editors' fixture adds the groups Hurt (1) and Detal (2) and the kinds
 // PKWiU and CN.
 void fill()
@@ -108,7 +109,7 @@ class TestKarList : public QObject {
     Q_OBJECT
 
 private slots:
-    void opensWithEveryRowOfAKnownGroup();
+    void opensWithEveryRowEvenOfADeletedGroup();
     void quickFilters_data();
     void quickFilters();
     void storedFilter_data();
@@ -125,7 +126,7 @@ private slots:
     void baseChangeReopensAndFontApplies();
 };
 
-void TestKarList::opensWithEveryRowOfAKnownGroup()
+void TestKarList::opensWithEveryRowEvenOfADeletedGroup()
 {
     World w;
     fill();
@@ -141,7 +142,11 @@ void TestKarList::opensWithEveryRowOfAKnownGroup()
         if (!kon->cmbGrupa()->entry(i).value.isNull())
             groups << kon->cmbGrupa()->entry(i).text;
     QCOMPARE(groups, (QStringList { "Detal", "Hurt", "Łódzkie", "Śląskie", "Zachodnie" }));
-    QCOMPARE(keys(kon), (QList<qint64> { 1, 2, 3, 4, 5 }));
+    QCOMPARE(keys(kon), (QList<qint64> { 1, 2, 3, 4, 5, 6 }));
+    // A row whose group is gone keeps its place, with an empty group (before, it vanished from
+    // the list and could not be found or picked).
+    QCOMPARE(kon->DataSource()->value(5, 0).toLongLong(), 6);
+    QVERIFY(kon->DataSource()->value(5, 2).toString().isEmpty());
     QCOMPARE(kon->KarOrder, QStringLiteral("1"));
     QCOMPARE(kon->windowTitle(), QStringLiteral("Kontrahenci"));
     QCOMPARE(vui::windowTag(kon), vui::kTagKartoteka);
@@ -153,9 +158,11 @@ void TestKarList::opensWithEveryRowOfAKnownGroup()
     QVERIFY(!kla->grid()->isColumnVisible(0));
     QCOMPARE(kla->RegSection(), QStringLiteral("Symbole klasyfikacji statystycznych"));
     QCOMPARE(kla->bar()->objectName(), QStringLiteral("coolSWKLA"));
+    BaseDatabase.execute(QStringLiteral("INSERT INTO swpro (Indpro, nazwa, Indgpr) VALUES (4, "
+                                        "'Bez grupy', 99)"));
     KarList *pro = openByKind(QStringLiteral("pro"));
     QVERIFY(!pro->grid()->isColumnVisible(3));
-    QCOMPARE(keys(pro), (QList<qint64> { 1, 2, 3 }));
+    QCOMPARE(keys(pro), (QList<qint64> { 1, 2, 3, 4 }));
 }
 
 void TestKarList::quickFilters_data()
@@ -307,7 +314,7 @@ void TestKarList::resetOrders_data()
     QTest::addColumn<QString>("order");
     QTest::addColumn<qint64>("first");
     QTest::newRow("contractors: highest number first") << "kon"
-                                                       << "1 DESC" << qint64(5);
+                                                       << "1 DESC" << qint64(6);
     QTest::newRow("products: highest number first") << "pro"
                                                     << "1 DESC" << qint64(3);
     QTest::newRow("symbols: by symbol") << "kla"
@@ -336,6 +343,8 @@ void TestKarList::deletesLeaveTheNeighbourCurrent()
 {
     World w;
     fill();
+    // Five rows, the last of them Eko 100%.
+    BaseDatabase.execute(QStringLiteral("DELETE FROM swkon WHERE Indkon = 6"));
     KarList *list = openByKind(QStringLiteral("kon"));
     const QString question
         = QStringLiteral("Kontrahent: %1 zostanie usunięty. Usunąć kontrahenta?");
@@ -537,7 +546,7 @@ void TestKarList::baseChangeReopensAndFontApplies()
     list->BaseChange();
     QCOMPARE(list->KarOrder, QStringLiteral("1"));
     QVERIFY(list->KarQuery.isEmpty());
-    QCOMPARE(keys(list), (QList<qint64> { 1, 2, 3, 4, 5 }));
+    QCOMPARE(keys(list), (QList<qint64> { 1, 2, 3, 4, 5, 6 }));
     QTRY_VERIFY(!editor);
     QCOMPARE(BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna'"))
                  .toInt(),

@@ -100,7 +100,8 @@ void addSymbol(qint32 lp, const QString &kind, const QString &symbol, const QStr
         { lp, kind, symbol, nazwa });
 }
 
-// The contractors of the filter cases; 6 has a group missing from swgko.
+// The contractors of the filter cases; 6 has a group missing from swgko (deleted at another
+// station while it was being typed): still listed and picked.
 void contractors()
 {
     addContractor(1, QStringLiteral("KOW"), QStringLiteral("Kowalski Jan"),
@@ -185,8 +186,8 @@ void TestPickers::quickFilters_data()
     using L = QList<qint64>;
     const QString kon = QStringLiteral("dajSWKON");
     const QString pro = QStringLiteral("dajSWPRO");
-    QTest::newRow("nothing typed: every contractor whose group exists")
-        << kon << QString() << QVariant() << L { 1, 2, 3, 4, 5 };
+    QTest::newRow("nothing typed: every contractor, one of a deleted group too")
+        << kon << QString() << QVariant() << L { 1, 2, 3, 4, 5, 6 };
     QTest::newRow("527 searches the tax number")
         << kon << QStringLiteral("txtNazwa") << QVariant(QStringLiteral("527")) << L { 1 };
     QTest::newRow("A5 searches the names")
@@ -207,13 +208,13 @@ void TestPickers::quickFilters_data()
                             << L { 2 };
     QTest::newRow("group") << kon << QStringLiteral("cmbGrupa") << QVariant(2) << L { 2, 4 };
     QTest::newRow("products: digits search names")
-        << pro << QStringLiteral("txtNazwa") << QVariant(QStringLiteral("100")) << L { 11 };
+        << pro << QStringLiteral("txtNazwa") << QVariant(QStringLiteral("100")) << L { 11, 14 };
     QTest::newRow("products: catalogue number")
-        << pro << QStringLiteral("txtNrkatal") << QVariant(QStringLiteral("100")) << L { 12 };
+        << pro << QStringLiteral("txtNrkatal") << QVariant(QStringLiteral("100")) << L { 12, 14 };
     QTest::newRow("products: group")
         << pro << QStringLiteral("cmbGrupa") << QVariant(2) << L { 13 };
-    QTest::newRow("products: nothing typed, the one without a group row hidden")
-        << pro << QString() << QVariant() << L { 11, 12, 13 };
+    QTest::newRow("products: nothing typed, the one whose group is gone listed too")
+        << pro << QString() << QVariant() << L { 11, 12, 13, 14 };
 }
 
 void TestPickers::quickFilters()
@@ -238,7 +239,7 @@ void TestPickers::quickFilters()
         UiHarness::find<vui::KelCombo>(p, control)->setValue(value); // re-runs by itself
     } else if (!control.isEmpty()) {
         box(p, control)->setText(value.toString());
-        QCOMPARE(listed(p).size(), picker == QLatin1String("dajSWKON") ? 5 : 3); // typing alone
+        QCOMPARE(listed(p).size(), picker == QLatin1String("dajSWKON") ? 6 : 4); // typing alone
         UiHarness::click(p, QStringLiteral("cmdWybierz"));
     }
     QCOMPARE(listed(p), expected);
@@ -338,7 +339,7 @@ void TestPickers::escUnloads()
     auto *fresh = openPicker<DajSwkon>(QStringLiteral("dajSWKON"), &opener);
     QVERIFY(box(fresh, QStringLiteral("txtSymbol"))->text().isEmpty());
     QCOMPARE(fresh->KarOrder, QStringLiteral("1"));
-    QCOMPARE(listed(fresh).size(), 5);
+    QCOMPARE(listed(fresh).size(), 6);
 }
 
 // Closing the picker asks the editor's question first: Cancel, or Yes with a save that fails,
@@ -519,7 +520,7 @@ void TestPickers::storedFilterAndOrder()
     // Dropped by Wybierz ...
     p->cmdWybierz_Click();
     QVERIFY(p->KarQuery.isEmpty());
-    QCOMPARE(listed(p).size(), 5);
+    QCOMPARE(listed(p).size(), 6);
     // ... and by a group change.
     p->KarRefresh(true, where);
     UiHarness::find<vui::KelCombo>(p, QStringLiteral("cmbGrupa"))->setValue(1);

@@ -63,6 +63,7 @@ QString show(const Value &v)
 struct Run {
     PriceCalc calc;
     int groupDrops = 0;
+    int refusals = 0; // changes refused as beyond the range of a price
     Run()
     {
         calc.onGroupDropped = [this] { ++groupDrops; };
@@ -74,12 +75,12 @@ struct Run {
             const QString step = raw.trimmed();
             const QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words.first() == QLatin1String("vat")) {
-                calc.vatChanged(words.size() > 1 ? step.mid(4) : QString());
+                refusals += !calc.vatChanged(words.size() > 1 ? step.mid(4) : QString());
             } else if (words.first() == QLatin1String("group")) {
                 if (words.value(1) == QLatin1String("-")) {
-                    calc.groupChanged(std::nullopt);
+                    refusals += !calc.groupChanged(std::nullopt);
                 } else {
-                    calc.groupChanged(std::array<double, 3> { words.value(1).toDouble(),
+                    refusals += !calc.groupChanged(std::array<double, 3> { words.value(1).toDouble(),
                         words.value(2).toDouble(), words.value(3).toDouble() });
                 }
             } else if (words.first() == QLatin1String("in")) {
@@ -105,12 +106,28 @@ struct Run {
                 }
                 calc.read(vat, stored);
             } else {
-                calc.edited(boxOf(step.section(QLatin1Char('='), 0, 0)),
+                refusals += !calc.edited(boxOf(step.section(QLatin1Char('='), 0, 0)),
                     valueOf(step.section(QLatin1Char('='), 1)));
             }
         }
     }
 };
+
+// Checks the boxes named in expected ("box=value;..."; an empty value: an empty box).
+void expect(Run &run, const QString &expected)
+{
+    for (const QString &pair : expected.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        const Value want = valueOf(pair.section(QLatin1Char('='), 1));
+        const Value got = run.calc.value(boxOf(name));
+        const bool same
+            = want.has_value() == got.has_value() && (!want || std::fabs(*want - *got) < 1e-9);
+        if (!same) {
+            QFAIL(qPrintable(
+                QStringLiteral("%1: oczekiwano %2, jest %3").arg(name, show(want), show(got))));
+        }
+    }
+}
 
 } // namespace
 
@@ -120,6 +137,8 @@ class TestPrices : public QObject {
 private slots:
     void reactions_data();
     void reactions();
+    void beyondTheRange_data();
+    void beyondTheRange();
     void vatRate_data();
     void vatRate();
     void comesToRest();
@@ -211,19 +230,51 @@ void TestPrices::reactions()
     QFETCH(int, groupDrops);
     Run run;
     run.play(script);
-    for (const QString &pair : expected.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const QString name = pair.section(QLatin1Char('='), 0, 0);
-        const Value want = valueOf(pair.section(QLatin1Char('='), 1));
-        const Value got = run.calc.value(boxOf(name));
-        const bool same
-            = want.has_value() == got.has_value() && (!want || std::fabs(*want - *got) < 1e-9);
-        if (!same) {
-            QFAIL(qPrintable(
-                QStringLiteral("%1: oczekiwano %2, jest %3").arg(name, show(want), show(got))));
-        }
-    }
+    QCOMPARE(run.refusals, 0);
+    expect(run, expected);
     QCOMPARE(run.groupDrops, groupDrops);
 }
+
+// A price column holds less than 922 337 203 685 477,58: a change that would put any price beyond
+// it (the typed one, the gross price at the rate, a level) is refused whole, and every box keeps
+// its value; before, the prices that overflowed were emptied and the save stored no price.
+void TestPrices::beyondTheRange_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("refusals");
+    QTest::newRow("net 9e14 at 22 %: its gross price does not fit, 10 and 12,20 kept")
+        << "vat 22|in netto|netto=10|netto=900000000000000|out netto"
+        << "netto=10;sp=10;brutto=12.2;sp1=10" << 1;
+    QTest::newRow("net 7e14 at 22 %: the gross price 8,54e14 fits")
+        << "vat 22|netto=700000000000000" << "netto=700000000000000;brutto=854000000000000" << 0;
+    QTest::newRow("net 9e14 exempt: fits, no gross price above it")
+        << "vat zw|netto=900000000000000" << "netto=900000000000000;brutto=900000000000000" << 0;
+    QTest::newRow("a typed gross price beyond the column")
+        << "vat 22|netto=10|in brutto|brutto=1000000000000000" << "brutto=12.2;netto=10" << 1;
+    QTest::newRow("a VAT rate that would push the gross price over: net and gross kept")
+        << "vat zw|netto=800000000000000|vat 22"
+        << "netto=800000000000000;brutto=800000000000000" << 1;
+    QTest::newRow("a markup that would push the sale price over")
+        << "zak=1000|sp=10|m=100000000000000" << "sp=10;netto=10;m=-99" << 1;
+    QTest::newRow("a group with a negative rebate that would push a level over")
+        << "sp=500000000000000|group -90 0 0" << "sp1=500000000000000;r1=" << 1;
+    QTest::newRow("a percentage typed beyond the range: refused, no group dropped")
+        << "sp=100|group 5 10 15|r1=1e16" << "r1=5;sp1=95" << 1;
+}
+
+void TestPrices::beyondTheRange()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, expected);
+    QFETCH(int, refusals);
+    Run run;
+    run.play(script);
+    expect(run, expected);
+    QCOMPARE(run.refusals, refusals);
+    QCOMPARE(run.groupDrops, 0);
+}
+
 
 void TestPrices::vatRate_data()
 {

@@ -107,6 +107,7 @@ private slots:
     void emptyBoxesAreNullAndSymbolTakesItsColumnWidth();
     void nowyOverTypedEntriesStillAsks();
     void everyBoxTakesItsColumnsSize();
+    void kindDeletedMeanwhileStopsTheSave();
 };
 
 void TestRecordEditor::newRecordWithPresetSavesAndReportsToOpener()
@@ -576,6 +577,29 @@ void TestRecordEditor::everyBoxTakesItsColumnsSize()
                         .arg(field->size)));
         }
     }
+}
+
+// The classification kind chosen is deleted at another station before Zapisz: nothing is
+// stored, the message names the kind, the typing stays; another kind saves.
+void TestRecordEditor::kindDeletedMeanwhileStopsTheSave()
+{
+    World w;
+    Opener *list = openList();
+    RecordEditorWindow *ed = list->nowy(QStringLiteral("CN"));
+    type(line(ed, "txtSymksp"), QStringLiteral("0201"));
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    other.execute(QStringLiteral("DELETE FROM swksp WHERE Indksp = 'CN'"));
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Pozycja słownika „CN” (Klasyfikacja) została usunięta na innym "
+                       "stanowisku. Nic nie zostało zapisane."));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 0);
+    QCOMPARE(line(ed, "txtSymksp")->text(), QStringLiteral("0201"));
+    UiHarness::find<vui::KelCombo>(ed, QStringLiteral("cmbIndksp"))->setValue(QStringLiteral("PKWiU"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE Indksp = 'PKWiU'")), 1);
 }
 
 QTEST_MAIN(TestRecordEditor)
