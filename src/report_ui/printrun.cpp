@@ -39,23 +39,59 @@ bool RepSetFields(vui::ReportPrintDialog &dlg, report::Report &rep, const QStrin
                         : RepFieldsFill(dlg, rep, szablon, opcja, powtorz);
 }
 
-int RepDocumentRuns(const std::function<bool(bool &powtorz)> &run)
+int RepDocumentRuns(
+    const std::function<bool(bool &powtorz)> &run, const std::function<bool()> &stopped)
 {
     bool powtorz = false;
     int runs = 0;
     do {
         run(powtorz);
         ++runs;
-    } while (powtorz && runs < 3);
+    } while (powtorz && runs < 3 && !(stopped && stopped()));
     return runs;
 }
 
-void RepBatchRuns(
-    int n, const std::function<bool(int)> &select, const std::function<bool(bool &)> &run)
+void RepBatchRuns(int n, const std::function<bool(int)> &select,
+    const std::function<bool(bool &)> &run, const std::function<bool()> &stopped)
 {
-    for (int i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) {
+        if (stopped && stopped())
+            return;
         if (select(i))
-            RepDocumentRuns(run);
+            RepDocumentRuns(run, stopped);
+    }
+}
+
+QString RepPdfJobFile(const QString &first, int job)
+{
+    if (job <= 1)
+        return first;
+    const QFileInfo info(first);
+    return info.dir().filePath(
+        QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(job).arg(info.suffix()));
+}
+
+QStringList RepPdfExistingJobFiles(const QString &first, int jobs)
+{
+    QStringList existing;
+    for (int job = 2; job <= jobs; ++job) {
+        const QString file = RepPdfJobFile(first, job);
+        if (QFileInfo::exists(file))
+            existing << file;
+    }
+    return existing;
+}
+
+QString RepPdfReplaceText(const QStringList &files)
+{
+    QStringList names;
+    for (const QString &f : files)
+        names << QDir::toNativeSeparators(f);
+    return (files.size() == 1 ? QStringLiteral("Plik %1 już istnieje. Zastąpić go plikiem tego "
+                                               "wydruku?")
+                              : QStringLiteral("Pliki %1 już istnieją. Zastąpić je plikami tego "
+                                               "wydruku?"))
+        .arg(names.join(QStringLiteral(", ")));
 }
 
 std::optional<int> RepPageTarget(const QString &text)

@@ -28,12 +28,23 @@ bool RepSetFields(vui::ReportPrintDialog &dlg, report::Report &rep, const QStrin
     const QString &opcja, bool &powtorz);
 
 // A document's runs: run(powtorz) with the flag first false, again while the run left it set, at
-// most three runs. Answers the number of runs made.
-int RepDocumentRuns(const std::function<bool(bool &powtorz)> &run);
+// most three runs, and none after stopped() answers true (the user ended the batch). Answers the
+// number of runs made.
+int RepDocumentRuns(
+    const std::function<bool(bool &powtorz)> &run, const std::function<bool()> &stopped = {});
 // A batch of n documents: select(i) points the dialog at document i (false: skip it), then the
-// document's runs. A failed run stops neither the document's next run nor the batch.
-void RepBatchRuns(
-    int n, const std::function<bool(int)> &select, const std::function<bool(bool &)> &run);
+// document's runs. A failed run stops neither the document's next run nor the batch; a run after
+// which stopped() answers true (a cancelled question) ends the whole batch.
+void RepBatchRuns(int n, const std::function<bool(int)> &select,
+    const std::function<bool(bool &)> &run, const std::function<bool()> &stopped = {});
+
+// The file of job n (from 1) of a batch printed on the PDF printer into first: first itself, then
+// "<name>-2.pdf", "<name>-3.pdf" ... beside it.
+QString RepPdfJobFile(const QString &first, int job);
+// The numbered files (jobs 2..jobs) of such a batch that exist already.
+QStringList RepPdfExistingJobFiles(const QString &first, int jobs);
+// The one question of a batch whose numbered files would replace existing ones.
+QString RepPdfReplaceText(const QStringList &files);
 
 // The page a page-box text asks for: its leading number rounded to the nearest whole number,
 // halves to the even one; nothing when the number is not above 0. A number beyond the int range

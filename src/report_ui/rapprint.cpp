@@ -25,7 +25,9 @@
 #include "report_ui/rapexport.h"
 #include "report_ui/rapview.h"
 #include "reports/batch.h"
+#include "reports/catalogue.h"
 #include "reports/designs.h"
+#include "reports/fields.h"
 #include "reports/identifiers.h"
 #include "reports/params.h"
 #include "reports/reportcall.h"
@@ -511,7 +513,13 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         setProgress(5);
         QStringList header;
         QString description;
-        const RepSource source = RepRecordSource(*this, szablon, header, description);
+        RepSource source;
+        {
+            // registers hidden from the user stay out of the report, "... (wszystkie)" included
+            const RepVisibleRegisters visible;
+            source = RepRecordSource(*this, szablon, header, description);
+            description = visible.description(description);
+        }
         Naglowki = header;
         OpisFiltra = description;
         if (source.refused) {
@@ -558,7 +566,7 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         setProgress(60);
         const int entry = m_lstSzablon->listIndex();
         RepSetStyle(*objReport, RapStyl(), header, description, RepTemplateTitles().value(entry),
-            RepTemplatePapers().value(entry), identifier, bezLogo);
+            RepTemplatePapers().value(entry), identifier, bezLogo, m_runPrinter);
         setProgress(80);
         if (!RepSetFields(*this, *objReport, szablon, opcja, powtorz)) {
             // the filler told the user what is missing
@@ -582,7 +590,8 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             setProgress(0);
             report::PrintOptions o;
             o.printerName = m_runPrinter;
-            const QString target = m_runPrinter.isEmpty() ? report::currentPrinterName() : m_runPrinter;
+            const QString target
+                = m_runPrinter.isEmpty() ? report::currentPrinterName() : m_runPrinter;
             if (target == report::pdfPrinterName()) {
                 busy.reset();
                 o.outputFile = pdfFileForRun();
@@ -631,6 +640,17 @@ report::ExportOptions rapPrint::UstawOpcjeEksportu(const report::ExportOptions &
 
 QString rapPrint::pdfFileForRun()
 {
+    if (m_pdfStopped)
+        return QString();
+    const auto stop = [this] {
+        m_pdfStopped = true;
+        return QString();
+    };
+    const auto replaceAllowed = [this](const QStringList &files) {
+        return vui::msgBox(RepPdfReplaceText(files), vui::Buttons::YesNo, vui::Icon::Question,
+                   vui::Answer::No, QString(), this)
+            == vui::Answer::Yes;
+    };
     if (m_pdfFile.isEmpty()) {
         vui::FileRequest request;
         request.mode = vui::FileMode::Save;
@@ -641,26 +661,28 @@ QString rapPrint::pdfFileForRun()
         m_pdfFile = vui::prompts().file(request, this).value_or(QString());
         m_pdfJobs = 0;
         if (m_pdfFile.isEmpty())
-            return QString();
+            return stop();
         if (!m_pdfFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             m_pdfFile += QStringLiteral(".pdf");
+        // the further runs' numbered files that a batch would replace: one question for all
+        const QStringList existing = RepPdfExistingJobFiles(m_pdfFile, m_pdfPlanned);
+        if (!existing.isEmpty() && !replaceAllowed(existing))
+            return stop();
+        m_pdfReplace = existing;
     }
     ++m_pdfJobs;
-    QString file = m_pdfFile;
-    if (m_pdfJobs > 1) {
-        // the further documents of a batch: "Dokument-2.pdf", "Dokument-3.pdf" ...
-        const QFileInfo first(m_pdfFile);
-        file = first.dir().filePath(QStringLiteral("%1-%2.%3")
-                                        .arg(first.completeBaseName())
-                                        .arg(m_pdfJobs)
-                                        .arg(first.suffix()));
+    const QString file = RepPdfJobFile(m_pdfFile, m_pdfJobs);
+    // a numbered file the question did not name is asked about on its own
+    if (m_pdfJobs > 1 && QFileInfo::exists(file) && !m_pdfReplace.contains(file)) {
+        if (!replaceAllowed({ file }))
+            return stop();
+        m_pdfReplace << file;
     }
     // A database is never replaced by a print-out: the run stops, the file untouched.
     if (const QString why = ExpDatabaseTargetText(file); !why.isEmpty()) {
-        vui::msgBox(why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
-            QString(), this);
-        setRunFile(QString());
-        return QString();
+        vui::msgBox(
+            why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
+        return stop();
     }
     return file;
 }
@@ -676,11 +698,14 @@ void rapPrint::cmdDrukuj_Click()
         RepParamRead(*m_parParam);
         const int n = RepDocRange(*this, QStringLiteral("drukuj"));
         const QString chosen = szablon();
+        m_pdfPlanned
+            = n * (RepIsDocumentMask(MasSzab) ? RepCopyRuns(RepParamValue(3).toString()) : 1);
         RepBatchRuns(
             n, [&](int i) { return RepDocSelect(*this, i); },
             [&](bool &powtorz) {
                 return RepPrint(QStringLiteral("Drukuj"), chosen, powtorz, false, 0, false, 0, 0);
-            });
+            },
+            [this] { return m_pdfStopped; });
     });
     enableAgain(off);
     reject();
@@ -694,7 +719,8 @@ void rapPrint::cmdPodglad_Click()
     QList<QPointer<QWidget>> off = disableContents(this);
     Trapped(QString(), [&] {
         RepParamRead(*m_parParam);
-        RepDocRange(*this, QStringLiteral("podglad"));
+        if (RepDocRange(*this, QStringLiteral("podglad")) <= 0)
+            return;
         bool powtorz = false;
         RepPrint(QStringLiteral("Podglad"), szablon(), powtorz, false, 0, false, 0, 0);
     });

@@ -70,6 +70,9 @@ public:
     {
         m_pdfFile = path;
         m_pdfJobs = 0;
+        m_pdfPlanned = 1;
+        m_pdfStopped = false;
+        m_pdfReplace.clear();
     }
 
     // The design loaded by the last run and its pages (the preview shows them).
@@ -123,8 +126,9 @@ private:
     void closing();
     QString caption() const { return windowTitle(); }
     QString szablon() const;
-    // The file of a run on the PDF printer: asked once, numbered for each further document of a
-    // batch; empty when the user cancelled.
+    // The file of a run on the PDF printer: asked once, numbered for each further run of a batch;
+    // existing numbered files are replaced only after one question for the batch. Empty when the
+    // user cancelled or refused: the batch ends there (m_pdfStopped).
     QString pdfFileForRun();
 
     vui::KelList *m_lstSzablon;
@@ -136,6 +140,9 @@ private:
     QString m_runPrinter;
     QString m_pdfFile;
     int m_pdfJobs = 0;
+    int m_pdfPlanned = 1; // the runs the batch is to make
+    bool m_pdfStopped = false;
+    QStringList m_pdfReplace; // existing numbered files the user agreed to replace
     bool m_loading = false;
     bool m_hasPrinters = false;
     bool m_commands = false;

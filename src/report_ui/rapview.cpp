@@ -230,8 +230,7 @@ void rapView::print()
             return;
         if (vui::KelParam *grid = dlg->parParam())
             RepParamRead(*grid);
-        RepDocRange(*dlg, QStringLiteral("drukuj"));
-        if (!RepDocSelect(*dlg, 1))
+        if (RepDocRange(*dlg, QStringLiteral("drukuj")) <= 0 || !RepDocSelect(*dlg, 1))
             return;
         const bool range = printer.printRange() == QPrinter::PageRange;
         bool powtorz = false;

@@ -2,6 +2,7 @@
 
 #include "core/connection.h"
 #include "core/trap.h"
+#include "core/user.h"
 #include "main_window/windowcatalog.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/protocols.h"
@@ -54,6 +55,16 @@ int RepDocRange(vui::ReportPrintDialog &dlg, const QString &opcja)
     QStringList &kinds = RepDocKinds();
     numbers = { QString(), QString() };
     kinds = { QString(), QString() };
+    // A register hidden from the user prints none of its documents, whoever opened the dialog.
+    bool hidden = false;
+    Trapped(QString(), [&] {
+        const QVariant reg = dlg.ParRap[0];
+        hidden = RepHiddenRegisters().contains(qint32(reg.toLongLong()));
+    });
+    if (hidden) {
+        vui::msgBox(UserNoRightsText, vui::Buttons::Ok, vui::Icon::Information);
+        return 0;
+    }
     int size = 1;
     Trapped(QString(), [&] {
         const QVariant reg = dlg.ParRap[0];

@@ -21,7 +21,8 @@ inline const QString RepRangeReversedText
 // The batch size. A mask other than a document mask: 1, the batch untouched. A preview
 // ("podglad"): the "Od numeru" document alone. A print: from "Od numeru" to "Do numeru"; when
 // "Do numeru" is empty or comes before "Od numeru" the user is told and the answer is 0 (print
-// nothing). An "Od numeru" the register does not hold gives one entry with an empty kind.
+// nothing). An "Od numeru" the register does not hold gives one entry with an empty kind. A
+// register hidden from the user: the user is told it is not allowed, and the answer is 0.
 int RepDocRange(vui::ReportPrintDialog &dlg, const QString &opcja);
 // Points the dialog (ParRap2, ParRap3, and ParRap7, the document's own bank account) at entry n
 // of a document batch; false for an n outside it. A preview points it at its document so too.

@@ -1,5 +1,6 @@
 #include "reports/catalogue.h"
 
+#include "core/access.h"
 #include "core/basepar.h"
 #include "core/connection.h"
 #include "core/user.h"
@@ -171,6 +172,15 @@ std::optional<qint64> argKey(const QVariant &v)
     return k;
 }
 
+// The registers a report offers: those the user may see.
+QString registerList()
+{
+    const QString hidden = RepHiddenRegistersIn(QStringLiteral("Indrsp"), RepHiddenRegisters());
+    return QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp ")
+        + (hidden.isEmpty() ? QString() : QStringLiteral("WHERE NOT ") + hidden + QLatin1Char(' '))
+        + QStringLiteral("ORDER BY Nazwa COLLATE POLISH, Indrsp ");
+}
+
 void addParam(vui::ReportPrintDialog &dlg, const QString &mask, const QString &label)
 {
     const QString L = label;
@@ -225,8 +235,7 @@ void addParam(vui::ReportPrintDialog &dlg, const QString &mask, const QString &l
     } else if (lbl("Rejestr")) {
         add(false, "WHERE", "COMBO", QVariant(SpRejestrBiezacy.Indrsp), "NUMBER",
             linesMask ? QStringLiteral("fapoz.Indrsp") : QStringLiteral("fadok.Indrsp"), "=",
-            QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp ORDER BY Nazwa COLLATE POLISH, Indrsp "),
-            QStringLiteral("... (wszystkie)"));
+            registerList(), QStringLiteral("... (wszystkie)"));
     } else if (lbl("Tytuł raportu")) {
         add(true, "PARAM", "TEXT", missing, "TEXT", none, "", none, none);
     } else if (lbl("Od daty")) {
@@ -244,14 +253,16 @@ void addParam(vui::ReportPrintDialog &dlg, const QString &mask, const QString &l
             QStringLiteral("LIST 0;Niezapłacone"), QStringLiteral("..."));
     } else if (lbl("Grupa kontrahentów")) {
         add(true, "WHERE", "COMBO", missing, "NUMBER", QStringLiteral("swkon.Indgko"), "=",
-            QStringLiteral("SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa COLLATE POLISH, Indgko "),
+            QStringLiteral(
+                "SELECT Indgko, Nazwa FROM swgko ORDER BY Nazwa COLLATE POLISH, Indgko "),
             QStringLiteral("..."));
     } else if (lbl("Kontrahent")) {
         add(false, "WHERE", "CLICK", missing, "NUMBER", QStringLiteral("fadok.indkon"), "=", none,
             none);
     } else if (lbl("Grupa produktów")) {
         add(true, "WHERE", "COMBO", missing, "NUMBER", QStringLiteral("swpro.Indgpr"), "=",
-            QStringLiteral("SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa COLLATE POLISH, Indgpr "),
+            QStringLiteral(
+                "SELECT Indgpr, Nazwa FROM swgpr ORDER BY Nazwa COLLATE POLISH, Indgpr "),
             QStringLiteral("..."));
     } else if (lbl("Produkt")) {
         add(false, "WHERE", "CLICK", missing, "NUMBER", QStringLiteral("fapoz.indpro"), "=", none,
@@ -339,4 +350,77 @@ void RepTemplateList(vui::ReportPrintDialog &dlg)
     } else if (mask == QLatin1String("WIKON")) {
         RepMailContextSet(QStringLiteral("swkon"), qint32(argKey(dlg.ParRap[0]).value_or(0)));
     }
+}
+
+QList<qint32> RepHiddenRegisters()
+{
+    return ListWykluczenia(QStringLiteral("swrsp"));
+}
+
+QString RepHiddenRegistersIn(const QString &field, const QList<qint32> &hidden)
+{
+    if (hidden.isEmpty())
+        return QString();
+    QStringList keys;
+    for (const qint32 key : hidden)
+        keys << QString::number(key);
+    return field + QStringLiteral(" IN (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+RepVisibleRegisters::RepVisibleRegisters()
+{
+    auto &params = RepParams();
+    for (size_t i = 1; i < params.size(); ++i) {
+        RepParam &p = params[i];
+        if (p.Nazwa != QLatin1String("Rejestr") || p.Klauzula != QLatin1String("WHERE"))
+            continue;
+        // an unreadable list throws: the run stops rather than print every register
+        const QList<qint32> hidden = RepHiddenRegisters();
+        const QString in = RepHiddenRegistersIn(p.Pole, hidden);
+        if (in.isEmpty())
+            return;
+        m_position = int(i);
+        m_field = p.Pole;
+        m_type = p.Typ;
+        m_operator = p.Operator;
+        m_value = p.Wartosc;
+        const bool every = !p.Wartosc.isValid() || p.Wartosc.isNull()
+            || p.Wartosc.toString().trimmed().isEmpty();
+        bool ok = false;
+        const qint64 chosen = p.Wartosc.toLongLong(&ok);
+        if (!every && !(ok && hidden.contains(qint32(chosen)))) {
+            m_position = 0; // a visible register stays the parameter's own condition
+            return;
+        }
+        // "(<field> IN (hidden)) = 0": every register but the hidden ones; a hidden register
+        // chosen all the same compares with -1, which no row gives
+        p.Pole = QLatin1Char('(') + in + QLatin1Char(')');
+        p.Typ = QStringLiteral("NUMBER");
+        p.Operator = QStringLiteral("=");
+        p.Wartosc = every ? 0 : -1;
+        if (every)
+            m_added = p.Nazwa + QStringLiteral(" = ") + p.Tekst;
+        return;
+    }
+}
+
+QString RepVisibleRegisters::description(const QString &built) const
+{
+    if (m_added.isEmpty())
+        return built;
+    QStringList parts = built.split(QStringLiteral("; "));
+    parts.removeOne(m_added);
+    return parts.join(QStringLiteral("; "));
+}
+
+RepVisibleRegisters::~RepVisibleRegisters()
+{
+    auto &params = RepParams();
+    if (m_position <= 0 || size_t(m_position) >= params.size())
+        return;
+    RepParam &p = params[size_t(m_position)];
+    p.Pole = m_field;
+    p.Typ = m_type;
+    p.Operator = m_operator;
+    p.Wartosc = m_value;
 }

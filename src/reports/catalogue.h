@@ -3,8 +3,10 @@
 // (by position: the print-outs read them so) and the templates with their papers and titles.
 // Also the e-mail context of a print and the proposed export file name ("ExpPlik").
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace vui {
 class ReportPrintDialog;
@@ -17,3 +19,35 @@ const QStringList &RepMasks();
 
 // Fills the dialog's parameters and template list for its MasSzab; an unknown mask adds nothing.
 void RepTemplateList(vui::ReportPrintDialog &dlg);
+
+// The sales registers hidden from the current user (the "WYK" list of swrsp), as the main
+// window's register combo leaves them out.
+QList<qint32> RepHiddenRegisters();
+// "<field> IN (2, 5)" for the hidden keys (whole numbers written out: the parameter lists and
+// field expressions of the catalogue are SQL texts without values of their own); empty for none.
+QString RepHiddenRegistersIn(const QString &field, const QList<qint32> &hidden);
+
+// While it lives, the report parameter "Rejestr" covers only the registers the user may see:
+// left at "... (wszystkie)" it stands for every visible register, and a hidden register given
+// as its value selects nothing. The record source of a run is built under it; the parameter is
+// as it was afterwards, so the print-out's fields still read "... (wszystkie)". Throws when the
+// user's list cannot be read.
+class RepVisibleRegisters {
+public:
+    RepVisibleRegisters();
+    ~RepVisibleRegisters();
+    RepVisibleRegisters(const RepVisibleRegisters &) = delete;
+    RepVisibleRegisters &operator=(const RepVisibleRegisters &) = delete;
+
+    // The filter description built under it, without the condition it stood in for
+    // "... (wszystkie)" (which names no condition of the user's).
+    QString description(const QString &built) const;
+
+private:
+    QString m_added; // "Rejestr = ... (wszystkie)"
+    int m_position = 0; // 0: nothing changed
+    QString m_field;
+    QString m_type;
+    QString m_operator;
+    QVariant m_value;
+};

@@ -10,6 +10,7 @@
 #include "platform/text/vb.h"
 #include "platform/ui/prompts.h"
 #include "platform/ui/protocols.h"
+#include "reports/catalogue.h"
 #include "reports/queries.h"
 #include "reports/reportcall.h"
 #include "reports/words.h"
@@ -110,6 +111,17 @@ bool isSalesDocument(const QString &t)
 }
 
 // ---- sales document -------------------------------------------------------------------------
+
+} // namespace
+
+int RepCopyRuns(const QString &copyMark)
+{
+    if (copyMark == QLatin1String("ory+kop"))
+        return 2;
+    return copyMark == QLatin1String("ory+2kop") ? 3 : 1;
+}
+
+namespace {
 
 void copyMarks(report::Report &r, bool &powtorz)
 {
@@ -321,6 +333,42 @@ void registerHeading(report::Report &r, const QString &name)
     step([&] { r.setText(QStringLiteral("ptyRejestr"), QStringLiteral("Rejestr: ") + name); });
 }
 
+// The note's sums of one register, or of every register the user may see: with registers
+// hidden from the user the whole is the sum of the visible ones.
+void noteSums(
+    const QString &part, qint32 regKey, const QString &period, RepNoteTotals &sums, QString &note)
+{
+    const QList<qint32> hidden = RepHiddenRegisters();
+    if (regKey > 0 && hidden.contains(regKey)) {
+        sums = RepNoteTotals(); // a register hidden from the user adds nothing
+        return;
+    }
+    if (regKey > 0 || hidden.isEmpty()) {
+        RepNoteSums(BaseDatabase, part, regKey, period, sums, note);
+        return;
+    }
+    sums = RepNoteTotals();
+    const auto add = [](QVariant &sum, const QVariant &v) {
+        if (!v.isValid() || v.isNull())
+            return;
+        const vtext::Currency c = v.value<vtext::Currency>();
+        sum = QVariant::fromValue(
+            sum.isValid() && !sum.isNull() ? sum.value<vtext::Currency>() + c : c);
+    };
+    dao::Recordset rs
+        = BaseDatabase.openRecordset(QStringLiteral("SELECT Indrsp FROM swrsp WHERE NOT ")
+            + RepHiddenRegistersIn(QStringLiteral("Indrsp"), hidden)
+            + QStringLiteral(" ORDER BY Indrsp"));
+    for (; !rs.eof(); rs.moveNext()) {
+        RepNoteTotals one;
+        QString registerNote; // a note of one register does not speak for all of them
+        RepNoteSums(BaseDatabase, part, rs.value(0).toInt(), period, one, registerNote);
+        add(sums.net, one.net);
+        add(sums.vat, one.vat);
+        add(sums.gross, one.gross);
+    }
+}
+
 void accountingNote(report::Report &r)
 {
     registerHeading(r, paramText(1));
@@ -338,7 +386,7 @@ void accountingNote(report::Report &r)
         step([&] {
             RepNoteTotals sums;
             QString kindNote;
-            RepNoteSums(BaseDatabase, QString::fromLatin1(kind), regKey, period, sums, kindNote);
+            noteSums(QString::fromLatin1(kind), regKey, period, sums, kindNote);
             if (QLatin1String(kind) == QLatin1String("razem"))
                 note = kindNote;
             const QVariant values[3] = { sums.net, sums.vat, sums.gross };

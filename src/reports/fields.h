@@ -39,6 +39,10 @@ inline constexpr int RepVatTableRows = 10;
 bool RepFieldsFill(vui::ReportPrintDialog &dlg, report::Report &rep, const QString &szablon,
     const QString &opcja, bool &powtorz);
 
+// The runs a document's copy mark (the value of "Oryginał, Kopia") makes: 2 for "ory+kop", 3 for
+// "ory+2kop", else 1.
+int RepCopyRuns(const QString &copyMark);
+
 // The day the duplicate line prints ("today"); tests fix it. An empty clock restores the system
 // date.
 void RepFieldsClockSet(std::function<QDate()> clock);

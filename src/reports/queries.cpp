@@ -9,6 +9,10 @@
 #include "platform/ui/prompts.h"
 #include "sales_document/amounts.h"
 #include "sales_document/linecalc.h"
+#include "sales_document/totals.h"
+
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -40,14 +44,111 @@ template <typename F> void quiet(F &&f)
     }
 }
 
+// A register whose lines carry their own VAT: the stored columns summed per rate (a correction's
+// lines before it are stored negated, so the sums are its differences).
+void lineRows(dao::Database &db, qint32 reg, const QString &number, RepVatTable &t)
+{
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT fapoz.indvat, sum(fapoz.wartnetto), sum(fapoz.wartvat), "
+                       "sum(fapoz.wartbrutto), swvat.wartosc FROM fapoz "
+                       "LEFT JOIN swvat ON fapoz.indvat = swvat.indvat WHERE fapoz.indrsp = ? "
+                       "And fapoz.numer = ? GROUP BY fapoz.indvat, swvat.wartosc "
+                       "ORDER BY swvat.wartosc IS NULL, swvat.wartosc DESC"),
+        { reg, number });
+    for (; !rs.eof(); rs.moveNext()) {
+        RepVatRow row;
+        row.rate = rs.value(0).toString();
+        if (rs.value(4).isNull()) {
+            t.missingRates << row.rate;
+            continue;
+        }
+        row.net = currencyOf(rs.value(1));
+        row.vat = currencyOf(rs.value(2));
+        row.gross = currencyOf(rs.value(3));
+        t.rows << row;
+    }
+}
+
+// A register whose VAT is computed in the footer: the rows are the editor's own footer groups,
+// so the table adds up to the totals the editor stored. A correction's groups are computed on
+// the lines after it and on those before it separately and subtracted per rate (VAT of the
+// difference would differ by a grosz from the difference of the two VATs the editor stored).
+void footerRows(
+    dao::Database &db, qint32 reg, const QString &number, const QString &basis, RepVatTable &t)
+{
+    QList<salesdoc::LineRow> after, before;
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT indvat, WskKor, wartnetto, wartbrutto FROM fapoz WHERE indrsp = ? "
+                       "And numer = ? ORDER BY WskKor, Pozycja"),
+        { reg, number });
+    for (; !rs.eof(); rs.moveNext()) {
+        const bool wasBefore = !rs.value(1).isNull() && rs.value(1).toDouble() != 0.0;
+        // the lines before a correction are stored negated; the editor's grid holds them as shown
+        const auto cell = [&](int i) {
+            const vtext::Currency v = currencyOf(rs.value(i));
+            return salesdoc::formatAmount(wasBefore ? -v : v);
+        };
+        salesdoc::LineRow line;
+        line.lp = QString::number((wasBefore ? before : after).size() + 1);
+        line.stVat = rs.value(0).toString();
+        line.wartoscNetto = cell(2);
+        line.wartoscBrutto = cell(3);
+        (wasBefore ? before : after) << line;
+    }
+    rs.close();
+
+    const salesdoc::VatRateLookup rates = salesdoc::swvatRates(db);
+    const salesdoc::FooterTotals a = salesdoc::ObliczStopkeVAT(after, basis, rates);
+    const salesdoc::FooterTotals b = salesdoc::ObliczStopkeVAT(before, basis, rates);
+    if (a.message == salesdoc::FooterMessage::Exclamation
+        || b.message == salesdoc::FooterMessage::Exclamation)
+        throw std::runtime_error("Błąd oblicznia wartości netto w stopce dokumentu");
+
+    struct Rated {
+        RepVatRow row;
+        double percent = 0;
+    };
+    QList<Rated> rows;
+    const auto rowOf = [&](const salesdoc::VatGroup &g) -> Rated * {
+        for (Rated &r : rows)
+            if (r.row.rate == g.indvat)
+                return &r;
+        if (!g.rateFound) {
+            if (!t.missingRates.contains(g.indvat))
+                t.missingRates << g.indvat;
+            return nullptr;
+        }
+        Rated r;
+        r.row.rate = g.indvat;
+        r.percent = rates(g.indvat).value_or(0);
+        rows << r;
+        return &rows.last();
+    };
+    for (const salesdoc::VatGroup &g : a.groups)
+        if (Rated *r = rowOf(g)) {
+            r->row.net += g.netto;
+            r->row.vat += g.vat;
+            r->row.gross += g.brutto;
+        }
+    for (const salesdoc::VatGroup &g : b.groups)
+        if (Rated *r = rowOf(g)) {
+            r->row.net -= g.netto;
+            r->row.vat -= g.vat;
+            r->row.gross -= g.brutto;
+        }
+    std::stable_sort(rows.begin(), rows.end(),
+        [](const Rated &x, const Rated &y) { return x.percent > y.percent; });
+    for (const Rated &r : rows)
+        t.rows << r.row;
+}
+
 } // namespace
 
 QString RepVatMissingText(const QStringList &rates)
 {
-    return (rates.size() == 1
-                   ? QStringLiteral("Stawka VAT ") + rates.first()
+    return (rates.size() == 1 ? QStringLiteral("Stawka VAT ") + rates.first()
                        + QStringLiteral(" pozycji dokumentu nie występuje w słowniku stawek VAT.")
-                   : QStringLiteral("Stawki VAT ") + rates.join(QStringLiteral(", "))
+                              : QStringLiteral("Stawki VAT ") + rates.join(QStringLiteral(", "))
                        + QStringLiteral(" pozycji dokumentu nie występują w słowniku stawek VAT."))
         + QStringLiteral(" Uzupełnij słownik i spróbuj ponownie.");
 }
@@ -71,41 +172,16 @@ RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, c
         doc.close();
 
         const bool footer = method == QLatin1String("STOPKA");
-        const bool fromGross = basis == QLatin1String("BRUTTO");
-        dao::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT fapoz.indvat, sum(fapoz.wartnetto), sum(fapoz.wartvat), "
-                           "sum(fapoz.wartbrutto), swvat.wartosc, count(swvat.indvat) FROM fapoz "
-                           "LEFT JOIN swvat ON fapoz.indvat = swvat.indvat WHERE fapoz.indrsp = ? "
-                           "And fapoz.numer = ? GROUP BY fapoz.indvat, swvat.wartosc "
-                           "ORDER BY swvat.wartosc IS NULL, swvat.wartosc DESC"),
-            { reg, number });
-        for (; !rs.eof(); rs.moveNext()) {
-            RepVatRow row;
-            row.rate = rs.value(0).toString();
-            if (rs.value(4).isNull()) {
-                t.missingRates << row.rate;
-                continue;
-            }
-            const vtext::Currency rate = salesdoc::rateFromDouble(rs.value(4).toDouble());
-            if (footer && fromGross) {
-                row.gross = currencyOf(rs.value(3));
-                row.vat = salesdoc::vatFromGross(row.gross, rate);
-                row.net = row.gross - row.vat;
-            } else if (footer) {
-                row.net = currencyOf(rs.value(1));
-                row.vat = salesdoc::vatFromNet(row.net, rate);
-                row.gross = row.net + row.vat;
-            } else {
-                row.net = currencyOf(rs.value(1));
-                row.vat = currencyOf(rs.value(2));
-                row.gross = currencyOf(rs.value(3));
-            }
+        if (footer)
+            footerRows(db, reg, number, basis, t);
+        else
+            lineRows(db, reg, number, t);
+        for (RepVatRow &row : t.rows) {
             // VAT × rate: vatFromNet takes the rate as a percentage.
             if (!kurs.isZero())
                 row.vatPln
                     = salesdoc::vatFromNet(row.vat, vtext::Currency::fromRaw(kurs.raw() * 100));
             t.total += row.gross;
-            t.rows << row;
         }
     });
     if (!ran) {
@@ -188,7 +264,7 @@ vtext::Currency RepCurrencyTotal(dao::Database &db, qint32 reg, const QString &n
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT coalesce(fapoz.BruttoWal, fapoz.ilosc * fapoz.cenawal) FROM "
                            "fapoz WHERE fapoz.indrsp = ? And fapoz.numer = ?"),
-                { reg, number });
+            { reg, number });
         for (; !rs.eof(); rs.moveNext())
             total += currencyOf(rs.value(0));
     });

@@ -336,11 +336,10 @@ void RapSetElement(report::Report &rep, StylRaportu &s, bool withoutLogo)
 
 void RepSetStyle(report::Report &rep, StylRaportu &s, const QStringList &lines,
     const QString &filter, const QString &comments, const QString &paper,
-    const QVariant &identifier, bool withoutLogo)
+    const QVariant &identifier, bool withoutLogo, const QString &printer)
 {
     Trapped(QStringLiteral("RepSetStyle"), [&] {
-        const QString printer = report::programPrinterName();
-        rep.setPrinterName(printer);
+        rep.setPrinterName(printer.isEmpty() ? report::programPrinterName() : printer);
         rep.page().orientation = paper.contains(QLatin1String("<->"))
             ? report::Orientation::Landscape
             : report::Orientation::Portrait;
@@ -348,7 +347,8 @@ void RepSetStyle(report::Report &rep, StylRaportu &s, const QStringList &lines,
         // Margins are kept per printer, under the name of the printer the job goes to, as the
         // margin editor stores them.
         qint16 standard = 1, top = 15, bottom = 15, left = 20;
-        RegPrintKeyRead(report::currentPrinterName(), paper, standard, top, bottom, left);
+        RegPrintKeyRead(printer.isEmpty() ? report::currentPrinterName() : printer, paper, standard,
+            top, bottom, left);
         if (standard == 0) {
             // Left and right margins share 25 mm; a left margin above that leaves the right at 0
             // rather than a negative margin no printer takes.

@@ -83,10 +83,12 @@ void RepStyleSaveChanged(const StylRaportu &style, const StylRaportu &read);
 // Prepares a loaded, bound design: printer, orientation ("<->" in paper: landscape), stored
 // margins (standard flag 0: left/top/bottom as stored, right 25 mm less left, never negative),
 // footer, header lines, style, logo, comments (title), filter text, identifier. Failures are
-// reported under "RepSetStyle"; steps after the failure are skipped.
+// reported under "RepSetStyle"; steps after the failure are skipped. printer is the printer the
+// job goes to, whose stored margins apply (a print from the preview may choose another one);
+// empty: the current printer.
 void RepSetStyle(report::Report &rep, StylRaportu &style, const QStringList &headerLines,
     const QString &filter, const QString &comments, const QString &paper,
-    const QVariant &identifier, bool withoutLogo);
+    const QVariant &identifier, bool withoutLogo, const QString &printer = QString());
 // Applies the own style to every object (reports under "RapSetElement").
 void RapSetElement(report::Report &rep, StylRaportu &style, bool withoutLogo);
 // Moves every "nag" field or text to left 120 (reports under "RapWithoutLogo").

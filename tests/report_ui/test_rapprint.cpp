@@ -1,6 +1,7 @@
 // The print dialog, its print run, the PDF mail and the preview, offscreen on sample data: every
 // print goes to a file printer whose jobs are PDF files read back with pdftotext.
 
+#include "core/basepar.h"
 #include "core/connection.h"
 #include "core/regstore.h"
 #include "core/user.h"
@@ -11,14 +12,16 @@
 #include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
 #include "platform/report/printers.h"
-#include "platform/ui/kellist.h"
+#include "platform/report/report.h"
 #include "platform/ui/keldate.h"
+#include "platform/ui/kellist.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/kelupdown.h"
 #include "platform/ui/windows.h"
 #include "report_ui/printrun.h"
 #include "report_ui/rapprint.h"
 #include "report_ui/rapview.h"
+#include "reports/catalogue.h"
 #include "reports/fields.h"
 #include "reports/identifiers.h"
 #include "reports/params.h"
@@ -59,6 +62,9 @@ private slots:
     void batch_data();
     void batch();
     void batchBankAccounts();
+    void pdfBatch();
+    void hiddenRegister_data();
+    void hiddenRegister();
     void fieldsRefuse();
     void messages();
     void dateThatDoesNotExist();
@@ -68,6 +74,7 @@ private slots:
     void mailFolder();
     void previewWindow();
     void previewPrint();
+    void previewPrintMargins();
     void cupsQueue();
 };
 
@@ -569,6 +576,147 @@ void TestRapPrint::batchBankAccounts()
         qPrintable(second));
 }
 
+void TestRapPrint::pdfBatch()
+{
+    // A range of three invoices printed on the PDF printer: one file question for the batch, and
+    // the numbered files of a previous batch replaced only after one question naming them.
+    World w(QStringList {});
+    const QStringList numbers = w.invoices(3);
+    QCOMPARE(numbers.size(), 3);
+    const auto printRange = [&] {
+        QPointer<rapPrint> dlg = w.openDocument(numbers.first());
+        setParam(dlg, QStringLiteral("Od numeru"), numbers.first());
+        setParam(dlg, QStringLiteral("Do numeru"), numbers.last());
+        setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("ory"));
+        QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+        QVERIFY(gone(dlg));
+    };
+    const auto fileQuestions = [&] {
+        int n = 0;
+        for (const uitest::PromptRecord &r : w.h.prompts().asked())
+            n += r.kind == vui::PromptKind::File;
+        return n;
+    };
+    const auto pdfFiles = [&] {
+        return QDir(w.h.scratch().path())
+            .entryList({ QStringLiteral("*.pdf") }, QDir::Files, QDir::Name);
+    };
+
+    // cancelled: the batch ends at the first question
+    w.h.prompts().answerFile(std::nullopt);
+    printRange();
+    QCOMPARE(fileQuestions(), 1);
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QVERIFY(pdfFiles().isEmpty());
+
+    // the numbered files of an earlier batch are there: refused, nothing is written
+    const QString first = w.h.scratch().file(QStringLiteral("faktury.pdf"));
+    const QString second = w.h.scratch().file(QStringLiteral("faktury-2.pdf"));
+    const QString third = w.h.scratch().file(QStringLiteral("faktury-3.pdf"));
+    for (const QString &f : { second, third }) {
+        QFile old(f);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("poprzednia seria");
+    }
+    w.h.prompts().answerFile(first);
+    w.h.prompts().answer(vui::Answer::No, RepPdfReplaceText({ second, third }));
+    printRange();
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QCOMPARE(pdfFiles(), (QStringList { "faktury-2.pdf", "faktury-3.pdf" }));
+    for (const QString &f : { second, third }) {
+        QFile old(f);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("poprzednia seria"));
+    }
+
+    // agreed once for the batch: every document in its own file
+    w.h.prompts().answerFile(first);
+    w.h.prompts().answer(vui::Answer::Yes, RepPdfReplaceText({ second, third }));
+    printRange();
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QCOMPARE(fileQuestions(), 3);
+    QCOMPARE(pdfFiles(), (QStringList { "faktury-2.pdf", "faktury-3.pdf", "faktury.pdf" }));
+    QVERIFY(pdfText(first).contains(numbers[0]));
+    QVERIFY(pdfText(second).contains(numbers[1]));
+    QVERIFY(pdfText(third).contains(numbers[2]));
+}
+
+void TestRapPrint::hiddenRegister_data()
+{
+    QTest::addColumn<QString>("mask");
+    for (const char *mask :
+        { "SPDOK", "SPKON", "SPPRO", "SPWYR", "SPNAR", "SPNOT", "GRPRO", "GRKON" })
+        QTest::newRow(mask) << QString::fromLatin1(mask);
+}
+
+void TestRapPrint::hiddenRegister()
+{
+    // Register 2 holds copies of register 1's documents and is hidden from the user: the report
+    // does not offer it, and run over "... (wszystkie)" it prints exactly what it prints when
+    // register 2 holds nothing.
+    QFETCH(QString, mask);
+    World w;
+    for (const char *table : { "fadok", "fapoz" }) {
+        const QString t = QString::fromLatin1(table);
+        w.h.db().execute(
+            QStringLiteral("CREATE TEMP TABLE kopia AS SELECT * FROM %1 WHERE Indrsp = 1").arg(t));
+        w.h.db().execute(QStringLiteral("UPDATE kopia SET Indrsp = 2, Numer = 'U' || Numer"));
+        w.h.db().execute(QStringLiteral("DELETE FROM %1 WHERE Indrsp = 2").arg(t));
+        w.h.db().execute(QStringLiteral("INSERT INTO %1 SELECT * FROM kopia").arg(t));
+        w.h.db().execute(QStringLiteral("DROP TABLE kopia"));
+    }
+    // the month of the note: one that holds documents
+    const auto savedMonth = OkresMiesiac;
+    const auto savedYear = OkresRok;
+    const auto restore = qScopeGuard([&] {
+        OkresMiesiac = savedMonth;
+        OkresRok = savedYear;
+    });
+    {
+        dao::Recordset r = w.h.db().openRecordset(QStringLiteral(
+            "SELECT Miesiac, Rok FROM fadok WHERE Indrsp = 1 ORDER BY Rok, Miesiac"));
+        OkresMiesiac = qint16(r.value(0).toInt());
+        OkresRok = qint16(r.value(1).toInt());
+    }
+    const auto printAll = [&](bool hidden) {
+        BaseParSave(
+            BaseDatabase, QStringLiteral("WYKADswrsp"), hidden ? QStringLiteral("2,") : QString());
+        QPointer<rapPrint> dlg = w.open(QString(), mask, QStringLiteral("Raport - ") + mask);
+        const int row = rowOf(QStringLiteral("Rejestr"));
+        if (row <= 0)
+            return QString();
+        QList<qint32> offered;
+        dao::Recordset list = w.h.db().openRecordset(RepParams()[size_t(row)].Lista);
+        for (; !list.eof(); list.moveNext())
+            offered << list.value(0).toInt();
+        if (offered.contains(2) == hidden)
+            return QStringLiteral("register 2 offered: %1").arg(offered.contains(2));
+        dlg->parParam()->setValueAt(row, QVariant());
+        const qsizetype before = w.printer.jobs().size();
+        QTest::mouseClick(dlg->cmdDrukuj, Qt::LeftButton);
+        if (w.printer.jobs().size() != before + 1)
+            return QStringLiteral("no print");
+        return pdfText(w.printer.jobs().last().file);
+    };
+    const QString hiddenRun = printAll(true);
+    const QString again = printAll(true);
+    for (const char *table : { "fadok", "fapoz" })
+        w.h.db().execute(
+            QStringLiteral("DELETE FROM %1 WHERE Indrsp = 2").arg(QString::fromLatin1(table)));
+    const QString withoutCopies = printAll(false);
+    QVERIFY2(withoutCopies.size() > 200, qPrintable(withoutCopies));
+    // the first line that differs, when one does
+    const auto difference = [](const QString &a, const QString &b) {
+        const QStringList x = a.split(u'\n'), y = b.split(u'\n');
+        for (qsizetype i = 0; i < qMax(x.size(), y.size()); ++i)
+            if (x.value(i) != y.value(i))
+                return x.value(i).simplified() + QStringLiteral(" | ") + y.value(i).simplified();
+        return QString();
+    };
+    QCOMPARE(difference(hiddenRun, withoutCopies), QString());
+    QCOMPARE(difference(again, withoutCopies), QString());
+}
+
 void TestRapPrint::fieldsRefuse()
 {
     World w;
@@ -837,6 +985,42 @@ void TestRapPrint::previewPrint()
     QVERIFY(pdfText(w.printer.jobs().first().file).contains(numbers.first()));
     QCOMPARE(w.printer.jobs().size(), 1);
     QVERIFY(pdfText(pdf.pdfFile).contains(numbers.first()));
+}
+
+void TestRapPrint::previewPrintMargins()
+{
+    // The preview shows the report with the margins kept for the current printer; printed from
+    // the preview on another printer (the PDF printer, through the dialog's PDF entry), it takes
+    // the margins kept for that one, each time.
+    World w;
+    const double perMm = 56.7; // twips, as the style converts stored millimetres
+    RegPrintKeySave(QStringLiteral("Drukarka plikowa"), QStringLiteral("A4"), 0, 10, 10, 10);
+    RegPrintKeySave(report::pdfPrinterName(), QStringLiteral("A4"), 0, 30, 20, 5);
+    const QString number = w.invoices(1).value(0);
+    QPointer<rapPrint> dlg = w.openDocument(number);
+    uitest::PrintAnswer pdf;
+    pdf.pdfEntry = true;
+    pdf.pdfFile = w.h.scratch().file(QStringLiteral("marginesy.pdf"));
+    w.h.prompts().answerPrint(pdf);
+    w.h.prompts().answerPrint(pdf);
+    QList<int> shown, printed;
+    w.h.onModal(QStringLiteral("rapView"), [&](QDialog &d) {
+        auto &view = static_cast<rapView &>(d);
+        shown << dlg->objReport->page().leftMargin << dlg->objReport->page().topMargin;
+        for (int i = 0; i < 2; ++i) {
+            view.Komenda(QStringLiteral("Print"));
+            printed << dlg->objReport->page().leftMargin << dlg->objReport->page().topMargin;
+        }
+        view.reject();
+    });
+    QTest::mouseClick(dlg->cmdPodglad, Qt::LeftButton);
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QCOMPARE(shown, (QList<int> { qRound(10 * perMm), qRound(10 * perMm) }));
+    QCOMPARE(printed,
+        (QList<int> { qRound(5 * perMm), qRound(30 * perMm), qRound(5 * perMm),
+            qRound(30 * perMm) }));
+    QVERIFY(w.printer.jobs().isEmpty());
+    QVERIFY(pdfText(pdf.pdfFile).contains(number));
 }
 
 void TestRapPrint::cupsQueue()

@@ -98,14 +98,16 @@ struct World {
     std::unique_ptr<report::Report> run(const QString &templ, const QString &number,
         const QString &kind, bool *goesOn = nullptr, bool *powtorz = nullptr,
         const QString &copies = QStringLiteral("brak"),
-        const QString &duplicate = QStringLiteral("Nie"))
+        const QString &duplicate = QStringLiteral("Nie"),
+        const QString &basis = QStringLiteral("NETTO"),
+        const QString &method = QStringLiteral("POZYCJA"))
     {
         dlg->MasSzab = QStringLiteral("FADOK");
         dlg->ParRap[0] = 1;
         dlg->ParRap[1] = number;
         dlg->ParRap[2] = kind;
-        dlg->ParRap[3] = QStringLiteral("NETTO");
-        dlg->ParRap[4] = QStringLiteral("POZYCJA");
+        dlg->ParRap[3] = basis;
+        dlg->ParRap[4] = method;
         dlg->ParRap[5] = false;
         dlg->ParRap[6] = QVariant();
         setParams({ { QStringLiteral("Nie"), QStringLiteral("N") }, { QString(), QVariant() },
@@ -148,7 +150,8 @@ struct World {
         setParams({ { QStringLiteral("Krajowa"), 1 },
             { QStringLiteral("Moje zestawienie"), QStringLiteral("Moje zestawienie") } });
         bool p = false;
-        *filled = RepFieldsFill(*dlg, *k, QStringLiteral("rapSPKON1"), QStringLiteral("Podglad"), p);
+        *filled
+            = RepFieldsFill(*dlg, *k, QStringLiteral("rapSPKON1"), QStringLiteral("Podglad"), p);
         return k;
     }
 

@@ -7,6 +7,7 @@
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
 #include "platform/report/values.h"
+#include "reports/queries.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -34,6 +35,8 @@ private slots:
     void documentStops_data();
     void documentStops();
     void correction();
+    void footerCorrection_data();
+    void footerCorrection();
     void releaseNote();
     void statements();
     void accountingNote();
@@ -428,6 +431,84 @@ void TestReportsDesigns::correction()
         "-500,00 23 -115,00 -615,00" };
     QVERIFY2(outOfOrder(t, order).isEmpty(), qPrintable(outOfOrder(t, order) + "\n" + t));
     QCOMPARE(t.count(QStringLiteral("Przed korektą")), 1);
+}
+
+void TestReportsDesigns::footerCorrection_data()
+{
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<QString>("basis");
+    QTest::addColumn<QStringList>("expected");
+
+    // Net basis, 23 %: 12 x 83,35 = 1 000,20 (VAT 230,046 -> 230,05) corrected to 12 x 79,99 =
+    // 959,88 (VAT 220,7724 -> 220,77). The editor stores 959,88 - 1 000,20 = -40,32 and
+    // 220,77 - 230,05 = -9,28, gross -49,60; the VAT of -40,32 itself would be -9,27.
+    const QStringList net { "-40,32 23 -9,28 -49,60", "-40,32 -9,28 -49,60", "-49,60 PLN",
+        "Słownie: minus czterdzieści dziewięć 60/100" };
+    // Gross basis, two rates, VAT = gross x rate / (100 + rate):
+    //   23 %: 1 000,07 (187,00) corrected from 2 380,99 (445,23): -1 380,92, VAT -258,23,
+    //         net -1 122,69 (the VAT of -1 380,92 itself would be -258,22);
+    //    5 %: 10,00 (0,48) corrected from 24,17 (1,15): -14,17, VAT -0,67, net -13,50.
+    //   Together -1 136,19 / -258,90 / -1 395,09: the rows add up to it.
+    const QStringList gross { "-1 122,69 23 -258,23 -1 380,92", "-13,50 5 -0,67 -14,17",
+        "-1 136,19 -258,90 -1 395,09", "-1 395,09 PLN",
+        "Słownie: minus jeden tysiąc trzysta dziewięćdziesiąt pięć 9/100" };
+    QTest::newRow("net basis") << "rapDOKNS1"
+                               << "NETTO" << net;
+    QTest::newRow("net basis, bilingual") << "rapDOKNS2"
+                                          << "NETTO" << net;
+    QTest::newRow("gross basis") << "rapDOKBS1"
+                                 << "BRUTTO" << gross;
+    QTest::newRow("gross basis, bilingual") << "rapDOKBS2"
+                                            << "BRUTTO" << gross;
+}
+
+void TestReportsDesigns::footerCorrection()
+{
+    // A correction in a register whose VAT is computed in the footer: each rate's row is the
+    // VAT after the correction less the VAT before it, each rounded, as the editor stores the
+    // totals, so the rows, "Razem", "Do zapłaty" and the amount in words agree.
+    QFETCH(QString, design);
+    QFETCH(QString, basis);
+    QFETCH(QStringList, expected);
+    World w;
+    const QString n = QStringLiteral("K/2");
+    const bool grossBasis = basis == QLatin1String("BRUTTO");
+    if (grossBasis) {
+        w.doc(n, QStringLiteral("KFVAT"), "-1136.19", "-258.90", "-1395.09");
+        w.line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), 1, 1000.07, 1000.07, 0);
+        w.line(n, 2, QStringLiteral("Książka"), QStringLiteral("5"), 1, 10, 10, 0);
+        w.line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), -1, 2380.99, -2380.99, 0, 0,
+            true);
+        w.line(n, 2, QStringLiteral("Książka"), QStringLiteral("5"), -1, 24.17, -24.17, 0, 0, true);
+        // the register keeps only the gross of its lines
+        w.exec(QStringLiteral("UPDATE fapoz SET WartNetto = NULL, WartVAT = NULL"));
+    } else {
+        w.doc(n, QStringLiteral("KFVAT"), "-40.32", "-9.28", "-49.60");
+        w.line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), 12, 79.99, 959.88, 0);
+        w.line(n, 1, QStringLiteral("Śruba M8"), QStringLiteral("23"), -12, 83.35, -1000.20, 0, 0,
+            true);
+        w.exec(QStringLiteral("UPDATE fapoz SET WartBrutto = NULL, WartVAT = NULL"));
+    }
+    // twice: a second print of the same correction gives the same table
+    for (int run = 0; run < 2; ++run) {
+        bool ok = false;
+        auto r = w.run(design, n, QStringLiteral("KFVAT"), &ok, nullptr, QStringLiteral("brak"),
+            QStringLiteral("Nie"), basis, QStringLiteral("STOPKA"));
+        QVERIFY(ok);
+        const QString t = pdfText(*r);
+        for (const QString &e : expected)
+            QVERIFY2(t.contains(e), qPrintable(e + QLatin1Char('\n') + t));
+    }
+    // the table itself: rows adding up to the stored totals
+    const RepVatTable table = RepVatTotals(BaseDatabase, 1, n, basis, QStringLiteral("STOPKA"));
+    QVERIFY(table.ok);
+    vtext::Currency vat;
+    for (const RepVatRow &row : table.rows)
+        vat += row.vat;
+    QVERIFY2(vat == vtext::Currency::fromDouble(grossBasis ? -258.90 : -9.28),
+        qPrintable(vat.toString()));
+    QVERIFY2(table.total == vtext::Currency::fromDouble(grossBasis ? -1395.09 : -49.60),
+        qPrintable(table.total.toString()));
 }
 
 void TestReportsDesigns::releaseNote()

@@ -2,6 +2,7 @@
 
 #include "platform/report/error.h"
 #include "platform/report/output.h"
+#include "platform/report/stagedfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,43 +17,6 @@
 namespace report {
 
 namespace {
-
-ExportWriteFault &faultSlot()
-{
-    static ExportWriteFault fault;
-    return fault;
-}
-
-[[noreturn]] void fail(const QString &path, int errorNumber)
-{
-    throw Error(err::OutputFailed, writeFailureText(path, errorNumber));
-}
-
-// A new empty file beside target, readable by the user only until it is renamed.
-QString makeTemp(const QString &target, int *fd)
-{
-    const QFileInfo info(target);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.")
-        + info.fileName().left(40) + QStringLiteral(".eksport-XXXXXX"));
-    const int f = ::mkstemp(pattern.data());
-    if (f < 0)
-        fail(target, errno);
-    // mkstemp makes the file private; the export gets the mode a new file gets
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(f, 0666 & ~mask);
-    *fd = f;
-    return QFile::decodeName(pattern);
-}
-
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 QString withSuffix(const QString &path, int page)
 {
@@ -90,6 +54,9 @@ QString writeFailureText(const QString &path, int errorNumber)
     case EIO:
         cause = QStringLiteral("Błąd wejścia/wyjścia dysku.");
         break;
+    case EFBIG:
+        cause = QStringLiteral("Plik przekracza dopuszczalny rozmiar.");
+        break;
     default:
         cause = QStringLiteral("Błąd systemu nr %1.").arg(errorNumber);
     }
@@ -97,77 +64,29 @@ QString writeFailureText(const QString &path, int errorNumber)
         .arg(QDir::toNativeSeparators(path), cause);
 }
 
-void setExportWriteFault(ExportWriteFault fault)
-{
-    faultSlot() = std::move(fault);
-}
-
-ExportStage::~ExportStage()
-{
-    if (m_committed)
-        return;
-    for (const Entry &e : m_entries)
-        ::unlink(QFile::encodeName(e.temp).constData());
-}
-
-QString ExportStage::reserve(const QString &target)
-{
-    int fd = -1;
-    const QString temp = makeTemp(target, &fd);
-    ::close(fd);
-    m_entries.push_back({ target, temp });
-    if (const int injected = faultSlot() ? faultSlot()(target) : 0)
-        fail(target, injected);
-    return temp;
-}
+ExportStage::~ExportStage() = default;
 
 void ExportStage::write(const QString &target, const QByteArray &bytes)
 {
-    int fd = -1;
-    const QString temp = makeTemp(target, &fd);
-    m_entries.push_back({ target, temp });
-    const int injected = faultSlot() ? faultSlot()(target) : 0;
-    const qsizetype size = injected ? bytes.size() / 2 : bytes.size();
-    const char *p = bytes.constData();
-    qsizetype left = size;
-    int error = 0;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            break;
-        }
-        p += n;
-        left -= n;
-    }
-    if (!error && injected)
-        error = injected;
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    if (error)
-        fail(target, error);
+    auto file = std::make_unique<StagedFile>(target);
+    if (file->write(bytes) != bytes.size() && file->writeError() == 0)
+        file->fail(EIO);
+    file->finish();
+    m_files.push_back(std::move(file));
 }
 
 void ExportStage::commit()
 {
-    for (const Entry &e : m_entries)
-        if (::rename(QFile::encodeName(e.temp).constData(), QFile::encodeName(e.target).constData())
-            != 0)
-            fail(e.target, errno);
-    m_committed = true;
-    if (!m_entries.empty())
-        syncFolder(QFileInfo(m_entries.front().target).absolutePath());
+    // every file was written whole before the first one replaces anything
+    for (const auto &f : m_files)
+        f->commit();
 }
 
 QStringList ExportStage::targets() const
 {
     QStringList out;
-    for (const Entry &e : m_entries)
-        out << e.target;
+    for (const auto &f : m_files)
+        out << f->target();
     return out;
 }
 
@@ -223,13 +142,9 @@ QStringList exportReport(const PageModel &model, const ExportOptions &o)
             pdf.fromPage = pagesFrom(qMax(1, o.PDFFirstPageNumber));
             pdf.toPage = qMax(pdf.fromPage, o.PDFLastPageNumber);
         }
-        const QString temp = stage.reserve(path);
-        errno = 0;
-        try {
-            writePdf(model, temp, pdf);
-        } catch (const Error &) {
-            fail(path, errno != 0 ? errno : EIO);
-        }
+        // the PDF writer stages its own file
+        writePdf(model, path, pdf);
+        return { path };
         break;
     }
     case fmt::Csv:

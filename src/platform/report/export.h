@@ -17,8 +17,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace report {
+
+class StagedFile;
 
 // The export format codes.
 namespace fmt {
@@ -84,27 +88,20 @@ public:
 
     // Writes the bytes as the future content of target (synced to disk). Throws OutputFailed.
     void write(const QString &target, const QByteArray &bytes);
-    // A temporary path for a writer that writes the file itself (the PDF); it is renamed onto
-    // target by commit().
-    QString reserve(const QString &target);
+    // Renames every file onto its target.
     void commit();
     QStringList targets() const;
 
 private:
-    struct Entry {
-        QString target;
-        QString temp;
-    };
-    std::vector<Entry> m_entries;
-    bool m_committed = false;
+    std::vector<std::unique_ptr<StagedFile>> m_files;
 };
 
 // The Polish message of a failed write of path, from the system's error number.
 QString writeFailureText(const QString &path, int errorNumber);
 
-// A test seam: called before each staged file is written (or reserved); a non-zero error number
-// (ENOSPC for a full disk) makes that write fail after half of its bytes. Empty: no injected
-// failure.
+// A test seam: called as each file of the report layer (an export's file, a PDF, a PDF printer's
+// job) is begun; a non-zero error number (ENOSPC for a full disk) makes its first write fail
+// after half of its bytes. Empty: no injected failure.
 using ExportWriteFault = std::function<int(const QString &target)>;
 void setExportWriteFault(ExportWriteFault fault);
 

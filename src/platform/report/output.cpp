@@ -2,6 +2,7 @@
 
 #include "platform/report/error.h"
 #include "platform/report/printers.h"
+#include "platform/report/stagedfile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -9,8 +10,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
 
 #if defined(__GLIBC__)
@@ -190,32 +191,60 @@ QList<int> pageRange(int pageCount, int fromPage, int toPage)
     return pages;
 }
 
-void writePdf(const PageModel &model, const QString &path, const PdfOptions &options)
+namespace {
+
+// The pages of the options' range, each copies times, collated or not as asked.
+QList<int> sheetSequence(const PageModel &model, const PrintOptions &options, int copies)
+{
+    const QList<int> range = pageRange(model.pageCount(), options.fromPage, options.toPage);
+    QList<int> sequence;
+    if (options.collate) {
+        for (int c = 0; c < copies; ++c)
+            sequence << range;
+    } else {
+        for (int index : range)
+            for (int c = 0; c < copies; ++c)
+                sequence << index;
+    }
+    return sequence;
+}
+
+// The pages in sequence as a PDF into a staged file, renamed onto its target when whole.
+void stagedPdf(const PageModel &model, const QString &path, const QPageLayout &layout,
+    const QList<int> &sequence)
 {
     keepPageBuffers();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        raise(err::OutputFailed, path);
+    StagedFile file(path);
     {
         QPdfWriter writer(&file);
         writer.setResolution(1440); // device units are twips
-        writer.setPageLayout(pageLayout(model, std::nullopt));
+        writer.setPageLayout(layout);
         writer.setTitle(model.title.isEmpty() ? model.name : model.title);
         writer.setCreator(QStringLiteral("Velonis VAT"));
         QPainter p;
         if (!p.begin(&writer))
-            raise(err::OutputFailed, path);
+            file.fail(file.writeError() != 0 ? file.writeError() : EIO);
         bool first = true;
-        for (int index : pageRange(model.pageCount(), options.fromPage, options.toPage)) {
+        for (int index : sequence) {
             if (!first)
                 writer.newPage();
             first = false;
             paintPage(p, model, index);
         }
-        p.end();
+        // the end writes the PDF's cross-reference table and trailer: without them the file is
+        // unreadable, so a failed end is a failed file
+        if (!p.end() && file.writeError() == 0)
+            file.fail(EIO);
     }
-    if (!file.commit())
-        raise(err::OutputFailed, path);
+    file.commit();
+}
+
+} // namespace
+
+void writePdf(const PageModel &model, const QString &path, const PdfOptions &options)
+{
+    stagedPdf(model, path, pageLayout(model, std::nullopt),
+        pageRange(model.pageCount(), options.fromPage, options.toPage));
 }
 
 namespace {
@@ -239,11 +268,14 @@ void setProgramPrinterName(const QString &name)
 void print(const PageModel &model, const PrintOptions &options)
 {
     keepPageBuffers();
-    QPrinter printer(QPrinter::HighResolution);
     if (!options.outputFile.isEmpty()) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(options.outputFile);
-    } else {
+        // a PDF file has no copies of its own: it holds every sheet, in the order asked for
+        stagedPdf(model, options.outputFile, pageLayout(model, options.orientation),
+            sheetSequence(model, options, qMax(1, options.copies)));
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    {
         QString name = options.printerName.isEmpty() ? model.printerName : options.printerName;
         if (name.isEmpty())
             name = currentPrinterName();
@@ -257,27 +289,16 @@ void print(const PageModel &model, const PrintOptions &options)
     printer.setDocName(model.title.isEmpty() ? model.name : model.title);
     printer.setCreator(QStringLiteral("Velonis VAT"));
     const int copies = qMax(1, options.copies);
-    // a PDF file has no copies of its own, and some printer systems make none either
-    const bool printerCopies = options.outputFile.isEmpty() && printer.supportsMultipleCopies();
+    // some printer systems make no copies
+    const bool printerCopies = printer.supportsMultipleCopies();
     if (printerCopies) {
         printer.setCopyCount(copies);
         printer.setCollateCopies(options.collate);
     }
-    const QList<int> range = pageRange(model.pageCount(), options.fromPage, options.toPage);
-    QList<int> sequence;
-    const int ownCopies = printerCopies ? 1 : copies;
-    if (options.collate) {
-        for (int c = 0; c < ownCopies; ++c)
-            sequence << range;
-    } else {
-        for (int index : range)
-            for (int c = 0; c < ownCopies; ++c)
-                sequence << index;
-    }
+    const QList<int> sequence = sheetSequence(model, options, printerCopies ? 1 : copies);
     QPainter p;
     if (!p.begin(&printer))
-        raise(err::OutputFailed,
-            options.outputFile.isEmpty() ? printer.printerName() : options.outputFile);
+        raise(err::OutputFailed, printer.printerName());
     const double scale = printer.resolution() / 1440.0;
     bool first = true;
     for (int index : sequence) {

@@ -30,8 +30,9 @@ struct PdfOptions {
     int toPage = 0;
 };
 
-// Writes the pages as a PDF file, atomically (an existing file stays whole when writing
-// fails). Throws Error OutputFailed.
+// Writes the pages as a PDF file, staged beside it (stagedfile.h): an existing file stays whole
+// when any write fails. Throws Error OutputFailed naming the file and the cause ("Brak miejsca
+// na dysku.").
 void writePdf(
     const PageModel &model, const QString &path, const PdfOptions &options = PdfOptions());
 
@@ -47,7 +48,8 @@ struct PrintOptions {
     int fromPage = 0; // as pageRange
     int toPage = 0;
     std::optional<Orientation> orientation; // overrides the report's orientation
-    QString outputFile; // not empty: "print" into this PDF file instead of a printer
+    // not empty: "print" into this PDF file instead of a printer, staged as writePdf stages it
+    QString outputFile;
 };
 
 // Prints without a dialog. Copies the printer system cannot make itself are printed one after

@@ -110,6 +110,8 @@ private slots:
     void excelSheetsAndWidths();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void failureCauses_data();
+    void failureCauses();
 
 private:
     bool m_office = false;
@@ -317,10 +319,9 @@ void TestExport::stackedTexts_data()
         << QStringList { "Faktura VAT/Nr/Kowal|1/09/2024|Data/wystawienia|2024-09-10" };
     QTest::newRow("records: a header's lines in their rows")
         << int(ExportShape::Records) << header << own;
-    QTest::newRow("a row per printed line")
-        << int(ExportShape::Lines) << header
-        << QStringList { "Faktura VAT||Data|", "|||2024-09-10", "Nr|1/09/2024|wystawienia|",
-               "Kowal|||" };
+    QTest::newRow("a row per printed line") << int(ExportShape::Lines) << header
+                                            << QStringList { "Faktura VAT||Data|", "|||2024-09-10",
+                                                   "Nr|1/09/2024|wystawienia|", "Kowal|||" };
 }
 
 void TestExport::stackedTexts()
@@ -524,6 +525,7 @@ void TestExport::failedWriteKeepsOldFile_data()
     QTest::newRow("CSV, disk full") << int(fmt::Csv) << 1;
     QTest::newRow("XLS, disk full") << int(fmt::Excel80) << 1;
     QTest::newRow("HTML pages, the second file fails") << int(fmt::Html32) << 2;
+    QTest::newRow("PDF, disk full") << int(fmt::Pdf) << 1;
 }
 
 void TestExport::failedWriteKeepsOldFile()
@@ -567,6 +569,28 @@ void TestExport::failedWriteKeepsOldFile()
     QVERIFY(
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(readAll(path), QByteArray("stara zawartość"));
+}
+
+void TestExport::failureCauses_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("disk full") << ENOSPC << "Brak miejsca na dysku.";
+    QTest::newRow("quota exceeded") << EDQUOT << "Brak miejsca na dysku.";
+    QTest::newRow("file-size limit") << EFBIG << "Plik przekracza dopuszczalny rozmiar.";
+    QTest::newRow("read-only disk") << EROFS << "Dysk jest tylko do odczytu.";
+    QTest::newRow("no access") << EACCES << "Brak dostępu do pliku lub folderu.";
+    QTest::newRow("input/output") << EIO << "Błąd wejścia/wyjścia dysku.";
+    QTest::newRow("anything else keeps its number")
+        << EXDEV << QStringLiteral("Błąd systemu nr %1.").arg(EXDEV);
+}
+
+void TestExport::failureCauses()
+{
+    QFETCH(int, number);
+    QFETCH(QString, cause);
+    QCOMPARE(writeFailureText(QStringLiteral("/tmp/a.pdf"), number),
+        QStringLiteral("Nie można zapisać pliku: /tmp/a.pdf. ") + cause);
 }
 
 QTEST_MAIN(TestExport)

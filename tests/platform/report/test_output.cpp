@@ -1,3 +1,5 @@
+#include "platform/report/error.h"
+#include "platform/report/export.h"
 #include "platform/report/output.h"
 #include "platform/report/previewwidget.h"
 #include "platform/report/report.h"
@@ -8,6 +10,9 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace report;
 using namespace reportfixture;
@@ -64,6 +69,9 @@ private slots:
     void printerErrors();
     void pageImage();
     void preview();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
+    void limitedWrite();
 
 private:
     bool m_poppler = false;
@@ -238,6 +246,99 @@ void TestOutput::preview()
     QCOMPARE(zoom.last().at(0).toInt(), w.zoom());
     QVERIFY(!w.grab().isNull());
     QVERIFY(!w.isBusy());
+}
+
+namespace {
+
+// The file-size limit of the child that writes: below the size of the two-page PDF.
+constexpr rlim_t kLimit = 8192;
+const char *const kChildVariable = "VELONIS_LIMITED_WRITE";
+
+} // namespace
+
+void TestOutput::fileSizeLimit_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("PDF file") << "pdf";
+    QTest::newRow("the PDF printer's job") << "printer";
+    QTest::newRow("PDF export") << "export";
+}
+
+// Under a file-size limit (set in a child process, as a quota or a full disk would stop it) a
+// PDF that cannot be written whole is a failure with its cause, and the file of the same name
+// from before stays as it was, with nothing left beside it.
+void TestOutput::fileSizeLimit()
+{
+    QFETCH(QString, kind);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("wydruk.pdf"));
+    {
+        // the PDF is larger than the limit when nothing limits it
+        const QString whole = dir.file(QStringLiteral("caly.pdf"));
+        writePdf(*twoPages(), whole);
+        QVERIFY(QFileInfo(whole).size() > qint64(kLimit));
+        QVERIFY(QFile::remove(whole));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("poprzedni wydruk");
+    }
+    for (int run = 0; run < 2; ++run) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kChildVariable), kind + QLatin1Char(':') + path);
+        child.setProcessEnvironment(env);
+        child.setChildProcessModifier([] {
+            const rlimit limit { kLimit, kLimit };
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            // the write then fails with EFBIG instead of the signal ending the process
+            ::signal(SIGXFSZ, SIG_IGN);
+        });
+        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("limitedWrite") });
+        QVERIFY(child.waitForFinished(120000));
+        const QString out = QString::fromUtf8(child.readAllStandardOutput());
+        QVERIFY2(child.exitCode() == 0
+                && out.contains(QStringLiteral("PASS   : TestOutput::limitedWrite()")),
+            qPrintable(out + QString::fromUtf8(child.readAllStandardError())));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("poprzedni wydruk"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("wydruk.pdf") });
+    }
+}
+
+// The child of fileSizeLimit: writes the PDF its variable names and expects the failure.
+void TestOutput::limitedWrite()
+{
+    const QString job = qEnvironmentVariable(kChildVariable);
+    if (job.isEmpty())
+        QSKIP("run by fileSizeLimit in a child process");
+    const QString kind = job.section(QLatin1Char(':'), 0, 0);
+    const QString path = job.section(QLatin1Char(':'), 1);
+    const auto model = twoPages();
+    try {
+        if (kind == QLatin1String("pdf")) {
+            writePdf(*model, path);
+        } else if (kind == QLatin1String("printer")) {
+            PrintOptions o;
+            o.outputFile = path;
+            o.copies = 2;
+            print(*model, o);
+        } else {
+            ExportOptions o;
+            o.FormatType = fmt::Pdf;
+            o.DestinationType = 1;
+            o.DiskFileName = path;
+            o.PDFExportAllPages = true;
+            exportReport(*model, o);
+        }
+        QFAIL("a PDF cut short was reported as written");
+    } catch (const Error &e) {
+        QCOMPARE(e.number(), err::OutputFailed);
+        QCOMPARE(e.description(),
+            QStringLiteral("Nie można zapisać pliku: %1. Plik przekracza dopuszczalny rozmiar.")
+                .arg(path));
+    }
 }
 
 QTEST_MAIN(TestOutput)
