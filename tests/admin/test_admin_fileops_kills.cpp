@@ -171,8 +171,9 @@ void TestAdminFileOpsKills::staleJournalBesideTheTarget()
 {
     QFETCH(QString, op);
     World w(kPassword);
-    const QString folder = op == QLatin1String("zapisz") ? w.h.scratch().file(QStringLiteral("inne"))
-                                                         : QFileInfo(w.path).absolutePath();
+    const QString folder = op == QLatin1String("zapisz")
+        ? w.h.scratch().file(QStringLiteral("inne"))
+        : QFileInfo(w.path).absolutePath();
     QDir().mkpath(folder);
     const QString other = QDir(folder).filePath(QStringLiteral("stara.db"));
     {

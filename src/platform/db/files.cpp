@@ -628,9 +628,8 @@ FileKind probeFile(const QString &path)
 QString sideFileOwner(const QString &path)
 {
     // The presence's side file is named by the presence layer; the engine's files by the engine.
-    for (const QLatin1String suffix :
-        { QLatin1String(".lock"), QLatin1String("-journal"), QLatin1String("-wal"),
-            QLatin1String("-shm") }) {
+    for (const QLatin1String suffix : { QLatin1String(".lock"), QLatin1String("-journal"),
+             QLatin1String("-wal"), QLatin1String("-shm") }) {
         if (!path.endsWith(suffix) || path.size() == suffix.size())
             continue;
         const QString stem = path.chopped(suffix.size());
@@ -1052,7 +1051,8 @@ void quickCheckFile(const QString &path, const QString &key)
         sqlite3 *&db;
         ~Closer() { sqlite3_close_v2(db); }
     } closer { db };
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc
+        = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK && !key.isEmpty()) {
         const QByteArray bytes = key.toUtf8();
         rc = sqlite3_key(db, bytes.constData(), int(bytes.size()));
@@ -1065,8 +1065,8 @@ void quickCheckFile(const QString &path, const QString &key)
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(st);
             if (rc == SQLITE_ROW) {
-                result = QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+                result
+                    = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
                 rc = SQLITE_OK;
             }
         }
@@ -1213,8 +1213,8 @@ void keepOldFile(Database &db, const QString &path, const QString &fallback, con
 QString keepUnderOwnName(const QString &file, const QString &stem)
 {
     for (int n = 1; n < 100; ++n) {
-        const QString name = n == 1 ? stem + QStringLiteral(".db")
-                                    : QStringLiteral("%1 (%2).db").arg(stem).arg(n);
+        const QString name
+            = n == 1 ? stem + QStringLiteral(".db") : QStringLiteral("%1 (%2).db").arg(stem).arg(n);
         // Refused when name stands, a link included.
         if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink() && QFile::rename(file, name))
             return name;
@@ -1328,8 +1328,8 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     // The fallback is no longer a second name of the database but the old file alone (before a
     // password was added, its data in plain text): its owner's alone until it goes, or comes back
     // as the database with the database's group and permissions (staged anew below).
-    if (const int fd = ::open(
-            QFile::encodeName(fallback).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (const int fd
+        = ::open(QFile::encodeName(fallback).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         fd >= 0) {
         ::fchmod(fd, S_IRUSR | S_IWUSR);
         ::close(fd);

@@ -12,7 +12,6 @@
 #include <QFile>
 
 #include <csignal>
-
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -94,8 +94,7 @@ int runStation(const QString &path)
                     != dao::ReplaceOutcome::Replaced)
                     std::rethrow_exception(failure);
                 held.close();
-            }
-            else if (command == QLatin1String("why")) {
+            } else if (command == QLatin1String("why")) {
                 std::cout << lastError.toStdString() << std::endl;
                 continue;
             }
@@ -234,6 +233,26 @@ private:
     gid_t m_gid = 0;
     bool m_made = false;
 };
+
+// A folder the members of group may write, without the bit that gives new files its group.
+void makeGroupFolder(const QString &folder, gid_t group)
+{
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, group) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0770) == 0);
+}
+
+// A database of the group (0660) with three rows.
+void makeGroupDatabase(const QString &path, gid_t group)
+{
+    {
+        dao::Database db = create(path);
+        insertRows(db, 3);
+        db.close();
+    }
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, group) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+}
 
 struct stat statOf(const QString &path)
 {
@@ -513,18 +532,12 @@ void TestDbPresence::groupFolderStaysOpenToEveryMember()
     testsupport::ScratchDir scratch;
     QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0711) == 0);
     const QString folder = scratch.file(QStringLiteral("wspolny"));
-    QVERIFY(QDir().mkdir(folder));
     const QByteArray folderName = QFile::encodeName(folder);
-    QVERIFY(::chown(folderName.constData(), 0, users.gid()) == 0);
-    QVERIFY(::chmod(folderName.constData(), 0770) == 0);
     const QString path = QDir(folder).filePath(QStringLiteral("firma.db"));
-    {
-        dao::Database db = create(path);
-        insertRows(db, 3);
-        db.close();
-    }
-    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, users.gid()) == 0);
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+    makeGroupFolder(folder, users.gid());
+    makeGroupDatabase(path, users.gid());
+    if (QTest::currentTestFailed())
+        return;
 
     Station alice(path, users.asUser(0));
     Station bob(path, users.asUser(1));
@@ -592,19 +605,12 @@ void TestDbPresence::copiesStayOpenToTheGroup()
     QVERIFY(::chmod(QFile::encodeName(scratch.path()).constData(), 0711) == 0);
     const QString folder = scratch.file(QStringLiteral("wspolny"));
     const QString copies = scratch.file(QStringLiteral("kopie"));
-    for (const QString &dir : { folder, copies }) {
-        QVERIFY(QDir().mkdir(dir));
-        QVERIFY(::chown(QFile::encodeName(dir).constData(), 0, users.gid()) == 0);
-        QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0770) == 0);
-    }
     const QString path = QDir(folder).filePath(QStringLiteral("firma.db"));
-    {
-        dao::Database db = create(path);
-        insertRows(db, 3);
-        db.close();
-    }
-    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, users.gid()) == 0);
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+    makeGroupFolder(folder, users.gid());
+    makeGroupFolder(copies, users.gid());
+    makeGroupDatabase(path, users.gid());
+    if (QTest::currentTestFailed())
+        return;
 
     Station alice(path, users.asUser(0));
     Station bob(path, users.asUser(1));
