@@ -37,6 +37,10 @@ QString g_standingInFor;
 // The databases (path and user code) whose user was told in this run that his access is gone:
 // he is told once, not at every switch of database or reconnection.
 QSet<QString> g_toldWithdrawn;
+// The users (path and code) found in their database in this run: one missing later was deleted
+// while he worked. A code never found (a file without users, an entry left from an earlier run)
+// gets the stand-by identity without a message.
+QSet<QString> g_foundInRun;
 
 const QString kStandByCode = QStringLiteral("AD");
 const QString kStandByName = QStringLiteral("Administrator Programu");
@@ -236,9 +240,11 @@ void BaseSetUser(dao::Database &db, const QString &userCode)
             g_standingInFor = userCode;
         }
         const QString toldKey = db.path() + QLatin1Char('\n') + userCode;
+        if (found)
+            g_foundInRun.insert(toldKey);
         if (!level.withdrawn) {
             g_toldWithdrawn.remove(toldKey);
-        } else if (!userCode.isEmpty() && !g_toldWithdrawn.contains(toldKey)) {
+        } else if (g_foundInRun.contains(toldKey) && !g_toldWithdrawn.contains(toldKey)) {
             g_toldWithdrawn.insert(toldKey);
             vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
                 vui::Icon::Exclamation);

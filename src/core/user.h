@@ -30,7 +30,9 @@ void BaseSetUserHooksInstall(BaseSetUserHooks hooks);
 // the users administered): one whose access was taken away meanwhile (no row of this program in
 // dbupr, not an administrator; or made inactive) or who was deleted keeps only the view-only
 // level, no register grant lifts it, and he is told once per database in a run
-// (UserAccessWithdrawnText). Failures are reported as "BaseSetUser".
+// (UserAccessWithdrawnText; a code never found in this database in this run, such as one left
+// in the shortlist from an earlier run, gets the stand-by identity without being told).
+// Failures are reported as "BaseSetUser".
 void BaseSetUser(dao::Database &db, const QString &userCode);
 
 // The code of the user the stand-by identity stands in for (he was deleted or recoded while he

@@ -112,11 +112,9 @@ void TestUser::setUserSwitchesMainWindow()
     QVERIFY(!enabled(h, "mnuRaport"));
     QVERIFY(errors.reports().isEmpty());
 
-    // Deleted meanwhile: the stand-by identity, who can neither edit, print nor administer.
-    h.prompts().answer(
-        Answer::Ok, UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName()));
+    // A code this database does not know (never found in this run): the stand-by identity, who
+    // can neither edit, print nor administer; nobody working was deleted, so nobody is told.
     BaseSetUser(BaseDatabase, QStringLiteral("QQ"));
-    h.verify();
     QCOMPARE(UserCode, QStringLiteral("AD"));
     QVERIFY(!UserAdmin);
     QCOMPARE(UserRights, QStringLiteral("P"));
