@@ -367,11 +367,16 @@ RepForeignDocuments RepConvertDocuments(
 {
     const QString doc = QStringLiteral("fadok");
     RepForeignDocuments found;
-    QList<std::pair<QVariant, QString>> convertible;
+    struct Convertible {
+        QVariant reg;
+        QString number;
+        qint64 rowid;
+    };
+    QList<Convertible> convertible;
     QList<qsizetype> positions; // of each convertible document among the names
     dao::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT DISTINCT fadok.Indrsp, fadok.Numer, %1, %2, fadok.Rok, "
-                       "fadok.Miesiac, Val(fadok.Numer) ")
+                       "fadok.Miesiac, Val(fadok.Numer), fadok.rowid ")
                 .arg(FadokNazwaSql(doc), FadokBezKursuSql(doc))
             + scope + QStringLiteral(" And ") + FadokWalutaObcaSql(doc)
             + QStringLiteral(" ORDER BY 5, 6, 7, 3"),
@@ -380,7 +385,8 @@ RepForeignDocuments RepConvertDocuments(
         const bool noRate = rs.value(3).toBool();
         if (!noRate && totals) {
             positions << found.unconverted.size();
-            convertible << std::pair { rs.value(0), rs.value(1).toString() };
+            convertible << Convertible { rs.value(0), rs.value(1).toString(),
+                rs.value(7).toLongLong() };
         }
         if (noRate || totals)
             found.unconverted << rs.value(2).toString();
@@ -388,12 +394,12 @@ RepForeignDocuments RepConvertDocuments(
     rs.close();
     // From the last, so that the positions of the names before stay.
     for (qsizetype i = convertible.size() - 1; i >= 0; --i) {
-        const auto &[reg, number] = convertible[i];
-        const auto pln = RepDocumentPln(db, reg.toInt(), number);
+        const Convertible &c = convertible[i];
+        const auto pln = RepDocumentPln(db, c.reg.toInt(), c.number);
         if (!pln)
             continue;
         found.unconverted.removeAt(positions[i]);
-        found.converted.prepend({ reg, number, *pln });
+        found.converted.prepend({ c.reg, c.number, *pln, c.rowid });
     }
     return found;
 }

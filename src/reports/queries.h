@@ -78,6 +78,7 @@ struct RepPlnDocument {
     QVariant reg;
     QString number;
     RepPlnTotals totals;
+    qint64 rowid = 0; // of its fadok row, by which a report's query joins the totals
 };
 struct RepForeignDocuments {
     QList<RepPlnDocument> converted;

@@ -95,7 +95,7 @@ std::optional<qint64> keyOf(const QVariant &v)
 // ---- amounts in złoty --------------------------------------------------------------------------
 // Every sum a sales report makes across documents is in złoty. A document kept in a foreign
 // currency counts at its own rate: a report of documents takes its totals as its print-out
-// converts them (RepDocumentPln, bound into the query as the rows of "dokpln"), a report of lines
+// converts them (RepDocumentPln, written into the query as the rows of "dokpln"), a report of lines
 // converts each line (FadokZlotySql). One without a rate shows no amounts and the report names it.
 
 const QString kDoc = QStringLiteral("fadok");
@@ -116,7 +116,7 @@ QString documentPln(const QString &pln, const QString &stored)
 
 // Joins each document to its row of "dokpln", after the tables of the FROM list.
 const QString kPlnJoin = QStringLiteral(
-    "LEFT JOIN dokpln ON dokpln.Indrsp = fadok.Indrsp And dokpln.Numer = fadok.Numer ");
+    "LEFT JOIN dokpln ON dokpln.Rid = fadok.rowid ");
 
 const QString kNetPln
     = documentPln(QStringLiteral("dokpln.Netto"), QStringLiteral("fadok.WartNetto"));
@@ -577,14 +577,18 @@ Converted convertDocuments(const QString &scope, const QVariantList &params, boo
     c.unconverted = found.unconverted;
     if (!totals)
         return c;
+    // The rows are written as numbers the program computed (the row's key and exact
+    // ten-thousandths), never as bound values: a report over years of euro invoices would pass the
+    // engine's limit of bound values. No text of a document or a user goes into them.
     QStringList rows;
-    for (const RepPlnDocument &d : found.converted) {
-        rows << QStringLiteral("(?, ?, ?, ?)");
-        c.params << d.reg << d.number << QVariant::fromValue(d.totals.net)
-                 << QVariant::fromValue(d.totals.vat);
-    }
-    c.with = QStringLiteral("WITH dokpln(Indrsp, Numer, Netto, VAT) AS (")
-        + (rows.isEmpty() ? QStringLiteral("SELECT NULL, NULL, NULL, NULL WHERE 0")
+    const auto amount = [](vtext::Currency v) {
+        return QStringLiteral("(%1 / 10000.0)").arg(v.raw());
+    };
+    for (const RepPlnDocument &d : found.converted)
+        rows << QStringLiteral("(%1, %2, %3)")
+                    .arg(QString::number(d.rowid), amount(d.totals.net), amount(d.totals.vat));
+    c.with = QStringLiteral("WITH dokpln(Rid, Netto, VAT) AS (")
+        + (rows.isEmpty() ? QStringLiteral("SELECT NULL, NULL, NULL WHERE 0")
                           : QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")))
         + QStringLiteral(") ");
     return c;

@@ -8,6 +8,7 @@
 #include "dictionaries/kreceny.h"
 #include "dictionaries/krevat.h"
 #include "main_window/windowcatalog.h"
+#include "platform/db/error.h"
 #include "platform/errors/errors.h"
 #include "platform/text/currency.h"
 #include "platform/ui/kelcombo.h"
