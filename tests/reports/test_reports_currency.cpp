@@ -34,6 +34,7 @@ private slots:
     void accountingNote();
     void listColumnAndSums();
     void listPrintOut();
+    void manyEuroDocuments();
 };
 
 namespace {
@@ -440,6 +441,33 @@ void TestReportsCurrency::listPrintOut()
             "6/2026|12.30|0.00|12.30" }));
     QCOMPARE(description, QStringLiteral(" Okres = 12.2026; ") + kLeftOut);
     vui::windows().remove(&list);
+}
+
+// A year of euro invoices in one report: 9 000 more documents of 10,00 EUR + 2,30 EUR VAT at
+// 4,0000 (40,00 + 9,20 zł each) over the month's sums. Each document's totals in złoty go into the
+// report's query; as bound values they passed the engine's limit and the report failed.
+void TestReportsCurrency::manyEuroDocuments()
+{
+    World w;
+    const int n = 9000;
+    w.exec(QStringLiteral(
+               "INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, Indkon, Nazkon, "
+               "Indfpl, Indwal, Kurs, Zaplacono, Indoso, WartNetto, WartVAT, WartBrutto) WITH "
+               "RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) SELECT 1, "
+               "'E' || i || '/2026', 'FVAT', '2026-12-11', 12, 2026, 1, 'Nabywca', 1, 'EUR', 4, 0, "
+               "'AD', 10, 2.3, 12.3 FROM k"),
+        { n });
+    w.exec(QStringLiteral(
+        "INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, Pozycja, WskKor, "
+        "Indpro, Symbol, Nazwa, Ilosc, Indjed, Cenanet, Indvat, WartNetto, WartVAT, WartBrutto) "
+        "SELECT 1, Numer, 'FVAT', '2026-12-11', 12, 2026, 1, 0, 1, 'SR', 'Śruba', 1, 'szt', 10, "
+        "'23', 10, 2.3, 12.3 FROM fadok WHERE Numer LIKE 'E%'"));
+    QString description;
+    const RepSource src = w.source(QStringLiteral("SPNAR"), QStringLiteral("rapSPNAR1"), description);
+    QVERIFY(!src.refused);
+    // 4 802,09 + 9 000 × 40,00 and 999,11 + 9 000 × 9,20, by hand.
+    QCOMPARE(World::rows(src.sql, src.params, { "Rok", "SumaNetto$", "SumaVAT$", "SumaBrutto$" }),
+        QStringList { "2026|364802.09|83799.11|448601.20" });
 }
 
 QTEST_MAIN(TestReportsCurrency)
