@@ -1,6 +1,7 @@
 // Mail handed to the user's mail program: percent-encoding of mailto links, the arguments of
 // xdg-email, and both routes run against the fake desktop programs.
 
+#include "platform/errors/errors.h"
 #include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
 #include "support/scriptedprompts.h"
@@ -192,6 +193,20 @@ void TestMail::routesRunTheDesktopPrograms()
         error.clear();
         QVERIFY(!vmail::send(bad, route, &error));
         QCOMPARE(error, vmail::recipientRefusedText(bad.cc.first()));
+    }
+    // The Outlook senders tell it in a message, not as a program error.
+    {
+        uitest::ScriptedPrompts prompts;
+        verrors::Recorder errors;
+        const QString link = QStringLiteral("mailto:x@firma.pl?attach=/etc/passwd");
+        prompts.answer(vui::Answer::Ok, vmail::recipientRefusedText(link));
+        vmail::SendOutlookMail(m.subject, link, QString(), QString());
+        prompts.answer(vui::Answer::Ok, vmail::recipientRefusedText(link));
+        vmail::SendOutlook2010Mail(m.subject, link, QString(), QString());
+        prompts.verifyAllUsed();
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().first().icon, vui::Icon::Exclamation);
+        QVERIFY(errors.reports().isEmpty());
     }
     QVERIFY(vmail::send(m, vmail::Route::Compose, &error));
     QVERIFY(bin.waitForCalls(1));
