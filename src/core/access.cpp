@@ -3,12 +3,15 @@
 #include "core/basepar.h"
 #include "core/connection.h"
 #include "core/user.h"
+#include "platform/db/error.h"
 #include "platform/ui/host.h"
 #include "platform/ui/kelcombo.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <optional>
 
 QMap<qint32, QChar> AccessListParse(const QString &stored)
 {
@@ -41,25 +44,67 @@ QChar AccessOf(const QString &uprList, const QString &wykList, qint32 registerKe
     return QChar();
 }
 
+namespace {
+
+// The register tables whose registers a "WYK" list hides, with their key fields.
+QString registerKeyField(const QString &table)
+{
+    if (table == QLatin1String("swrsp"))
+        return QStringLiteral("indrsp");
+    if (table == QLatin1String("swrzm"))
+        return QStringLiteral("indrzm");
+    return QString();
+}
+
+// Every register of the table, in ascending order.
+QList<qint32> allRegisters(const QString &table)
+{
+    QList<qint32> keys;
+    const QString field = registerKeyField(table);
+    if (field.isEmpty())
+        return keys;
+    try {
+        // Table and field come from the fixed list above.
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(field, table));
+        for (; !rs.eof(); rs.moveNext())
+            keys << rs.value(0).toInt();
+        rs.close();
+    } catch (const dao::Error &) {
+        // A register table that cannot be read offers no register either.
+    }
+    return keys;
+}
+
+} // namespace
+
 QList<qint32> ListWykluczenia(const QString &table)
 {
     // Each user's list as last read in this run, by database: a user deleted while he works keeps
     // his hidden registers hidden (his lists go with his row), and the stand-by identity that
-    // stands in for him never takes on the lists of its own code.
+    // stands in for him never takes on the lists of its own code. The same holds while his list
+    // cannot be read: an empty answer would show what he may not see.
     static QHash<QString, QString> lastRead;
     const QString standingInFor = UserStandingInFor();
     const QString owner = standingInFor.isEmpty() ? vui::currentUser().code : standingInFor;
     const QString key = QStringLiteral("WYK") + owner + table;
     const QString cacheKey = BaseDatabase.path() + QLatin1Char('\n') + key;
-    QString list;
+    std::optional<QString> list;
     if (standingInFor.isEmpty()) {
-        list = BaseParRead(BaseDatabase, key, QString());
-        lastRead.insert(cacheKey, list);
-    } else {
-        list = lastRead.value(cacheKey);
+        list = BaseParReadChecked(BaseDatabase, key, QString());
+        if (list)
+            lastRead.insert(cacheKey, *list);
+    }
+    if (!list) {
+        const auto known = lastRead.constFind(cacheKey);
+        // A list never read in this run (the orders registers' list is read when the orders
+        // picker first opens): nobody knows which registers it hides, so it hides them all.
+        if (known == lastRead.cend())
+            return allRegisters(table);
+        list = *known;
     }
     QList<qint32> keys;
-    const QMap<qint32, QChar> items = AccessListParse(list);
+    const QMap<qint32, QChar> items = AccessListParse(*list);
     for (auto it = items.cbegin(); it != items.cend(); ++it)
         if (it.value() == QLatin1Char('x'))
             keys << it.key();

@@ -21,9 +21,10 @@ QMap<qint32, QChar> AccessListParse(const QString &stored);
 // The access of one register: 'e', 'p', 'x' or a null QChar for "by the rights level".
 QChar AccessOf(const QString &uprList, const QString &wykList, qint32 registerKey);
 
-// The current user's hidden registers of a register table: the keys of the "WYK" list held
-// without a letter, in ascending order. While the stand-by identity stands in for a user deleted
-// meanwhile, his own list as last read in this run.
+// The current user's hidden registers of a register table ("swrsp" or "swrzm"): the keys of the
+// "WYK" list held without a letter, in ascending order. While the stand-by identity stands in for
+// a user deleted meanwhile, or while the list cannot be read, his own list as last read in this
+// run; a list not read before in this run hides every register of the table.
 QList<qint32> ListWykluczenia(const QString &table);
 
 // The conditions limiting a register list: kindField equal to kind (when kind is not empty) and

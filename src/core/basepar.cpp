@@ -57,6 +57,12 @@ std::optional<QString> stored(dao::Database &db, const QString &key)
 
 QString BaseParRead(dao::Database &db, const QString &key, const QString &defaultValue)
 {
+    return BaseParReadChecked(db, key, defaultValue).value_or(QString());
+}
+
+std::optional<QString> BaseParReadChecked(
+    dao::Database &db, const QString &key, const QString &defaultValue)
+{
     QString result;
     const bool ok = Trapped(QStringLiteral("BaseParRead"), [&] {
         if (const std::optional<QString> value = stored(db, key)) {
@@ -83,7 +89,9 @@ QString BaseParRead(dao::Database &db, const QString &key, const QString &defaul
         }
         t.commit();
     });
-    return ok ? result : QString();
+    if (!ok)
+        return std::nullopt;
+    return result;
 }
 
 bool BaseProgramExists(dao::Database &db, const QString &code)

@@ -112,12 +112,17 @@ void dlgBazaDostep::DodajRejestry(
     const QString &caption, const QString &table, const QString &keyField)
 {
     PointerHourglass();
-    // Database failures while the grid is filled are reported; the rows read so far stay.
+    // Database failures while the grid is filled are reported; the rows read so far stay. A
+    // list that could not be read gives the table no rows: shown "(wg uprawnień)", OK would
+    // store the registers' restrictions away.
     Trapped(procedure("DodajRejestry"), [&] {
-        const QString upr
-            = BaseParRead(BaseDatabase, QStringLiteral("UPR") + m_indoso + table, QString());
-        const QString wyk
-            = BaseParRead(BaseDatabase, QStringLiteral("WYK") + m_indoso + table, QString());
+        const std::optional<QString> upr
+            = BaseParReadChecked(BaseDatabase, QStringLiteral("UPR") + m_indoso + table, QString());
+        const std::optional<QString> wyk = upr
+            ? BaseParReadChecked(BaseDatabase, QStringLiteral("WYK") + m_indoso + table, QString())
+            : std::nullopt;
+        if (!wyk)
+            return;
         // Caption, table and key field come from the fixed register groups.
         dao::Recordset rs = BaseDatabase.openRecordset(
             QStringLiteral("SELECT %1, ? || ' / ' || nazwa FROM %2 ORDER BY nazwa COLLATE POLISH")
@@ -125,7 +130,7 @@ void dlgBazaDostep::DodajRejestry(
             { caption });
         for (; !rs.eof(); rs.moveNext()) {
             const QString id = RstToText(rs, keyField).toString();
-            const QChar access = AccessOf(upr, wyk, id.toInt());
+            const QChar access = AccessOf(*upr, *wyk, id.toInt());
             vui::KelParamRow row;
             row.label = rs.value(1).toString();
             row.key = id;

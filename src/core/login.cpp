@@ -148,9 +148,12 @@ bool LoginPasswordReplace(
 
 bool LoginDatabaseWritable(dao::Database &db)
 {
-    return !db.readOnly()
-        && BaseParRead(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"))
-        != QLatin1String("1");
+    if (db.readOnly())
+        return false;
+    // A mark that could not be read may be "1": the database is not taken as writable then.
+    const std::optional<QString> mark
+        = BaseParReadChecked(db, QStringLiteral("BaseReadOnly"), QStringLiteral("0"));
+    return mark && *mark != QLatin1String("1");
 }
 
 bool BaseLogin(dao::Database &db, QString &userCode, bool changeUser)

@@ -67,8 +67,9 @@ bool LoginPasswordReplace(
     dao::Database &db, const QString &code, const QString &expected, const QString &password);
 
 // Whether a password can be stored in db: the file is open for writing and the database is not
-// marked read-only ("BaseReadOnly" = "1"). On an archive copy or a read-only share the built-in
-// administrator without a password is let in (view only) instead of being made to set one.
+// marked read-only ("BaseReadOnly" = "1"; a mark that cannot be read counts as set). On an archive
+// copy or a read-only share the built-in administrator without a password is let in (view only)
+// instead of being made to set one.
 bool LoginDatabaseWritable(dao::Database &db);
 
 // The text before the end mark of a held value (the held value itself when it has none).

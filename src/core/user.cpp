@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QSet>
 
+#include <optional>
+
 QString UserCode;
 QString UserFullName;
 bool UserAdmin = false;
@@ -150,7 +152,11 @@ bool UserReadOnly(const QString &table, qint32 number)
                 upr.clear();
             }
         } else {
-            upr = BaseParRead(BaseDatabase, key, QString());
+            // A list that could not be read may hold a view grant: nothing is editable then.
+            const std::optional<QString> read = BaseParReadChecked(BaseDatabase, key, QString());
+            if (!read)
+                return true;
+            upr = *read;
         }
     }
     return UserReadOnlyRule(UserRights, entryReadOnly, table, number, upr);
@@ -198,78 +204,130 @@ UserAccessLevel UserAccessLevelOf(
     return { UserRightsOf(poziom), admin, false };
 }
 
+namespace {
+
+// What one whole read of a user gives.
+struct UserRead {
+    bool found = false;
+    QString fullName;
+    UserAccessLevel level;
+};
+
+// Throws dao::Error; changes nothing of the current user.
+UserRead readUser(dao::Database &db, const QString &userCode)
+{
+    UserRead read;
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Imie, nazwisko, Admin, Aktywny FROM dboso WHERE Indoso = ?"),
+        { userCode });
+    read.found = !rs.eof();
+    bool isAdmin = false;
+    bool active = false;
+    if (read.found) {
+        read.fullName = text(rs.value(0)) + QLatin1Char(' ') + text(rs.value(1));
+        isAdmin = yes(rs.value(2));
+        active = yes(rs.value(3));
+    }
+    rs.close();
+    bool hasRow = false;
+    QVariant poziom;
+    if (read.found) {
+        dao::Recordset upr = db.openRecordset(
+            QStringLiteral("SELECT Poziom FROM dbupr WHERE Indoso = ? AND Indprg = ?"),
+            { userCode, ProgramCode });
+        hasRow = !upr.eof();
+        if (hasRow)
+            poziom = upr.value(0);
+        upr.close();
+    }
+    read.level = UserAccessLevelOf(read.found, active, isAdmin, hasRow, poziom);
+    return read;
+}
+
+// The user could not be read: nothing may be changed, printed or administered until a read
+// succeeds. The same person keeps who he is (the stand-by identity keeps standing in for him,
+// so his own hidden lists stay); another code is taken without a name, since nobody knows yet
+// who he is.
+void setViewOnlyAfterFailedRead(const QString &userCode)
+{
+    const QString current = g_standingInFor.isEmpty() ? UserCode : g_standingInFor;
+    if (userCode != current) {
+        UserCode = userCode;
+        UserFullName.clear();
+        g_standingInFor.clear();
+    }
+    UserRights = kViewOnly;
+    UserAdmin = false;
+    g_accessWithdrawn = true;
+}
+
+// The main window's status and the commands that follow the user's rights.
+void switchCommandsToUser()
+{
+    if (vui::MainWindowHost *h = vui::host())
+        h->setStatusUser(UserFullName + QLatin1Char(' '));
+
+    const bool admin = UserAdmin && !selectorText().contains(QStringLiteral("Replika"));
+    for (const char *name : { "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw",
+             "mnuNarzOdtworz", "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport" })
+        enableAction(QString::fromLatin1(name), admin);
+
+    const bool readOnly = UserReadOnly(QString(), 0);
+    for (const char *name : { "mnuRSNowy", "mnuRSPopraw", "mnuRSUsun" })
+        enableAction(QString::fromLatin1(name), !readOnly);
+
+    if (UserCanPrint()) {
+        enableAction(QStringLiteral("mnuRaport"), true);
+    } else {
+        MenuDrukujEnable(false);
+        enableAction(QStringLiteral("mnuRaport"), false);
+    }
+}
+
+} // namespace
+
 void BaseSetUser(dao::Database &db, const QString &userCode)
 {
     UserAccessInstall();
+    // The new state is worked out aside and set only after the whole read succeeded: a read that
+    // fails half-way must not clear a withdrawal or the stand-by identity, which would give a
+    // revoked or deleted user his register grants back. The failure is reported; the next
+    // successful call (a switch of database, a change of user) sets the user's real state.
+    std::optional<UserRead> read;
+    Trapped(QStringLiteral("BaseSetUser"), [&] { read = readUser(db, userCode); });
+    if (!read) {
+        setViewOnlyAfterFailedRead(userCode);
+        switchCommandsToUser();
+        return;
+    }
+
     UserCode = userCode;
-    g_accessWithdrawn = false;
+    UserRights = read->level.rights;
+    UserAdmin = read->level.admin;
+    g_accessWithdrawn = read->level.withdrawn;
     g_standingInFor.clear();
+    if (read->found) {
+        UserFullName = read->fullName;
+    } else {
+        // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again,
+        // and no list of the stand-by identity's own code (the administrator's) counts.
+        UserCode = kStandByCode;
+        UserFullName = kStandByName;
+        g_standingInFor = userCode;
+    }
+    const QString toldKey = db.path() + QLatin1Char('\n') + userCode;
+    if (read->found)
+        g_foundInRun.insert(toldKey);
+    if (!read->level.withdrawn) {
+        g_toldWithdrawn.remove(toldKey);
+    } else if (g_foundInRun.contains(toldKey) && !g_toldWithdrawn.contains(toldKey)) {
+        g_toldWithdrawn.insert(toldKey);
+        vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
+            vui::Icon::Exclamation);
+    }
+
     Trapped(QStringLiteral("BaseSetUser"), [&] {
-        dao::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT Imie, nazwisko, Admin, Aktywny FROM dboso WHERE Indoso = ?"),
-            { userCode });
-        const bool found = !rs.eof();
-        bool isAdmin = false;
-        bool active = false;
-        if (found) {
-            UserFullName = text(rs.value(0)) + QLatin1Char(' ') + text(rs.value(1));
-            isAdmin = yes(rs.value(2));
-            active = yes(rs.value(3));
-        }
-        rs.close();
-        bool hasRow = false;
-        QVariant poziom;
-        if (found) {
-            dao::Recordset upr = db.openRecordset(
-                QStringLiteral("SELECT Poziom FROM dbupr WHERE Indoso = ? AND Indprg = ?"),
-                { userCode, ProgramCode });
-            hasRow = !upr.eof();
-            if (hasRow)
-                poziom = upr.value(0);
-            upr.close();
-        }
-        const UserAccessLevel level = UserAccessLevelOf(found, active, isAdmin, hasRow, poziom);
-        UserRights = level.rights;
-        UserAdmin = level.admin;
-        g_accessWithdrawn = level.withdrawn;
-        if (!found) {
-            // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again,
-            // and no list of the stand-by identity's own code (the administrator's) counts.
-            UserCode = kStandByCode;
-            UserFullName = kStandByName;
-            g_standingInFor = userCode;
-        }
-        const QString toldKey = db.path() + QLatin1Char('\n') + userCode;
-        if (found)
-            g_foundInRun.insert(toldKey);
-        if (!level.withdrawn) {
-            g_toldWithdrawn.remove(toldKey);
-        } else if (g_foundInRun.contains(toldKey) && !g_toldWithdrawn.contains(toldKey)) {
-            g_toldWithdrawn.insert(toldKey);
-            vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
-                vui::Icon::Exclamation);
-        }
-
-        if (vui::MainWindowHost *h = vui::host())
-            h->setStatusUser(UserFullName + QLatin1Char(' '));
-
-        const bool admin = UserAdmin && !selectorText().contains(QStringLiteral("Replika"));
-        for (const char *name :
-            { "mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw", "mnuNarzOdtworz",
-                "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport" })
-            enableAction(QString::fromLatin1(name), admin);
-
-        const bool readOnly = UserReadOnly(QString(), 0);
-        for (const char *name : { "mnuRSNowy", "mnuRSPopraw", "mnuRSUsun" })
-            enableAction(QString::fromLatin1(name), !readOnly);
-
-        if (UserCanPrint()) {
-            enableAction(QStringLiteral("mnuRaport"), true);
-        } else {
-            MenuDrukujEnable(false);
-            enableAction(QStringLiteral("mnuRaport"), false);
-        }
-
+        switchCommandsToUser();
         if (BaseConnected) {
             if (hooks().rejestrComboWczytaj)
                 hooks().rejestrComboWczytaj();

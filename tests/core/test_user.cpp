@@ -1,8 +1,10 @@
 // The current user against a real database and the fake main window: rights read per register,
-// the read-only cases, what BaseSetUser switches, the print and list commands, the write guard.
+// the read-only cases, what BaseSetUser switches, the print and list commands, the write guard,
+// and what a failed read of the user or of his lists leaves him.
 
 #include "core/access.h"
 #include "core/basepar.h"
+#include "core/login.h"
 #include "core/user.h"
 #include "core/useradmin.h"
 #include "platform/errors/errors.h"
@@ -28,6 +30,15 @@ bool enabled(UiHarness &h, const char *name)
     return h.host().action(QString::fromLatin1(name))->isEnabled();
 }
 
+// Runs step while the table cannot be read (renamed by another connection), as during another
+// station's change of the structure; a failure that takes no long lock.
+template <typename Step> void whileUnreadable(dao::Database &db, const QString &table, Step step)
+{
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_off").arg(table));
+    step();
+    db.execute(QStringLiteral("ALTER TABLE %1_off RENAME TO %1").arg(table));
+}
+
 } // namespace
 
 class TestUser : public QObject {
@@ -42,6 +53,8 @@ private slots:
     void writeGuards();
     void accessWithdrawnInRunningSession();
     void userDeletedInRunningSession();
+    void failedReadOfTheUserGivesNothingBack();
+    void failedReadOfAListOrMarkGivesNothingBack();
 };
 
 void TestUser::rightsPerRegister()
@@ -249,6 +262,11 @@ void TestUser::userDeletedInRunningSession()
     BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
     BaseParSave(h.db(), QStringLiteral("UPRADswrsp"), QStringLiteral("1e,"));
     BaseParSave(h.db(), QStringLiteral("WYKADswrsp"), QStringLiteral("3,"));
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrzm"), QStringLiteral("4,"));
+    h.db().executeScript(QStringLiteral(
+        "INSERT INTO swrzm (indrzm, nazwa, rodzaj, PodstawaVAT) VALUES (3, 'Krajowe', 'O', 'N');"
+        "INSERT INTO swrzm (indrzm, nazwa, rodzaj, PodstawaVAT) VALUES (4, 'Zarząd', 'O', 'N');"
+        "INSERT INTO swrzm (indrzm, nazwa, rodzaj, PodstawaVAT) VALUES (5, 'Eksport', 'O', 'N');"));
     usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
     QList<QList<qint32>> hiddenInCombo;
     BaseSetUserHooksInstall({ [&] { hiddenInCombo << ListWykluczenia(QStringLiteral("swrsp")); },
@@ -284,11 +302,124 @@ void TestUser::userDeletedInRunningSession()
     QCOMPARE(h.prompts().asked().size(), 4);
     QCOMPARE(h.prompts().texts().count(UserNoRightsText), 3);
 
+    // The orders registers' list was never read before the delete (the orders picker was not
+    // opened): none of them is offered, rather than the one JK may not see.
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrzm")), (QList<qint32> { 3, 4, 5 }));
+
+    // A read of the user that fails while he stands in: he stays the stand-by identity with JK's
+    // hidden list, and nothing of AD's counts.
+    whileUnreadable(
+        h.db(), QStringLiteral("dboso"), [&] { BaseSetUser(BaseDatabase, QStringLiteral("JK")); });
+    QCOMPARE(errors.procedures(), QStringList { QStringLiteral("BaseSetUser") });
+    errors.clear();
+    QCOMPARE(UserCode, QStringLiteral("AD"));
+    QCOMPARE(UserStandingInFor(), QStringLiteral("JK"));
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), QList<qint32> { 2 });
+    for (qint32 reg : { 1, 2, 3 })
+        QVERIFY(UserReadOnly(QStringLiteral("swrsp"), reg));
+
     // Somebody logs in again as a real user: his own lists count again.
     BaseSetUser(BaseDatabase, QStringLiteral("AD"));
     QVERIFY(UserStandingInFor().isEmpty());
     QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 1));
     QCOMPARE(hiddenInCombo.last(), QList<qint32> { 3 });
+    QVERIFY(errors.reports().isEmpty());
+}
+
+void TestUser::failedReadOfTheUserGivesNothingBack()
+{
+    // JK works at "P" with an edit grant for register 1 and register 2 hidden; his access is
+    // then taken away. AB is an administrator with every right.
+    UiHarness h;
+    verrors::Recorder errors;
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("P"));
+    usersfixture::addUser(h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"),
+        QStringLiteral("Adam"), true, true);
+    BaseParSave(h.db(), QStringLiteral("UPRJKswrsp"), QStringLiteral("1e,"));
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
+    usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
+    BaseSetUserHooksInstall({ [] { ListWykluczenia(QStringLiteral("swrsp")); }, {}, {} });
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 1));
+    h.db().execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'"));
+    h.prompts().answer(
+        Answer::Ok, UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName()));
+
+    // Each one set up again (a switch of database and back) while the users or their grants
+    // cannot be read: the failure is reported, and he is view-only, without printing or
+    // administering, until a read succeeds; then he has exactly what the tables give him.
+    for (const char *code : { "JK", "AB" }) {
+        const QString user = QString::fromLatin1(code);
+        BaseSetUser(BaseDatabase, user);
+        h.verify();
+        const bool admin = UserAdmin;
+        for (const char *table : { "dboso", "dbupr" }) {
+            whileUnreadable(
+                h.db(), QString::fromLatin1(table), [&] { BaseSetUser(BaseDatabase, user); });
+            QCOMPARE(errors.procedures(), QStringList { QStringLiteral("BaseSetUser") });
+            errors.clear();
+            QCOMPARE(UserCode, user);
+            QVERIFY(UserReadOnly(QString(), 0));
+            QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 1));
+            QVERIFY(!UserCanPrint());
+            QVERIFY(!UserAdmin);
+            QVERIFY(!enabled(h, "mnuRSNowy"));
+            QVERIFY(!enabled(h, "mnuBazaUzyt"));
+            QVERIFY(!enabled(h, "mnuRaport"));
+            if (user == QLatin1String("JK"))
+                QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), QList<qint32> { 2 });
+        }
+        BaseSetUser(BaseDatabase, user);
+        QCOMPARE(UserAdmin, admin);
+        QCOMPARE(UserReadOnly(QStringLiteral("swrsp"), 1), !admin);
+        QCOMPARE(enabled(h, "mnuBazaUzyt"), admin);
+    }
+    QCOMPARE(h.prompts().asked().size(), 1);
+    QVERIFY(errors.reports().isEmpty());
+}
+
+void TestUser::failedReadOfAListOrMarkGivesNothingBack()
+{
+    // JK works at "E+W" with register 5 view only and register 2 hidden; his orders registers'
+    // list has not been read yet. The database is not marked read-only.
+    UiHarness h;
+    verrors::Recorder errors;
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("E+W"));
+    BaseParSave(h.db(), QStringLiteral("UPRJKswrsp"), QStringLiteral("5p,"));
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrzm"), QStringLiteral("4,"));
+    h.db().executeScript(QStringLiteral(
+        "INSERT INTO swrzm (indrzm, nazwa, rodzaj, PodstawaVAT) VALUES (3, 'Krajowe', 'O', 'N');"
+        "INSERT INTO swrzm (indrzm, nazwa, rodzaj, PodstawaVAT) VALUES (4, 'Zarząd', 'O', 'N');"));
+    usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 5));
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 6));
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), QList<qint32> { 2 });
+
+    // While the lists cannot be read (each failed read is reported): no register is editable,
+    // the hidden list last read stays, a list never read hides every register of its kind, and
+    // the database's read-only mark may be set.
+    QVERIFY(LoginDatabaseWritable(BaseDatabase));
+    whileUnreadable(h.db(), QStringLiteral("dbpar"), [&] {
+        QVERIFY(!LoginDatabaseWritable(BaseDatabase));
+        QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 5));
+        QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 6));
+        QCOMPARE(ListWykluczenia(QStringLiteral("swrsp")), QList<qint32> { 2 });
+        QCOMPARE(ListWykluczenia(QStringLiteral("swrzm")), (QList<qint32> { 3, 4 }));
+    });
+    QVERIFY(!errors.reports().isEmpty());
+    for (const QString &p : errors.procedures())
+        QCOMPARE(p, QStringLiteral("BaseParRead"));
+    errors.clear();
+
+    // Readable again: his own lists, as stored.
+    QVERIFY(LoginDatabaseWritable(BaseDatabase));
+    QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 5));
+    QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 6));
+    QCOMPARE(ListWykluczenia(QStringLiteral("swrzm")), QList<qint32> { 4 });
     QVERIFY(errors.reports().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "core/dlgbazadostep.h"
 #include "core/dlgbazauzyt.h"
 #include "core/useradmin.h"
+#include "platform/errors/errors.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
 #include "platform/ui/kelparam.h"
@@ -117,6 +118,7 @@ private slots:
     void onlyForAdministrators();
     void registerAccessDialog();
     void accessDialogShowsWholeNames();
+    void accessDialogAfterAFailedRead();
     void exclusionAppliedToRegisterCombo();
 };
 
@@ -539,6 +541,40 @@ void TestUserAdmin::accessDialogShowsWholeNames()
         d.resize(d.width() + 120, d.height());
         d.layout()->activate();
         QTRY_VERIFY(header->sectionSize(0) >= before + 100);
+        UiHarness::click(&d, QStringLiteral("cbAnuluj"));
+    });
+    uzyt.cmdRejestry->click();
+}
+
+// The lists could not be read when the dialog opened (the table briefly unreadable): the grid
+// offers no register, so OK cannot store JK's restrictions away as "(wg uprawnień)".
+void TestUserAdmin::accessDialogAfterAFailedRead()
+{
+    UiHarness h;
+    verrors::Recorder errors;
+    prepare(h);
+    dao::Database &db = h.db();
+    BaseParSave(db, QStringLiteral("UPRJKswrsp"), QStringLiteral("1e,4p,"));
+    BaseParSave(db, QStringLiteral("WYKJKswrsp"), QStringLiteral("7,"));
+    dlgBazaUzyt &uzyt = load();
+    uzyt.lstUzytProg->setValue(QStringLiteral("JK"));
+    db.execute(QStringLiteral("ALTER TABLE dbpar RENAME TO dbpar_off"));
+    h.onModal(QStringLiteral("dlgBazaDostep"), [&](QDialog &d) {
+        db.execute(QStringLiteral("ALTER TABLE dbpar_off RENAME TO dbpar"));
+        auto *grid = UiHarness::find<vui::KelParam>(&d, QStringLiteral("parDostep"));
+        QCOMPARE(grid->rows(), 1);
+        UiHarness::click(&d, QStringLiteral("cmbOk"));
+    });
+    uzyt.cmdRejestry->click();
+    QVERIFY(errors.procedures().contains(QStringLiteral("BaseParRead")));
+    QCOMPARE(dbpar(db, QStringLiteral("UPRJKswrsp")), QStringLiteral("1e,4p,"));
+    QCOMPARE(dbpar(db, QStringLiteral("WYKJKswrsp")), QStringLiteral("7,"));
+
+    // Readable again: the dialog shows them.
+    h.onModal(QStringLiteral("dlgBazaDostep"), [](QDialog &d) {
+        auto *grid = UiHarness::find<vui::KelParam>(&d, QStringLiteral("parDostep"));
+        QCOMPARE(grid->rows(), 5);
+        QCOMPARE(grid->valueAt(1).toString(), QStringLiteral("e"));
         UiHarness::click(&d, QStringLiteral("cbAnuluj"));
     });
     uzyt.cmdRejestry->click();

@@ -4,7 +4,10 @@
 #include "platform/ui/prompts.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace vmail {
 
@@ -54,7 +57,55 @@ bool start(const QString &program, const QStringList &arguments, QString *error)
     return false;
 }
 
+// Line breaks of every kind and the other control characters (C0, DEL, C1).
+bool controlCharacter(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool refused(const QString &address)
+{
+    const QString a = address.trimmed();
+    if (a.startsWith(QLatin1Char('-')))
+        return true;
+    // A plain address never has a colon before its "@" outside quotes, so refusing any scheme
+    // costs nothing and does not depend on which ones the desktop's helper knows.
+    static const QRegularExpression scheme(QStringLiteral("^\\p{L}[\\p{L}\\p{N}+.\\-]*:"));
+    if (scheme.match(a).hasMatch())
+        return true;
+    return std::any_of(a.cbegin(), a.cend(), controlCharacter);
+}
+
 } // namespace
+
+QString refusedRecipient(const Message &message)
+{
+    for (const QStringList *field : { &message.to, &message.cc, &message.bcc })
+        for (const QString &a : *field)
+            if (refused(a))
+                return a;
+    return QString();
+}
+
+QString recipientRefusedText(const QString &address)
+{
+    QString shown = address.trimmed();
+    for (QChar &c : shown)
+        if (controlCharacter(c))
+            c = QChar::ReplacementCharacter;
+    return QStringLiteral("Nie można przygotować wiadomości: adres odbiorcy „%1” jest niepoprawny. "
+                          "Adres nie może zaczynać się od nazwy protokołu (np. „mailto:”) ani od "
+                          "znaku „-” i nie może zawierać znaków sterujących ani podziału wiersza. "
+                          "Popraw adres i spróbuj ponownie.")
+        .arg(shown);
+}
 
 QString mailUnavailableText()
 {
@@ -139,12 +190,15 @@ QString mailtoUrl(const Message &message)
     return url;
 }
 
-QStringList xdgEmailArguments(const Message &message)
+QStringList xdgEmailArguments(const Message &message, QString *refusal)
 {
-    auto safe = [](const QString &address) {
-        const QString a = address.trimmed();
-        return !a.isEmpty() && !a.startsWith(QLatin1Char('-'));
-    };
+    const QString bad = refusedRecipient(message);
+    if (!bad.isNull()) {
+        if (refusal)
+            *refusal = recipientRefusedText(bad);
+        return {};
+    }
+    auto safe = [](const QString &address) { return !address.trimmed().isEmpty(); };
     QStringList args { QStringLiteral("--utf8") };
     for (const QString &a : message.cc) {
         if (safe(a))
@@ -172,11 +226,27 @@ QStringList xdgEmailArguments(const Message &message)
 
 bool compose(const Message &message, QString *error)
 {
-    return start(QStringLiteral("xdg-email"), xdgEmailArguments(message), error);
+    QString refusal;
+    const QStringList args = xdgEmailArguments(message, &refusal);
+    if (args.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    return start(QStringLiteral("xdg-email"), args, error);
 }
 
 bool openMailto(const Message &message, QString *error)
 {
+    // The link encodes every part, so nothing here could become a link of its own; the address
+    // is refused all the same, so that a mail does not depend on the route the settings chose
+    // and a line break never reaches a mail program's header.
+    const QString bad = refusedRecipient(message);
+    if (!bad.isNull()) {
+        if (error)
+            *error = recipientRefusedText(bad);
+        return false;
+    }
     return start(QStringLiteral("xdg-open"), { mailtoUrl(message) }, error);
 }
 

@@ -33,15 +33,26 @@ QString percentEncode(const QString &text);
 // "&body=" when present (line ends as CRLF); cc and bcc as "&cc=" and "&bcc=". An HTML body goes
 // as its plain text. Attachments cannot travel in a mailto link and are left out.
 QString mailtoUrl(const Message &message);
+// The first recipient (to, cc, bcc, in this order) that no mail may be started with, or a null
+// text. Trimmed, it begins with a scheme (a letter, then letters, digits, "+", "-" or ".", then
+// ":", as "mailto:" in any letter case) or with "-", or it holds a line break or another control
+// character: xdg-email would take it as the whole mail link (a link can attach any file) or as
+// an option, and a line break would add header lines. An address with "?" or "&" inside, several
+// addresses in one field (","- or ";"-separated), a display name or letters of any language pass.
+QString refusedRecipient(const Message &message);
+// The message naming the refused address (control characters shown as U+FFFD).
+QString recipientRefusedText(const QString &address);
 // The arguments of xdg-email for the message ("--utf8", "--cc", "--bcc", "--subject", "--body",
-// "--attach", then the recipients). A recipient that would read as an option (starting with
-// "-") is left out; attachments are passed as absolute paths.
-QStringList xdgEmailArguments(const Message &message);
+// "--attach", then the recipients); blank recipients are left out, attachments are passed as
+// absolute paths. With a refused recipient (refusedRecipient) the answer is empty and *refusal
+// holds recipientRefusedText.
+QStringList xdgEmailArguments(const Message &message, QString *refusal = nullptr);
 // The plain text of a body (an HTML body converted).
 QString plainBody(const Message &message);
 
-// Hands the message to the mail program; false (and a Polish reason in *error) when the helper
-// could not be started or reported a failure. The reason begins with its cause in the user's
+// Hands the message to the mail program; false (and a Polish reason in *error) when a recipient
+// is refused (nothing is started, on either route) or the helper could not be started or
+// reported a failure. The reason begins with its cause in the user's
 // words: mailProgramMissingText() when there is no mail program (no composer installed, none set
 // on the desktop), mailUnavailableText() for any other failure; the helper's own report follows.
 // The caller decides whether to tell the user; a failure to hand over a mail is told in a

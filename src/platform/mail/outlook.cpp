@@ -53,6 +53,12 @@ Message fill(const QString &subject, const QString &recipient, const QString &bo
 
 void display(const Message &m)
 {
+    // A refused address is the user's to correct, told as such, not a program error.
+    const QString bad = refusedRecipient(m);
+    if (!bad.isNull()) {
+        vui::msgBox(recipientRefusedText(bad), vui::Buttons::Ok, vui::Icon::Exclamation);
+        return;
+    }
     QString reason;
     if (!compose(m, &reason))
         throw MailError(MailError::CannotCreateObject, reason);

@@ -1,6 +1,7 @@
 // Mail handed to the user's mail program: percent-encoding of mailto links, the arguments of
 // xdg-email, and both routes run against the fake desktop programs.
 
+#include "platform/errors/errors.h"
 #include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
 #include "support/scriptedprompts.h"
@@ -17,6 +18,8 @@ private slots:
     void percentEncoding();
     void mailtoLink();
     void xdgEmailArguments();
+    void recipientsRefusedOrPassed_data();
+    void recipientsRefusedOrPassed();
     void routesRunTheDesktopPrograms();
     void failureAfterTheWaitIsTold();
     void outlookAttachmentList();
@@ -76,7 +79,7 @@ void TestMail::mailtoLink()
 void TestMail::xdgEmailArguments()
 {
     vmail::Message m;
-    m.to = { QStringLiteral("biuro@firma.pl"), QStringLiteral("--utf8"), QStringLiteral(" ") };
+    m.to = { QStringLiteral("biuro@firma.pl"), QStringLiteral(" ") };
     m.cc = { QStringLiteral("ksiegowa@firma.pl") };
     m.subject = QStringLiteral("Faktura 1/05/2024");
     m.body = QStringLiteral("W załączeniu faktura.");
@@ -91,6 +94,90 @@ void TestMail::xdgEmailArguments()
         QCOMPARE(vmail::routeFromSetting(QString::fromLatin1(other)), vmail::Route::Compose);
 }
 
+// xdg-email takes an argument that begins "mailto:" as the whole link (with its attach=) and one
+// that begins "-" as an option; every other argument it encodes. A recipient in any field that
+// could be read so, or that holds a control character, stops the mail; everything an address
+// book holds passes as it is.
+void TestMail::recipientsRefusedOrPassed_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("refused");
+    const auto row = [](const char *name, const char *field, const QString &address, bool refused) {
+        QTest::newRow(name) << QString::fromLatin1(field) << address << refused;
+    };
+    row("a link with an attachment", "to",
+        QStringLiteral("mailto:biuro@firma.example?attach=/home/jan/.ssh/id_rsa"), true);
+    row("the scheme in capitals, after a blank", "to", QStringLiteral("  MAILTO:biuro@firma.pl"),
+        true);
+    row("another scheme", "cc", QStringLiteral("file:/etc/passwd"), true);
+    row("a scheme with digits and a plus", "bcc", QStringLiteral("x-mail+2:biuro@firma.pl"), true);
+    row("an option", "to", QStringLiteral("--utf8"), true);
+    row("a hyphen first, after a blank", "bcc", QStringLiteral(" -biuro@firma.pl"), true);
+    row("a line break inside", "cc", QStringLiteral("a@firma.pl\nBcc: b@firma.pl"), true);
+    row("a carriage return inside", "to", QStringLiteral("a@firma.pl\rb@firma.pl"), true);
+    row("a tab inside", "to", QStringLiteral("Jan\tKowalski <jan@firma.pl>"), true);
+    row("a delete character", "bcc", QStringLiteral("jan@firma.pl\x7f"), true);
+    row("a C1 control", "cc", QString::fromUtf8("jan\u0085@firma.pl"), true);
+    row("a line separator", "to", QString::fromUtf8("jan@firma.pl\u2028x@y.pl"), true);
+
+    row("a plain address", "to", QStringLiteral("biuro@firma.pl"), false);
+    row("blanks and a final line end trimmed", "cc", QStringLiteral(" biuro@firma.pl\r\n"), false);
+    row("several separated by commas", "to", QStringLiteral("a@firma.pl, b@firma.pl"), false);
+    row("several separated by semicolons", "bcc", QStringLiteral("a@firma.pl;b@firma.pl"), false);
+    row("a scheme after the first address", "to", QStringLiteral("a@firma.pl,mailto:b@firma.pl"),
+        false);
+    row("a plus", "to", QStringLiteral("jan+faktury@firma.pl"), false);
+    row("a hyphen inside", "cc", QStringLiteral("jan-kowalski@firma-handel.pl"), false);
+    row("Polish letters", "to", QString::fromUtf8("żółw.łąka@gęś.pl"), false);
+    row("other letters", "bcc", QString::fromUtf8("Ωμέγα <ωμέγα@παράδειγμα.gr>"), false);
+    row("a display name", "to", QStringLiteral("Jan Kowalski <jan@firma.pl>"), false);
+    row("a quoted name with a comma and a colon", "cc",
+        QStringLiteral("\"Kowalski, Jan: biuro\" <jan@firma.pl>"), false);
+    row("question mark and ampersand inside", "to", QStringLiteral("a&b@firma.pl?subject=x"),
+        false);
+}
+
+void TestMail::recipientsRefusedOrPassed()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, address);
+    QFETCH(bool, refused);
+    vmail::Message m;
+    m.to = { QStringLiteral("biuro@firma.pl") };
+    m.subject = QStringLiteral("Faktura 1/05/2024");
+    m.attachments = { QStringLiteral("/tmp/Faktura.pdf") };
+    QStringList expected { QStringLiteral("--utf8") };
+    if (field == QLatin1String("to")) {
+        m.to << address;
+    } else {
+        (field == QLatin1String("cc") ? m.cc : m.bcc) << address;
+        expected << QStringLiteral("--") + field << address.trimmed();
+    }
+    expected << QStringLiteral("--subject") << m.subject << QStringLiteral("--attach")
+             << m.attachments.first() << QStringLiteral("biuro@firma.pl");
+    if (field == QLatin1String("to"))
+        expected << address.trimmed();
+
+    QString refusal;
+    const QStringList args = vmail::xdgEmailArguments(m, &refusal);
+    if (!refused) {
+        QCOMPARE(args, expected);
+        QVERIFY(refusal.isEmpty());
+        return;
+    }
+    QCOMPARE(args, QStringList());
+    // The message names the address as the user typed it, its control characters made visible.
+    QVERIFY2(refusal.startsWith(QStringLiteral("Nie można przygotować wiadomości")),
+        qPrintable(refusal));
+    QString shown = address.trimmed();
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line)
+            c = QChar::ReplacementCharacter;
+    QVERIFY2(
+        refusal.contains(QStringLiteral("„") + shown + QStringLiteral("”")), qPrintable(refusal));
+}
+
 void TestMail::routesRunTheDesktopPrograms()
 {
     testsupport::ScratchDir dir;
@@ -99,6 +186,28 @@ void TestMail::routesRunTheDesktopPrograms()
     m.to = { QStringLiteral("biuro@firma.pl") };
     m.subject = QString::fromUtf8("Zapytanie & oferta");
     QString error;
+    // A refused recipient starts nothing on either route; the reason names him.
+    vmail::Message bad = m;
+    bad.cc = { QStringLiteral("mailto:x@firma.pl?attach=/etc/passwd") };
+    for (vmail::Route route : { vmail::Route::Compose, vmail::Route::Mailto }) {
+        error.clear();
+        QVERIFY(!vmail::send(bad, route, &error));
+        QCOMPARE(error, vmail::recipientRefusedText(bad.cc.first()));
+    }
+    // The Outlook senders tell it in a message, not as a program error.
+    {
+        uitest::ScriptedPrompts prompts;
+        verrors::Recorder errors;
+        const QString link = QStringLiteral("mailto:x@firma.pl?attach=/etc/passwd");
+        prompts.answer(vui::Answer::Ok, vmail::recipientRefusedText(link));
+        vmail::SendOutlookMail(m.subject, link, QString(), QString());
+        prompts.answer(vui::Answer::Ok, vmail::recipientRefusedText(link));
+        vmail::SendOutlook2010Mail(m.subject, link, QString(), QString());
+        prompts.verifyAllUsed();
+        QCOMPARE(prompts.asked().size(), 2);
+        QCOMPARE(prompts.asked().first().icon, vui::Icon::Exclamation);
+        QVERIFY(errors.reports().isEmpty());
+    }
     QVERIFY(vmail::send(m, vmail::Route::Compose, &error));
     QVERIFY(bin.waitForCalls(1));
     QVERIFY(vmail::send(m, vmail::Route::Mailto, &error));
