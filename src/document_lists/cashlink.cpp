@@ -216,6 +216,16 @@ struct Powiazane {
 // The key of a sales document's links: its register and number.
 using Klucz = std::pair<qint32, QString>;
 
+// The keys that have a number, each once (an unchanged number of an edit, no pro-forma).
+QList<Klucz> rozne(const QList<Klucz> &klucze)
+{
+    QList<Klucz> out;
+    for (const Klucz &k : klucze)
+        if (!k.second.isEmpty() && !out.contains(k))
+            out << k;
+    return out;
+}
+
 // The cash documents linked to any of the keys, in whatever cash register they stand: the
 // register's cash register may have been replaced since they were written, and they still settle
 // the document. Only a sales document's links count: the cash program may settle other kinds of
@@ -223,11 +233,7 @@ using Klucz = std::pair<qint32, QString>;
 Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
 {
     Powiazane p;
-    QList<Klucz> read;
-    for (const Klucz &k : klucze) {
-        if (k.second.isEmpty() || read.contains(k))
-            continue;
-        read << k;
+    for (const Klucz &k : rozne(klucze)) {
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT rowid, indrka, rok, miesiac, Val(numer), Inddok, numer, Wn, Ma, "
                            "Numrap, Wskzam FROM kadok WHERE ZRodzaj = 'SPR' AND ZRejestr = ? AND "
@@ -395,11 +401,7 @@ struct Wplaty {
 Wplaty wplaty(dao::Database &db, const QList<Klucz> &klucze, bool programKB, const QString &waluta)
 {
     Wplaty w;
-    QList<Klucz> read;
-    for (const Klucz &k : klucze) {
-        if (k.second.isEmpty() || read.contains(k))
-            continue;
-        read << k;
+    for (const Klucz &k : rozne(klucze)) {
         // A cash register without a currency (or one gone from swrka) keeps złoty, as the cash
         // program's own registers did before they had currencies.
         dao::Recordset rs = db.openRecordset(
