@@ -216,6 +216,16 @@ struct Powiazane {
 // The key of a sales document's links: its register and number.
 using Klucz = std::pair<qint32, QString>;
 
+// The keys that have a number, each once (an unchanged number of an edit, no pro-forma).
+QList<Klucz> rozne(const QList<Klucz> &klucze)
+{
+    QList<Klucz> out;
+    for (const Klucz &k : klucze)
+        if (!k.second.isEmpty() && !out.contains(k))
+            out << k;
+    return out;
+}
+
 // The cash documents linked to any of the keys, in whatever cash register they stand: the
 // register's cash register may have been replaced since they were written, and they still settle
 // the document. Only a sales document's links count: the cash program may settle other kinds of
@@ -223,11 +233,7 @@ using Klucz = std::pair<qint32, QString>;
 Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
 {
     Powiazane p;
-    QList<Klucz> read;
-    for (const Klucz &k : klucze) {
-        if (k.second.isEmpty() || read.contains(k))
-            continue;
-        read << k;
+    for (const Klucz &k : rozne(klucze)) {
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT rowid, indrka, rok, miesiac, Val(numer), Inddok, numer, Wn, Ma, "
                            "Numrap, Wskzam FROM kadok WHERE ZRodzaj = 'SPR' AND ZRejestr = ? AND "
@@ -382,63 +388,86 @@ ZaplataDokument ZaplataDokumentOf(dao::Database &db, qint32 indrsp, const QStrin
         money(rs.value(4)));
 }
 
-std::optional<Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer,
-    bool programKB, const ZaplataDokument &dokument)
-{
+namespace {
+
+// The receipts linked to the keys, by the unit they are in.
+struct Wplaty {
     Currency zlote;
-    Currency wWalucie;
+    Currency wWalucie; // in the document's currency
     bool obca = false; // a receipt in a currency that is neither złoty nor the document's
-    // A cash register without a currency (or one gone from swrka) keeps złoty, as the cash
-    // program's own registers did before they had currencies.
-    dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT kadok.Ma, swrka.Waluta FROM kadok LEFT JOIN swrka ON swrka.indrka "
-                       "= kadok.indrka WHERE kadok.ZRodzaj = 'SPR' AND kadok.ZRejestr = ? AND "
-                       "kadok.ZNumer = ?"),
-        { indrsp, numer });
-    for (; !rs.eof(); rs.moveNext()) {
-        const Currency ma = money(rs.value(0));
-        const QString waluta = rs.value(1).toString();
-        if (waluta.isEmpty() || salesdoc::homeCurrency(waluta))
-            zlote += ma;
-        else if (waluta == dokument.waluta)
-            wWalucie += ma;
-        else if (ma != Currency())
-            obca = true;
+    int liczba = 0; // the entries found (bank lines only with the bank program)
+};
+
+Wplaty wplaty(dao::Database &db, const QList<Klucz> &klucze, bool programKB, const QString &waluta)
+{
+    Wplaty w;
+    for (const Klucz &k : rozne(klucze)) {
+        // A cash register without a currency (or one gone from swrka) keeps złoty, as the cash
+        // program's own registers did before they had currencies.
+        dao::Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT kadok.Ma, swrka.Waluta FROM kadok LEFT JOIN swrka ON "
+                           "swrka.indrka = kadok.indrka WHERE kadok.ZRodzaj = 'SPR' AND "
+                           "kadok.ZRejestr = ? AND kadok.ZNumer = ?"),
+            { k.first, k.second });
+        for (; !rs.eof(); rs.moveNext(), ++w.liczba) {
+            const Currency ma = money(rs.value(0));
+            const QString kasy = rs.value(1).toString();
+            if (kasy.isEmpty() || salesdoc::homeCurrency(kasy))
+                w.zlote += ma;
+            else if (kasy == waluta)
+                w.wWalucie += ma;
+            else if (ma != Currency())
+                w.obca = true;
+        }
+        // The bank program's statement lines carry no currency: they are in złoty.
+        if (programKB) {
+            rs = db.openRecordset(QStringLiteral("SELECT Ma FROM bapoz WHERE ZRodzaj = 'SPR' AND "
+                                                 "ZRejestr = ? AND ZNumer = ?"),
+                { k.first, k.second });
+            for (; !rs.eof(); rs.moveNext(), ++w.liczba)
+                w.zlote += money(rs.value(0));
+        }
     }
-    // The bank program's statement lines carry no currency: they are in złoty.
-    if (programKB) {
-        rs = db.openRecordset(QStringLiteral("SELECT Ma FROM bapoz WHERE ZRodzaj = 'SPR' AND "
-                                             "ZRejestr = ? AND ZNumer = ?"),
-            { indrsp, numer });
-        for (; !rs.eof(); rs.moveNext())
-            zlote += money(rs.value(0));
-    }
-    if (obca)
+    return w;
+}
+
+// The receipts in the unit of the document's gross; nullopt when they cannot be told.
+std::optional<Currency> zaplata(Wplaty w, const ZaplataDokument &dokument)
+{
+    if (w.obca)
         return std::nullopt;
     if (dokument.wWalucie) {
         // The gross is in the document's currency: receipts in it count as they are, złoty
         // (cash registers in złoty, bank lines) at the document's rate.
-        if (zlote != Currency()) {
-            const std::optional<Currency> z = KwotaWWalucie(zlote, dokument.kurs);
+        if (w.zlote != Currency()) {
+            const std::optional<Currency> z = KwotaWWalucie(w.zlote, dokument.kurs);
             if (!z)
                 return std::nullopt;
-            wWalucie += *z;
+            w.wWalucie += *z;
         }
-        return wWalucie.round(2);
+        return w.wWalucie.round(2);
     }
-    if (wWalucie != Currency()) {
+    if (w.wWalucie != Currency()) {
         // The document's whole amount in its currency is its whole gross in złoty: the rate
         // applied to a rounded amount would leave a grosz or two unpaid.
-        if (dokument.bruttoWal != Currency() && wWalucie == dokument.bruttoWal) {
-            zlote += dokument.brutto;
+        if (dokument.bruttoWal != Currency() && w.wWalucie == dokument.bruttoWal) {
+            w.zlote += dokument.brutto;
         } else {
-            const std::optional<Currency> w = KwotaWZlotych(wWalucie, dokument.kurs);
-            if (!w)
+            const std::optional<Currency> z = KwotaWZlotych(w.wWalucie, dokument.kurs);
+            if (!z)
                 return std::nullopt;
-            zlote += *w;
+            w.zlote += *z;
         }
     }
-    return zlote.round(2);
+    return w.zlote.round(2);
+}
+
+} // namespace
+
+std::optional<Currency> ZaplataSuma(dao::Database &db, qint32 indrsp, const QString &numer,
+    bool programKB, const ZaplataDokument &dokument)
+{
+    return zaplata(wplaty(db, { { indrsp, numer } }, programKB, dokument.waluta), dokument);
 }
 
 std::optional<Currency> ZaplataSuma(
@@ -514,7 +543,142 @@ bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, boo
 
 QVariantList KasaOcena::stan() const
 {
-    return { int(krok), tekst, kwota.raw(), wiersze(powiazane), wiersz, suma.raw() };
+    return { int(krok), tekst, kwota.raw(), wiersze(powiazane), wiersz, suma.raw(),
+        wiersze(proForma), pytanieKwoty };
+}
+
+namespace {
+
+const QString kNowy = QStringLiteral("Nowy");
+
+// The three-button question about a cash document left linked to a new document's number.
+QString sierotaTekst()
+{
+    return QStringLiteral(
+               "Program znalazł dokument kasowy, który jest powiązany z numerem faktury, która "
+               "jest aktualnie zapisywana. Przyczyną takiej sytuacji może być usunięcie dokumentu "
+               "sprzedaży, gdy dokument kasowy należał do raportu kasowego, zamkniętego miesiąca "
+               "lub ustawiona była opcja modyfikacji tylko ostatniego dokumentu kasowego. Usunąć "
+               "wskazanie do istniejącego dokumentu kasowego i utworzyć nowy dokument powiązany z "
+               "wprowadzaną fakturą?")
+        + kCrLf + QStringLiteral("[Tak] - zapisanie faktury i nowego dokumentu kasowego") + kCrLf
+        + QStringLiteral("[Nie] - Zapisanie tylko faktury (bez dokumentu kasowego)") + kCrLf
+        + QStringLiteral("[Anuluj] - Rezygnacja z zapisu dokumentów");
+}
+
+QString kwotaTekst(Currency c)
+{
+    return vtext::formatNumberExact(c.raw(), 4, QStringLiteral("#,##0.00"));
+}
+
+// The document as its paid amount is counted, from what the save hands in.
+ZaplataDokument zaplataDokumentArgs(const CashDocumentArgs &a)
+{
+    return zaplataDokument(a.inddok, a.walutaDokumentu, a.kurs, a.brutto, a.bruttoWal);
+}
+
+Klucz proFormaKlucz(const CashDocumentArgs &a)
+{
+    return { a.zrodloIndrsp, a.zrodloNumer };
+}
+
+// Whether the pro-forma removed with the save hands entries to the document: cash documents
+// linked to it, or bank lines that count (the bank program present).
+bool przekazanie(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+{
+    return !a.zrodloNumer.isEmpty()
+        && wplaty(db, { proFormaKlucz(a) }, programKB, a.walutaDokumentu).liczba > 0;
+}
+
+// What settles the document after a hand-over: the pro-forma's entries and an edited document's
+// own. Entries left linked to a new document's number were some deleted document's: they do not
+// count, whether their link is cleared or stays.
+std::optional<Currency> zaplataPrzekazania(
+    dao::Database &db, const CashDocumentArgs &a, bool programKB)
+{
+    QList<Klucz> klucze { proFormaKlucz(a) };
+    if (a.mode != kNowy)
+        klucze << Klucz { a.indrsp, a.numer } << Klucz { a.indrsp, a.staryNumer };
+    const ZaplataDokument dokument = zaplataDokumentArgs(a);
+    return zaplata(wplaty(db, klucze, programKB, dokument.waluta), dokument);
+}
+
+// A document of the register is stored under a new document's proposed number (another station
+// saved one meanwhile): the cash documents linked to the number are that document's.
+bool numerZajety(dao::Database &db, const CashDocumentArgs &a)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                 { a.indrsp, a.numer })
+               .toInt()
+        > 0;
+}
+
+// The hand-over of a pro-forma's receipts, looked at: they settle the document as they stand,
+// where the money came in, and no other cash document is written. A cash document left linked
+// to a new document's number gets the orphan question; receipts that differ from the gross get
+// a question of their own.
+KasaOcena ocenaPrzekazania(
+    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
+{
+    KasaOcena o;
+    o.proForma = powiazane(db, { proFormaKlucz(a) }).wiersze;
+    if (a.mode == kNowy) {
+        o.powiazane = powiazane(db, { { a.indrsp, a.numer } }).wiersze;
+        if (przedBlokada && !o.powiazane.isEmpty() && numerZajety(db, a))
+            o.powiazane.clear();
+    }
+    const std::optional<Currency> paid = zaplataPrzekazania(db, a, r.programKB);
+    if (!paid) {
+        o.krok = KasaOcena::Odmowa;
+        o.tekst = KasaObcaWaluta;
+        o.ikona = vui::Icon::Exclamation;
+        return o;
+    }
+    o.krok = KasaOcena::Przekazanie;
+    o.suma = *paid;
+    if (!o.powiazane.isEmpty()) {
+        o.tekst = sierotaTekst();
+        o.ikona = vui::Icon::Question;
+    }
+    if (*paid != a.brutto)
+        o.pytanieKwoty = QStringLiteral("Wpłaty do Faktury Pro Forma Nr ") + a.zrodloNumer
+            + QStringLiteral(" (") + kwotaTekst(*paid)
+            + QStringLiteral(") różnią się od wartości faktury (") + kwotaTekst(a.brutto)
+            + QStringLiteral("). Zapisać fakturę z tymi wpłatami?");
+    return o;
+}
+
+} // namespace
+
+bool PrzekazProForme(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+{
+    if (a.zrodloNumer.isEmpty())
+        return false;
+    std::optional<Currency> paid;
+    const bool counted = przekazanie(db, a, programKB);
+    if (counted)
+        paid = zaplataPrzekazania(db, a, programKB);
+    // Only the link changes: the entries stay in their own month, under their number and date,
+    // with their amounts, so no balance moves.
+    for (const char *table : { "kadok", "bapoz" }) {
+        const QString t = QString::fromLatin1(table);
+        if (db.tableExists(t))
+            db.execute(QStringLiteral("UPDATE ") + t
+                    + QStringLiteral(" SET ZRejestr = ?, ZNumer = ? WHERE ZRodzaj = 'SPR' AND "
+                                     "ZRejestr = ? AND ZNumer = ?"),
+                { a.indrsp, a.numer, a.zrodloIndrsp, a.zrodloNumer });
+    }
+    if (!paid)
+        return counted;
+    // A payment form that settles at once has settled the new document in full already.
+    Currency zaplacono = *paid;
+    const Currency brutto = zaplataDokumentArgs(a).brutto;
+    if (a.odRazu && brutto > zaplacono)
+        zaplacono = brutto;
+    db.execute(QStringLiteral(
+                   "UPDATE fadok SET Zaplacono = ?, datazap = ? WHERE indrsp = ? AND Numer = ?"),
+        { moneyValue(zaplacono), QDate::currentDate(), a.indrsp, a.numer });
+    return true;
 }
 
 KasaOcena ZapiszKasaOcena(
@@ -531,25 +695,18 @@ KasaOcena ZapiszKasaOcena(
         o.krok = KasaOcena::PozaOkresem;
         return o;
     }
-    // The documents linked to the number (and to the old number of a renumbered edit, and to the
-    // pro-forma removed with the save, whose receipts become this document's).
-    const QList<Klucz> proForma { { a.zrodloIndrsp, a.zrodloNumer } };
-    Powiazane p = powiazane(
-        db, QList<Klucz> { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } } + proForma);
+    // The pro-forma removed with the save was paid: its receipts are handed over, nothing else.
+    if (przekazanie(db, a, r.programKB))
+        return ocenaPrzekazania(db, a, r, przedBlokada);
+    // The documents linked to the number (and to the old number of a renumbered edit).
+    Powiazane p = powiazane(db, QList<Klucz> { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } });
     // Before the lock a new document's number is only a proposal: when a document of the
     // register is stored under it (another station saved one meanwhile), the cash documents
     // linked to it are that document's, not orphans; the save takes another number under the
     // lock, and the write then asks for the check again with it.
-    if (przedBlokada && a.mode == QLatin1String("Nowy") && !p.wiersze.isEmpty()
-        && db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ? AND Numer = ?"),
-                 { a.indrsp, a.numer })
-                .toInt()
-            > 0)
-        p = powiazane(db, proForma);
-    // The pro-forma's receipts settle the document as an edited document's own do: they are
-    // never orphans.
-    const bool edycja
-        = a.mode == QLatin1String("Popraw") || !powiazane(db, proForma).wiersze.isEmpty();
+    if (przedBlokada && a.mode == kNowy && !p.wiersze.isEmpty() && numerZajety(db, a))
+        p = Powiazane();
+    const bool edycja = a.mode != kNowy;
     const int liczba = int(p.wiersze.size());
     // A single linked document of an edit is rewritten where it stands: every check and amount
     // below is that cash register's. Any other cash document is the current cash register's.
@@ -588,10 +745,9 @@ KasaOcena ZapiszKasaOcena(
     // receipt already linked (in other cash registers too) in złoty or in the document's
     // currency, converted at its rate where the two differ.
     const auto zaplataZnana = [&] {
-        const ZaplataDokument dokument
-            = zaplataDokument(a.inddok, a.walutaDokumentu, a.kurs, a.brutto, a.bruttoWal);
-        for (const auto &[indrsp, n] : QList<Klucz> {
-                 { a.indrsp, a.numer }, { a.indrsp, a.staryNumer }, proForma.constFirst() }) {
+        const ZaplataDokument dokument = zaplataDokumentArgs(a);
+        for (const auto &[indrsp, n] :
+            QList<Klucz> { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } }) {
             if (!n.isEmpty() && !ZaplataSuma(db, indrsp, n, r.programKB, dokument))
                 return false;
         }
@@ -624,16 +780,7 @@ KasaOcena ZapiszKasaOcena(
         if (!zaplataZnana())
             return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
         o.krok = KasaOcena::Sierota;
-        o.tekst = QStringLiteral(
-                      "Program znalazł dokument kasowy, który jest powiązany z numerem faktury, "
-                      "która jest aktualnie zapisywana. Przyczyną takiej sytuacji może być "
-                      "usunięcie dokumentu sprzedaży, gdy dokument kasowy należał do raportu "
-                      "kasowego, zamkniętego miesiąca lub ustawiona była opcja modyfikacji tylko "
-                      "ostatniego dokumentu kasowego. Usunąć wskazanie do istniejącego dokumentu "
-                      "kasowego i utworzyć nowy dokument powiązany z wprowadzaną fakturą?")
-            + kCrLf + QStringLiteral("[Tak] - zapisanie faktury i nowego dokumentu kasowego")
-            + kCrLf + QStringLiteral("[Nie] - Zapisanie tylko faktury (bez dokumentu kasowego)")
-            + kCrLf + QStringLiteral("[Anuluj] - Rezygnacja z zapisu dokumentów");
+        o.tekst = sierotaTekst();
         o.ikona = vui::Icon::Question;
         return o;
     }
@@ -651,8 +798,7 @@ KasaOcena ZapiszKasaOcena(
                                      "kasowego. Zmiana wartości faktury nie spowoduje zmiany "
                                      "wartości dokumentu kasowego.")
                 + kCrLf + QStringLiteral("Nr powiązanego dokumentu kasowego: ") + p.numer
-                + QStringLiteral(", wartość: ")
-                + vtext::formatNumberExact(o.suma.raw(), 4, QStringLiteral("#,##0.00")) + kCrLf
+                + QStringLiteral(", wartość: ") + kwotaTekst(o.suma) + kCrLf
                 + QStringLiteral("Zapisać dokument sprzedaży?");
             o.ikona = vui::Icon::Question;
             return o;
@@ -697,6 +843,19 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
     case KasaOcena::TylkoOstatni:
         answer = vui::msgBox(o.tekst, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
         if (answer != vui::Answer::Yes)
+            return d;
+        break;
+    case KasaOcena::Przekazanie:
+        if (!o.powiazane.isEmpty()) {
+            answer = vui::msgBox(
+                o.tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel);
+            if (answer != vui::Answer::Yes && answer != vui::Answer::No)
+                return d;
+        }
+        if (!o.pytanieKwoty.isEmpty()
+            && vui::msgBox(
+                   o.pytanieKwoty, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
+                != vui::Answer::Yes)
             return d;
         break;
     case KasaOcena::BezZmian:
@@ -827,22 +986,13 @@ void przeniesPowiazania(dao::Database &db, const CashDocumentArgs &a)
     }
 }
 
-// The pro-forma removed with the save hands its cash and bank entries to the document made from
-// it (the money came in once). True when any moved.
-bool przeniesProForme(dao::Database &db, const CashDocumentArgs &a)
+// Orphans keep their amounts but no longer settle the number.
+void wyczyscPowiazania(dao::Database &db, const QList<qint64> &rows)
 {
-    if (a.zrodloNumer.isEmpty())
-        return false;
-    qint64 moved = 0;
-    for (const char *table : { "kadok", "bapoz" }) {
-        const QString t = QString::fromLatin1(table);
-        if (db.tableExists(t))
-            moved += db.execute(QStringLiteral("UPDATE ") + t
-                    + QStringLiteral(" SET ZRejestr = ?, ZNumer = ? WHERE ZRodzaj = 'SPR' AND "
-                                     "ZRejestr = ? AND ZNumer = ?"),
-                { a.indrsp, a.numer, a.zrodloIndrsp, a.zrodloNumer });
-    }
-    return moved > 0;
+    for (qint64 row : rows)
+        db.execute(QStringLiteral("UPDATE kadok SET ZRodzaj = Null, ZRejestr = Null, ZNumer = "
+                                  "Null WHERE rowid = ?"),
+            { row });
 }
 
 // The cash document is written only inside its sales document's write transaction: without one
@@ -879,9 +1029,17 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
         }
         const auto answer = vui::Answer(decided.value(1).toInt());
         qint64 wiersz = o.wiersz;
-        // Counted as the document's own above, the pro-forma's receipts now settle it.
-        przeniesProForme(db, a);
+        // The pro-forma's entries become the document's, only their link changing; those that
+        // count settle it (Przekazanie), the others (bank lines without the bank program)
+        // follow it all the same.
+        PrzekazProForme(db, a, r.programKB);
         switch (o.krok) {
+        case KasaOcena::Przekazanie:
+            // Tak: the orphans no longer settle this number; Nie: they stay linked, uncounted.
+            if (answer == vui::Answer::Yes)
+                wyczyscPowiazania(db, o.powiazane);
+            result = CashWrite::Written;
+            return;
         case KasaOcena::Odmowa:
         case KasaOcena::PozaOkresem:
             result = CashWrite::Changed; // rolled back
@@ -899,11 +1057,7 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
                 result = CashWrite::Written;
                 return;
             }
-            // The orphan keeps its amount but no longer settles this number.
-            for (qint64 row : o.powiazane)
-                db.execute(QStringLiteral("UPDATE kadok SET ZRodzaj = Null, ZRejestr = Null, "
-                                          "ZNumer = Null WHERE rowid = ?"),
-                    { row });
+            wyczyscPowiazania(db, o.powiazane);
             wiersz = 0;
             break;
         case KasaOcena::Zapis:
@@ -1056,15 +1210,13 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
 
 void CashLinkSetup()
 {
-    salesdoc::CashLinkInstall({ [](const CashDocumentArgs &a) {
-                                   return ZapiszDokumentKasowySpCheck(a);
-                               },
-        [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
-            return ZapiszDokumentKasowySpWrite(a, d, n);
-        },
-        [](const CashDocumentArgs &a) {
-            przeniesPowiazania(BaseDatabase, a);
-            if (przeniesProForme(BaseDatabase, a))
-                ZaplataAktualizuj(BaseDatabase, a.indrsp, a.numer, ProgramKB, QDate::currentDate());
-        } });
+    salesdoc::CashLinkInstall(
+        { [](const CashDocumentArgs &a) { return ZapiszDokumentKasowySpCheck(a); },
+            [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
+                return ZapiszDokumentKasowySpWrite(a, d, n);
+            },
+            [](const CashDocumentArgs &a) {
+                przeniesPowiazania(BaseDatabase, a);
+                PrzekazProForme(BaseDatabase, a, ProgramKB);
+            } });
 }

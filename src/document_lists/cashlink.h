@@ -125,6 +125,11 @@ struct KasaOcena {
         Sierota, // a new document's number has an orphaned cash document: three-button question
         TylkoOstatni, // only the last cash document may change: Yes/No question (tekst)
         Zapis, // write: a new document (wiersz 0) or the linked row
+        // The pro-forma removed with the save was paid: its entries (proForma) settle the
+        // document as they stand and nothing is written but their link. Orphans of a new
+        // document's number (powiazane) get the three-button question (tekst); entries that
+        // differ from the gross a Yes/No question (pytanieKwoty).
+        Przekazanie,
     };
     Krok krok = Odmowa;
     QString tekst;
@@ -132,14 +137,16 @@ struct KasaOcena {
     vtext::Currency kwota; // the amount in the cash register's currency
     QList<qint64> powiazane; // the linked rows, in balance order
     qint64 wiersz = 0; // the linked row to rewrite
-    vtext::Currency suma; // Wn + Ma of the linked rows
+    vtext::Currency suma; // Wn + Ma of the linked rows; for Przekazanie what will settle it
+    QList<qint64> proForma; // the cash documents of the pro-forma handed over
+    QString pytanieKwoty;
     // The state the write compares with the decided one.
     QVariantList stan() const;
 };
 // Looks at the cash documents linked to a.numer (and to a.staryNumer, whose links the write moves
-// to the new number first, and to the pro-forma removed with the save, a.zrodloNumer, whose
-// links the write hands to the document: they count as its own, never as orphans) in every cash
-// register, without writing or showing anything. A single linked document of an edit is checked
+// to the new number first) in every cash register, without writing or showing anything. When the
+// pro-forma removed with the save (a.zrodloNumer) was paid, its entries are handed over instead
+// (Przekazanie) and no cash document is written. A single linked document of an edit is checked
 // and rewritten in the cash register it stands in (its currency, closed month, last document,
 // balances); one in a cash report or a closed month stays as it is. Every outcome that leaves
 // the cash documents as they are recounts the paid amount in the write (left as it is when it
@@ -148,6 +155,13 @@ struct KasaOcena {
 // count as nobody's orphans).
 KasaOcena ZapiszKasaOcena(dao::Database &db, const salesdoc::CashDocumentArgs &a,
     const KasaRejestr &r, bool przedBlokada = false);
+
+// The pro-forma removed with the save (a.zrodloNumer) hands its cash and bank entries to the
+// document (the money came in once): only their link (ZRejestr, ZNumer) changes; their date,
+// period, number, amount and balances stay where the money came in. When any of them counts, the
+// paid amount becomes theirs (with an edited document's own, never an orphan's of a new number),
+// at least the gross for a document that settles at once (a.odRazu). False when nothing counted.
+bool PrzekazProForme(dao::Database &db, const salesdoc::CashDocumentArgs &a, bool programKB);
 
 // The check and the write of the save's hook, on BaseDatabase with the current register.
 salesdoc::CashDecision ZapiszDokumentKasowySpCheck(const salesdoc::CashDocumentArgs &a);

@@ -42,7 +42,9 @@ const Column kColumns[] = {
     { kSymbol, 0, 1 },
     { kNazwa, 3000, 1 },
     { kIlosc, 900, 7 },
-    { kJm, 700, 1 }, // a unit code ("opak", "godz") shows whole at 96 dpi
+    // The longest unit code the units dictionary takes (10 letters, "opakowanie") shows whole at
+    // 96 dpi.
+    { kJm, 1300, 1 },
     { kCenaNetto, 1000, 7 },
     { kCenaBrutto, 1000, 7 },
     { kCenaEuro, 1000, 7 },

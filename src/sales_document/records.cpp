@@ -188,6 +188,11 @@ QVariant recordValue(const Record &record, const QString &name)
     return {};
 }
 
+bool paidAtOnce(const DocumentSnapshot &doc)
+{
+    return !doc.edited && doc.settlesAtOnce;
+}
+
 bool isCorrectionKind(const QString &inddok)
 {
     return inddok.startsWith(QStringLiteral("KF"));
@@ -263,7 +268,7 @@ Record fadokRecord(const DocumentSnapshot &doc)
     set("WartNetto", amountOrNull(doc.razNetto));
     set("WartVAT", amountOrNull(doc.razVAT));
     set("WartBrutto", amountOrNull(doc.razBrutto));
-    const bool paidNow = !doc.edited && doc.settlesAtOnce;
+    const bool paidNow = paidAtOnce(doc);
     Currency paid = doc.popZaplacono;
     if (!doc.edited)
         paid = paidNow ? doc.razBrutto.value_or(Currency()) : Currency();

@@ -100,6 +100,9 @@ struct DocumentSnapshot {
     int attachments = 0; // entries of lstZrodlo
 };
 
+// A new document whose payment form settles at once: stored as paid in full on its issue date.
+bool paidAtOnce(const DocumentSnapshot &doc);
+
 // A correction kind: begins "KF".
 bool isCorrectionKind(const QString &inddok);
 // A kind that keeps currency values: "FWDT" or "KFWDT".

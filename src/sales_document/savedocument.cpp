@@ -405,6 +405,7 @@ CashDocumentArgs cashArgs(
     a.kontrahent = d.konNazwa + QStringLiteral(", ") + d.konAdres;
     a.uwagi = req.uwagi;
     a.staryNumer = staryNumer;
+    a.odRazu = paidAtOnce(d);
     return a;
 }
 

@@ -151,6 +151,9 @@ struct CashDocumentArgs {
     // document's.
     qint32 zrodloIndrsp = 0;
     QString zrodloNumer;
+    // A new document whose payment form settles at once (paidAtOnce, records.h): paid at least
+    // its gross when the pro-forma's entries are handed to it.
+    bool odRazu = false;
 };
 
 // The cash link's answer to its questions, asked with no transaction open.
@@ -182,7 +185,7 @@ struct CashLinkHook {
     // later document under the old number inherits them and "Auto KP" finds them again.
     // Called again after the cash document when the pro-forma the document was made from was
     // removed (zrodloNumer set): its cash and bank entries become the document's where the write
-    // has not moved them, and the paid amount follows.
+    // has not moved them (only their link changes), and the paid amount follows.
     std::function<void(const CashDocumentArgs &)> renumber;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the

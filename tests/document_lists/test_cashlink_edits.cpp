@@ -1,7 +1,9 @@
 // The cash link when an edited or new document meets cash documents written earlier: a receipt
 // in a cash register the sales register no longer names (edit and delete), a receipt in a month
 // the cash program closed, the paid amount after a corrected exchange rate whatever the cash
-// link decides, and the receipt of a pro-forma that becomes an invoice.
+// link decides, and the receipts of a pro-forma that becomes an invoice (only their link
+// changes; an orphan of the invoice's number is asked about; a payment form that settles at once
+// keeps its settlement).
 
 #include "cashlinkworld.h"
 #include "sales_document/documentversion.h"
@@ -61,6 +63,13 @@ private slots:
     void typedPaidAmountStaysWithoutTheCashLink();
     void proFormaReceiptBecomesTheInvoices_data();
     void proFormaReceiptBecomesTheInvoices();
+    void proFormaReceiptsUnequalToTheInvoice_data();
+    void proFormaReceiptsUnequalToTheInvoice();
+    void otherReceiptOfTheNumberIsAskedAbout_data();
+    void otherReceiptOfTheNumberIsAskedAbout();
+    void settledAtOnceKeepsItsSettlement_data();
+    void settledAtOnceKeepsItsSettlement();
+    void editedCashInvoiceStaysPaidToItsReceipt();
 };
 
 void TestCashLinkEdits::receiptInItsOwnCashRegister_data()
@@ -259,94 +268,373 @@ void TestCashLinkEdits::typedPaidAmountStaysWithoutTheCashLink()
     QCOMPARE(World::kadok(), QStringList { "1/1/KP/123/ /0/123/1/2024" });
 }
 
-void TestCashLinkEdits::proFormaReceiptBecomesTheInvoices_data()
-{
-    QTest::addColumn<bool>("usunac"); // the pro-forma deleted with the save
-    QTest::addColumn<bool>("autoKP");
-    QTest::addColumn<QString>("setup"); // SQL run on the stored receipt before the save
-    QTest::addColumn<QString>("asked"); // a question answered Yes after the pro-forma's; or none
-    QTest::addColumn<QStringList>("kadok");
-    QTest::addColumn<QString>("zaplacono");
+namespace {
 
-    const QString fpro = QStringLiteral("FPRO PF1 z 02.04.2024");
-    // The pro-forma of 100,00 was paid by KP 1 in April; the invoice is 123,00 of 10 May.
-    QTest::newRow("deleted: its receipt, the last one, rewritten to the invoice")
-        << true << true << QString() << QString()
-        << QStringList { "1/1/KP/123/ /0/123/1/2024|FVAT 1/2024 z 10.05.2024" } << "123";
-    QTest::newRow("deleted: a receipt another one follows stays, relinked")
-        << true << true
-        << QStringLiteral("INSERT INTO kadok (indrka, numer, data, Inddok, Ma, SaldoPocz, "
-                          "SaldoKonc, miesiac, rok, Wskzam) VALUES (1, '2', '2024-04-03', 'KP', "
-                          "5, 100, 105, 4, 2024, 0)")
-        << QStringLiteral("Nr powiązanego dokumentu kasowego: 1, wartość: 100,00")
-        << QStringList { "1/1/KP/100/ /0/100/1/2024|" + fpro, "1/2/KP/5/ /100/105/ |" } << "100";
-    QTest::newRow("deleted: a receipt in a closed month stays, relinked")
-        << true << true << QStringLiteral("UPDATE kadok SET Wskzam = -1") << QString()
-        << QStringList { "1/1/KP/100/ /0/100/1/2024|" + fpro } << "100";
-    QTest::newRow("deleted without Auto KP: relinked, the paid amount follows")
-        << true << false << QString() << QString()
-        << QStringList { "1/1/KP/100/ /0/100/1/2024|" + fpro } << "100";
-    QTest::newRow("kept: it keeps its receipt, the invoice gets its own")
-        << false << true << QString() << QString()
-        << QStringList { "1/1/KP/100/ /0/100/PF1|" + fpro,
-               "1/2/KP/123/ /100/223/1/2024|FVAT 1/2024 z 10.05.2024" }
-        << "123";
-}
-
-void TestCashLinkEdits::proFormaReceiptBecomesTheInvoices()
+// Pro-forma PF1 of register 2, issued on data with the gross given.
+void proForma(const QDate &data, const char *brutto)
 {
-    QFETCH(bool, usunac);
-    QFETCH(bool, autoKP);
-    QFETCH(QString, setup);
-    QFETCH(QString, asked);
-    QFETCH(QStringList, kadok);
-    QFETCH(QString, zaplacono);
-    World w;
-    World::sprzedaz();
-    okresy({ 4 });
-    // Pro-forma PF1 of register 2, paid in cash when it was saved.
     World::exec(QStringLiteral(
         "INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
         "NumAuto, NumEdycja, NumSzablon, NumMiesieczna, StartDok) VALUES (2, 'Pro forma', "
         "'FPRO;', 'NETTO', 'POZYCJA', 0, -1, 0, 'Numer/Rok[4]', 0, 'FPRO')"));
     World::exec(QStringLiteral("INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, "
                                "Indkon, Indfpl, WartBrutto, Zaplacono, Wskzam) VALUES (2, 'FPRO', "
-                               "'PF1', '2024-04-02', 4, 2024, 5, 1, 100, 100, 0)"));
-    World::exec(QStringLiteral(
-        "INSERT INTO kadok (indrka, numer, data, Inddok, Dotyczy, Ma, SaldoPocz, SaldoKonc, "
-        "miesiac, rok, ZRodzaj, ZRejestr, ZNumer, Wskzam) VALUES (1, '1', '2024-04-02', 'KP', "
-        "'FPRO PF1 z 02.04.2024', 100, 0, 100, 4, 2024, 'SPR', 2, 'PF1', 0)"));
-    if (!setup.isEmpty())
-        World::exec(setup);
+                               "'PF1', ?, ?, ?, 5, 1, ?, 0, 0)"),
+        { data, data.month(), data.year(), QVariant::fromValue(cur(brutto)) });
+}
+
+// A cash document of cash register 1 linked to a sales document (register, number) or to none.
+void wplata(const QString &numer, const QDate &data, const char *inddok, double kwota, double pocz,
+    int zRejestr = 0, const QString &zNumer = QString())
+{
+    const bool kp = QLatin1String(inddok) == QLatin1String("KP");
+    World::exec(
+        QStringLiteral("INSERT INTO kadok (indrka, numer, data, Inddok, Dotyczy, Ma, Wn, "
+                       "SaldoPocz, SaldoKonc, miesiac, rok, ZRodzaj, ZRejestr, ZNumer, Wskzam) "
+                       "VALUES (1, ?, ?, ?, 'x', ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+        { numer, data, QString::fromLatin1(inddok), kp ? QVariant(kwota) : QVariant(),
+            kp ? QVariant() : QVariant(kwota), pocz, kp ? pocz + kwota : pocz - kwota, data.month(),
+            data.year(), zRejestr ? QVariant(QStringLiteral("SPR")) : QVariant(),
+            zRejestr ? QVariant(zRejestr) : QVariant(), zRejestr ? QVariant(zNumer) : QVariant() });
+}
+
+// Every cash document as "numer rok/miesiac data Inddok Ma|Wn SaldoPocz>SaldoKonc
+// ZRejestr:ZNumer", in balance order.
+QStringList kasa()
+{
+    QStringList out;
+    dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral(
+        "SELECT numer, rok, miesiac, data, Inddok, Ma, Wn, SaldoPocz, SaldoKonc, ZRejestr, "
+        "ZNumer FROM kadok ORDER BY indrka, rok, miesiac, Val(numer)"));
+    for (; !rs.eof(); rs.moveNext()) {
+        const auto t = [&](int i) { return vtext::cstr(rs.value(i)); };
+        out << QStringLiteral("%1 %2/%3 %4 %5 %6|%7 %8>%9 %10:%11")
+                   .arg(t(0), t(1), t(2), rs.value(3).toDate().toString(Qt::ISODate), t(4), t(5),
+                       t(6), t(7), t(8))
+                   .arg(t(9), t(10));
+    }
+    return out;
+}
+
+// Every column of every cash document but its link, in balance order.
+QStringList bezPowiazania()
+{
+    QStringList out;
+    dao::Recordset rs = BaseDatabase.openRecordset(
+        QStringLiteral("SELECT * FROM kadok ORDER BY indrka, rok, miesiac, Val(numer)"));
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList f;
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QString name = rs.fieldInfo(i).name.toLower();
+            if (name != QLatin1String("zrejestr") && name != QLatin1String("znumer"))
+                f << name + QLatin1Char('=') + vtext::cstr(rs.value(i));
+        }
+        out << f.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// An invoice of 100,00 net and 123,00 (or brutto) gross made from PF1.
+struct Z {
+    QDate data = QDate(2024, 5, 10);
+    bool autoKP = true;
+    bool usunac = true; // the pro-forma deleted with the save (Tak)
+    const char *brutto = nullptr;
+    bool odRazu = false; // its payment form (2) settles at once
+    bool autoMod = false; // the register's cash documents change automatically
+    QList<std::pair<vui::Answer, QString>> pytania; // answers after the pro-forma's question
+};
+salesdoc::SaveOutcome zFormy(World &w, const Z &z)
+{
     salesdoc::SaveRequest req
-        = World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), QDate(2024, 5, 10));
+        = World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), z.data);
+    SpRejestrBiezacy.KasaAutoMod = z.autoMod;
     req.zrodloIndrsp = 2;
     req.zrodloInddok = QStringLiteral("FPRO");
     req.zrodloNumer = QStringLiteral("PF1");
-    req.autoKP = autoKP;
+    req.autoKP = z.autoKP;
+    if (z.brutto) {
+        req.doc.razBrutto = cur(z.brutto);
+        req.doc.razVAT = cur(z.brutto) - cur("100");
+    }
+    if (z.odRazu) {
+        req.doc.indfpl = 2;
+        req.doc.settlesAtOnce = true;
+    }
     w.h.prompts().answer(
-        usunac ? vui::Answer::Yes : vui::Answer::No, "Usunąć Fakturę Pro Forma Nr: PF1 ?");
-    if (!asked.isEmpty())
-        w.h.prompts().answer(vui::Answer::Yes, asked);
-    // Never asked about an orphan: the unexpected question would fail the test.
-    const salesdoc::SaveOutcome out = salesdoc::ZapiszDokumentSerwis(req);
+        z.usunac ? vui::Answer::Yes : vui::Answer::No, "Usunąć Fakturę Pro Forma Nr: PF1 ?");
+    for (const auto &[answer, text] : z.pytania)
+        w.h.prompts().answer(answer, text);
+    return salesdoc::ZapiszDokumentSerwis(req);
+}
+
+const QString kRozne = QStringLiteral(
+    "Wpłaty do Faktury Pro Forma Nr PF1 (%1) różnią się od wartości faktury (%2). Zapisać "
+    "fakturę z tymi wpłatami?");
+
+} // namespace
+
+void TestCashLinkEdits::proFormaReceiptBecomesTheInvoices_data()
+{
+    QTest::addColumn<QDate>("faktura"); // the invoice's issue date
+    QTest::addColumn<bool>("autoMod");
+    QTest::addColumn<bool>("autoKP");
+    QTest::addColumn<bool>("ostatni"); // the pro-forma's KP 2 is its cash register's last
+    QTest::addColumn<QString>("zamkniety"); // SQL closing the receipt's month; empty: open
+
+    const QDate grudzien(2024, 12, 4);
+    const QDate listopad(2024, 11, 25);
+    QTest::newRow("December's invoice, automatic changes on")
+        << grudzien << true << true << false << QString();
+    QTest::newRow("December's invoice, automatic changes off, the register's last receipt")
+        << grudzien << false << true << true << QString();
+    QTest::newRow("December's invoice without Auto KP")
+        << grudzien << true << false << false << QString();
+    QTest::newRow("November's invoice, automatic changes on")
+        << listopad << true << true << false << QString();
+    QTest::newRow("the receipt's month closed by the cash program")
+        << grudzien << true << true << false
+        << QStringLiteral("UPDATE kadok SET Wskzam = -1 WHERE miesiac = 11");
+}
+
+// A pro-forma paid in cash becomes an invoice and is deleted with the save: its receipt now
+// settles the invoice and is otherwise the receipt it was, where the money came in.
+void TestCashLinkEdits::proFormaReceiptBecomesTheInvoices()
+{
+    QFETCH(QDate, faktura);
+    QFETCH(bool, autoMod);
+    QFETCH(bool, autoKP);
+    QFETCH(bool, ostatni);
+    QFETCH(QString, zamkniety);
+    World w;
+    World::sprzedaz();
+    okresy({ 11, 12 });
+    proForma(QDate(2024, 11, 18), "123");
+    // KP 1 (5.11) 100,00, KP 2 (20.11) 123,00 for the pro-forma, KP 3 (28.11) 50,00 and
+    // KW 4 (3.12) 10,00; November closes at 273,00.
+    wplata(QStringLiteral("1"), QDate(2024, 11, 5), "KP", 100, 0);
+    wplata(QStringLiteral("2"), QDate(2024, 11, 20), "KP", 123, 100, 2, QStringLiteral("PF1"));
+    if (!ostatni) {
+        wplata(QStringLiteral("3"), QDate(2024, 11, 28), "KP", 50, 223);
+        wplata(QStringLiteral("4"), QDate(2024, 12, 3), "KW", 10, 273);
+    }
+    if (!zamkniety.isEmpty())
+        World::exec(zamkniety);
+    const QStringList before = kasa();
+    const QStringList columns = bezPowiazania();
+    Z z;
+    z.data = faktura;
+    z.autoKP = autoKP;
+    z.autoMod = autoMod;
+    const salesdoc::SaveOutcome out = zFormy(w, z);
     QVERIFY(out.saved());
     QCOMPARE(out.numer, QStringLiteral("1/2024"));
+    QCOMPARE(World::value("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"), "0");
+    // Only KP 2's link changed: its month, year, date, number, amount and every balance stand.
+    QStringList expected = before;
+    expected[1].replace(QStringLiteral(" 2:PF1"), QStringLiteral(" 1:1/2024"));
+    QCOMPARE(kasa(), expected);
+    QCOMPARE(bezPowiazania(), columns);
+    QCOMPARE(World::value("SELECT SaldoKonc FROM kadok WHERE miesiac = 11 ORDER BY Val(numer) "
+                          "DESC LIMIT 1"),
+        ostatni ? QStringLiteral("223") : QStringLiteral("273"));
+    QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), QStringLiteral("123"));
+    QCOMPARE(World::value("SELECT count(*) FROM kadok WHERE ZRejestr = 2"), "0");
+    // The next cash invoice of the day gets its own receipt in its month, and every balance
+    // still follows from the one before it.
+    QVERIFY(World::zapisz(1, QStringLiteral("PLN"), QStringLiteral("PLN"), faktura).saved());
+    QCOMPARE(World::value("SELECT count(*) FROM kadok WHERE ZNumer = '2/2024' AND Ma = 123"), "1");
+    QCOMPARE(World::value("SELECT miesiac FROM kadok WHERE ZNumer = '2/2024'"),
+        QString::number(faktura.month()));
+    dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral(
+        "SELECT numer, SaldoPocz, SaldoKonc FROM kadok ORDER BY rok, miesiac, Val(numer)"));
+    Currency saldo;
+    for (; !rs.eof(); rs.moveNext()) {
+        QVERIFY2(Currency::fromDouble(rs.value(1).toDouble()) == saldo,
+            qPrintable(rs.value(0).toString()));
+        saldo = Currency::fromDouble(rs.value(2).toDouble());
+    }
+}
+
+void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice_data()
+{
+    QTest::addColumn<bool>("usunac"); // the pro-forma deleted with the save
+    QTest::addColumn<bool>("autoKP");
+    QTest::addColumn<int>("answer"); // to the question about unequal receipts; 0: not asked
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QStringList>("after"); // the cash documents after the save
+    QTest::addColumn<QString>("zaplacono");
+
+    const QString kp1 = QStringLiteral("1 2024/4 2024-04-02 KP 100| 0>100 ");
+    QTest::newRow("Auto KP, Tak: saved with the receipt as it stands")
+        << true << true << int(vui::Answer::Yes) << true << QStringList { kp1 + "1:1/2024" }
+        << "100";
+    QTest::newRow("Auto KP, Nie: back to the editor, nothing stored")
+        << true << true << int(vui::Answer::No) << false << QStringList { kp1 + "2:PF1" }
+        << QString();
+    QTest::newRow("without Auto KP: no question, the paid amount is the receipt")
+        << true << false << 0 << true << QStringList { kp1 + "1:1/2024" } << "100";
+    QTest::newRow("kept: it keeps its receipt, the invoice gets its own")
+        << false << true << 0 << true
+        << QStringList { kp1 + "2:PF1", "2 2024/5 2024-05-10 KP 123| 100>223 1:1/2024" } << "123";
+}
+
+// The pro-forma's receipts add up to less than the invoice.
+void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice()
+{
+    QFETCH(bool, usunac);
+    QFETCH(bool, autoKP);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(QStringList, after);
+    QFETCH(QString, zaplacono);
+    World w;
+    World::sprzedaz();
+    okresy({ 4 });
+    proForma(QDate(2024, 4, 2), "100");
+    wplata(QStringLiteral("1"), QDate(2024, 4, 2), "KP", 100, 0, 2, QStringLiteral("PF1"));
+    Z z;
+    z.autoKP = autoKP;
+    z.usunac = usunac;
+    if (answer != 0)
+        z.pytania << std::pair { vui::Answer(answer), kRozne.arg("100,00", "123,00") };
+    const salesdoc::SaveOutcome out = zFormy(w, z);
+    QCOMPARE(out.saved(), saved);
+    if (answer != 0) {
+        const uitest::PromptRecord &asked = w.h.prompts().asked().last();
+        QCOMPARE(asked.icon, vui::Icon::Question);
+        QCOMPARE(asked.buttons, vui::Buttons::YesNo);
+        QCOMPARE(asked.defaultButton, vui::Answer::No);
+    }
     QCOMPARE(World::value("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"),
-        usunac ? QStringLiteral("0") : QStringLiteral("1"));
-    QStringList rows;
-    dao::Recordset rs = BaseDatabase.openRecordset(
-        QStringLiteral("SELECT rowid, Dotyczy FROM kadok ORDER BY indrka, rok, miesiac, "
-                       "Val(numer)"));
-    const QStringList bare = World::kadok();
-    for (int i = 0; !rs.eof(); rs.moveNext(), ++i)
-        rows << bare.value(i) + QLatin1Char('|') + rs.value(1).toString();
-    rs.close();
-    QCOMPARE(rows, kadok);
-    // Every receipt settles the invoice in its register, none the deleted pro-forma.
-    if (usunac)
-        QCOMPARE(World::value("SELECT count(*) FROM kadok WHERE ZRejestr = 2"), "0");
+        usunac && saved ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(kasa(), after);
     QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), zaplacono);
+}
+
+void TestCashLinkEdits::otherReceiptOfTheNumberIsAskedAbout_data()
+{
+    QTest::addColumn<bool>("autoKP");
+    QTest::addColumn<int>("answer"); // to the question about the other receipt; 0: not asked
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("inny"); // the other receipt's link afterwards
+    QTest::addColumn<QString>("proformy"); // the pro-forma's receipt's link afterwards
+    QTest::addColumn<QString>("zaplacono");
+
+    QTest::newRow("Tak: its link cleared, no new receipt")
+        << true << int(vui::Answer::Yes) << true << ":"
+        << "1:1/2024"
+        << "123";
+    QTest::newRow("Nie: its link stays, not counted")
+        << true << int(vui::Answer::No) << true << "1:1/2024"
+        << "1:1/2024"
+        << "123";
+    QTest::newRow("Anuluj: nothing saved, the pro-forma stays")
+        << true << int(vui::Answer::Cancel) << false << "1:1/2024"
+        << "2:PF1" << QString();
+    QTest::newRow("without Auto KP: its link stays, not counted")
+        << false << 0 << true << "1:1/2024"
+        << "1:1/2024"
+        << "123";
+}
+
+// A KP of 200,00 was left linked to 1/2024 when its invoice was deleted; the pro-forma paid by a
+// KP of 123,00 becomes the invoice 1/2024 of 123,00.
+void TestCashLinkEdits::otherReceiptOfTheNumberIsAskedAbout()
+{
+    QFETCH(bool, autoKP);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(QString, inny);
+    QFETCH(QString, proformy);
+    QFETCH(QString, zaplacono);
+    World w;
+    World::sprzedaz();
+    okresy({ 4 });
+    proForma(QDate(2024, 4, 2), "123");
+    wplata(QStringLiteral("1"), QDate(2024, 4, 1), "KP", 200, 0, 1, QStringLiteral("1/2024"));
+    wplata(QStringLiteral("2"), QDate(2024, 4, 2), "KP", 123, 200, 2, QStringLiteral("PF1"));
+    Z z;
+    z.autoKP = autoKP;
+    if (answer != 0)
+        z.pytania << std::pair { vui::Answer(answer), QStringLiteral("Program znalazł dokument") };
+    const salesdoc::SaveOutcome out = zFormy(w, z);
+    QCOMPARE(out.saved(), saved);
+    QCOMPARE(World::value("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"),
+        saved ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(kasa(),
+        (QStringList { "1 2024/4 2024-04-01 KP 200| 0>200 " + inny,
+            "2 2024/4 2024-04-02 KP 123| 200>323 " + proformy }));
+    QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), zaplacono);
+}
+
+void TestCashLinkEdits::settledAtOnceKeepsItsSettlement_data()
+{
+    QTest::addColumn<bool>("autoKP");
+    QTest::addColumn<bool>("odRazu"); // the payment form settles at once
+    QTest::addColumn<QString>("brutto"); // the invoice's gross
+    QTest::addColumn<QString>("zaplacono");
+
+    // The pro-forma was paid by a KP of 123,00.
+    QTest::newRow("card: the whole gross") << false << true << "246"
+                                           << "246";
+    QTest::newRow("card, Auto KP (Tak): the whole gross") << true << true << "246"
+                                                          << "246";
+    QTest::newRow("card, the receipt larger than the gross: the receipt") << false << true << "110"
+                                                                          << "123";
+    QTest::newRow("cash on a term: the receipt") << false << false << "246"
+                                                 << "123";
+}
+
+// A pro-forma's receipt handed to an invoice whose payment form settles at once.
+void TestCashLinkEdits::settledAtOnceKeepsItsSettlement()
+{
+    QFETCH(bool, autoKP);
+    QFETCH(bool, odRazu);
+    QFETCH(QString, brutto);
+    QFETCH(QString, zaplacono);
+    World w;
+    World::sprzedaz();
+    World::exec(QStringLiteral("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES "
+                               "(2, 'karta', 0, -1)"));
+    okresy({ 4 });
+    proForma(QDate(2024, 4, 2), "123");
+    wplata(QStringLiteral("1"), QDate(2024, 4, 2), "KP", 123, 0, 2, QStringLiteral("PF1"));
+    const QByteArray b = brutto.toLatin1();
+    Z z;
+    if (autoKP)
+        z.pytania << std::pair { vui::Answer::Yes, kRozne.arg("123,00", "246,00") };
+    z.autoKP = autoKP;
+    z.brutto = b.constData();
+    z.odRazu = odRazu;
+    QVERIFY(zFormy(w, z).saved());
+    QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), zaplacono);
+    QCOMPARE(kasa(), QStringList { "1 2024/4 2024-04-02 KP 123| 0>123 1:1/2024" });
+}
+
+// An edited cash invoice whose form settles at once and whose receipt is not its cash register's
+// last: the receipt cannot follow the new gross, and the invoice stays paid to its receipt.
+void TestCashLinkEdits::editedCashInvoiceStaysPaidToItsReceipt()
+{
+    World w;
+    World::sprzedaz();
+    salesdoc::SaveRequest req
+        = World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), QDate(2024, 5, 10));
+    req.doc.settlesAtOnce = true;
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
+    QCOMPARE(zaplacono("1/2024"), QStringLiteral("123"));
+    wplata(QStringLiteral("2"), QDate(2024, 5, 11), "KP", 10, 123);
+    req = World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), QDate(2024, 5, 10));
+    req.tag = QStringLiteral("Popraw");
+    req.doc.numer = req.popNumer = QStringLiteral("1/2024");
+    req.popWersja = salesdoc::WersjaDokumentu(BaseDatabase, 1, req.popNumer);
+    req.doc.settlesAtOnce = true;
+    req.doc.razBrutto = cur("246");
+    req.doc.razVAT = cur("146");
+    w.h.prompts().answer(vui::Answer::Yes, "Nr powiązanego dokumentu kasowego: 1, wartość: 123,00");
+    QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
+    QCOMPARE(World::value("SELECT WartBrutto FROM fadok"), "246");
+    QCOMPARE(zaplacono("1/2024"), QStringLiteral("123"));
 }
 
 QTEST_MAIN(TestCashLinkEdits)

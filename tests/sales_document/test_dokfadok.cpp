@@ -907,8 +907,9 @@ void TestDokFadok::totalsFailureReported()
         reports.procedures(), QStringList { w->windowTitle() + QStringLiteral(":SumujWartosc") });
 }
 
-// The units of the sample database show whole in the lines' "J.m." column at 96 dpi, on a new
-// document and again after the register's layout was set up a second time.
+// The units of the sample database, and the longest the units' dictionary takes (10 letters),
+// show whole in the lines' "J.m." column at 96 dpi, on a new document and again after the
+// register's layout was set up a second time.
 void TestDokFadok::unitColumnShowsTheUnitsWhole()
 {
     World world;
@@ -919,7 +920,7 @@ void TestDokFadok::unitColumnShowsTheUnitsWhole()
         QVERIFY(col >= 0);
         const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
         const int room = grid->columnWidth(col) - 2 * margin;
-        for (const char *unit : { "szt", "kg", "opak", "godz", "usł" }) {
+        for (const char *unit : { "szt", "kg", "opak", "godz", "usł", "komplet", "opakowanie" }) {
             const QString text = QString::fromUtf8(unit);
             QVERIFY2(grid->fontMetrics().horizontalAdvance(text) <= room,
                 qPrintable(QStringLiteral("%1: %2 px").arg(text).arg(room)));
