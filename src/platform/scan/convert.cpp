@@ -151,7 +151,8 @@ bool bmpToGif(int bmp, const QString &gifPath, QString *error)
     if (!indexImage(image, indexes, map, error))
         return false;
 
-    // Created here rather than by giflib, whose exclusive open follows no rule of ours on modes.
+    // Made here, not by giflib's exclusive open, which fixes its mode at 0600: a saved GIF scan
+    // gets the user's usual mode when it takes its name, as a JPEG does.
     const int fd = createTarget(gifPath, error);
     if (fd < 0)
         return false;
