@@ -3,6 +3,9 @@
 // pictures of products. A file already lying there under the same name is never replaced: the
 // copy takes the next free name ("name (2).ext", "name (3).ext" ...), and a file of one of those
 // names with the same content is taken as it is, so attaching the same file twice makes one copy.
+// Only regular files count: a link or a FIFO another user put under a name is neither followed
+// nor waited on, and neither is a source that is a link. The copy gets the mode the user's umask
+// gives a new file, whatever the source's own mode, so that the group's other members open it.
 
 #include <QString>
 

@@ -4,6 +4,8 @@
 #include "core/pointer.h"
 #include "core/regstore.h"
 #include "core/trap.h"
+#include "platform/files/sharedfile.h"
+#include "platform/picture/picture.h"
 #include "platform/scan/convert.h"
 #include "platform/scan/scanner.h"
 #include "platform/scan/workfiles.h"
@@ -38,6 +40,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -168,6 +171,17 @@ QString place(const QString &work, const QString &folder, QString &name, const Q
     const std::function<int()> &draw, QString *reason)
 {
     const QByteArray from = QFile::encodeName(work);
+    // The work file was its user's alone; the saved scan is left in the folder for the others,
+    // with the mode any new file of the user gets there, whatever its format.
+    const int fd = vfiles::openRegular(work);
+    if (fd < 0 || ::fchmod(fd, vfiles::newFileMode()) != 0) {
+        if (reason)
+            *reason = work + QStringLiteral(": ") + vfiles::failureText(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return {};
+    }
+    ::close(fd);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         // A name is another scan's when any of its files exists, whatever the format.
         if (nameTaken(basePath(folder, name))) {
@@ -429,11 +443,10 @@ void dlgScaner::SkanujDoPliku(std::shared_ptr<vscan::WorkFiles> work)
     // it touches the dialog, which may be gone when it ends. The work files stay locked while
     // either the worker or the dialog holds them.
     QThread *worker = QThread::create([outcome, cancel, device, base, work]() mutable {
-        outcome->result
-            = vscan::scanToBmp(device, base + QStringLiteral(".bmp"), cancel.get(), false);
+        outcome->result = vscan::scanToBmp(device, *work, cancel.get(), false);
         if (outcome->result.code == vscan::kScanOk && !cancel->cancelled())
-            outcome->previewOk = vscan::bmpToGif(base + QStringLiteral(".bmp"),
-                base + QStringLiteral(".gif"), &outcome->result.detail);
+            outcome->previewOk = vscan::bmpToGif(
+                work->bmp(), base + QStringLiteral(".gif"), &outcome->result.detail);
         if (cancel->cancelled()) {
             outcome->result = vscan::ScanResult { vscan::kAcquireFailed, vscan::cancelledText(),
                 outcome->result.device };
@@ -495,7 +508,8 @@ void dlgScaner::scanEnded(
         emit scanFinished();
         return;
     }
-    imgScan->setPixmap(QPixmap(work->base() + QStringLiteral(".gif")));
+    imgScan->setPixmap(
+        QPixmap::fromImage(vpicture::fromFile(work->base() + QStringLiteral(".gif"))));
     m_work = std::move(work);
     cmbZapisz->setEnabled(true);
     PointerDefault();
@@ -515,8 +529,7 @@ void dlgScaner::cmbZapisz_Click()
         const QString ext = jpg ? QStringLiteral(".jpg") : QStringLiteral(".gif");
         if (jpg) {
             QString reason;
-            if (!vscan::bmpToJpeg(
-                    base + QStringLiteral(".bmp"), base + QStringLiteral(".jpg"), 70, &reason)) {
+            if (!vscan::bmpToJpeg(m_work->bmp(), base + QStringLiteral(".jpg"), 70, &reason)) {
                 converted = false;
                 PointerDefault();
                 report(kProcedure + QStringLiteral("Błąd konwersji pliku bmp na jpg"), 0, reason);
@@ -538,9 +551,11 @@ void dlgScaner::cmbZapisz_Click()
         }
         txtNazwaPlik->setText(name);
         // The ".bmp" (the scan's lock) goes last: without it the rest is anybody's to remove.
+        // What another user may have put in its place is hers.
         if (jpg)
             removeFile(base + QStringLiteral(".gif"));
-        removeFile(base + QStringLiteral(".bmp"));
+        if (m_work->bmpInPlace())
+            removeFile(base + QStringLiteral(".bmp"));
         m_work.reset();
     });
     PointerDefault();

@@ -79,8 +79,10 @@ QString scanFolder(const QString &folderDokumenty);
 
 // Puts the file work under folder/name + ext without ever replacing a file there: the name is
 // taken in one step (a hard link, else a rename that refuses an existing target); when another
-// scan got the name first, the next free name of chooseName is used. Answers the path placed (name
-// receives the name used), or an empty path with the reason.
+// scan got the name first, the next free name of chooseName is used. The file (a private work file
+// until then) first gets the mode the user's umask gives a new file, whatever its format, so that
+// the folder's other users open it. Answers the path placed (name receives the name used), or an
+// empty path with the reason.
 QString place(const QString &work, const QString &folder, QString &name, const QString &ext,
     const std::function<int()> &draw, QString *reason);
 

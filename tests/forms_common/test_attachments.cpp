@@ -1,6 +1,7 @@
 // Attachments of a record: stored paths with the documents-folder token, copying into the
-// documents folder, re-pointing, reading and saving the rows, and opening with the executable
-// guard.
+// documents folder (never over another file, never through a link or a FIFO planted there, with
+// the mode a new file of the user gets), re-pointing, reading and saving the rows, and opening
+// with the executable guard.
 
 #include "core/connection.h"
 #include "core/regstore.h"
@@ -8,11 +9,15 @@
 #include "forms_common/documentcopy.h"
 #include "platform/errors/errors.h"
 #include "platform/shell/shell.h"
+#include "support/bounded.h"
 #include "support/files.h"
 #include "support/uiharness.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::writeFile;
 using uitest::UiHarness;
@@ -61,6 +66,8 @@ private slots:
     void attachWithToken();
     void copyIntoDocuments();
     void sharedCopyRule();
+    void copiesInASharedFolder_data();
+    void copiesInASharedFolder();
     void chooseAndRepoint();
     void saveAndRead();
     void open();
@@ -164,6 +171,72 @@ void TestAttachments::sharedCopyRule()
     QCOMPARE(CopyToDocuments(f.h.scratch().file(QStringLiteral("brak.png")), f.docs,
                  QStringLiteral("brak.png")),
         std::optional<QString>());
+    // Nor is a source that is a link (another user may have put it in a shared folder, leading
+    // to a private file of this user's): the message, nothing copied.
+    const QString linked = f.h.scratch().file(QStringLiteral("src/skrot.png"));
+    QVERIFY(
+        ::symlink(QFile::encodeName(logo).constData(), QFile::encodeName(linked).constData()) == 0);
+    f.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd kopiowania pliku: ") + linked);
+    QCOMPARE(
+        CopyToDocuments(linked, f.docs, QStringLiteral("skrot.png")), std::optional<QString>());
+    QVERIFY(!QFileInfo::exists(f.docs + QStringLiteral("/skrot.png")));
+}
+
+void TestAttachments::copiesInASharedFolder_data()
+{
+    QTest::addColumn<QString>("planted"); // under the file's name in the documents folder
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("sourceMode");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<QString>("copied"); // the name the copy takes
+    QTest::newRow("a private source: a group folder's usual mode")
+        << "" << QByteArray("NOWA") << 0600 << 002 << "oferta.pdf";
+    QTest::newRow("an executable source under umask 022")
+        << "" << QByteArray("NOWA") << 0755 << 022 << "oferta.pdf";
+    QTest::newRow("FIFO under the name (an empty source)")
+        << "fifo" << QByteArray() << 0644 << 002 << "oferta (2).pdf";
+    QTest::newRow("link to an identical file under the name")
+        << "link" << QByteArray("NOWA") << 0644 << 002 << "oferta (2).pdf";
+}
+
+// Colleagues of the group open what one of them copied into the documents folder, whatever the
+// source's own mode; what another member planted under the name is neither waited on nor taken
+// for the copy. Each copy runs in a child process under a time limit: before, a FIFO made it wait
+// for ever.
+void TestAttachments::copiesInASharedFolder()
+{
+    QFETCH(QString, planted);
+    QFETCH(QByteArray, content);
+    QFETCH(int, sourceMode);
+    QFETCH(int, umask);
+    QFETCH(QString, copied);
+    Fixture f;
+    const QString source
+        = writeFile(f.h.scratch().file(QStringLiteral("moje/oferta.pdf")), content);
+    QVERIFY(::chmod(QFile::encodeName(source).constData(), mode_t(sourceMode)) == 0);
+    const QString hers = writeFile(f.h.scratch().file(QStringLiteral("jej/oferta.pdf")), content);
+    const QByteArray name = QFile::encodeName(f.docs + QStringLiteral("/oferta.pdf"));
+    if (planted == QLatin1String("fifo"))
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0);
+    else if (planted == QLatin1String("link"))
+        QVERIFY(::symlink(QFile::encodeName(hers).constData(), name.constData()) == 0);
+    const mode_t previous = ::umask(mode_t(umask));
+    const testsupport::Bounded run = testsupport::runBounded([&] {
+        return CopyToDocuments(source, f.docs, QStringLiteral("oferta.pdf"))
+                == std::optional<QString>(copied)
+            ? 1
+            : 0;
+    });
+    ::umask(previous); // before any check can leave the test
+    QVERIFY2(run.finished, qPrintable(run.why));
+    QCOMPARE(run.answer, 1);
+    const QString copy = f.docs + QLatin1Char('/') + copied;
+    QCOMPARE(readFile(copy), content);
+    struct stat st = {};
+    QVERIFY(::lstat(QFile::encodeName(copy).constData(), &st) == 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(int(st.st_mode & 07777), 0666 & ~umask);
+    QCOMPARE(readFile(hers), content);
 }
 
 void TestAttachments::chooseAndRepoint()

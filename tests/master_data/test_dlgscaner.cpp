@@ -1,8 +1,10 @@
 // The scanning dialog on SANE's `test` backend: preview and save as JPG or GIF (the files left,
 // the result the opener reads, the format remembered), the naming rule that never overwrites a
 // saved scan ("_#nn", drawn again past saved scans, the question only for a leftover ".bmp"),
-// Anuluj, the device choice, no device, SANE's failures and a failed conversion, and a running
-// scan stopped by Anuluj, Esc and the close box.
+// Anuluj, the device choice, no device, SANE's failures and a failed conversion, a running
+// scan stopped by Anuluj, Esc and the close box, and a shared folder: the saved scan open to the
+// group whatever its format, its work files private, and a work file's name swapped by another
+// user meanwhile leaves her file alone.
 
 #include "core/regstore.h"
 #include "main_window/windowcatalog.h"
@@ -27,6 +29,8 @@
 
 #include <atomic>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using uitest::UiHarness;
 
@@ -43,6 +47,22 @@ void writeFile(const QString &path, const QByteArray &data = "dawny plik")
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(data);
+}
+
+// A umask for the scope of a test.
+struct Umask {
+    explicit Umask(mode_t mask)
+        : previous(::umask(mask))
+    {
+    }
+    ~Umask() { ::umask(previous); }
+    mode_t previous;
+};
+
+int modeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 QString formatSetting()
@@ -151,6 +171,7 @@ private slots:
     void runningScanStopped();
     void sourceNeverWaitsForAHungDevice();
     void openingRemovesWorkFilesNobodyHolds();
+    void swappedWorkFileTouchesNothing();
 };
 
 void TestDlgScaner::names_data()
@@ -259,12 +280,17 @@ void TestDlgScaner::scanPreviewAndSave()
 
     const QString base = world.file("sp3_12-05-2016_s3");
     nameBox(w)->setText(skan::proposedName(3, QStringLiteral("12/05/2016"), 2));
+    // A folder shared by a group: its members' files are the group's to read and write.
+    const Umask groupFolder(002);
     world.h.onModal("dlgScaner", [&](QDialog &) {
         QVERIFY(scan(w));
         QVERIFY(previewed(w));
         // Scanned under a hidden name of its own; the chosen name is taken when saved.
         QVERIFY(w->scanBase().startsWith(world.file(".skan.")));
         QCOMPARE(world.files(), World::work(w));
+        // The work files are the scanning user's alone.
+        for (const QString &work : World::work(w))
+            QCOMPARE(modeOf(world.file(work)), 0600);
         UiHarness::find<QRadioButton>(w, format == "jpg" ? "rbjpg" : "rbGIF")->setChecked(true);
         UiHarness::click(w, "cmbZapisz");
     });
@@ -273,6 +299,8 @@ void TestDlgScaner::scanPreviewAndSave()
     QCOMPARE(world.files(), QStringList { "sp3_12-05-2016_s3." + format });
     QCOMPARE(QImageReader(base + QLatin1Char('.') + format).format(),
         format == "jpg" ? QByteArray("jpeg") : "gif");
+    // The saved scan is the group's, as any new file of the user's in the folder.
+    QCOMPARE(modeOf(base + QLatin1Char('.') + format), 0664);
     QVERIFY(world.reports.reports().isEmpty());
     World::unload(w);
 
@@ -634,6 +662,51 @@ void TestDlgScaner::openingRemovesWorkFilesNobodyHolds()
     QCOMPARE(world.files(), (QStringList { "f1.jpg", "faktura.jpg" }));
     QVERIFY(world.reports.reports().isEmpty());
     World::unload(first);
+}
+
+// Another member of the group puts a link to a private file of hers in place of the scan's work
+// file while the scanner runs: the scan is refused with the reason, her file and her link stay
+// as they were, and the next scan goes through.
+void TestDlgScaner::swappedWorkFileTouchesNothing()
+{
+    World world;
+    sanetest::Config sane;
+    const QString hers = world.h.scratch().file("jej.txt");
+    writeFile(hers, "prywatne");
+    QVERIFY(::chmod(QFile::encodeName(hers).constData(), 0600) == 0);
+    QString swapped;
+    vscan::setSessionHook([&] {
+        const QStringList work = QDir(world.dok).entryList(
+            { QStringLiteral(".skan.*.bmp") }, QDir::Files | QDir::Hidden);
+        if (work.size() != 1 || !swapped.isEmpty())
+            return;
+        swapped = world.file(work.first());
+        QFile::remove(swapped);
+        (void)::symlink(
+            QFile::encodeName(hers).constData(), QFile::encodeName(swapped).constData());
+    });
+    dlgScaner *w = world.open();
+    w->show();
+    nameBox(w)->setText(QStringLiteral("z"));
+    QVERIFY(scan(w));
+    vscan::setSessionHook({});
+    QVERIFY(!swapped.isEmpty());
+    QCOMPARE(world.reports.procedures(),
+        QStringList { "SkanujDoPliku: File open error (invalid path or name, or access denied)" });
+    QVERIFY2(world.reports.reports().first().description.contains(swapped),
+        qPrintable(world.reports.reports().first().description));
+    QVERIFY(!previewed(w));
+    QCOMPARE(bytes(hers), QByteArray("prywatne"));
+    QCOMPARE(modeOf(hers), 0600);
+    QCOMPARE(QFile::symLinkTarget(swapped), hers);
+
+    QVERIFY(scan(w));
+    QVERIFY(previewed(w));
+    UiHarness::click(w, "cmbZapisz");
+    QCOMPARE(w->plikSkan(), world.file("z.jpg"));
+    QCOMPARE(bytes(hers), QByteArray("prywatne"));
+    QCOMPARE(world.files(), World::sorted({ QFileInfo(swapped).fileName(), "z.jpg" }));
+    World::unload(w);
 }
 
 QTEST_MAIN(TestDlgScaner)

@@ -3,6 +3,7 @@
 #include "platform/db/database_p.h"
 #include "platform/db/error.h"
 #include "platform/db/presence.h"
+#include "platform/files/sharedfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,10 +42,12 @@ struct TempFile {
 };
 
 // Flushes a file's data to the disk. The file must not be open in a connection of this process:
-// closing the descriptor drops the process's locks on it.
+// closing the descriptor drops the process's locks on it. Only the regular file made under the
+// name is synced: anything another user put in its place fails (the rename after it then does not
+// happen).
 bool syncFile(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = vfiles::openRegular(path);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -352,25 +355,31 @@ private:
 };
 
 // Whether a journal may still be rolled back: it begins with the journal's magic number (a
-// committed or finished journal is removed, truncated or has its header zeroed).
+// committed or finished journal is removed, truncated or has its header zeroed). A link or a FIFO
+// under the name is no journal (the engine refuses either: see plainOrAbsent); a journal this user
+// may not read may be live.
 bool liveJournal(const QString &journal)
 {
-    QFile f(journal);
-    if (!f.open(QIODevice::ReadOnly))
-        return f.exists();
+    const int fd = vfiles::openRegular(journal);
+    if (fd < 0)
+        return errno != ENOENT && errno != ELOOP && errno != vfiles::kNotRegular;
+    Closer closer { fd };
     static const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    return f.read(8) == magic;
+    char head[8] = {};
+    return ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)
+        && QByteArray(head, sizeof head) == magic;
 }
 
 // A super-journal is written by a commit over several files and removed once every file is
 // committed; one left behind by a kill is still needed while a journal it lists may be rolled back
-// (the rollback reads it). It is stale when no journal it lists is live.
+// (the rollback reads it). It is stale when no journal it lists is live. Anything but a regular
+// file of at most a megabyte under such a name is kept.
 bool staleSuperJournal(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > (1 << 20))
+    const std::optional<QByteArray> names = vfiles::readRegular(path, 1 << 20);
+    if (!names)
         return false;
-    for (const QByteArray &child : f.readAll().split('\0')) {
+    for (const QByteArray &child : names->split('\0')) {
         if (!child.isEmpty() && liveJournal(QFile::decodeName(child)))
             return false;
     }
@@ -397,7 +406,7 @@ void shareLikeDatabase(const QString &file, const QString &database)
 
 void shareLikeDatabase(const QString &file, const struct stat &database)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = vfiles::openRegular(file);
     if (fd < 0)
         raiseFile(errno, kSource, file);
     Closer closer { fd };
@@ -615,11 +624,14 @@ FileKind probeFile(const QString &path)
         return FileKind::NotDatabase;
     char head[16] = {};
     if (!readHeaderOfOpenFile(fi.canonicalFilePath(), head)) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
+        // The file may be reached through a link (the user's own name for it), but what stands
+        // there by now may be a FIFO.
+        const int fd = vfiles::openRegular(path, O_RDONLY, vfiles::Links::Follow);
+        if (fd < 0)
             return FileKind::Missing;
-        const QByteArray read = f.read(sizeof head);
-        std::memcpy(head, read.constData(), size_t(read.size()));
+        Closer closer { fd };
+        if (::pread(fd, head, sizeof head, 0) < 0)
+            return FileKind::Missing;
     }
     return std::memcmp(head, "SQLite format 3\0", sizeof head) == 0 ? FileKind::Plain
                                                                     : FileKind::Encrypted;
@@ -656,9 +668,9 @@ DatabaseSign databaseSign(const QString &path, const std::function<bool(const QS
         return DatabaseSign::OpenHere;
     if (listed && listed(fi.absoluteFilePath()))
         return DatabaseSign::Listed;
-    // Read without taking a lock: a lock test (F_OFD_GETLK) shows any other holder.
-    const QByteArray side = QFile::encodeName(Presence::sideFile(resolvedPath(fi)));
-    const int fd = ::open(side.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Read without taking a lock: a lock test (F_OFD_GETLK) shows any other holder. Anything
+    // but a regular file there is nobody's presence (a FIFO would hold the question for ever).
+    const int fd = vfiles::openRegular(Presence::sideFile(resolvedPath(fi)));
     if (fd >= 0) {
         struct flock fl = {};
         fl.l_type = F_WRLCK;
@@ -669,10 +681,13 @@ DatabaseSign databaseSign(const QString &path, const std::function<bool(const QS
             return DatabaseSign::HeldElsewhere;
     }
     // No connection of this process has the file open, so a handle of its own drops no lock.
-    QFile f(path);
-    if (fi.isFile() && f.open(QIODevice::ReadOnly)
-        && f.read(16) == QByteArray("SQLite format 3\0", 16))
-        return DatabaseSign::Header;
+    if (const int file = vfiles::openRegular(path, O_RDONLY, vfiles::Links::Follow); file >= 0) {
+        Closer closer { file };
+        char head[16] = {};
+        if (::pread(file, head, sizeof head, 0) == ssize_t(sizeof head)
+            && std::memcmp(head, "SQLite format 3\0", sizeof head) == 0)
+            return DatabaseSign::Header;
+    }
     if (fi.fileName().endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
         return DatabaseSign::Extension;
     return DatabaseSign::None;
@@ -972,16 +987,22 @@ void backupInto(Database &source, const QString &target, const QString &password
 
 void copyFile(const QString &file, const QString &target, mode_t mode)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(file));
+    // The source lies in a folder others may write: a link there is not followed (it could make
+    // a private file of this user's the copy), a FIFO is not waited on.
+    const int in = vfiles::openRegular(file);
+    if (in < 0)
+        raise(err::CannotOpen, kSource,
+            QStringLiteral("(%1: %2)").arg(file, vfiles::failureText(errno)));
+    Closer source { in };
     TempFile made;
     const int out = createNewFile(target, mode);
     made.path = target;
     Closer closer { out };
     QByteArray buffer(kChunk, Qt::Uninitialized);
     for (sqlite3_int64 offset = 0;;) {
-        const qint64 n = in.read(buffer.data(), kChunk);
+        const ssize_t n = ::pread(in, buffer.data(), kChunk, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0)
             raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(file));
         if (n == 0)
@@ -1011,10 +1032,11 @@ namespace {
 
 // Whether a process holds a lock on any byte of the file (SQLite's own on a database or on the
 // index of its write-ahead log): a lock test shows the locks of every process, record locks and
-// open-file-description locks alike. A file that cannot be opened shows none.
+// open-file-description locks alike. A file that cannot be opened shows none, nor does anything
+// but a regular file (a FIFO planted under the copy's fixed name would hold the backup for ever).
 bool lockedByAnyone(const QString &file)
 {
-    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = vfiles::openRegular(file);
     if (fd < 0)
         return false;
     struct flock fl = {};
@@ -1164,8 +1186,7 @@ void copyDatabase(
     if (access == FileAccess::AsDatabase) {
         struct stat st = {};
         if (::stat(QFile::encodeName(resolvedFilePath(source)).constData(), &st) == 0) {
-            const int fd = ::open(
-                QFile::encodeName(work.path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd = vfiles::openRegular(work.path);
             if (fd < 0)
                 raiseFile(errno, kSource, work.path);
             Closer closer { fd };
@@ -1328,9 +1349,7 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     // The fallback is no longer a second name of the database but the old file alone (before a
     // password was added, its data in plain text): its owner's alone until it goes, or comes back
     // as the database with the database's group and permissions (staged anew below).
-    if (const int fd
-        = ::open(QFile::encodeName(fallback).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        fd >= 0) {
+    if (const int fd = vfiles::openRegular(fallback); fd >= 0) {
         ::fchmod(fd, S_IRUSR | S_IWUSR);
         ::close(fd);
     }

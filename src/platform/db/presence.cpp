@@ -2,13 +2,13 @@
 
 #include "platform/db/error.h"
 #include "platform/db/files.h"
+#include "platform/files/sharedfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,7 +47,8 @@ bool isPermission(int error)
 // gets the database file's group and permissions, so whoever may write the database may also take
 // the exclusive lock, and whoever may open it shows a presence the others see. The group is given
 // where it can be: a user outside the database's group reaches the database by the bits for
-// others, which the side file has too.
+// others, which the side file has too. One that stands is taken only as a regular file, never
+// through a link and never waiting on a FIFO another user of the folder put there.
 int openSideFile(const QByteArray &side, const QByteArray &database, bool needWrite)
 {
     struct stat st = {};
@@ -62,12 +63,12 @@ int openSideFile(const QByteArray &side, const QByteArray &database, bool needWr
     }
     int error = errno;
     if (error == EEXIST) {
-        fd = ::open(side.constData(), O_RDWR | O_CLOEXEC);
+        fd = vfiles::openRegular(QFile::decodeName(side), O_RDWR);
         error = errno;
     }
     // A side file another user created may be readable only: enough for a shared lock.
     if (fd < 0 && !needWrite && isPermission(error)) {
-        fd = ::open(side.constData(), O_RDONLY | O_CLOEXEC);
+        fd = vfiles::openRegular(QFile::decodeName(side), O_RDONLY);
         if (fd < 0 && errno != ENOENT)
             error = errno;
     }
@@ -85,7 +86,7 @@ QString whyNoSideFile(const QString &sidePath, int error)
     if (isPermission(error)
         && ::access(QFile::encodeName(QFileInfo(sidePath).absolutePath()).constData(), W_OK) != 0)
         return QStringLiteral("(brak prawa zapisu w folderze %1)").arg(folder);
-    return QStringLiteral("(%1: %2)").arg(sidePath, QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral("(%1: %2)").arg(sidePath, vfiles::failureText(error));
 }
 
 bool sameFile(int fd, const QByteArray &path)

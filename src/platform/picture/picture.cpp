@@ -1,8 +1,9 @@
 #include "platform/picture/picture.h"
 
+#include "platform/files/sharedfile.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImageReader>
 
 #include <cmath>
@@ -276,10 +277,10 @@ QImage fromData(const QByteArray &bytes)
 
 QImage fromFile(const QString &path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty())
         return QImage();
-    return fromData(file.readAll());
+    const std::optional<QByteArray> bytes = vfiles::readRegular(path, kMaxFileBytes);
+    return bytes ? fromData(*bytes) : QImage();
 }
 
 } // namespace vpicture

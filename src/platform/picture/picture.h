@@ -19,7 +19,12 @@ Kind kindOf(const QByteArray &bytes);
 // JPEG orientation tags are applied. A metafile is drawn at about 1024 pixels on its longer side
 // (never smaller than its own size at 96 dpi), on a transparent background.
 QImage fromData(const QByteArray &bytes);
-// The same for a file; a file that cannot be read gives a null image.
+// The most a picture file may hold: Qt's own limit on the memory of one image.
+inline constexpr qint64 kMaxFileBytes = qint64(256) << 20;
+
+// The same for a file; a file that cannot be read gives a null image. Pictures lie in folders other
+// users write (the documents folder), so only a regular file under the name itself is read: a link
+// there, a FIFO, a device or a file longer than kMaxFileBytes gives a null image too, at once.
 QImage fromFile(const QString &path);
 
 } // namespace vpicture

@@ -1,13 +1,18 @@
 #include "platform/scan/convert.h"
 
+#include "platform/files/sharedfile.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vscan {
@@ -20,15 +25,45 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-bool readBmp(const QString &path, QImage &image, QString *error)
+bool readBmp(int bmp, QImage &image, QString *error)
 {
-    QImageReader reader(path, "bmp");
+    QFile file;
+    if (::lseek(bmp, 0, SEEK_SET) != 0
+        || !file.open(bmp, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        setError(error, vfiles::failureText(errno));
+        return false;
+    }
+    QImageReader reader(&file, "bmp");
     image = reader.read();
     if (image.isNull()) {
         setError(error, reader.errorString());
         return false;
     }
     return true;
+}
+
+// A conversion of the BMP named bmpPath: through a descriptor of the regular file under the name.
+template <typename Convert>
+bool throughName(const QString &bmpPath, QString *error, const Convert &convert)
+{
+    const int bmp = vfiles::openRegular(bmpPath);
+    if (bmp < 0) {
+        setError(error, bmpPath + QStringLiteral(": ") + vfiles::failureText(errno));
+        return false;
+    }
+    const bool converted = convert(bmp);
+    ::close(bmp);
+    return converted;
+}
+
+// The converted file, created anew and private; -1 after setting the error.
+int createTarget(const QString &path, QString *error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        setError(error, path + QStringLiteral(": ") + vfiles::failureText(errno));
+    return fd;
 }
 
 struct ColorMapDeleter {
@@ -102,10 +137,10 @@ bool indexImage(
 
 } // namespace
 
-bool bmpToGif(const QString &bmpPath, const QString &gifPath, QString *error)
+bool bmpToGif(int bmp, const QString &gifPath, QString *error)
 {
     QImage image;
-    if (!readBmp(bmpPath, image, error))
+    if (!readBmp(bmp, image, error))
         return false;
     if (image.width() > 65535 || image.height() > 65535) {
         setError(error, QStringLiteral("Obraz za duży dla formatu GIF"));
@@ -116,10 +151,16 @@ bool bmpToGif(const QString &bmpPath, const QString &gifPath, QString *error)
     if (!indexImage(image, indexes, map, error))
         return false;
 
+    // Made here, not by giflib's exclusive open, which fixes its mode at 0600: a saved GIF scan
+    // gets the user's usual mode when it takes its name, as a JPEG does.
+    const int fd = createTarget(gifPath, error);
+    if (fd < 0)
+        return false;
     int code = 0;
-    // Opened exclusively: an existing file is never replaced.
-    GifFileType *gif = EGifOpenFileName(QFile::encodeName(gifPath).constData(), true, &code);
+    GifFileType *gif = EGifOpenFileHandle(fd, &code);
     if (!gif) {
+        ::close(fd);
+        QFile::remove(gifPath);
         setError(error, QString::fromLocal8Bit(GifErrorString(code)));
         return false;
     }
@@ -142,13 +183,23 @@ bool bmpToGif(const QString &bmpPath, const QString &gifPath, QString *error)
     return ok;
 }
 
-bool bmpToJpeg(const QString &bmpPath, const QString &jpegPath, int quality, QString *error)
+bool bmpToGif(const QString &bmpPath, const QString &gifPath, QString *error)
+{
+    return throughName(bmpPath, error, [&](int bmp) { return bmpToGif(bmp, gifPath, error); });
+}
+
+bool bmpToJpeg(int bmp, const QString &jpegPath, int quality, QString *error)
 {
     QImage image;
-    if (!readBmp(bmpPath, image, error))
+    if (!readBmp(bmp, image, error))
+        return false;
+    const int fd = createTarget(jpegPath, error);
+    if (fd < 0)
         return false;
     QFile file(jpegPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(jpegPath);
         setError(error, file.errorString());
         return false;
     }
@@ -162,6 +213,12 @@ bool bmpToJpeg(const QString &bmpPath, const QString &jpegPath, int quality, QSt
     if (!ok)
         file.remove();
     return ok;
+}
+
+bool bmpToJpeg(const QString &bmpPath, const QString &jpegPath, int quality, QString *error)
+{
+    return throughName(
+        bmpPath, error, [&](int bmp) { return bmpToJpeg(bmp, jpegPath, quality, error); });
 }
 
 } // namespace vscan

@@ -1,14 +1,17 @@
 #include "platform/scan/scanner.h"
 
+#include "platform/files/sharedfile.h"
+#include "platform/scan/workfiles.h"
+
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
 #include <cstring>
 #include <new>
 #include <sane/sane.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vscan {
@@ -174,24 +177,40 @@ QImage compose(const std::vector<Frame> &frames)
     return image;
 }
 
-ScanResult writeBmp(const QImage &image, const QString &path, const QString &device)
+ScanResult writeBmp(const QImage &image, WorkFiles &work, const QString &device)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return failure(kFileOpenError, file.errorString(), device);
-    QImageWriter writer(&file, "bmp");
-    const bool written
-        = writer.write(image) && file.flush() && file.error() == QFileDevice::NoError;
-    const QString reason = written
-        ? QString()
-        : (file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString());
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        // A half-written picture would pass for a scan; a device file is never removed.
-        if (QFileInfo(path).isFile())
-            QFile::remove(path);
-        return failure(kWriteError, reason.isEmpty() ? file.errorString() : reason, device);
+    const int fd = work.bmp();
+    if (fd < 0)
+        return failure(kFileOpenError,
+            work.bmpPath() + QStringLiteral(": ") + vfiles::failureText(errno), device);
+    QFile file;
+    QString reason;
+    bool written = ::ftruncate(fd, 0) == 0 && ::lseek(fd, 0, SEEK_SET) == 0;
+    if (!written)
+        reason = vfiles::failureText(errno);
+    else if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        written = false;
+    if (written) {
+        QImageWriter writer(&file, "bmp");
+        written = writer.write(image) && file.flush() && file.error() == QFileDevice::NoError;
+        if (!written)
+            reason
+                = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
     }
+    if (reason.isEmpty() && file.error() != QFileDevice::NoError)
+        reason = file.errorString();
+    file.close();
+    if (!written) {
+        // A half-written picture would pass for a scan.
+        (void)!::ftruncate(fd, 0);
+        return failure(kWriteError, reason, device);
+    }
+    if (!work.bmpInPlace())
+        return failure(kFileOpenError,
+            QStringLiteral("Plik roboczy skanu %1 został w czasie skanowania zastąpiony innym "
+                           "plikiem; skan nie został zapisany.")
+                .arg(work.bmpPath()),
+            device);
     return ScanResult { kScanOk, QString(), device };
 }
 
@@ -373,8 +392,7 @@ void ScanCancel::detach()
     m_handle = nullptr;
 }
 
-ScanResult scanToBmp(
-    const QString &preferredDevice, const QString &bmpPath, ScanCancel *cancel, bool wait)
+ScanResult scanToBmp(const QString &preferredDevice, WorkFiles &work, ScanCancel *cancel, bool wait)
 {
     std::vector<Frame> frames;
     QString device;
@@ -454,10 +472,10 @@ ScanResult scanToBmp(
     frames.clear();
     if (image.isNull())
         return failure(kImageError, QString(), device);
-    // A cancel that came while the image was being put together still leaves no file.
+    // A cancel that came while the image was being put together still writes nothing.
     if (cancel && cancel->cancelled())
         return failure(kAcquireFailed, statusText(SANE_STATUS_CANCELLED), device);
-    return writeBmp(image, bmpPath, device);
+    return writeBmp(image, work, device);
 }
 
 } // namespace vscan

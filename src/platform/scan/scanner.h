@@ -48,7 +48,7 @@ void setSessionHook(std::function<void()> hook);
 // Result codes of an acquisition.
 inline constexpr int kScanOk = 0;
 inline constexpr int kAcquireFailed = -1; // the device failed or the scan was cancelled
-inline constexpr int kFileOpenError = -2; // the BMP file could not be created
+inline constexpr int kFileOpenError = -2; // the BMP file could not be created or was replaced
 inline constexpr int kImageError = -3; // the device sent an image that cannot be held or used
 inline constexpr int kWriteError = -4; // writing the BMP file failed
 inline constexpr int kNoDevice = 1; // SANE cannot be started or finds no device
@@ -69,7 +69,7 @@ struct ScanResult {
 };
 
 // Cancels a running acquisition from another thread: the device is told to stop (sane_cancel)
-// and the acquisition answers kAcquireFailed with the cancel's text, writing no file.
+// and the acquisition answers kAcquireFailed with the cancel's text, writing nothing.
 class ScanCancel {
 public:
     void cancel();
@@ -85,13 +85,17 @@ private:
     bool m_cancelled = false;
 };
 
-// Acquires one image with the device's defaults and writes it as bmpPath (8-bit grey with a
-// grey palette, or 24-bit colour). preferredDevice is used when SANE lists it, else the first
-// device listed. The image is complete before the file is opened, so a failed scan leaves no
-// file and an existing file is replaced only by a whole image; a file whose writing failed is
-// removed. Without wait, a session already running (a scan over a device that stopped answering)
-// is not waited for: kBusy at once.
-ScanResult scanToBmp(const QString &preferredDevice, const QString &bmpPath,
-    ScanCancel *cancel = nullptr, bool wait = true);
+class WorkFiles;
+
+// Acquires one image with the device's defaults and writes it into the work files' ".bmp" (8-bit
+// grey with a grey palette, or 24-bit colour), through its descriptor (WorkFiles::bmp), from the
+// start of the file. preferredDevice is used when SANE lists it, else the first device listed. The
+// image is complete before the file is written, so a failed scan leaves it empty; so does a write
+// that failed. A ".bmp" whose name no longer leads to the file written (another user of the
+// folder put something else there) fails the scan with kFileOpenError, naming the file. Without
+// wait, a session already running (a scan over a device that stopped answering) is not waited
+// for: kBusy at once.
+ScanResult scanToBmp(const QString &preferredDevice, WorkFiles &work, ScanCancel *cancel = nullptr,
+    bool wait = true);
 
 } // namespace vscan

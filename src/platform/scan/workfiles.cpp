@@ -1,5 +1,7 @@
 #include "platform/scan/workfiles.h"
 
+#include "platform/files/sharedfile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -30,21 +32,12 @@ bool lockWhole(int fd, short type)
     return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// The descriptor and the name still lead to the same regular file.
-bool sameFile(int fd, const QByteArray &path)
-{
-    struct stat byFd = {};
-    struct stat byName = {};
-    return ::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode)
-        && ::lstat(path.constData(), &byName) == 0 && byFd.st_dev == byName.st_dev
-        && byFd.st_ino == byName.st_ino;
-}
-
 } // namespace
 
-WorkFiles::WorkFiles(QString base, int fd)
+WorkFiles::WorkFiles(QString base, int fd, bool locked)
     : m_base(std::move(base))
     , m_fd(fd)
+    , m_locked(locked)
 {
 }
 
@@ -53,39 +46,54 @@ std::shared_ptr<WorkFiles> WorkFiles::reserve(const QString &folder)
     // A cleaner at another station may take a name between its creation and its lock: the name
     // then leads nowhere (or elsewhere) once locked, and another one is made.
     for (int attempt = 0; attempt < 10; ++attempt) {
+        // Created private (exclusively, never through a link); its descriptor is the scan's own
+        // way to the file from here on.
         QTemporaryFile reserve(joined(folder, QStringLiteral(".skan.XXXXXXXX.bmp")));
         reserve.setAutoRemove(false);
         if (!reserve.open())
             break;
         const QString bmp = reserve.fileName();
+        const int fd = ::fcntl(reserve.handle(), F_DUPFD_CLOEXEC, 0);
         reserve.close();
-        const QByteArray name = QFile::encodeName(bmp);
-        const int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
         if (lockWhole(fd, F_WRLCK)) {
-            if (sameFile(fd, name))
-                return std::shared_ptr<WorkFiles>(new WorkFiles(bmp.chopped(4), fd));
+            if (vfiles::sameFile(fd, bmp))
+                return std::shared_ptr<WorkFiles>(new WorkFiles(bmp.chopped(4), fd, true));
         } else if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) {
             // A folder that takes no locks: the name is reserved all the same.
-            ::close(fd);
-            return std::shared_ptr<WorkFiles>(new WorkFiles(bmp.chopped(4), -1));
+            return std::shared_ptr<WorkFiles>(new WorkFiles(bmp.chopped(4), fd, false));
         }
         ::close(fd);
     }
     return std::shared_ptr<WorkFiles>(new WorkFiles(
         joined(
             folder, QStringLiteral(".skan.") + QString::number(QCoreApplication::applicationPid())),
-        -1));
+        -1, false));
 }
 
 WorkFiles::~WorkFiles()
 {
     for (const QString &ext : kExtensions)
         QFile::remove(m_base + ext);
-    QFile::remove(m_base + QStringLiteral(".bmp"));
+    // Whatever another user put in its place is hers.
+    if (bmpInPlace())
+        QFile::remove(bmpPath());
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+int WorkFiles::bmp()
+{
+    if (m_fd < 0)
+        m_fd = ::open(QFile::encodeName(bmpPath()).constData(),
+            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    return m_fd;
+}
+
+bool WorkFiles::bmpInPlace() const
+{
+    return m_fd >= 0 && vfiles::sameFile(m_fd, bmpPath());
 }
 
 int removeLeftWork(const QString &folder)
@@ -118,7 +126,7 @@ int removeLeftWork(const QString &folder)
             }
             continue;
         }
-        if (sameFile(fd, bmp) && lockWhole(fd, F_RDLCK)) {
+        if (vfiles::sameFile(fd, path + QStringLiteral(".bmp")) && lockWhole(fd, F_RDLCK)) {
             for (const QString &ext : kExtensions)
                 remove(path + ext);
             remove(path + QStringLiteral(".bmp"));

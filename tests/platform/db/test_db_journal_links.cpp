@@ -1,8 +1,12 @@
 // A database in a folder shared with other users: what another user puts under the name of its
 // rollback journal (a link to one of her files, a FIFO, a file of her own) harms no file and
-// never makes a save wait.
+// never makes a save wait; nor does a FIFO or a link under any other name the database layer
+// opens there (a copy's target and its side files, an export's ".lock", a super-journal, the
+// source of a file copy, the presence of stations).
 
 #include "dbfixture.h"
+#include "platform/db/files.h"
+#include "support/bounded.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -52,6 +56,8 @@ private slots:
     void plantedJournalHarmsNothing_data();
     void plantedJournalHarmsNothing();
     void anotherUsersJournal();
+    void plantedNamesFreezeNothing_data();
+    void plantedNamesFreezeNothing();
 };
 
 void TestDbJournalLinks::plantedJournalHarmsNothing_data()
@@ -132,6 +138,91 @@ void TestDbJournalLinks::anotherUsersJournal()
     QCOMPARE(other.exitStatus(), QProcess::NormalExit);
     QVERIFY2(other.exitCode() == 1, other.readAllStandardError().constData());
     QCOMPARE(contentOf(journal), kHers);
+}
+
+void TestDbJournalLinks::plantedNamesFreezeNothing_data()
+{
+    QTest::addColumn<QString>("planted"); // a FIFO, or "name>target" for a link
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("error"); // what the action answers: 0, or the error it throws
+    // The rolling copy's name is fixed: easy to plant before the next backup.
+    QTest::newRow("FIFO as the copy's index of the write-ahead log") << "Kopia k.db-shm"
+                                                                     << "copy" << 0;
+    QTest::newRow("FIFO as the copy itself") << "Kopia k.db"
+                                             << "copy" << 0;
+    QTest::newRow("FIFO as an export's presence file") << "raport.pdf.lock"
+                                                       << "sign" << 0;
+    QTest::newRow("FIFO as a super-journal of the database") << "k.db-mj0A1B2C9FF"
+                                                             << "exclusive" << 0;
+    QTest::newRow("FIFO as the journal a super-journal lists") << "inna.db-journal"
+                                                               << "exclusive" << 0;
+    QTest::newRow("FIFO as a file copy's source") << "stara.db"
+                                                  << "copyFile" << 3051;
+    QTest::newRow("link as a file copy's source: not followed") << "stara.db>k.db"
+                                                                << "copyFile" << 3051;
+    QTest::newRow("FIFO as the presence file, not writable by the user") << "k.db.lock"
+                                                                         << "open" << 3051;
+}
+
+// Each action runs in a child process under a time limit: before, each waited for ever in open().
+void TestDbJournalLinks::plantedNamesFreezeNothing()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, action);
+    QFETCH(int, error);
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("k.db"));
+    {
+        dao::Database db = dbfixture::create(path);
+        db.execute(QStringLiteral("INSERT INTO swkon (Nazwa) VALUES ('pierwszy')"));
+    }
+    QFile pdf(dir.file(QStringLiteral("raport.pdf")));
+    QVERIFY(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    // A super-journal whose child is the FIFO.
+    QFile super(dir.file(QStringLiteral("k.db-mj0A1B2C9FF")));
+    if (planted == QLatin1String("inna.db-journal")) {
+        QVERIFY(super.open(QIODevice::WriteOnly));
+        super.write(QFile::encodeName(dir.file(planted)) + '\0');
+        super.close();
+    }
+    const QStringList link = planted.split(QLatin1Char('>'));
+    const QByteArray name = QFile::encodeName(dir.file(link.first()));
+    if (link.size() == 2)
+        QVERIFY(
+            ::symlink(QFile::encodeName(dir.file(link.last())).constData(), name.constData()) == 0);
+    else
+        QVERIFY(::mkfifo(name.constData(), planted.endsWith(QLatin1String(".lock")) ? 0444 : 0666)
+            == 0);
+
+    const QString copy = dir.file(QStringLiteral("Kopia k.db"));
+    const testsupport::Bounded run = testsupport::runBounded([&] {
+        return dbfixture::errorOf([&] {
+            if (action == QLatin1String("copy")) {
+                dao::copyDatabase(path, QString(), copy);
+            } else if (action == QLatin1String("sign")) {
+                if (dao::databaseSign(pdf.fileName()) != dao::DatabaseSign::None)
+                    dao::raise(1, QString());
+            } else if (action == QLatin1String("exclusive")) {
+                dao::OpenOptions o;
+                o.exclusive = true;
+                dao::Database::open(path, o).close();
+            } else if (action == QLatin1String("copyFile")) {
+                dao::copyFile(QFile::decodeName(name), dir.file(QStringLiteral("nowa.db")), 0600);
+            } else {
+                dao::Database::open(path).close();
+            }
+        });
+    });
+    QVERIFY2(run.finished, qPrintable(run.why));
+    QCOMPARE(run.answer, error);
+    if (action == QLatin1String("copy")) {
+        dao::Database db = dao::Database::open(copy);
+        QCOMPARE(rows(db), 1);
+    }
+    // A refused copy leaves nothing under the target's name.
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("nowa.db"))));
 }
 
 int main(int argc, char **argv)

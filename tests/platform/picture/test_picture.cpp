@@ -1,13 +1,19 @@
 // The picture loader: every kind known from its bytes (also under a wrong name), metafiles drawn
 // through libwmf, and what is no picture, or a metafile asking for more work than a picture may
-// take, refused with a null image.
+// take, refused with a null image; so is what another user may plant under a picture's name in a
+// shared folder (a FIFO, a link, a file longer than any picture), without waiting or reading
+// without end.
 
 #include "platform/picture/picture.h"
 #include "platform/picture/samples.h"
+#include "support/bounded.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +40,8 @@ private slots:
     void metafileWorkBounded_data();
     void metafileWorkBounded();
     void fileUnderAnyName();
+    void plantedNamesGiveNoPicture_data();
+    void plantedNamesGiveNoPicture();
 };
 
 void TestPicture::kinds_data()
@@ -121,6 +129,49 @@ void TestPicture::fileUnderAnyName()
     QCOMPARE(vpicture::fromFile(jpegAsGif).size(), QSize(40, 20));
     QVERIFY(vpicture::fromFile(dir.filePath(QStringLiteral("brak.bmp"))).isNull());
     QVERIFY(vpicture::fromFile(QString()).isNull());
+}
+
+void TestPicture::plantedNamesGiveNoPicture_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO named foto.jpg") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("link to a picture") << "link";
+    QTest::newRow("a picture followed by more than any picture holds") << "long";
+}
+
+// Each load runs in a child process under a time and memory limit: before, a FIFO made it wait
+// for ever and /dev/zero was read until memory ran out.
+void TestPicture::plantedNamesGiveNoPicture()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("zdjecie.jpg"));
+    {
+        QFile f(picture);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(written("jpeg"));
+    }
+    const QString path = dir.filePath(QStringLiteral("foto.jpg"));
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(::symlink("/dev/zero", name.constData()) == 0);
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(::symlink(QFile::encodeName(picture).constData(), name.constData()) == 0);
+    } else {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(written("png"));
+        QVERIFY(f.resize(vpicture::kMaxFileBytes + 1));
+    }
+    const testsupport::Bounded run
+        = testsupport::runBounded([&] { return vpicture::fromFile(path).isNull() ? 1 : 0; });
+    QVERIFY2(run.finished, qPrintable(run.why));
+    QCOMPARE(run.answer, 1);
+    // The picture itself, under its own name, still loads.
+    QCOMPARE(vpicture::fromFile(picture).size(), QSize(40, 20));
 }
 
 QTEST_GUILESS_MAIN(TestPicture)

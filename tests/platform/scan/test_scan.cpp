@@ -1,12 +1,14 @@
 // The SANE layer on SANE's own `test` backend: the device list, images of every frame kind the
 // layer turns into a BMP, SANE's and the file system's failures mapped onto the result codes, and
-// the conversions to GIF (exact greys, quantised colour) and JPEG, which never replace a file;
-// the work files of a scan, locked while it lives and removed once nobody holds them.
+// the conversions to GIF (exact greys, quantised colour) and JPEG, which never replace a file nor
+// read a FIFO or a link; the work files of a scan, locked while it lives and removed once nobody
+// holds them, written through their own descriptor whatever another user puts under their name.
 
 #include "platform/scan/convert.h"
 #include "platform/scan/sanetest.h"
 #include "platform/scan/scanner.h"
 #include "platform/scan/workfiles.h"
+#include "support/bounded.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -17,6 +19,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,11 @@ QImage load(const QString &path)
 {
     QImageReader reader(path);
     return reader.read();
+}
+
+qint64 sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
 }
 
 QByteArray bytes(const QString &path)
@@ -69,7 +77,11 @@ private slots:
     void deviceChoiceAndCancel();
     void gifKeepsGreysAndQuantisesColour();
     void conversionsNeverReplaceAndCleanUp();
+    void conversionsReadNoPlantedName_data();
+    void conversionsReadNoPlantedName();
     void workFilesOfAKilledScanRemoved();
+    void swappedWorkFileFailsTheScan_data();
+    void swappedWorkFileFailsTheScan();
 };
 
 void TestScan::devices_data()
@@ -96,9 +108,10 @@ void TestScan::devices()
     if (backend)
         QVERIFY(list.devices.first().label().endsWith(QStringLiteral("(test:0)")));
 
-    const ScanResult r = scanToBmp(QString(), scratch.file("a.bmp"));
+    const std::shared_ptr<WorkFiles> work = WorkFiles::reserve(scratch.path());
+    const ScanResult r = scanToBmp(QString(), *work);
     QCOMPARE(r.code, backend ? kScanOk : kNoDevice);
-    QCOMPARE(QFile::exists(scratch.file("a.bmp")), backend);
+    QCOMPARE(sizeOf(work->bmpPath()) > 0, backend);
 }
 
 void TestScan::frameKinds_data()
@@ -125,12 +138,12 @@ void TestScan::frameKinds()
     QFETCH(int, pixel);
     testsupport::ScratchDir scratch;
     sanetest::Config config(conf);
-    const QString bmp = scratch.file("skan.bmp");
-    const ScanResult r = scanToBmp(QStringLiteral("test:0"), bmp);
+    const std::shared_ptr<WorkFiles> work = WorkFiles::reserve(scratch.path());
+    const ScanResult r = scanToBmp(QStringLiteral("test:0"), *work);
     QCOMPARE(r.code, kScanOk);
     QCOMPARE(r.device, QStringLiteral("test:0"));
 
-    const QImage image = load(bmp);
+    const QImage image = load(work->bmpPath());
     QVERIFY(!image.isNull());
     QVERIFY(image.width() >= 15 && image.height() >= 5);
     QCOMPARE(image.depth() == 8, grey); // grey scans are 8-bit BMPs
@@ -150,57 +163,65 @@ void TestScan::frameKinds()
 void TestScan::failures_data()
 {
     QTest::addColumn<QStringList>("conf");
-    QTest::addColumn<QString>("file"); // in the scratch folder
+    QTest::addColumn<QString>("folder"); // under the scratch folder
+    QTest::addColumn<bool>("full"); // the disk fills up
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("detail"); // SANE's status in Polish; empty: not compared
     QTest::newRow("the device reports an I/O error")
-        << QStringList { "read-status-code \"SANE_STATUS_IO_ERROR\"" } << "a.bmp" << kAcquireFailed
-        << "Błąd wejścia/wyjścia urządzenia";
+        << QStringList { "read-status-code \"SANE_STATUS_IO_ERROR\"" } << "" << false
+        << kAcquireFailed << "Błąd wejścia/wyjścia urządzenia";
     QTest::newRow("the device runs out of memory")
-        << QStringList { "read-status-code \"SANE_STATUS_NO_MEM\"" } << "a.bmp" << kImageError
+        << QStringList { "read-status-code \"SANE_STATUS_NO_MEM\"" } << "" << false << kImageError
         << "Brak pamięci";
     QTest::newRow("the document feeder jams")
-        << QStringList { "read-status-code \"SANE_STATUS_JAMMED\"" } << "a.bmp" << kAcquireFailed
-        << "Dokument zaciął się w podajniku";
+        << QStringList { "read-status-code \"SANE_STATUS_JAMMED\"" } << "" << false
+        << kAcquireFailed << "Dokument zaciął się w podajniku";
     QTest::newRow("a folder that does not exist")
-        << QStringList() << "brak/a.bmp" << kFileOpenError << "";
-    QTest::newRow("a device that is full") << QStringList() << "/dev/full" << kWriteError << "";
+        << QStringList() << "brak" << false << kFileOpenError << "";
+    // 157 x 79 pixels of colour: past the 16 KiB a full disk lets through.
+    QTest::newRow("a full disk") << QStringList { "mode Color", "resolution 200" } << "" << true
+                                 << kWriteError << "";
 }
 
+// Nothing of a failed scan passes for a scan: its work file stays empty.
 void TestScan::failures()
 {
     QFETCH(QStringList, conf);
-    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFETCH(bool, full);
     QFETCH(int, code);
     QFETCH(QString, detail);
     testsupport::ScratchDir scratch;
     sanetest::Config config(conf);
-    const QString path = file.startsWith('/') ? file : scratch.file(file);
-    const ScanResult r = scanToBmp(QString(), path);
+    const std::shared_ptr<WorkFiles> work = WorkFiles::reserve(scratch.file(folder));
+    testsupport::FullDisk disk;
+    if (full)
+        disk.set();
+    const ScanResult r = scanToBmp(QString(), *work);
+    disk.lift();
     QCOMPARE(r.code, code);
     if (!detail.isEmpty())
         QCOMPARE(r.detail, detail);
     QVERIFY(!resultText(code).isEmpty());
-    if (!file.startsWith('/'))
-        QVERIFY(!QFile::exists(path));
+    QCOMPARE(sizeOf(work->bmpPath()), 0);
 }
 
 void TestScan::deviceChoiceAndCancel()
 {
     testsupport::ScratchDir scratch;
     sanetest::Config config;
-    QCOMPARE(scanToBmp(QStringLiteral("test:1"), scratch.file("a.bmp")).device,
-        QStringLiteral("test:1"));
+    const std::shared_ptr<WorkFiles> work = WorkFiles::reserve(scratch.path());
+    QCOMPARE(scanToBmp(QStringLiteral("test:1"), *work).device, QStringLiteral("test:1"));
     // A device that is gone: the first one listed.
-    QCOMPARE(scanToBmp(QStringLiteral("hp:usb:9"), scratch.file("b.bmp")).device,
-        QStringLiteral("test:0"));
+    QCOMPARE(scanToBmp(QStringLiteral("hp:usb:9"), *work).device, QStringLiteral("test:0"));
 
+    const std::shared_ptr<WorkFiles> other = WorkFiles::reserve(scratch.path());
     ScanCancel cancelled;
     cancelled.cancel();
-    const ScanResult stopped = scanToBmp(QString(), scratch.file("c.bmp"), &cancelled);
+    const ScanResult stopped = scanToBmp(QString(), *other, &cancelled);
     QCOMPARE(stopped.code, kAcquireFailed);
     QCOMPARE(stopped.detail, QStringLiteral("Operacja została anulowana"));
-    QVERIFY(!QFile::exists(scratch.file("c.bmp")));
+    QCOMPARE(sizeOf(other->bmpPath()), 0);
 
     QCOMPARE(resultText(kAcquireFailed),
         QStringLiteral("Acquire failed OR user cancelled File Save dialog"));
@@ -268,6 +289,36 @@ void TestScan::conversionsNeverReplaceAndCleanUp()
     QVERIFY(!QFile::exists(scratch.file("missing.gif")));
 }
 
+void TestScan::conversionsReadNoPlantedName_data()
+{
+    QTest::addColumn<bool>("fifo");
+    QTest::newRow("FIFO named like the scan") << true;
+    QTest::newRow("link to a scan") << false;
+}
+
+// The conversions run in a child process under a time limit: before, a FIFO made them wait for
+// ever, and a link was followed.
+void TestScan::conversionsReadNoPlantedName()
+{
+    QFETCH(bool, fifo);
+    testsupport::ScratchDir scratch;
+    const QString ramp = greyRamp(scratch.path());
+    const QString bmp = scratch.file("skan.bmp");
+    const QByteArray name = QFile::encodeName(bmp);
+    if (fifo)
+        QVERIFY(::mkfifo(name.constData(), 0666) == 0);
+    else
+        QVERIFY(::symlink(QFile::encodeName(ramp).constData(), name.constData()) == 0);
+    const testsupport::Bounded run = testsupport::runBounded([&] {
+        return (bmpToGif(bmp, scratch.file("skan.gif")) ? 1 : 0)
+            + (bmpToJpeg(bmp, scratch.file("skan.jpg"), 70) ? 2 : 0);
+    });
+    QVERIFY2(run.finished, qPrintable(run.why));
+    QCOMPARE(run.answer, 0);
+    QVERIFY(!QFileInfo::exists(scratch.file("skan.gif")));
+    QVERIFY(!QFileInfo::exists(scratch.file("skan.jpg")));
+}
+
 // Another workstation's program scanning into the shared folder is a second process holding its
 // ".bmp" locked; killed, it leaves its files unlocked. A scan of this process holds its own, and a
 // scan of an earlier version (no lock) or a preview whose ".bmp" is gone is left behind for good.
@@ -333,6 +384,51 @@ void TestScan::workFilesOfAKilledScanRemoved()
     // A scan that ends removes its own files.
     own.reset();
     QCOMPARE(files(), (QStringList { ".skan.inny.bmp", "klient.jpg" }));
+}
+
+void TestScan::swappedWorkFileFailsTheScan_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("link to her private file") << "link";
+    QTest::newRow("FIFO") << "fifo";
+    QTest::newRow("her own file put in its place") << "file";
+}
+
+// Another member of the folder's group puts something of hers under the ".bmp"'s name while the
+// device scans: the scan fails naming the file, her file and what she put there stay as they
+// were, and the scan's own image never reaches them.
+void TestScan::swappedWorkFileFailsTheScan()
+{
+    QFETCH(QString, planted);
+    testsupport::ScratchDir scratch;
+    sanetest::Config config;
+    const QString hers = scratch.file("jej.txt");
+    QVERIFY(writeFile(hers, "prywatne"));
+    QVERIFY(::chmod(QFile::encodeName(hers).constData(), 0600) == 0);
+    std::shared_ptr<WorkFiles> work = WorkFiles::reserve(scratch.path());
+    const QString bmp = work->bmpPath();
+    const QByteArray name = QFile::encodeName(bmp);
+    setSessionHook([&] {
+        QFile::remove(bmp);
+        if (planted == QLatin1String("link"))
+            (void)::symlink(QFile::encodeName(hers).constData(), name.constData());
+        else if (planted == QLatin1String("fifo"))
+            (void)::mkfifo(name.constData(), 0666);
+        else
+            (void)::link(QFile::encodeName(hers).constData(), name.constData());
+    });
+    const ScanResult r = scanToBmp(QString(), *work);
+    setSessionHook({});
+    QCOMPARE(r.code, kFileOpenError);
+    QVERIFY2(r.detail.contains(bmp), qPrintable(r.detail));
+    // The scan's own file, read through its descriptor, holds the image all the same.
+    QVERIFY(bmpToGif(work->bmp(), scratch.file("podglad.gif")));
+    work.reset();
+    QCOMPARE(bytes(hers), QByteArray("prywatne"));
+    struct stat st = {};
+    QVERIFY(::lstat(name.constData(), &st) == 0);
+    QCOMPARE(S_ISLNK(st.st_mode), planted == QLatin1String("link"));
+    QCOMPARE(S_ISFIFO(st.st_mode), planted == QLatin1String("fifo"));
 }
 
 QTEST_GUILESS_MAIN(TestScan)

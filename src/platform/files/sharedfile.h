@@ -1,0 +1,53 @@
+#pragma once
+// Files in folders that other users write too: the documents folder, a database's folder shared by
+// a group. Any member may put something under a name where the program expects its own file or a
+// colleague's: a link to another file (read, or written, with the rights of whoever follows it), a
+// FIFO (whose opening waits for a writer for ever and freezes the window), a device (/dev/zero is
+// read without end). Such a name is opened here without following a link at its last step and
+// without waiting, and is taken only when it is a regular file; what is read from it is capped.
+// A file the program leaves in such a folder for others gets the mode the user's umask gives a new
+// file, whatever it was copied or converted from: a group's folder works only while its members
+// can open one another's files. The program's own work files there stay private until then.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/types.h>
+
+namespace vfiles {
+
+enum class Links {
+    Refuse, // a link at the last step of the name is refused (ELOOP): a name others may place
+    Follow, // followed: what the user named himself (his database, a file he chose)
+};
+
+// errno when a name leads to something that is not a regular file (a FIFO, a device, a folder).
+inline constexpr int kNotRegular = EINVAL;
+
+// Opens the regular file at path with access (O_RDONLY or O_RDWR; O_CLOEXEC is added), never
+// waiting on a FIFO or a device; answers its descriptor (in blocking mode), or -1 with errno set:
+// ELOOP for a link refused, kNotRegular for anything but a regular file.
+int openRegular(const QString &path, int access = O_RDONLY, Links links = Links::Refuse);
+
+// The whole file open at fd (a regular file, read from its start), or nothing with errno set when
+// it holds more than cap bytes (EFBIG) or cannot be read.
+std::optional<QByteArray> readAll(int fd, qint64 cap);
+// openRegular and readAll in one.
+std::optional<QByteArray> readRegular(const QString &path, qint64 cap, Links links = Links::Refuse);
+
+// Whether path, without following a link, still leads to the regular file open at fd (another
+// user may have put something else in its place meanwhile).
+bool sameFile(int fd, const QString &path);
+
+// The permission bits the user's umask gives a new file (0666 less the umask), read without
+// changing the umask, which other threads may be relying on.
+mode_t newFileMode();
+
+// Why a file could not be opened or read, in Polish, for messages: the cases above by name,
+// anything else as the system says it.
+QString failureText(int error);
+
+} // namespace vfiles
