@@ -70,12 +70,14 @@ def section(name, kind, height, objects, **kw):
 def page_header(width, lines=3, objects=None):
     """Section2: the logo and the company header lines, nothing else. `lines` sizes the box to
     the lines the report's kind fills; `objects` header line objects are placed (the release note
-    carries six like every document design, though its kind fills three)."""
-    objs = [box("boxNaglowek", 0, 0, width, 120 + max(lines * 230, 900)),
+    carries six like every document design, though its kind fills three). A header line takes
+    255 characters: one that does not fit wraps, the lines below move down and the frame grows
+    with them."""
+    objs = [box("boxNaglowek", 0, 0, width, 120 + max(lines * 230, 900), extendToBottom=True),
             obj("picLogo", "picture", 60, 60, 1600, 900)]
     for i in range(1, (objects or lines) + 1):
         objs.append(text("nagRap%d" % i, "", 1800, 60 + (i - 1) * 230, width - 1900, 230,
-                         font={"bold": i == 1, "size": 10 if i == 1 else 9}))
+                         canGrow=True, font={"bold": i == 1, "size": 10 if i == 1 else 9}))
     return section("Section2", "pageHeader", 240 + max(lines * 230, 900), objs)
 
 
@@ -185,6 +187,9 @@ def doc_head(wd, title):
 
 # A unit price shows the third and fourth decimals it has: the price the line's value came from.
 PRICE = "#,##0.00##"
+# The unit column of a document: "opakowanie" (961 twips at 9 pt) fits its inner width (the
+# column's less 80); a wider symbol wraps rather than being cut.
+UNIT_WIDTH = 1100
 
 
 def doc_columns(variant):
@@ -195,7 +200,8 @@ def doc_columns(variant):
     cols = [("kolLp", "Lp.", None, None, "numLp", "Pozycja", 450, "right", "0"),
             ("kolNazwa", "Nazwa towaru lub usługi", None, None, "txtNazwa", "Nazwa", 0, "left", None),
             ("kolMenge", "Ilość", None, None, "txtIlosc", "AbsIlosc", 850, "right", None),
-            ("kolUnit", "J.m.", None, None, "txtJm", "Indjed", 550, "center", None)]
+            # a unit's symbol of ten characters ("opakowanie") on one line
+            ("kolUnit", "J.m.", None, None, "txtJm", "Indjed", UNIT_WIDTH, "center", None)]
     basis, method = variant[0], variant[1]
     p = price[basis]
     # The money columns hold 9 999 999,99 at their size (the inner width is the column's less 80).
@@ -237,11 +243,14 @@ def doc_lines(variant):
             heads.append(text(h2, t2, x + 20, 510, width - 40, 200, align=a, font={"size": 7, "bold": True},
                               **kw))
         else:
-            heads.append(text(h1, t1, x + 20, 400, width - 40, 220, align=a, font={"size": 7, "bold": True}))
+            # the name's heading has less room beside the unit's wide column: it wraps, not cut
+            heads.append(text(h1, t1, x + 20, 400, width - 40, 220, align=a, canGrow=True,
+                              font={"size": 7, "bold": True}))
         kw = {"align": align}
         if fmt:
             kw["format"] = fmt
-        details.append(field(fo, fld, x + 40, 10, width - 80, 230, canGrow=fo == "txtNazwa", **kw))
+        details.append(field(fo, fld, x + 40, 10, width - 80, 230,
+                             canGrow=fo in ("txtNazwa", "txtJm"), **kw))
         x += width
     details.append(line("lineWiersz", 0, 250, W))
     return (section("Section7", "groupHeader", 760, heads, group="Korekta"),
@@ -385,7 +394,7 @@ def release_note():
               ("kolSymbol", "Symbol", "txtSymbol", "Symbol", 2000, "left"),
               ("kolNazwa", "Nazwa towaru", "txtNazwa", "Nazwa", 0, "left"),
               ("kolIlosc", "Ilość", "txtIlosc", "AbsIlosc", 1300, "right"),
-              ("kolJm", "J.m.", "txtJm", "Indjed", 800, "center")]
+              ("kolJm", "J.m.", "txtJm", "Indjed", UNIT_WIDTH, "center")]
     rest = W - sum(c[4] for c in widths)
     heads = [box("boxKolumny", 0, 0, W, 300, fill=HEAD_GREY)]
     det = []
@@ -393,7 +402,8 @@ def release_note():
     for h, t, f, fl, w, a in widths:
         w = w or rest
         heads.append(text(h, t, x + 20, 40, w - 40, 230, align="center", font={"bold": True, "size": 8}))
-        det.append(field(f, fl, x + 40, 10, w - 80, 230, align=a, canGrow=f == "txtNazwa"))
+        det.append(field(f, fl, x + 40, 10, w - 80, 230, align=a,
+                         canGrow=f in ("txtNazwa", "txtJm")))
         x += w
     det.append(line("lineWiersz", 0, 250, W))
     sections = [section("Section1", "reportHeader", 0, []), page_header(W, 3, 6),
@@ -688,6 +698,10 @@ def business_cards():
 business_cards()
 
 
+# The sender's lines on an envelope end 3 270 twips short of its right edge, where the stamp goes.
+SENDER_WIDTH = 7400
+
+
 def envelope():
     flds = fields("indkon int32, Aktywny yesno, swgko.Nazwa text20, SymIde text5, NumIde text13, "
                   "Symbol text20, swkon.Nazwa text255, Kod text10, Miejscowosc text40, "
@@ -697,14 +711,18 @@ def envelope():
                   "swpko.Email text50")
     det = [box("Box1", 0, 0, 12470, 6235, style="dash"),
            obj("picLogo", "picture", 300, 300, 1400, 800),
-           text("nagRap1", "", 1800, 300, 5000, 250, font={"bold": True}),
-           text("nagRap2", "", 1800, 550, 5000, 250),
-           text("nagRap3", "", 1800, 800, 5000, 250),
+           # the sender: a long header line wraps within the room left of the stamp, and the
+           # address moves down only by what the sender's lines grow
+           text("nagRap1", "", 1800, 300, SENDER_WIDTH, 250, canGrow=True, font={"bold": True}),
+           text("nagRap2", "", 1800, 550, SENDER_WIDTH, 250, canGrow=True),
+           text("nagRap3", "", 1800, 800, SENDER_WIDTH, 250, canGrow=True),
            field("adrAdres", '=swkon.Nazwa & "\n" & Ulica & " " & NrDomu & "\n" & Kod & " " & Miejscowosc',
                  4150, 3100, 5700, 300, canGrow=True, font={"size": 12})]
     sections = [section("Section1", "reportHeader", 0, []),
                 section("Section2", "pageHeader", 0, []),
-                section("Section3", "details", 11000, det, newPageAfter=True),
+                # as low as the address goes (an envelope "#10" fed at the end: 8 879 + 300),
+                # so that the sender's and the address's growth stays on the envelope's page
+                section("Section3", "details", 9300, det, newPageAfter=True),
                 section("Section4", "reportFooter", 0, []),
                 # the style's objects: an envelope prints no footer, filter or frame
                 section("Section5", "pageFooter", 0, [

@@ -74,7 +74,7 @@ QString RepPdfJobFile(const QString &first, int job)
 QStringList RepPdfExistingJobFiles(const QString &first, int jobs)
 {
     QStringList existing;
-    for (int job = 2; job <= jobs; ++job) {
+    for (int job = 1; job <= qMax(1, jobs); ++job) {
         const QString file = RepPdfJobFile(first, job);
         if (QFileInfo::exists(file))
             existing << file;

@@ -41,9 +41,9 @@ void RepBatchRuns(int n, const std::function<bool(int)> &select,
 // The file of job n (from 1) of a batch printed on the PDF printer into first: first itself, then
 // "<name>-2.pdf", "<name>-3.pdf" ... beside it.
 QString RepPdfJobFile(const QString &first, int job);
-// The numbered files (jobs 2..jobs) of such a batch that exist already.
+// The files of such a batch (jobs 1..jobs, the first always) that exist already.
 QStringList RepPdfExistingJobFiles(const QString &first, int jobs);
-// The one question of a batch whose numbered files would replace existing ones.
+// The one question of a batch whose files would replace existing ones.
 QString RepPdfReplaceText(const QStringList &files);
 
 // The page a page-box text asks for: its leading number rounded to the nearest whole number,

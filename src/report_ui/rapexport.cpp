@@ -276,6 +276,16 @@ bool rapExport::checkFile(const QString &file)
         txtPlik->lineEdit()->setFocus();
         return false;
     }
+    // Never a database in place of which a report would leave every station without it, nor a
+    // database's journal, write-ahead log or presence file, there or not yet (the engine would
+    // take the export for its own file at the next opening): refused before any question (a
+    // folder made, a file replaced).
+    if (const QString why = ExpDatabaseTargetText(file); !why.isEmpty()) {
+        vui::msgBox(
+            why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
+        txtPlik->lineEdit()->setFocus();
+        return false;
+    }
     if (folder.isEmpty() && file.startsWith(u'/'))
         folder = QStringLiteral("/");
     // a name without a folder lands in the current folder, which exists
@@ -293,14 +303,6 @@ bool rapExport::checkFile(const QString &file)
     }
     const QFileInfo info(file);
     if (info.exists()) {
-        // Never a database in place of which a report would leave every station without it:
-        // refused before the question whose Yes would replace it.
-        if (const QString why = ExpDatabaseTargetText(file); !why.isEmpty()) {
-            vui::msgBox(why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer,
-                QString(), this);
-            txtPlik->lineEdit()->setFocus();
-            return false;
-        }
         if (vui::msgBox(
                 QStringLiteral("Plik: %1 istnieje na dysku. Zastąpić istniejący plik?").arg(file),
                 vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), this)

@@ -658,13 +658,21 @@ QString rapPrint::pdfFileForRun()
         request.initialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         request.fileName = RepMailPdfName(m_toolRap[0]->isChecked());
         request.filters = { { QStringLiteral("Pliki PDF"), QStringLiteral("*.pdf") } };
+        // The dialog would ask about the name as typed, before ".pdf" completes it: the run asks
+        // about the files it writes itself.
+        request.confirmOverwrite = false;
         m_pdfFile = vui::prompts().file(request, this).value_or(QString());
         m_pdfJobs = 0;
         if (m_pdfFile.isEmpty())
             return stop();
         if (!m_pdfFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
             m_pdfFile += QStringLiteral(".pdf");
-        // the further runs' numbered files that a batch would replace: one question for all
+        // A database is never replaced by a print-out: the run stops, the file untouched, before
+        // a question whose Yes would replace it.
+        if (refusedAsDatabase(m_pdfFile))
+            return stop();
+        // every file of the batch that would replace one there, the first included: one
+        // question for all
         const QStringList existing = RepPdfExistingJobFiles(m_pdfFile, m_pdfPlanned);
         if (!existing.isEmpty() && !replaceAllowed(existing))
             return stop();
@@ -672,19 +680,25 @@ QString rapPrint::pdfFileForRun()
     }
     ++m_pdfJobs;
     const QString file = RepPdfJobFile(m_pdfFile, m_pdfJobs);
+    if (refusedAsDatabase(file))
+        return stop();
     // a numbered file the question did not name is asked about on its own
     if (m_pdfJobs > 1 && QFileInfo::exists(file) && !m_pdfReplace.contains(file)) {
         if (!replaceAllowed({ file }))
             return stop();
         m_pdfReplace << file;
     }
-    // A database is never replaced by a print-out: the run stops, the file untouched.
-    if (const QString why = ExpDatabaseTargetText(file); !why.isEmpty()) {
-        vui::msgBox(
-            why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
-        return stop();
-    }
     return file;
+}
+
+bool rapPrint::refusedAsDatabase(const QString &file)
+{
+    const QString why = ExpDatabaseTargetText(file);
+    if (why.isEmpty())
+        return false;
+    vui::msgBox(
+        why, vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
+    return true;
 }
 
 void rapPrint::cmdDrukuj_Click()

@@ -126,10 +126,14 @@ private:
     void closing();
     QString caption() const { return windowTitle(); }
     QString szablon() const;
-    // The file of a run on the PDF printer: asked once, numbered for each further run of a batch;
-    // existing numbered files are replaced only after one question for the batch. Empty when the
-    // user cancelled or refused: the batch ends there (m_pdfStopped).
+    // The file of a run on the PDF printer: asked once (".pdf" added to a name without it),
+    // numbered for each further run of a batch; existing files, the first one as completed
+    // included, are replaced only after one question for the batch, and a database never. Empty
+    // when the user cancelled or refused: the batch ends there (m_pdfStopped).
     QString pdfFileForRun();
+    // True, after telling the user why, when the file is a database (or a database's side file)
+    // that a print-out must not replace.
+    bool refusedAsDatabase(const QString &file);
 
     vui::KelList *m_lstSzablon;
     vui::KelParam *m_parParam;
@@ -142,7 +146,7 @@ private:
     int m_pdfJobs = 0;
     int m_pdfPlanned = 1; // the runs the batch is to make
     bool m_pdfStopped = false;
-    QStringList m_pdfReplace; // existing numbered files the user agreed to replace
+    QStringList m_pdfReplace; // existing files of the batch the user agreed to replace
     bool m_loading = false;
     bool m_hasPrinters = false;
     bool m_commands = false;

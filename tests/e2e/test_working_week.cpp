@@ -772,8 +772,10 @@ void TestWorkingWeek::friday(Week &w)
     QTest::keyClick(kurs, Qt::Key_Return, Qt::ControlModifier);
     QVERIFY2(!doc->isVisible(), "Ctrl+Enter saves and closes");
     QStringList expected = printedWdt(QStringLiteral("Faktura VAT WDT"), w.wdt, pln, 24000);
-    // Each line at the rate saved with it.
-    expected << QStringLiteral("1 Papier biurowy A4 10 opak 20,00 200,00 864,30 0 0,00 864,30")
+    // Each line at the rate saved with it (the name wraps beside the unit's column, which holds
+    // ten characters).
+    expected << QStringLiteral("1 Papier biurowy 10 opak 20,00 200,00 864,30 0 0,00 864,30")
+             << QStringLiteral("A4 standard")
              << QStringLiteral("2 Szkolenie BHP 1 usł 40,00 40,00 172,86 0 0,00 172,86");
     QCOMPARE(slownie(24000), QStringLiteral("dwieście czterdzieści 0/100"));
     expectLines(printed(w), expected);

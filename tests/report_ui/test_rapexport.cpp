@@ -559,6 +559,12 @@ void TestRapExport::databaseNeverReplaced_data()
         << "header" << "Plik: %1 jest plikiem bazy danych.";
     QTest::newRow("an encrypted database, by its name")
         << "extension" << "Plik: %1 ma rozszerzenie pliku bazy danych (.db).";
+    // Files that do not exist yet: the engine would take the export for the database's hot
+    // journal or write-ahead log at its next opening.
+    const char *side = "Plik: %1 jest plikiem pomocniczym bazy danych %2, który chroni ją na "
+                       "innych stanowiskach.";
+    QTest::newRow("the journal of a database, not there yet") << "journal" << side;
+    QTest::newRow("the write-ahead log of the open database, not there yet") << "wal" << side;
 }
 
 // A report exported onto a database would leave every station without it: refused with the
@@ -573,8 +579,20 @@ void TestRapExport::databaseNeverReplaced()
     QString file = dir + QStringLiteral("/firma.csv");
     pid_t holder = -1;
     int release[2] = { -1, -1 };
+    QString database; // the database whose side file the export would be
     if (kind == QLatin1String("open")) {
         file = w.h.databasePath();
+    } else if (kind == QLatin1String("wal")) {
+        database = w.h.databasePath();
+        file = database + QStringLiteral("-wal");
+    } else if (kind == QLatin1String("journal")) {
+        database = dir + QStringLiteral("/t4.db");
+        dao::OpenOptions o;
+        o.create = true;
+        dao::Database other = dao::Database::open(database, o);
+        other.execute(QStringLiteral("CREATE TABLE t (a)"));
+        other.close();
+        file = database + QStringLiteral("-journal");
     } else if (kind == QLatin1String("extension")) {
         file = dir + QStringLiteral("/firma.db");
         writeFile(file, QByteArray(4096, '\x5a'));
@@ -619,8 +637,11 @@ void TestRapExport::databaseNeverReplaced()
                                              : readAll(file);
     };
     const QByteArray before = state();
-    const QString expected = why.arg(file)
-        + QStringLiteral(" Raport nie może zastąpić pliku bazy danych. Wybierz inną nazwę pliku.");
+    QString expected = why.arg(file);
+    if (!database.isEmpty())
+        expected = expected.arg(database);
+    expected
+        += QStringLiteral(" Raport nie może zastąpić pliku bazy danych. Wybierz inną nazwę pliku.");
 
     // Refused each time, the dialog kept open with its values.
     rapExport *d = w.open();
@@ -634,6 +655,7 @@ void TestRapExport::databaseNeverReplaced()
         QCOMPARE(state(), before);
     }
     QCOMPARE(w.print.runs, 0);
+    QCOMPARE(QFileInfo::exists(file), database.isEmpty()); // no side file was made
     if (holder > 0) {
         ::close(release[1]); // the holder reads the end of the pipe and leaves
         ::waitpid(holder, nullptr, 0);

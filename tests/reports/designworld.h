@@ -53,6 +53,31 @@ struct World {
     }
     void exec(const QString &sql, const QVariantList &p = {}) { h.db().execute(sql, p); }
 
+    // The company's header lines at the 255 characters "Dane firmy" takes, as a company with a
+    // long name, its register entry and a long web address has them: breaks after hyphens,
+    // between words and inside a word wider than a line. Answers the three lines.
+    QStringList longHeader()
+    {
+        const QStringList lines {
+            QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe KOWALSKI i Wspólnicy Spółka z "
+                           "ograniczoną odpowiedzialnością – Zakład Produkcji Opakowań "
+                           "Tekturowych, Hurtownia Materiałów Budowlanych oraz Centrum Obsługi "
+                           "Klientów Biznesowych i Instytucjonalnych w Krakowie-Nowej Hucie."),
+            QStringLiteral("ul. Generała Władysława Andersa 123/45 m. 6, 31-870 Kraków, Sąd "
+                           "Rejonowy dla Krakowa-Śródmieścia w Krakowie, XI Wydział Gospodarczy "
+                           "Krajowego Rejestru Sądowego, KRS 0000123456, REGON 123456789, "
+                           "kapitał zakładowy 150 000,00 zł wpłacony w całości, BDO 12345"),
+            QStringLiteral("tel. +48 12 345 67 89, faks +48 12 345 67 90, e-mail: "
+                           "biuro@kowalski-i-wspolnicy.com.pl, https://www.przedsiebiorstwo-"
+                           "handlowo-uslugowe-kowalski-i-wspolnicy.com.pl/kontakt/oddzialy-i-"
+                           "hurtownie/krakow-nowa-huta/godziny-otwarcia-i-dojazd-komunikacja-"
+                           "miejska"),
+        };
+        exec(QStringLiteral("UPDATE dbfir SET Naglowek1 = ?, Naglowek2 = ?, Naglowek3 = ?"),
+            { lines[0], lines[1], lines[2] });
+        return lines;
+    }
+
     void fill()
     {
         exec(QStringLiteral("INSERT INTO dbfir (Naglowek1, Naglowek2, Naglowek3, NIP) VALUES "

@@ -26,6 +26,9 @@ private slots:
     void invoiceWithSixRates();
     void unitPriceOfFourDecimals();
     void wideFigures();
+    void longHeaderLines();
+    void unitOfTenCharacters_data();
+    void unitOfTenCharacters();
     void variants_data();
     void variants();
     void foreignCurrency_data();
@@ -221,6 +224,102 @@ void TestReportsDesigns::wideFigures()
     QVERIFY2(!t.contains(QLatin1Char('#')), qPrintable(t));
 }
 
+void TestReportsDesigns::longHeaderLines()
+{
+    // "Dane firmy" takes header lines of 255 characters. On every design that prints them each
+    // line wraps inside its box, the lines below move down, the header's frame grows around them
+    // and nothing typed is dropped: every character of every line is in the PDF, in order.
+    World w;
+    const QStringList header = w.longHeader();
+    for (const QString &line : header)
+        QCOMPARE(line.size(), 255);
+    w.sixRates();
+    const auto squeezed
+        = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
+    for (const QString &t : kTemplates) {
+        std::unique_ptr<report::Report> r;
+        if (t.startsWith(QLatin1String("rapDOK"))) {
+            bool ok = false;
+            r = w.run(t, QStringLiteral("1/09/2024"), QStringLiteral("FVAT"), &ok);
+            QVERIFY2(ok, qPrintable(t));
+        } else {
+            r = RepObject(t);
+            if (t == QLatin1String("rapKOKON1")) { // the sender is printed on each envelope
+                report::DataTable data({ { "swkon.Nazwa", dao::FieldType::Text } });
+                data.addRow({ "Kowal" });
+                r->setData(data);
+            }
+            QStringList lines;
+            RepHeaderLines(BaseDatabase, lines, QString(), QVariant(), false);
+            // the paper as the catalogue gives it: the design's own orientation
+            const bool landscape = r->page().orientation == report::Orientation::Landscape;
+            StylRaportu style;
+            RepSetStyle(*r, style, lines, QString(), QString(),
+                landscape ? QStringLiteral("A4<->") : QStringLiteral("A4"), QVariant(), false);
+        }
+        const QString text = squeezed(pdfText(*r));
+        for (const QString &line : header)
+            QVERIFY2(text.contains(squeezed(line)), qPrintable(t + QLatin1Char('\n') + text));
+
+        // the lines wrapped, and the frame holds them all
+        const auto pages = r->layout();
+        QRect frame;
+        QList<QRect> runs;
+        for (const report::PageItem &it : pages->pages[0].items) {
+            if (it.object == QLatin1String("boxNaglowek"))
+                frame = it.rect;
+            else if (it.object.startsWith(QLatin1String("nagRap")) && !it.text.isEmpty())
+                runs << it.rect;
+        }
+        QVERIFY2(runs.size() > 3, qPrintable(t));
+        QVERIFY2(pages->pageCount() == 1, qPrintable(t)); // an envelope too stays one page
+        for (const QRect &run : runs)
+            QVERIFY2(t == QLatin1String("rapKOKON1")
+                    || (run.top() >= frame.top() && run.bottom() <= frame.bottom()
+                        && run.right() <= frame.right()),
+                qPrintable(t));
+    }
+}
+
+void TestReportsDesigns::unitOfTenCharacters_data()
+{
+    QTest::addColumn<QString>("templ");
+    for (const char *t : { "rapDOKNP1", "rapDOKNP2", "rapDOKBP1", "rapDOKBP2", "rapDOKNS1",
+             "rapDOKNS2", "rapDOKBS1", "rapDOKBS2", "rapDOKWD1", "rapDOKWD2", "rapDOKWZ1" })
+        QTest::newRow(t) << t;
+}
+
+void TestReportsDesigns::unitOfTenCharacters()
+{
+    // A unit's symbol takes up to ten characters ("Jednostki miary"): 12 x "opakowanie" prints
+    // the whole unit on one line of its column, on every document design.
+    QFETCH(QString, templ);
+    World w;
+    w.exec(QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa, Rodzaj) VALUES (1, 'T', 'Towary')"));
+    w.exec(QStringLiteral("INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr) VALUES "
+                          "(1, 'KAR', 'Karton', 1)"));
+    const QString n = QStringLiteral("J/1");
+    w.doc(n, QStringLiteral("FVAT"), "120.00", "27.60", "147.60");
+    w.line(n, 1, QStringLiteral("Karton"), QStringLiteral("23"), 12, 10, 120, 27.6);
+    w.exec(QStringLiteral("UPDATE fapoz SET Indjed = 'opakowanie', Indpro = 1"));
+    bool ok = false;
+    auto r = w.run(templ, n, QStringLiteral("FVAT"), &ok);
+    QVERIFY(ok);
+    const QString t = pdfText(*r);
+    QVERIFY2(t.contains(QStringLiteral("12 opakowanie")), qPrintable(t));
+    QStringList printed;
+    QStringList heading; // the name column's, narrower for the unit's: whole, if wrapped
+    const auto pages = r->layout();
+    for (const report::PageItem &it : pages->pages[0].items) {
+        if (it.object == QLatin1String("txtJm"))
+            printed << it.text;
+        else if (it.object == QLatin1String("kolNazwa"))
+            heading << it.text;
+    }
+    QCOMPARE(printed, QStringList { QStringLiteral("opakowanie") });
+    QCOMPARE(heading.join(u' '), r->text(QStringLiteral("kolNazwa")));
+}
+
 void TestReportsDesigns::variants_data()
 {
     QTest::addColumn<QString>("templ");
@@ -228,11 +327,12 @@ void TestReportsDesigns::variants_data()
     QTest::addColumn<QStringList>("absent");
 
     // Every bilingual label whole: the two-line price heading grows its header, "Razem/Total"
-    // has the width it needs.
+    // has the width it needs, and so has the name's heading beside the unit's wide column.
     for (const char *t : { "rapDOKNP2", "rapDOKBP2", "rapDOKNS2", "rapDOKBS2" })
         QTest::newRow(t) << t
                          << QStringList { " / Invoice", "Nr / Number", "Nabywca / Buyer",
-                                "Quantity", "Unit", "Wystawił(a) / Issued by", "Razem/Total",
+                                "Nazwa towaru lub usługi / Description", "Quantity", "Unit",
+                                "Wystawił(a) / Issued by", "Razem/Total",
                                 t[6] == 'B' ? "jedn. brutto /" : "jedn. netto /", "Price" }
                          << QStringList { "(transfer)" };
     QTest::newRow("polish only") << "rapDOKNP1" << QStringList { "Przelew" }

@@ -184,7 +184,9 @@ void TestReportsExport::dataFormatsKeepEveryText()
 {
     World w;
     // The six-rate invoice of the world: lines' gross 1230.00, 216.00, 10.61, 50.00, 30.00,
-    // 20.00; together 1310.10 net, 246.51 VAT, 1556.61 gross.
+    // 20.00; together 1310.10 net, 246.51 VAT, 1556.61 gross. The company's header lines take
+    // 255 characters each and wrap on the page: each comes back as the one text typed.
+    const QStringList header = w.longHeader();
     w.sixRates();
     bool ok = false;
     const auto invoice = w.run(QStringLiteral("rapDOKNP1"), QStringLiteral("1/09/2024"),
@@ -291,7 +293,8 @@ void TestReportsExport::dataFormatsKeepEveryText()
                      "Dziękujemy za zakupy", "Stopka" })
                 QVERIFY2(has(QString::fromUtf8(s)), label + "\nlacks: " + s);
             QVERIFY2(hasDate(t, QDate(2024, 9, 10)) && hasDate(t, QDate(2024, 9, 9)), label);
-            QCOMPARE(has(QStringLiteral("Firma Testowa")), x.pageHeader);
+            for (const QString &line : header)
+                QVERIFY2(has(line) == x.pageHeader, label + "\nheader line: " + line.toUtf8());
             const QList<std::pair<const char *, qint64>> lines { { "Śruba M8", 123000 },
                 { "Chleb", 21600 }, { "Książka", 1061 }, { "Eksport", 5000 },
                 { "Szkolenie", 3000 }, { "Usługa poza krajem", 2000 } };

@@ -162,7 +162,10 @@ std::vector<RawBand> printedBands(const PageModel &model, bool pageHeaders)
                 auto same = std::find_if(cells.rbegin(), cells.rend(),
                     [&](const RawCell &c) { return c.object == it.object; });
                 if (same != cells.rend()) {
-                    same->text += u' ' + it.text; // a wrapped text continues
+                    // a wrapped text goes on as it was typed: inside a word without a blank
+                    if (!it.continuesWord)
+                        same->text += u' ';
+                    same->text += it.text;
                     same->bottom = std::max(same->bottom, it.rect.top() + it.rect.height());
                     continue;
                 }

@@ -575,8 +575,12 @@ Band Engine::formatSection(int si, int row, bool repeated)
         const ReportObject &o = sec->objects[size_t(s.index)];
         const int top = o.top + s.shift;
         int height = s.height;
-        if (o.extendToBottom)
-            height = qMax(height, band.height - top);
+        if (o.extendToBottom) {
+            // grows with its section, keeping the distance to the section's bottom it was drawn
+            // with: a frame drawn short of the bottom stays so around lines that grow
+            const int below = qMax(0, sec->height - (o.top + o.height));
+            height = qMax(height, band.height - below - top);
+        }
         const QRect box(o.left, top, o.width, height);
         switch (o.kind) {
         case ObjectKind::Line: {
@@ -657,6 +661,7 @@ Band Engine::formatSection(int si, int row, bool repeated)
                 it.objectWidth = o.width;
                 it.text = std::move(r.text);
                 it.part = part;
+                it.continuesWord = r.continuesWord;
                 if (part == 0)
                     it.value = s.value;
                 ++part;

@@ -30,6 +30,9 @@ struct PageItem {
     // Runs of one object instance are numbered from 0 (a wrapped text gives one run per line);
     // only part 0 carries the value.
     quint16 part = 0;
+    // Text, part > 0: the line broke inside a word (after a hyphen, or in a word wider than the
+    // box), so the text goes on from the previous run's without a blank.
+    bool continuesWord = false;
     int font = -1; // Text: index into PageModel::fonts
     int penWidth = 0; // Line and Box, twips; 0 the thinnest line
     // Text: the run's box (its top is the line's top); Line: from topLeft to bottomRight;

@@ -141,9 +141,10 @@ TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb 
     const QFontMetricsF &fm = fonts.metrics(font);
     const int lineHeight = int(std::ceil(fm.lineSpacing()));
     const int ascent = int(std::lround(fm.ascent()));
-    const auto addLine = [&](const QString &line, int w, int lineFont) {
+    const auto addLine = [&](const QString &line, int w, int lineFont, bool continuesWord = false) {
         TextRun r;
         r.text = line;
+        r.continuesWord = continuesWord;
         r.width = w;
         r.x = alignOffset(align, width, w);
         r.top = block.height;
@@ -201,7 +202,10 @@ TextBlock layoutPlainText(FontTable &fonts, const QString &text, int font, QRgb 
                 break;
             const QTextLine line = layout.lineAt(i);
             const QString part = chopTrailingSpace(para.mid(line.textStart(), line.textLength()));
-            addLine(part, int(std::ceil(fonts.width(font, part))), font);
+            // a line that does not begin after a blank goes on with the word of the line before
+            const bool inWord
+                = i > 0 && line.textStart() > 0 && !para.at(line.textStart() - 1).isSpace();
+            addLine(part, int(std::ceil(fonts.width(font, part))), font, inWord);
         }
     }
     return block;

@@ -75,6 +75,9 @@ struct TextRun {
     int height = 0;
     int font = 0;
     QRgb color = 0xFF000000;
+    // The line broke inside a word (after a hyphen, or in a word wider than the box): its text
+    // follows the previous line's without a blank, as it was typed.
+    bool continuesWord = false;
 };
 
 struct TextBlock {

@@ -103,6 +103,7 @@ private slots:
     void difTuples();
     void stackedTexts_data();
     void stackedTexts();
+    void wrappedTextWhole();
     void dosTextCodePage();
     void htmlPagesAndNavigator();
     void rtfPageRange();
@@ -369,6 +370,45 @@ void TestExport::stackedTexts()
         got << cells.join(u'|');
     }
     QCOMPARE(got, rows);
+}
+
+void TestExport::wrappedTextWhole()
+{
+    // A text wrapped on the page is one text of the data formats, as it was typed: lines broken
+    // after a hyphen or inside a word wider than the box join without a blank, lines broken
+    // between words with one; the typed line breaks of a text stay blanks as before.
+    const QByteArray json = R"({"format":"velonis-report","font":{"family":"DejaVu Sans","size":9},
+      "page":{"paper":"A4","margins":{"left":500,"right":500,"top":500,"bottom":500}},
+      "fields":[{"name":"Opis"}],
+      "sections":[{"name":"Section3","kind":"details","height":250,"objects":[
+        {"name":"txtOpis","type":"field","field":"Opis","width":1400,"height":230,
+         "canGrow":true}]}]})";
+    const QStringList typed { u"Przedsiębiorstwo Handlowo-Usługowe Krakowie-Nowej Hucie"_qs,
+        u"https://www.przedsiebiorstwo-handlowo-uslugowe-kowalski.com.pl/kontakt"_qs,
+        u"Spółka z ograniczoną odpowiedzialnością"_qs, u"ul. Polna 1\n00-001 Warszawa"_qs };
+    Report r(parseDesign(json));
+    DataTable t({ { QStringLiteral("Opis"), dao::FieldType::Text } });
+    for (const QString &text : typed)
+        t.addRow({ text });
+    r.setData(t);
+    const auto m = r.layout(kOptions);
+    const ExportTable table = exportTable(*m);
+    QStringList cells;
+    for (const ExportRow &row : table.rows)
+        for (const ExportCell &c : row.cells)
+            cells << c.text;
+    QCOMPARE(
+        cells, (QStringList { typed[0], typed[1], typed[2], u"ul. Polna 1 00-001 Warszawa"_qs }));
+    // every one of them wrapped, the hyphenated name after a hyphen
+    for (int record = 1; record <= 4; ++record) {
+        QStringList runs;
+        for (const PageItem *it : items(*m, QStringLiteral("txtOpis")))
+            if (it->record == record)
+                runs << it->text;
+        QVERIFY2(runs.size() > 1, qPrintable(runs.join(u'|')));
+        if (record == 1)
+            QVERIFY2(runs.join(u'|').contains(u"-|"_qs), qPrintable(runs.join(u'|')));
+    }
 }
 
 void TestExport::dosTextCodePage()

@@ -51,6 +51,7 @@ class TestLayout : public QObject {
 private slots:
     void twoPageListWithExactSum();
     void canGrowPushesBelow();
+    void frameGrowsWithItsText();
     void groupsSumsAndRunningTotal();
     void groupOrder_data();
     void groupOrder();
@@ -147,6 +148,45 @@ void TestLayout::canGrowPushesBelow()
     QVERIFY(growth > 0);
     QCOMPARE(below[2]->rect.top() - lp[2]->rect.top(), 260 + growth);
     QCOMPARE(below[1]->rect.top() - lp[1]->rect.top(), 260);
+}
+
+void TestLayout::frameGrowsWithItsText()
+{
+    // A page header as the print-outs have it: a frame that extends to the section's bottom
+    // around lines that grow. The frame keeps the distance to the section's bottom it was drawn
+    // with (120 twips here), whether the lines grow or not; the line below a grown one moves.
+    const QByteArray json = R"({"format":"velonis-report","font":{"family":"DejaVu Sans","size":9},
+      "page":{"paper":"A4","margins":{"left":500,"right":500,"top":500,"bottom":500}},
+      "fields":[{"name":"Nazwa"}],
+      "sections":[
+        {"name":"Section2","kind":"pageHeader","height":740,"objects":[
+          {"name":"boxNaglowek","type":"box","width":4000,"height":620,"extendToBottom":true},
+          {"name":"nagRap1","type":"field","field":"Nazwa","left":100,"top":60,"width":3800,
+           "height":230,"canGrow":true},
+          {"name":"nagRap2","type":"text","text":"ul. Polna 1","left":100,"top":290,
+           "width":3800,"height":230,"canGrow":true}]},
+        {"name":"Section3","kind":"details","height":250}]})";
+    for (const QString &name : { u"Firma Testowa"_qs,
+             u"Przedsiębiorstwo Handlowo-Usługowe KOWALSKI i Wspólnicy Spółka z ograniczoną "
+             "odpowiedzialnością"_qs }) {
+        Report r(parseDesign(json));
+        DataTable t({ { QStringLiteral("Nazwa"), dao::FieldType::Text } });
+        t.addRow({ name });
+        r.setData(t);
+        const auto m = r.layout(kOptions);
+        const auto lines = items(*m, QStringLiteral("nagRap1"), 0);
+        const int growth = qMax(0, int(lines.size()) * lines.front()->rect.height() - 230);
+        QCOMPARE(growth > 0, name.size() > 20);
+        QCOMPARE(texts(*m, QStringLiteral("nagRap1"), 0).join(QString()).remove(u' '),
+            QString(name).remove(u' '));
+        const auto frame = items(*m, QStringLiteral("boxNaglowek"), 0, ItemKind::Box);
+        QCOMPARE(frame.size(), size_t(1));
+        QCOMPARE(frame.front()->rect.height(), 620 + growth);
+        QCOMPARE(topOf(*m, QStringLiteral("nagRap2")) - topOf(*m, QStringLiteral("nagRap1")),
+            230 + growth);
+        QVERIFY(frame.front()->rect.bottom()
+            >= items(*m, QStringLiteral("nagRap2")).front()->rect.bottom());
+    }
 }
 
 void TestLayout::groupsSumsAndRunningTotal()
