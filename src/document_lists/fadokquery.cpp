@@ -1,9 +1,9 @@
 #include "document_lists/fadokquery.h"
 
+#include "document_lists/zloty.h"
 #include "forms_common/sortorder.h"
 #include "master_data/karlist.h"
 #include "platform/db/sortkey.h"
-#include "document_lists/zloty.h"
 #include "sales_document/amounts.h"
 
 namespace {

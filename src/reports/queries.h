@@ -7,7 +7,7 @@
 // VAT in the footer ("STOPKA") is computed per rate on the exact decimal sums and rounded to the
 // grosz, halves away from zero, by the same function the document editor uses; the VAT in złoty
 // is the VAT times the exchange rate at the four decimals the document keeps, rounded the same
-// way.
+// way. The table is the one every złoty figure of a document is taken from (PlnTabelaVat).
 
 #include "document_lists/zloty.h"
 #include "platform/db/database.h"

@@ -566,20 +566,7 @@ void convertDocuments(
         description += (description.trimmed().isEmpty() ? QString() : QStringLiteral("; ")) + text;
 }
 
-} // namespace
-
-static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
-    QString &description);
-
-RepSource RepRecordSource(
-    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
-{
-    RepSource src = build(dlg, t, headerLines, description);
-    src.sql = withNames(src.sql);
-    return src;
-}
-
-static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
+RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
     QString &description)
 {
     RepSource src;
@@ -837,5 +824,15 @@ static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringLis
     // every report names what it left out of its sums.
     if (!scope.isEmpty())
         convertDocuments(scope, scopeParams, src, description);
+    return src;
+}
+
+} // namespace
+
+RepSource RepRecordSource(
+    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
+{
+    RepSource src = build(dlg, t, headerLines, description);
+    src.sql = withNames(src.sql);
     return src;
 }

@@ -22,8 +22,12 @@
 #include "smalldialog.h"
 #include "support/uiharness.h"
 
+#include "sales_document/amounts.h"
+
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <array>
 #include <map>
 
 using uitest::UiHarness;
@@ -46,6 +50,8 @@ private slots:
     void accountingNote();
     void listStrips();
     void listPrintOuts();
+    void readOnlyDatabase();
+    void randomInvoicesAgree();
     void manyEuroDocuments();
 };
 
@@ -865,6 +871,139 @@ void TestReportsCurrency::listPrintOuts()
         }
         vui::windows().remove(&list);
     }
+}
+
+// A database open read-only prints the same: the figures the report joins stand in the
+// connection's own temporary tables, never in the file.
+void TestReportsCurrency::readOnlyDatabase()
+{
+    World w;
+    dao::OpenOptions options;
+    options.readOnly = true;
+    BaseDatabase = dao::Database::open(w.h.databasePath(), options);
+    QString description;
+    for (int run = 0; run < 2; ++run) {
+        const RepSource src
+            = w.source(QStringLiteral("SPKON"), QStringLiteral("rapSPKON3"), description);
+        QVERIFY(!src.refused);
+        QCOMPARE(sortedRows(World::rows(
+                     src.sql, src.params, { "Numer", "WartNetto$", "WartVAT$", "WartBrutto$" })),
+            lineRows([](const Line &) { return true; }));
+    }
+    BaseDatabase = w.h.db();
+}
+
+// The callers against each other over many invoices made at random (fixed seed): 1 to 6 lines
+// at 23, 8, 5 and 0 %, discounts among them, rates of four decimals, in the registers per line on
+// net and in the footer on net and on gross. Each invoice's figures in the report of documents
+// are the sums of its lines' in the report of lines (each line's gross its net + VAT), its VAT
+// the sum of its invoice's "VAT w PLN"; the note's VAT register by rate is that summed per rate.
+// Converted each line on its own, half the lines' gross missed their net + VAT and a quarter of
+// the note's VAT missed the invoices'.
+void TestReportsCurrency::randomInvoicesAgree()
+{
+    World w;
+    w.exec(QStringLiteral("DELETE FROM fapoz"));
+    w.exec(QStringLiteral("DELETE FROM fadok"));
+    w.exec(QStringLiteral("INSERT INTO swvat (Indvat, nazwa, wartosc) VALUES ('5', '5%', 5)"));
+    QRandomGenerator random(66);
+    const char *const rates[] = { "23", "8", "5", "0" };
+    const int percent[] = { 23, 8, 5, 0 };
+    const int n = 2000;
+    {
+        dao::Transaction t(BaseDatabase);
+        for (int d = 0; d < n; ++d) {
+            const int reg = d % 5 == 3 ? 3 : d % 5 == 4 ? 4 : 1;
+            const QString number = QStringLiteral("R%1/2026").arg(d);
+            // 3,5000 to 4,9999
+            const double rate = (35000 + int(random.bounded(15000))) / 10000.0;
+            w.exec(QStringLiteral(
+                       "INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, Indkon, "
+                       "Nazkon, Indfpl, Indwal, Kurs, Zaplacono, Indoso) VALUES (?, ?, 'FVAT', "
+                       "'2026-12-10', 12, 2026, 1, 'Nabywca', 1, 'EUR', ?, 0, 'AD')"),
+                { reg, number, rate });
+            const int lines = 1 + int(random.bounded(6));
+            for (int l = 1; l <= lines; ++l) {
+                const int r = int(random.bounded(4));
+                // 0,01 to 999,99; one line in eight a discount
+                qint64 grosze = 1 + random.bounded(99999);
+                if (random.bounded(8) == 0)
+                    grosze = -grosze / 10 - 1;
+                const Currency amount = Currency::fromRaw(grosze * 100);
+                const Currency vat = salesdoc::vatFromNet(
+                    amount, Currency::fromRaw(qint64(percent[r]) * Currency::kScale));
+                const bool footer = reg != 1;
+                const bool gross = reg == 4;
+                w.exec(QStringLiteral(
+                           "INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, "
+                           "Pozycja, WskKor, Indpro, Symbol, Nazwa, Ilosc, Indjed, Indvat, "
+                           "WartNetto, WartVAT, WartBrutto) VALUES (?, ?, 'FVAT', '2026-12-10', "
+                           "12, 2026, ?, 0, 1, 'SR', 'Śruba', 1, 'szt', ?, ?, ?, ?)"),
+                    { reg, number, l, QString::fromLatin1(rates[r]),
+                        footer && gross ? QVariant() : QVariant(amount.toDouble()),
+                        footer ? QVariant() : QVariant(vat.toDouble()),
+                        footer && !gross ? QVariant() : QVariant((amount + vat).toDouble()) });
+            }
+        }
+        t.commit();
+    }
+
+    QString description;
+    const RepSource docs
+        = w.source(QStringLiteral("SPDOK"), QStringLiteral("rapFADOK1"), description);
+    const RepSource lines
+        = w.source(QStringLiteral("SPKON"), QStringLiteral("rapSPKON3"), description);
+    std::map<QString, std::array<Currency, 3>> byLines;
+    for (const QString &row : World::rows(
+             lines.sql, lines.params, { "Numer", "WartNetto$", "WartVAT$", "WartBrutto$" })) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        auto &sums = byLines[c[0]];
+        const auto figure = [&](int i) { return Currency::parse(c[i]).value_or(Currency()); };
+        for (int i = 0; i < 3; ++i)
+            sums[i] += figure(i + 1);
+        if (!c[1].isEmpty() && !c[2].isEmpty())
+            QCOMPARE(money(figure(1) + figure(2)), c[3]);
+    }
+    const auto regOf = [](const QString &number) {
+        const int d = number.mid(1, number.indexOf(QLatin1Char('/')) - 1).toInt();
+        return d % 5 == 3 ? 3 : d % 5 == 4 ? 4 : 1;
+    };
+    std::map<QString, Currency> vatByRate;
+    int compared = 0;
+    for (const QString &row :
+        World::rows(docs.sql, docs.params, { "Numer", "WartNetto$", "WartVAT$", "WartBrutto$" })) {
+        const QStringList c = row.split(QLatin1Char('|'));
+        const auto &sums = byLines[c[0]];
+        const int reg = regOf(c[0]);
+        // A line keeps what it stores: per line all three, in the footer the net or the gross.
+        if (reg != 4)
+            QCOMPARE(money(sums[0]), c[1]);
+        if (reg == 1)
+            QCOMPARE(money(sums[1]), c[2]);
+        if (reg != 3)
+            QCOMPARE(money(sums[2]), c[3]);
+        const RepVatTable t = RepVatTotals(BaseDatabase, reg, c[0],
+            reg == 4 ? QStringLiteral("BRUTTO") : QStringLiteral("NETTO"),
+            reg == 1 ? QStringLiteral("POZYCJA") : QStringLiteral("STOPKA"));
+        Currency vat;
+        for (const RepVatRow &r : t.rows) {
+            vat += r.vatPln;
+            if (reg == 1)
+                vatByRate[r.rate] += r.vatPln;
+        }
+        QCOMPARE(money(vat), c[2]);
+        ++compared;
+    }
+    QCOMPARE(compared, n);
+    const RepSource note
+        = w.source(QStringLiteral("SPNOT"), QStringLiteral("rapSPNOT1"), description, 1);
+    QStringList vatRows, expected;
+    for (const QString &row : World::rows(note.sql, note.params, { "Rodzaj", "Rejestr", "SumaVAT$" }))
+        if (row.startsWith(QStringLiteral("Rejestr sprzedaży VAT|")))
+            vatRows << row.section(QLatin1Char('|'), 1);
+    for (const auto &[rate, vat] : vatByRate)
+        expected << rate + QLatin1Char('|') + money(vat);
+    QCOMPARE(sortedRows(vatRows), sortedRows(expected));
 }
 
 // A year of euro invoices in one report: 9 000 more documents of 10,00 EUR + 2,30 EUR VAT at
