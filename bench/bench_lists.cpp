@@ -11,10 +11,15 @@
 // register (about 350,000 lines), through its own query builder and KarRefresh, default order "1".
 // Goals: first screen under 50 ms for a full month (about 15,000 lines) and under 1 s with no
 // month chosen (SQLite sorts every joined line before the first); the sums row under 50 ms for a
-// month and 500 ms for every month; after the first screen at most 2 pages read and under 300
-// bytes held per row.
+// month and 500 ms for every month, within 1.5 × of the plain sum over the same lines; after the
+// first screen at most 2 pages read and under 300 bytes held per row.
 //
 // The sales document list karFADOK on the same database: see its section below.
+//
+// One document in twenty (none of intra-Community supply, kept in złoty) is turned into euro at
+// 4,3050 by the benchmark itself, its amounts read as euro: both lists' sums strips add złoty,
+// and each measures its strip against the plain sum of the stored amounts over the same rows,
+// side by side in one run (counter over_plain; goal at most 1.5).
 
 #include "core/connection.h"
 #include "document_lists/cashlink.h"
@@ -32,7 +37,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -54,6 +62,8 @@ struct Data {
             options.contractors = kRows;
             options.products = kRows;
             dravik::generateSample(db, options);
+            db.execute(QStringLiteral("UPDATE fadok SET Indwal = 'EUR', Kurs = 4.305 WHERE "
+                                      "rowid % 20 = 0 AND Inddok NOT IN ('FWDT', 'KFWDT')"));
         }
         BaseConnect(path, QString(), false, false);
         list = new KarSwkon;
@@ -65,6 +75,70 @@ Data &data()
 {
     static Data d;
     return d;
+}
+
+// The sums strips as the spec's plain sums of the stored amounts, the same rows and cells.
+const QString kPlainDocSums = QStringLiteral(
+    "SELECT null, count(*), null, null, null, null, null, null, null, null, sum(fadok.WartNetto), "
+    "sum(fadok.WartVAT), sum(fadok.WartBrutto), Null, sum(fadok.WartNettoWal), "
+    "sum(fadok.WartVATWal), sum(fadok.WartBruttoWal), Null, Null, sum(fadok.Zaplacono), "
+    "sum(fadok.WartBrutto - fadok.Zaplacono), null, null, null, null, null, null, null, null, "
+    "null, null, null, null, null, null, null FROM fadok%1, swkon, swfpl WHERE fadok.Indkon = "
+    "swkon.Indkon AND fadok.Indfpl = swfpl.Indfpl");
+const QString kPlainLineSums = QStringLiteral(
+    "SELECT count(*), null, null, null, null, null, null, null, 'RAZEM', sum(CCur(fapoz.Ilosc)), "
+    "null, null, sum(fapoz.WartNetto), null, null, sum(fapoz.WartBrutto), sum(fapoz.WartVAT), "
+    "null, null, null FROM fadok CROSS JOIN fapoz CROSS JOIN swkon WHERE fapoz.indrsp = "
+    "fadok.indrsp AND fapoz.numer = fadok.numer AND fadok.indkon = swkon.indkon");
+
+// A list whose sums strip is, while `plain`, that plain sum: the same window and steps.
+template <class List, bool Documents> class PlainSums : public List {
+public:
+    bool plain = false;
+
+protected:
+    DokListaZapytanie zapytanie() const override
+    {
+        DokListaZapytanie z = List::zapytanie();
+        if (plain)
+            z.sumy = Documents ? kPlainDocSums.arg(OkresMiesiac <= 0 || OkresRok <= 0
+                                       ? QStringLiteral(" NOT INDEXED")
+                                       : QString())
+                               : kPlainLineSums;
+        return z;
+    }
+};
+using BenchFadok = PlainSums<KarFadok, true>;
+using BenchFapoz = PlainSums<KarFapoz, false>;
+
+// The sums strip shown (what the timer measures), and just before it, untimed, the same with the
+// plain sum: each pair runs under the same load of the machine, and the median of the pairs'
+// ratios is the counter over_plain (goal at most 1.5), plain_ms the plain strip's median time.
+template <class List> void sumsSideBySide(benchmark::State &state, List *list)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto run = [&](bool isPlain) {
+        list->plain = isPlain;
+        const auto from = Clock::now();
+        list->KarSumuj(true); // shows the strip and runs the sums query over the listed rows
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+        list->plain = false;
+        return ms;
+    };
+    std::vector<double> plain, ratios;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plain.push_back(run(true));
+        state.ResumeTiming();
+        ratios.push_back(run(false) / plain.back());
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["plain_ms"] = median(plain);
+    state.counters["over_plain"] = median(ratios);
+    list->KarSumuj(false);
 }
 
 // What painting the first screen reads: every column of the rows shown.
@@ -161,7 +235,7 @@ void deleteUnused(benchmark::State &state)
 // ---- the lines list ------------------------------------------------------------------------
 
 struct Lines {
-    KarFapoz *list = nullptr;
+    BenchFapoz *list = nullptr;
     qint16 month = 0;
     qint16 year = 0;
     Lines()
@@ -188,7 +262,7 @@ struct Lines {
         year = qint16(m.value(1).toInt());
         OkresMiesiac = month;
         OkresRok = year;
-        list = new KarFapoz;
+        list = new BenchFapoz;
         list->resize(1280, 900);
         list->KarOrder = QStringLiteral("1");
     }
@@ -248,9 +322,7 @@ void linesSums(benchmark::State &state, bool everyMonth)
     OkresRok = l.year;
     l.list->KarSumuj(false);
     l.list->KarRefresh(false);
-    for (auto _ : state)
-        l.list->KarSumuj(true); // shows the strip and runs the sums query over the listed rows
-    l.list->KarSumuj(false);
+    sumsSideBySide(state, l.list);
 }
 
 void linesSumsMonth(benchmark::State &state)
@@ -269,12 +341,13 @@ void linesSumsEveryMonth(benchmark::State &state)
 // KarRefresh, in the number order. Goals: first screen (40 rows, 36 columns) under 50 ms for a
 // full month and for every month; after the first screen at most 2 pages read and under 300
 // bytes held per row; the jump to the end under 5 ms; a buyer-name prefix under 50 ms; the sums
-// row over every month under 100 ms; the lines of one document (PozRefresh) under 5 ms; the
+// row over every month under 100 ms and within 1.5 × of the plain sum over the same documents;
+// the lines of one document (PozRefresh) under 5 ms; the
 // cash document of a save written as the last of 20,000 under 10 ms; the first screen sorted by
 // the buyer's name (a header click, Polish order) under 50 ms for a month and for every month.
 
 struct Docs {
-    KarFadok *list = nullptr;
+    BenchFadok *list = nullptr;
     qint16 month = 0;
     qint16 year = 0;
     Docs()
@@ -298,7 +371,7 @@ struct Docs {
         year = qint16(m.value(1).toInt());
         OkresMiesiac = month;
         OkresRok = year;
-        list = new KarFadok;
+        list = new BenchFadok;
         list->resize(1280, 900);
         list->SortOrder = FadokNumberOrder;
     }
@@ -412,9 +485,7 @@ void docsSumsEveryMonth(benchmark::State &state)
     Docs &d = docs();
     docsPeriod(true);
     d.list->KarRefresh(false);
-    for (auto _ : state)
-        d.list->KarSumuj(true);
-    d.list->KarSumuj(false);
+    sumsSideBySide(state, d.list);
 }
 
 void clickBuyerName(KarFadok *list)
@@ -550,7 +621,7 @@ void docsCashDocument(benchmark::State &state)
 BENCHMARK(linesFirstScreenMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(linesFirstScreenEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(linesSumsMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(linesSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(linesSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(7);
 BENCHMARK(firstScreenStoredOrder)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(quickFilterName)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(quickFilterNip)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -560,7 +631,7 @@ BENCHMARK(docsFirstScreenMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(docsFirstScreenEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(docsJumpToEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(docsBuyerPrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(docsSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(docsSumsEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(docsHeaderSortedMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(docsHeaderSortedEveryMonth)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(docsNameSortKeepsNewest)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,6 +6,10 @@
 // whole year the summaries per month (L), the accounting note (M, a month of every register) and
 // the summaries by product and contractor (N, O) under 1 s each; the line reports (I, J, K) at
 // least 250,000 rows/s. Nothing is asserted: the times are printed.
+//
+// The reports run as the program runs them, in an application with a (offscreen) display: the
+// catalogue shows the busy cursor while it lists a mask's templates, which a program without one
+// cannot do.
 
 #include "core/connection.h"
 #include "main_window/workingstate.h"
@@ -15,7 +19,7 @@
 #include "reports/sources.h"
 #include "benchsupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QTemporaryDir>
 
@@ -160,7 +164,8 @@ void BM_Report(benchmark::State &state, const Case &c, bool wholeYear)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     for (const Case &c : kCases) {
         benchmark::RegisterBenchmark((std::string(c.name) + "/month").c_str(), BM_Report, c, false)
             ->Unit(benchmark::kMillisecond);

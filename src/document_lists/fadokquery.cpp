@@ -1,5 +1,6 @@
 #include "document_lists/fadokquery.h"
 
+#include "document_lists/zloty.h"
 #include "forms_common/sortorder.h"
 #include "master_data/karlist.h"
 #include "platform/db/sortkey.h"
@@ -211,27 +212,14 @@ bool FadokMaKluczNazwy(const dao::Database &db)
 
 QString FadokWalutaObcaSql(const QString &doc)
 {
-    // As linecalc::walutaKwot and salesdoc::homeCurrency: "PLN", or "zł" in any case, is złoty.
+    // As PlnWalutaObca (linecalc::walutaKwot): "PLN", or "zł" in any case, is złoty. The first
+    // test passes a document in "PLN" at the cost of one comparison (a lower-case "pln" is no
+    // złoty code, hence the binary collation).
     return QStringLiteral(
-        "(coalesce(%1.Inddok, '') NOT IN ('FWDT', 'KFWDT') AND "
+        "(%1.Indwal IS NOT 'PLN' COLLATE BINARY AND "
+        "coalesce(%1.Inddok, '') NOT IN ('FWDT', 'KFWDT') AND "
         "trim(coalesce(%1.Indwal, '')) NOT IN ('', 'PLN', 'ZŁ', 'Zł', 'zŁ', 'zł'))")
         .arg(doc);
-}
-
-namespace {
-
-// The rate in ten-thousandths, as the document keeps it ("0.0000").
-QString rateSql(const QString &doc)
-{
-    return QStringLiteral("CAST(round(%1.Kurs * 10000) AS INTEGER)").arg(doc);
-}
-
-} // namespace
-
-QString FadokBezKursuSql(const QString &doc)
-{
-    return QStringLiteral("(%1 AND (%2.Kurs IS NULL OR %3 <= 0))")
-        .arg(FadokWalutaObcaSql(doc), doc, rateSql(doc));
 }
 
 QString FadokWalutaKwotSql(const QString &doc)
@@ -240,66 +228,24 @@ QString FadokWalutaKwotSql(const QString &doc)
         .arg(FadokWalutaObcaSql(doc), doc);
 }
 
-QString FadokZlotySql(const QString &amount, const QString &doc)
-{
-    // grosze × ten-thousandths of a złoty = millionths of a złoty; SQLite's integer division
-    // cuts toward zero, so a half is added away from zero first.
-    const QString product
-        = QStringLiteral("(CAST(round((%1) * 100) AS INTEGER) * %2)").arg(amount, rateSql(doc));
-    return QStringLiteral("(CASE WHEN NOT %1 THEN (%2) WHEN %3 THEN NULL "
-                          "WHEN %4 < 0 THEN -((5000 - %4) / 10000) / 100.0 "
-                          "ELSE (%4 + 5000) / 10000 / 100.0 END)")
-        .arg(FadokWalutaObcaSql(doc), amount, FadokBezKursuSql(doc), product);
-}
-
 QString FadokNazwaSql(const QString &doc)
 {
     return QStringLiteral("(coalesce(%1.Inddok, '') || ' ' || %1.Numer)").arg(doc);
 }
 
-namespace {
-
-// A document's net, VAT, gross, paid and due in złoty, each document converted on its own: the
-// net and the VAT at its rate, the gross their sum, the paid and the due amounts each at its
-// rate (so that a document paid in full owes nothing).
-struct PlnAmounts {
-    QString net, vat, gross, paid, due;
-};
-
-const PlnAmounts &plnAmounts()
-{
-    static const PlnAmounts a = [] {
-        const QString doc = QStringLiteral("fadok");
-        PlnAmounts p;
-        p.net = FadokZlotySql(QStringLiteral("fadok.WartNetto"), doc);
-        p.vat = FadokZlotySql(QStringLiteral("fadok.WartVAT"), doc);
-        p.gross = QStringLiteral("(CASE WHEN %1 THEN %2 + %3 ELSE fadok.WartBrutto END)")
-                      .arg(FadokWalutaObcaSql(doc), p.net, p.vat);
-        p.paid = FadokZlotySql(QStringLiteral("fadok.Zaplacono"), doc);
-        p.due = FadokZlotySql(QStringLiteral("fadok.WartBrutto - fadok.Zaplacono"), doc);
-        return p;
-    }();
-    return a;
-}
-
-} // namespace
-
 QString FadokSumsSelect(bool everyMonth)
 {
-    const PlnAmounts &a = plnAmounts();
-    const QString doc = QStringLiteral("fadok");
-    // The documents it could not convert, named in the first "Waluta" cell.
-    const QString unconverted = QStringLiteral("group_concat(CASE WHEN %1 THEN %2 END, ', ')")
-                                    .arg(FadokBezKursuSql(doc), FadokNazwaSql(doc));
-    return QStringLiteral("SELECT null, count(*), null, null, null, null, null, null, null, null, ")
-        + QStringLiteral("sum(%1), sum(%2), sum(%3), ").arg(a.net, a.vat, a.gross)
-        + QStringLiteral("coalesce('PLN, bez kursu: ' || %1, 'PLN'), ").arg(unconverted)
-        + QStringLiteral(
-            "sum(fadok.WartNettoWal), sum(fadok.WartVATWal), sum(fadok.WartBruttoWal), null, "
-            "null, ")
-        + QStringLiteral("sum(%1), sum(%2), ").arg(a.paid, a.due)
-        + QStringLiteral("null, null, null, null, null, null, null, null, null, null, null, null, "
-                         "null, null, null FROM fadok")
+    // The stored sums, with the documents kept in a foreign currency listed last: PlnSumy puts
+    // their złoty figures in.
+    return QStringLiteral("SELECT null, count(*) AS pln_wiersze, null, null, null, null, null, "
+                          "null, null, null, sum(fadok.WartNetto) AS pln_netto, sum(fadok.WartVAT) "
+                          "AS pln_vat, sum(fadok.WartBrutto) AS pln_brutto, 'PLN' AS pln_waluta, "
+                          "sum(fadok.WartNettoWal), sum(fadok.WartVATWal), sum(fadok.WartBruttoWal), "
+                          "null, null, sum(fadok.Zaplacono) AS pln_zaplacono, sum(fadok.WartBrutto "
+                          "- fadok.Zaplacono) AS pln_dozaplaty, null, null, null, null, null, null, "
+                          "null, null, null, null, null, null, null, null, null, ")
+        + PlnDokumentyListaSql(QStringLiteral("fadok"))
+        + QStringLiteral(" AS pln_dokumenty FROM fadok")
         + (everyMonth ? QStringLiteral(" NOT INDEXED") : QString())
         + QStringLiteral(", swkon, swfpl WHERE ") + kJoins;
 }
@@ -307,14 +253,13 @@ QString FadokSumsSelect(bool everyMonth)
 const QStringList &FadokSelectPln()
 {
     static const QStringList items = [] {
-        const PlnAmounts &a = plnAmounts();
         QStringList l = FadokSelect();
-        l[10] = a.net + QStringLiteral(" AS WartNetto");
-        l[11] = a.vat + QStringLiteral(" AS WartVAT");
-        l[12] = a.gross + QStringLiteral(" AS WartBrutto");
+        l[10] = PlnDokumentSql(QStringLiteral("WartNetto")) + QStringLiteral(" AS WartNetto");
+        l[11] = PlnDokumentSql(QStringLiteral("WartVAT")) + QStringLiteral(" AS WartVAT");
+        l[12] = PlnDokumentSql(QStringLiteral("WartBrutto")) + QStringLiteral(" AS WartBrutto");
         l[13] = QStringLiteral("'PLN' AS pln");
-        l[19] = a.paid + QStringLiteral(" AS Zaplacono");
-        l[20] = a.due + QStringLiteral(" AS DoZaplaty");
+        l[19] = PlnDokumentSql(QStringLiteral("Zaplacono")) + QStringLiteral(" AS Zaplacono");
+        l[20] = PlnDokumentSql(QStringLiteral("DoZaplaty")) + QStringLiteral(" AS DoZaplaty");
         return l;
     }();
     return items;

@@ -40,9 +40,9 @@ constexpr int FadokNazkonColumn = 8; // "Nazwa kontrahenta": the copy of the buy
 
 // The 36 select items of the list and its columns (captions and formats), in column order.
 const QStringList &FadokSelect();
-// The same items with the net, VAT, gross, paid and due amounts in złoty, each document
-// converted as the sums strip converts it (Null for one without a rate), and "PLN" in the first
-// "Waluta" column: for a print-out of the list, which adds them up.
+// The same items with the net, VAT, gross, paid and due amounts in złoty (PlnDokumentSql: the
+// query joins "dokpln", PlnDokumentyJoin; Null for a document without a rate), and "PLN" in the
+// first "Waluta" column: for a print-out of the list, which adds them up.
 const QStringList &FadokSelectPln();
 const QList<vui::GridColumn> &FadokColumns();
 // The lines grid of one document: the list's 16 columns; the picker's 15 (no accounting marker,
@@ -87,30 +87,21 @@ vui::QuerySpec FadokQuery(const FadokFiltr &filtr, const QString &userWhere,
 // documents are read in table order: a register usually holds most of them, and walking its
 // index would fetch each row on its own.
 //
-// The net, VAT, gross, paid and due totals are in złoty: a document whose amounts are in a
-// foreign currency counts at its own rate (FadokZlotySql: net and VAT each converted, gross
-// their sum, paid and due each converted). One that has no rate is counted in none of them; the
-// first "Waluta" cell of the row then names it ("PLN, bez kursu: FVAT 4/2026"), else it reads
-// "PLN". The currency amount totals add what the columns hold.
+// The net, VAT, gross, paid and due totals are in złoty, through PlnSumy (zloty.h): a document
+// whose amounts are in a foreign currency counts with its złoty figures; one that has no rate is
+// counted in none of them, and the first "Waluta" cell of the row then names it ("PLN, bez kursu:
+// FVAT 4/2026"), else it reads "PLN". The currency amount totals add what the columns hold.
 QString FadokSumsSelect(bool everyMonth);
 
-// ---- amounts in złoty --------------------------------------------------------------------------
-// A document of a kind other than "FWDT" and "KFWDT" in a foreign currency keeps its amounts
-// (fadok and fapoz WartNetto, WartVAT, WartBrutto, and fadok.Zaplacono) in that currency
-// (linecalc::walutaKwot); a sum across documents converts them to złoty first. These are SQL
-// texts over the document row named `doc` ("fadok"), exact on integers: the amount in grosze
-// times the rate at the four decimals the document keeps, rounded to the grosz, halves away from
-// zero.
+// ---- the unit of the amounts -------------------------------------------------------------------
+// A document of a kind other than "FWDT" and "KFWDT" in a foreign currency keeps its amounts in
+// that currency (PlnWalutaObca); these are SQL texts over the document row named `doc`
+// ("fadok").
 
 // True for a document whose amounts are in a foreign currency.
 QString FadokWalutaObcaSql(const QString &doc);
-// True for such a document without a rate to convert them by (none, or not above 0).
-QString FadokBezKursuSql(const QString &doc);
 // The code of the currency the amounts are in: the document's own, or 'PLN'.
 QString FadokWalutaKwotSql(const QString &doc);
-// The amount expression in złoty; Null for a document that has no rate (it must not be counted
-// as złoty), the amount itself for one kept in złoty.
-QString FadokZlotySql(const QString &amount, const QString &doc);
 // "Inddok Numer" of a document, as a list names a document it could not convert.
 QString FadokNazwaSql(const QString &doc);
 

@@ -1,5 +1,7 @@
 #include "document_lists/fapozquery.h"
 
+#include "document_lists/fadokquery.h"
+#include "document_lists/zloty.h"
 #include "forms_common/sortorder.h"
 #include "platform/db/functions.h"
 #include "sales_document/amounts.h"
@@ -18,7 +20,8 @@ const QStringList &FapozSelect()
         "fapoz.inddok, fapoz.datawyst, fapoz.numer, fapoz.Pozycja, swkon.symbol, fapoz.Wskkor, "
         "fapoz.Indpro, fapoz.Symbol, fapoz.Nazwa, fapoz.Ilosc, fapoz.Indjed, fapoz.Cenanet, "
         "fapoz.WartNetto, fapoz.Indvat, fapoz.cenabr, fapoz.WartBrutto, fapoz.WartVAT, "
-        "fapoz.WartNetto AS WartNetto2, fapoz.Indksp, fapoz.Symksp, fapoz.indwks"));
+        "fapoz.WartNetto AS WartNetto2, fapoz.Indksp, fapoz.Symksp, fapoz.indwks, ")
+        + FadokWalutaKwotSql(QStringLiteral("fadok")) + QStringLiteral(" AS waluta"));
     return items;
 }
 
@@ -46,6 +49,7 @@ const QList<vui::GridColumn> &FapozColumns()
         { QStringLiteral("Klasyfikacja"), QString() },
         { QStringLiteral("Symbol klasyfikacji"), QString() },
         { QStringLiteral("Wyróżnik"), QString() },
+        { QStringLiteral("Waluta"), QString() },
     };
     return columns;
 }
@@ -99,11 +103,31 @@ vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
 
 QString FapozSumsSelect()
 {
-    // Column 17, the second net column, gets no sum; neither does column 20.
-    return QStringLiteral("SELECT count(*), null, null, null, null, null, null, null, 'RAZEM', "
-                          "sum(CCur(fapoz.Ilosc)), null, null, sum(fapoz.WartNetto), null, null, "
-                          "sum(fapoz.WartBrutto), sum(fapoz.WartVAT), null, null, null FROM ")
-        + FapozFrom + QStringLiteral(" WHERE ") + FapozJoins;
+    // Column 17, the second net column, gets no sum; neither does column 20. The lines kept in a
+    // foreign currency are listed last: PlnSumy puts their złoty figures in.
+    return QStringLiteral("SELECT count(*) AS pln_wiersze, null, null, null, null, null, null, "
+                          "null, 'RAZEM', sum(CCur(fapoz.Ilosc)), null, null, sum(fapoz.WartNetto) "
+                          "AS pln_netto, null, null, sum(fapoz.WartBrutto) AS pln_brutto, "
+                          "sum(fapoz.WartVAT) AS pln_vat, null, null, null, null, 'PLN' AS "
+                          "pln_waluta, ")
+        + PlnPozycjeListaSql(QStringLiteral("fadok"), QStringLiteral("fapoz"))
+        + QStringLiteral(" AS pln_pozycje FROM ") + FapozFrom + QStringLiteral(" WHERE ")
+        + FapozJoins;
+}
+
+const QStringList &FapozSelectPln()
+{
+    static const QStringList items = [] {
+        QStringList l = FapozSelect();
+        for (const auto &[i, name] : { std::pair(12, "WartNetto"), std::pair(15, "WartBrutto"),
+                 std::pair(16, "WartVAT") })
+            l[i] = PlnPozycjaSql(QString::fromLatin1(name)) + QStringLiteral(" AS ")
+                + QString::fromLatin1(name);
+        l[17] = PlnPozycjaSql(QStringLiteral("WartNetto")) + QStringLiteral(" AS WartNetto2");
+        l[21] = QStringLiteral("'PLN' AS waluta");
+        return l;
+    }();
+    return items;
 }
 
 FapozKolumny FapozKolumnyRejestru(const QString &podstawaVAT, const QString &sposobVAT)

@@ -25,8 +25,13 @@ inline const QString FapozNumberOrder
 // The header click's column that sorts by FapozNumberOrder (0-based: "Numer").
 constexpr int FapozNumberColumn = 2;
 
-// The 21 select items and the grid's columns (captions and formats), in column order.
+// The 22 select items and the grid's columns (captions and formats), in column order. The last,
+// "Waluta", names the currency the row's amounts are in: its document's, or PLN.
 const QStringList &FapozSelect();
+// The same items with the net, VAT and gross amounts in złoty (PlnPozycjaSql: the query joins
+// "pozpln", PlnPozycjeJoin; Null for a line of a document without a rate) and "PLN" under
+// "Waluta": for a print-out of the list, which adds them up.
+const QStringList &FapozSelectPln();
 const QList<vui::GridColumn> &FapozColumns();
 inline const QString FapozJoins = QStringLiteral(
     "fapoz.indrsp = fadok.indrsp AND fapoz.numer = fadok.numer AND fadok.indkon = swkon.indkon");
@@ -69,8 +74,11 @@ vui::QuerySpec FapozQuery(const FapozFiltr &filtr, const QString &userWhere,
     const QVariantList &userParams, const QString &order);
 
 // The sums row's select over the same tables (the row count under column 0, "RAZEM" under 8,
-// the quantities under 9 and the net, gross and VAT sums under 12, 15 and 16), ending with the
-// joins so that " And (" + the list's conditions can follow.
+// the quantities under 9, the net, gross and VAT sums under 12, 15 and 16 and the unit "PLN"
+// under 21), ending with the joins so that " And (" + the list's conditions can follow. The
+// amount sums are in złoty, through PlnSumy (zloty.h): a line of a document in a foreign
+// currency counts with its share of its document's złoty figures; one of a document without a
+// rate counts in none, and the unit cell names its document ("PLN, bez kursu: FVAT 4/2026").
 QString FapozSumsSelect();
 
 // The amount columns a register shows by its VAT basis and method: any basis but "NETTO" counts

@@ -45,7 +45,7 @@ vui::KelCombo *selector(const char *name, const QString &sql, const char *slowni
 
 // Designed widths in twips, column by column.
 const QList<int> kWidths { 700, 1000, 1300, 700, 1500, 700, 900, 1400, 3500, 900, 600, 1100, 1200,
-    700, 1100, 1200, 1100, 1200, 1000, 1300, 800 };
+    700, 1100, 1200, 1100, 1200, 1000, 1300, 800, 700 };
 
 } // namespace
 

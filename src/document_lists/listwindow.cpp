@@ -5,6 +5,7 @@
 #include "core/trap.h"
 #include "core/user.h"
 #include "document_lists/listparts.h"
+#include "document_lists/zloty.h"
 #include "forms_common/coolbar.h"
 #include "forms_common/filters.h"
 #include "forms_common/layouts.h"
@@ -27,6 +28,21 @@
 #include <QSplitter>
 
 // ---- the list windows --------------------------------------------------------------------------
+
+namespace {
+
+// The sums of the listed rows in złoty (PlnSumy), shown in the strip; a failure is reported as
+// the strip's own.
+void showSums(const QString &sumy, const vui::QuerySpec &list, vui::DataGrid *grid,
+    vui::FlexGrid *strip)
+{
+    SumQuery sums;
+    if (Trapped(QStringLiteral("GridSumExecute"),
+            [&] { sums = PlnSumy(BaseDatabase, sumy, list); }))
+        GridSumExecute(sums.sql, sums.params, grid, strip);
+}
+
+} // namespace
 
 DokLista::DokLista(DokListaUstawienia ustawienia, QWidget *parent)
     : DokOkno(parent)
@@ -96,10 +112,8 @@ void DokLista::KarRefresh(bool useFilter, const QString &query, const QString &q
             = KarQuery.isEmpty() ? QVariantList() : UserFilterParams(this, KarQuery);
         const vui::QuerySpec q = ZapytanieZPorzadkiem(KarOrder,
             [&](const QString &order) { return z.zapytanie(order, KarQuery, userParams); });
-        if (sumsShown()) {
-            const SumQuery sums = SumQueryFor(z.sumy, q);
-            GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
-        }
+        if (sumsShown())
+            showSums(z.sumy, q, m_grid, m_strip->gridSuma);
         const int left = m_grid->leftCol();
         m_data->setQuery(q);
         m_grid->setLeftCol(left);
@@ -110,8 +124,7 @@ void DokLista::KarRefresh(bool useFilter, const QString &query, const QString &q
 void DokLista::runSums()
 {
     // The sums follow the listed rows: the conditions of the query the list holds now.
-    const SumQuery sums = SumQueryFor(zapytanie().sumy, m_data->query());
-    GridSumExecute(sums.sql, sums.params, m_grid, m_strip->gridSuma);
+    showSums(zapytanie().sumy, m_data->query(), m_grid, m_strip->gridSuma);
 }
 
 void DokLista::KarSaveParam(const QString &opcja)

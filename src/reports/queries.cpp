@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/trap.h"
 #include "document_lists/fadokquery.h"
+#include "document_lists/zloty.h"
 #include "forms_common/records.h"
 #include "main_window/documentkinds.h"
 #include "platform/text/vb.h"
@@ -44,104 +45,6 @@ template <typename F> void quiet(F &&f)
     }
 }
 
-// A register whose lines carry their own VAT: the stored columns summed per rate (a correction's
-// lines before it are stored negated, so the sums are its differences).
-void lineRows(dao::Database &db, qint32 reg, const QString &number, RepVatTable &t)
-{
-    dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT fapoz.indvat, sum(fapoz.wartnetto), sum(fapoz.wartvat), "
-                       "sum(fapoz.wartbrutto), swvat.wartosc FROM fapoz "
-                       "LEFT JOIN swvat ON fapoz.indvat = swvat.indvat WHERE fapoz.indrsp = ? "
-                       "And fapoz.numer = ? GROUP BY fapoz.indvat, swvat.wartosc "
-                       "ORDER BY swvat.wartosc IS NULL, swvat.wartosc DESC"),
-        { reg, number });
-    for (; !rs.eof(); rs.moveNext()) {
-        RepVatRow row;
-        row.rate = rs.value(0).toString();
-        if (rs.value(4).isNull()) {
-            t.missingRates << row.rate;
-            continue;
-        }
-        row.net = currencyOf(rs.value(1));
-        row.vat = currencyOf(rs.value(2));
-        row.gross = currencyOf(rs.value(3));
-        t.rows << row;
-    }
-}
-
-// A register whose VAT is computed in the footer: the rows are the editor's own footer groups,
-// so the table adds up to the totals the editor stored. A correction's groups are computed on
-// the lines after it and on those before it separately and subtracted per rate (VAT of the
-// difference would differ by a grosz from the difference of the two VATs the editor stored).
-void footerRows(
-    dao::Database &db, qint32 reg, const QString &number, const QString &basis, RepVatTable &t)
-{
-    QList<salesdoc::LineRow> after, before;
-    dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT indvat, WskKor, wartnetto, wartbrutto FROM fapoz WHERE indrsp = ? "
-                       "And numer = ? ORDER BY WskKor, Pozycja"),
-        { reg, number });
-    for (; !rs.eof(); rs.moveNext()) {
-        const bool wasBefore = !rs.value(1).isNull() && rs.value(1).toDouble() != 0.0;
-        // the lines before a correction are stored negated; the editor's grid holds them as shown
-        const auto cell = [&](int i) {
-            const vtext::Currency v = currencyOf(rs.value(i));
-            return salesdoc::formatAmount(wasBefore ? -v : v);
-        };
-        salesdoc::LineRow line;
-        line.lp = QString::number((wasBefore ? before : after).size() + 1);
-        line.stVat = rs.value(0).toString();
-        line.wartoscNetto = cell(2);
-        line.wartoscBrutto = cell(3);
-        (wasBefore ? before : after) << line;
-    }
-    rs.close();
-
-    const salesdoc::VatRateLookup rates = salesdoc::swvatRates(db);
-    const salesdoc::FooterTotals a = salesdoc::ObliczStopkeVAT(after, basis, rates);
-    const salesdoc::FooterTotals b = salesdoc::ObliczStopkeVAT(before, basis, rates);
-    if (a.message == salesdoc::FooterMessage::Exclamation
-        || b.message == salesdoc::FooterMessage::Exclamation)
-        throw std::runtime_error("Błąd oblicznia wartości netto w stopce dokumentu");
-
-    struct Rated {
-        RepVatRow row;
-        double percent = 0;
-    };
-    QList<Rated> rows;
-    const auto rowOf = [&](const salesdoc::VatGroup &g) -> Rated * {
-        for (Rated &r : rows)
-            if (r.row.rate == g.indvat)
-                return &r;
-        if (!g.rateFound) {
-            if (!t.missingRates.contains(g.indvat))
-                t.missingRates << g.indvat;
-            return nullptr;
-        }
-        Rated r;
-        r.row.rate = g.indvat;
-        r.percent = rates(g.indvat).value_or(0);
-        rows << r;
-        return &rows.last();
-    };
-    for (const salesdoc::VatGroup &g : a.groups)
-        if (Rated *r = rowOf(g)) {
-            r->row.net += g.netto;
-            r->row.vat += g.vat;
-            r->row.gross += g.brutto;
-        }
-    for (const salesdoc::VatGroup &g : b.groups)
-        if (Rated *r = rowOf(g)) {
-            r->row.net -= g.netto;
-            r->row.vat -= g.vat;
-            r->row.gross -= g.brutto;
-        }
-    std::stable_sort(rows.begin(), rows.end(),
-        [](const Rated &x, const Rated &y) { return x.percent > y.percent; });
-    for (const Rated &r : rows)
-        t.rows << r.row;
-}
-
 } // namespace
 
 QString RepVatMissingText(const QStringList &rates)
@@ -159,29 +62,23 @@ RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, c
     RepVatTable t;
     const bool ran = Trapped(QString(), [&] {
         // The rate at the four decimals the editor keeps ("0.0000"); none for złoty.
-        vtext::Currency kurs;
+        std::optional<vtext::Currency> kurs;
         dao::Recordset doc = db.openRecordset(
             QStringLiteral("SELECT kurs, indwal FROM fadok WHERE indrsp = ? And numer = ?"),
             { reg, number });
-        if (!doc.eof()) {
-            const QString currency = doc.value(1).toString();
-            if (!doc.value(0).isNull() && !salesdoc::homeCurrency(currency))
-                kurs
-                    = vtext::Currency::fromDouble(doc.value(0).toDouble()).roundHalfAwayFromZero(4);
-        }
+        if (!doc.eof() && !salesdoc::homeCurrency(doc.value(1).toString()))
+            kurs = PlnKurs(doc.value(0));
         doc.close();
-
-        const bool footer = method == QLatin1String("STOPKA");
-        if (footer)
-            footerRows(db, reg, number, basis, t);
-        else
-            lineRows(db, reg, number, t);
-        for (RepVatRow &row : t.rows) {
-            // VAT × rate: vatFromNet takes the rate as a percentage.
-            if (!kurs.isZero())
-                row.vatPln
-                    = salesdoc::vatFromNet(row.vat, vtext::Currency::fromRaw(kurs.raw() * 100));
-            t.total += row.gross;
+        // The table is the one every złoty figure of the document is taken from (zloty.h).
+        const QList<PlnStawka> rows = PlnTabelaVat(PlnCzytajPozycje(db, reg, number), method,
+            basis, salesdoc::swvatRates(db), kurs);
+        for (const PlnStawka &r : rows) {
+            if (!r.procent) {
+                t.missingRates << r.stawka;
+                continue;
+            }
+            t.rows << RepVatRow { r.stawka, r.netto, r.vat, r.brutto, r.vatPln };
+            t.total += r.brutto;
         }
     });
     if (!ran) {
@@ -313,94 +210,40 @@ std::optional<RepPlnTotals> RepDocumentPln(dao::Database &db, qint32 reg, const 
 {
     std::optional<RepPlnTotals> out;
     quiet([&] {
-        dao::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT fadok.Inddok, fadok.Indwal, fadok.Kurs, fadok.WartNetto, "
-                           "fadok.WartVAT, fadok.WartBrutto, swrsp.PodstawaVAT, swrsp.SposobVAT "
-                           "FROM fadok LEFT JOIN swrsp ON swrsp.Indrsp = fadok.Indrsp "
-                           "WHERE fadok.indrsp = ? And fadok.numer = ?"),
-            { reg, number });
-        if (rs.eof())
+        const QVariant rowid = db.scalar(
+            QStringLiteral("SELECT rowid FROM fadok WHERE indrsp = ? And numer = ?"), { reg, number });
+        if (!rowid.isValid() || rowid.isNull())
             return;
-        if (linecalc::walutaKwot(rs.value(0).toString(), rs.value(1).toString())
-            == QLatin1String("PLN")) {
-            out = RepPlnTotals { currencyOf(rs.value(3)), currencyOf(rs.value(4)),
-                currencyOf(rs.value(5)) };
+        const QList<PlnDokument> d = PlnCzytaj(db, { rowid.toLongLong() });
+        if (d.isEmpty() || !d.first().przeliczony)
             return;
-        }
-        // The rate at the four decimals the document keeps, as its VAT table takes it.
-        if (rs.value(2).isNull())
-            return;
-        const vtext::Currency kurs
-            = vtext::Currency::fromDouble(rs.value(2).toDouble()).roundHalfAwayFromZero(4);
-        if (kurs.raw() <= 0)
-            return;
-        const QString basis = rs.value(6).toString();
-        const QString method = rs.value(7).toString();
-        rs.close();
-        // The table would stop on a rate missing from the dictionary and ask; a sum over many
-        // documents asks nothing and names the document instead.
-        const QVariant missing = db.scalar(
-            QStringLiteral("SELECT count(*) FROM fapoz LEFT JOIN swvat ON fapoz.indvat = "
-                           "swvat.indvat WHERE fapoz.indrsp = ? And fapoz.numer = ? And "
-                           "swvat.indvat IS NULL"),
-            { reg, number });
-        if (missing.toLongLong() != 0)
-            return;
-        const RepVatTable table = RepVatTotals(db, reg, number, basis, method);
-        if (!table.ok)
-            return;
-        // amount × rate: vatFromNet takes the rate as a percentage.
-        const vtext::Currency percent = vtext::Currency::fromRaw(kurs.raw() * 100);
-        RepPlnTotals pln;
-        for (const RepVatRow &row : table.rows) {
-            pln.net += salesdoc::vatFromNet(row.net, percent);
-            pln.vat += row.vatPln;
-        }
-        pln.gross = pln.net + pln.vat;
-        out = pln;
+        const PlnKwoty &k = d.first().kwoty;
+        out = RepPlnTotals { k.netto.value_or(vtext::Currency()), k.vat.value_or(vtext::Currency()),
+            k.brutto.value_or(vtext::Currency()) };
     });
     return out;
 }
 
 RepForeignDocuments RepConvertDocuments(
-    dao::Database &db, const QString &scope, const QVariantList &params, bool totals)
+    dao::Database &db, const QString &scope, const QVariantList &params)
 {
     const QString doc = QStringLiteral("fadok");
-    RepForeignDocuments found;
-    struct Convertible {
-        QVariant reg;
-        QString number;
-        qint64 rowid;
-    };
-    QList<Convertible> convertible;
-    QList<qsizetype> positions; // of each convertible document among the names
+    QList<qint64> rowids;
     dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT DISTINCT fadok.Indrsp, fadok.Numer, %1, %2, fadok.Rok, "
-                       "fadok.Miesiac, Val(fadok.Numer), fadok.rowid ")
-                .arg(FadokNazwaSql(doc), FadokBezKursuSql(doc))
+        QStringLiteral("SELECT DISTINCT fadok.rowid, fadok.Rok, fadok.Miesiac, Val(fadok.Numer), "
+                       "%1 ")
+                .arg(FadokNazwaSql(doc))
             + scope + QStringLiteral(" And ") + FadokWalutaObcaSql(doc)
-            + QStringLiteral(" ORDER BY 5, 6, 7, 3"),
+            + QStringLiteral(" ORDER BY 2, 3, 4, 5"),
         params);
-    for (; !rs.eof(); rs.moveNext()) {
-        const bool noRate = rs.value(3).toBool();
-        if (!noRate && totals) {
-            positions << found.unconverted.size();
-            convertible << Convertible { rs.value(0), rs.value(1).toString(),
-                rs.value(7).toLongLong() };
-        }
-        if (noRate || totals)
-            found.unconverted << rs.value(2).toString();
-    }
+    for (; !rs.eof(); rs.moveNext())
+        rowids << rs.value(0).toLongLong();
     rs.close();
-    // From the last, so that the positions of the names before stay.
-    for (qsizetype i = convertible.size() - 1; i >= 0; --i) {
-        const Convertible &c = convertible[i];
-        const auto pln = RepDocumentPln(db, c.reg.toInt(), c.number);
-        if (!pln)
-            continue;
-        found.unconverted.removeAt(positions[i]);
-        found.converted.prepend({ c.reg, c.number, *pln, c.rowid });
-    }
+    RepForeignDocuments found;
+    found.documents = PlnCzytaj(db, rowids);
+    for (const PlnDokument &d : found.documents)
+        if (!d.przeliczony)
+            found.unconverted << d.nazwa();
     return found;
 }
 
@@ -422,66 +265,56 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
     OkresSplit(period, month, year);
     const bool goods = part == QLatin1String("towary");
     const bool services = part == QLatin1String("uslugi");
-    const QString doc = QStringLiteral("fadok");
-    QString sql;
     QVariantList params { int(month), int(year) };
+    // The documents of the month, or their lines of goods or of services: each in złoty
+    // (zloty.h), the documents kept in a foreign currency joined to their figures.
+    QString scope;
+    QString sums3;
     if (goods || services) {
-        // Each line at its document's rate.
-        sql = QStringLiteral("SELECT sum(%1), sum(%2), sum(%3) FROM fapoz LEFT JOIN fadok ON "
-                             "fadok.indrsp = fapoz.indrsp And fadok.numer = fapoz.numer, swpro, "
-                             "swgpr WHERE fapoz.Miesiac = ? And fapoz.rok = ? And fapoz.indpro = "
-                             "swpro.indpro And swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ? "
-                             "And fapoz.Inddok IS NOT 'FPRO'")
-                  .arg(FadokZlotySql(QStringLiteral("fapoz.WartNetto"), doc),
-                      FadokZlotySql(QStringLiteral("fapoz.WartVAT"), doc),
-                      FadokZlotySql(QStringLiteral("fapoz.WartBrutto"), doc));
+        scope = QStringLiteral("FROM fapoz LEFT JOIN fadok ON fadok.indrsp = fapoz.indrsp And "
+                               "fadok.numer = fapoz.numer, swpro, swgpr WHERE fapoz.Miesiac = ? "
+                               "And fapoz.rok = ? And fapoz.indpro = swpro.indpro And "
+                               "swpro.indgpr = swgpr.indgpr And swgpr.Rodzaj = ? And "
+                               "fapoz.Inddok IS NOT 'FPRO'");
         params << (goods ? QStringLiteral("Towary") : QStringLiteral("Usługi"));
         if (reg > 0)
-            sql += QStringLiteral(" And fapoz.indrsp = ?");
+            scope += QStringLiteral(" And fapoz.indrsp = ?");
+        sums3 = QStringLiteral("sum(%1), sum(%2), sum(%3) ")
+                    .arg(PlnPozycjaSql(QStringLiteral("WartNetto")),
+                        PlnPozycjaSql(QStringLiteral("WartVAT")),
+                        PlnPozycjaSql(QStringLiteral("WartBrutto")));
     } else {
-        // The documents kept in złoty summed here; the others one by one below.
-        sql = QStringLiteral(
-                  "SELECT sum(fadok.WartNetto), sum(fadok.WartVAT), sum(fadok.WartBrutto) "
-                  "FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
-                  "fadok.Inddok IS NOT 'FPRO' And NOT ")
-            + FadokWalutaObcaSql(doc);
+        scope = QStringLiteral("FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
+                               "fadok.Inddok IS NOT 'FPRO'");
         if (reg > 0)
-            sql += QStringLiteral(" And fadok.indrsp = ?");
+            scope += QStringLiteral(" And fadok.indrsp = ?");
+        sums3 = QStringLiteral("sum(%1), sum(%2), sum(%3) ")
+                    .arg(PlnDokumentSql(QStringLiteral("WartNetto")),
+                        PlnDokumentSql(QStringLiteral("WartVAT")),
+                        PlnDokumentSql(QStringLiteral("WartBrutto")));
     }
     if (reg > 0)
         params << reg;
-    vtext::Currency totals[3];
-    bool any = false;
-    quiet([&] {
-        dao::Recordset rs = db.openRecordset(sql, params);
-        if (rs.eof() || rs.value(0).isNull())
-            return;
-        any = true;
-        for (int i = 0; i < 3; ++i)
-            totals[i] = currencyOf(rs.value(i));
-    });
     QStringList unconverted;
-    if (!goods && !services) {
-        quiet([&] {
-            const RepForeignDocuments foreign = RepConvertDocuments(db,
-                QStringLiteral("FROM fadok WHERE fadok.Miesiac = ? And fadok.rok = ? And "
-                               "fadok.Inddok IS NOT 'FPRO'")
-                    + (reg > 0 ? QStringLiteral(" And fadok.indrsp = ?") : QString()),
-                params, true);
-            unconverted = foreign.unconverted;
-            for (const RepPlnDocument &d : foreign.converted) {
-                totals[0] += d.totals.net;
-                totals[1] += d.totals.vat;
-                totals[2] += d.totals.gross;
-                any = true;
-            }
-        });
-    }
-    if (any) {
-        sums.net = QVariant::fromValue(totals[0]);
-        sums.vat = QVariant::fromValue(totals[1]);
-        sums.gross = QVariant::fromValue(totals[2]);
-    }
+    quiet([&] {
+        const RepForeignDocuments foreign = RepConvertDocuments(db, scope, params);
+        unconverted = foreign.unconverted;
+        PlnZapisz(db, foreign.documents);
+        // The joins go after the FROM list, before its WHERE.
+        const qsizetype where = scope.indexOf(QLatin1String(" WHERE "));
+        const QString joined = scope.left(where)
+            + (goods || services ? PlnPozycjeJoin : PlnDokumentyJoin) + scope.mid(where);
+        dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT ") + sums3 + joined, params);
+        if (rs.eof())
+            return;
+        // Each sum on its own: in the footer a line stores no VAT, and none is no 0,00.
+        const auto sum = [&](int i) {
+            return rs.value(i).isNull() ? QVariant() : QVariant::fromValue(currencyOf(rs.value(i)));
+        };
+        sums.net = sum(0);
+        sums.vat = sum(1);
+        sums.gross = sum(2);
+    });
     note = RepUnconvertedText(unconverted);
     if (goods || services)
         return;

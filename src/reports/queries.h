@@ -7,8 +7,9 @@
 // VAT in the footer ("STOPKA") is computed per rate on the exact decimal sums and rounded to the
 // grosz, halves away from zero, by the same function the document editor uses; the VAT in złoty
 // is the VAT times the exchange rate at the four decimals the document keeps, rounded the same
-// way.
+// way. The table is the one every złoty figure of a document is taken from (PlnTabelaVat).
 
+#include "document_lists/zloty.h"
 #include "platform/db/database.h"
 #include "platform/text/currency.h"
 
@@ -57,12 +58,11 @@ QString RepPaymentTerm(dao::Database &db, qint32 reg, const QString &number);
 QString RepDocumentCurrency(dao::Database &db, qint32 reg, const QString &number);
 QString RepBankAccount(dao::Database &db, qint32 accountKey);
 
-// A document's totals in złoty as its print-out shows them: for a document whose amounts are in
-// a foreign currency (linecalc::walutaKwot), per VAT rate of its table (RepVatTotals) the VAT
-// converted at its rate, rounded to the grosz, as "VAT w PLN", the net likewise, the gross their
-// sum; for any other document its stored totals. nullopt when it cannot be converted: no rate
-// (none, or not above 0), a line's VAT rate missing from the dictionary (nothing is asked), or
-// the document not read.
+// A document's totals in złoty (zloty.h): for a document whose amounts are in a foreign currency
+// (linecalc::walutaKwot), per VAT rate of its table the net and the VAT converted at its rate,
+// rounded to the grosz (the VAT is the "VAT w PLN" its print-out shows), the gross their sum; for
+// any other document its stored totals. nullopt when it cannot be converted (no rate: none, or
+// not above 0) or is not found.
 struct RepPlnTotals {
     vtext::Currency net;
     vtext::Currency vat;
@@ -72,20 +72,14 @@ std::optional<RepPlnTotals> RepDocumentPln(dao::Database &db, qint32 reg, const 
 
 // The documents kept in a foreign currency that a query covers, read with its FROM and WHERE
 // text (`scope`, "FROM fadok ... WHERE ...", naming the documents "fadok") and its values, in
-// document order: with `totals`, each one's totals in złoty (RepDocumentPln); the names ("FVAT
-// 4/2026") of those without a rate, and with `totals` of any other it could not convert.
-struct RepPlnDocument {
-    QVariant reg;
-    QString number;
-    RepPlnTotals totals;
-    qint64 rowid = 0; // of its fadok row, by which a report's query joins the totals
-};
+// document order, each with its złoty figures and its lines' (PlnCzytaj); and the names ("FVAT
+// 4/2026") of those without a rate.
 struct RepForeignDocuments {
-    QList<RepPlnDocument> converted;
+    QList<PlnDokument> documents;
     QStringList unconverted;
 };
 RepForeignDocuments RepConvertDocuments(
-    dao::Database &db, const QString &scope, const QVariantList &params, bool totals);
+    dao::Database &db, const QString &scope, const QVariantList &params);
 
 // "Nieujęte w sumach (nie można przeliczyć na PLN): FVAT 4/2026, KFVAT 1/2026": a report's words
 // for the documents in a foreign currency it could not count; empty for none.
@@ -93,9 +87,9 @@ QString RepUnconvertedText(const QStringList &documents);
 
 // The accounting note's sums of a month: part "towary", "uslugi" or the whole; register 0 or
 // less for all; pro-formas ("FPRO") are not sales and are left out. Sums are Null (invalid) when
-// no line matches. Every sum is in złoty: the whole converts a document kept in a foreign
-// currency as RepDocumentPln, a part converts each line at its document's rate; a document that
-// cannot be converted is left out of the sums, and the whole's note names it
+// no line matches. Every sum is in złoty (zloty.h): the whole adds the documents' złoty figures, a
+// part its lines' shares of them, so that goods and services add up to the whole; a document
+// that cannot be converted is left out of the sums, and the whole's note names it
 // (RepUnconvertedText). For the whole of a register whose VAT is computed in the footer, note gets
 // the warning text too.
 struct RepNoteTotals {

@@ -1,7 +1,10 @@
 #include "reports/sources.h"
 
 #include "core/connection.h"
+#include "core/trap.h"
 #include "document_lists/fadokquery.h"
+#include "document_lists/fapozquery.h"
+#include "document_lists/zloty.h"
 #include "forms_common/records.h"
 #include "platform/ui/gridquery.h"
 #include "platform/ui/prompts.h"
@@ -94,41 +97,17 @@ std::optional<qint64> keyOf(const QVariant &v)
 
 // ---- amounts in złoty --------------------------------------------------------------------------
 // Every sum a sales report makes across documents is in złoty. A document kept in a foreign
-// currency counts at its own rate: a report of documents takes its totals as its print-out
-// converts them (RepDocumentPln, written into the query as the rows of "dokpln"), a report of lines
-// converts each line (FadokZlotySql). One without a rate shows no amounts and the report names it.
+// currency counts with the figures of the one rule (zloty.h): a report of documents takes its
+// złoty totals, a report of lines each line's share of them, joined from the connection's tables
+// "dokpln" and "pozpln" that the record source fills for the documents the report covers. One
+// without a rate shows no amounts and the report names it.
 
-const QString kDoc = QStringLiteral("fadok");
-
-// A line's or a document's stored amount converted at the document's rate.
-QString inPln(const QString &amount)
-{
-    return FadokZlotySql(amount, kDoc);
-}
-
-// A document's total as its print-out converts it: `pln` over its row of "dokpln" (none for a
-// document that could not be converted: Null); `stored` for a document kept in złoty.
-QString documentPln(const QString &pln, const QString &stored)
-{
-    return QStringLiteral("CASE WHEN %1 THEN %2 ELSE %3 END")
-        .arg(FadokWalutaObcaSql(kDoc), pln, stored);
-}
-
-// Joins each document to its row of "dokpln", after the tables of the FROM list.
-const QString kPlnJoin = QStringLiteral(
-    "LEFT JOIN dokpln ON dokpln.Rid = fadok.rowid ");
-
-const QString kNetPln
-    = documentPln(QStringLiteral("dokpln.Netto"), QStringLiteral("fadok.WartNetto"));
-const QString kVatPln = documentPln(QStringLiteral("dokpln.VAT"), QStringLiteral("fadok.WartVAT"));
-const QString kGrossPln
-    = documentPln(QStringLiteral("dokpln.Netto + dokpln.VAT"), QStringLiteral("fadok.WartBrutto"));
-
-// The document amounts of the reports of documents, in złoty; paid and due each converted.
-const QString kDocumentAmounts = kNetPln + QStringLiteral(" As [WartNetto], ") + kVatPln
-    + QStringLiteral(" As [WartVAT], ") + kGrossPln + QStringLiteral(" As [WartBrutto], ")
-    + inPln(QStringLiteral("fadok.Zaplacono")) + QStringLiteral(" As [Zaplacono], ")
-    + inPln(QStringLiteral("fadok.WartBrutto - fadok.Zaplacono"))
+// The document amounts of the reports of documents, in złoty.
+const QString kDocumentAmounts = PlnDokumentSql(QStringLiteral("WartNetto"))
+    + QStringLiteral(" As [WartNetto], ") + PlnDokumentSql(QStringLiteral("WartVAT"))
+    + QStringLiteral(" As [WartVAT], ") + PlnDokumentSql(QStringLiteral("WartBrutto"))
+    + QStringLiteral(" As [WartBrutto], ") + PlnDokumentSql(QStringLiteral("Zaplacono"))
+    + QStringLiteral(" As [Zaplacono], ") + PlnDokumentSql(QStringLiteral("DoZaplaty"))
     + QStringLiteral(" As [DoZaplaty]");
 
 // A line's three amounts in złoty, under their column names, in the order given ("N", "V", "B").
@@ -139,8 +118,7 @@ QString lineAmounts(const char *order)
         const QString name = *c == 'N' ? QStringLiteral("WartNetto")
             : *c == 'V'                ? QStringLiteral("WartVAT")
                                        : QStringLiteral("WartBrutto");
-        items << inPln(QStringLiteral("fapoz.") + name) + QStringLiteral(" As [") + name
-                + QLatin1Char(']');
+        items << PlnPozycjaSql(name) + QStringLiteral(" As [") + name + QLatin1Char(']');
     }
     return items.join(QStringLiteral(", "));
 }
@@ -149,9 +127,9 @@ QString lineAmounts(const char *order)
 QString lineSums(const char *net, const char *vat, const char *gross)
 {
     return QStringLiteral("sum(%1) As [%2], sum(%3) As [%4], sum(%5) As [%6]")
-        .arg(inPln(QStringLiteral("fapoz.WartNetto")), QString::fromLatin1(net),
-            inPln(QStringLiteral("fapoz.WartVAT")), QString::fromLatin1(vat),
-            inPln(QStringLiteral("fapoz.WartBrutto")), QString::fromLatin1(gross));
+        .arg(PlnPozycjaSql(QStringLiteral("WartNetto")), QString::fromLatin1(net),
+            PlnPozycjaSql(QStringLiteral("WartVAT")), QString::fromLatin1(vat),
+            PlnPozycjaSql(QStringLiteral("WartBrutto")), QString::fromLatin1(gross));
 }
 
 // ---- fixed texts -------------------------------------------------------------------------------
@@ -206,7 +184,7 @@ const QString kSelectG
         ", swfpl.Nazwa, fadok.TerData, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, "
         "fadok.Uwagi, fadok.Indsds, fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, "
         "fadok.Indrch ")
-    + kFromGH + kPlnJoin;
+    + kFromGH + PlnDokumentyJoin + QLatin1Char(' ');
 
 const QString kSelectH = QStringLiteral("SELECT fadok.Indrsp, fadok.Inddok, fadok.Numer, "
                                         "fadok.Datawyst, fadok.Datasprz, fadok.Indkon, "
@@ -216,7 +194,7 @@ const QString kSelectH = QStringLiteral("SELECT fadok.Indrsp, fadok.Inddok, fado
         ", fadok.TerDni, "
         "fadok.TerPlat, swfpl.Nazwa, fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, "
         "fadok.Miesiac, fadok.Rok, fadok.Indoso, fadok.Wskzam, fadok.Indrch ")
-    + kFromGH + kPlnJoin;
+    + kFromGH + PlnDokumentyJoin + QLatin1Char(' ');
 
 const QString kWhereGH
     = QStringLiteral("WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl ");
@@ -231,7 +209,7 @@ const QString kColumnsI
         "fadok.Datazaplaty, fadok.Podstawa, fadok.Wydane, fadok.Uwagi, fadok.Miesiac, fadok.Rok, "
         "fadok.Indoso, fadok.Wskzam, fadok.Indrch ");
 const QString kFromI = QStringLiteral("FROM fadok CROSS JOIN fapoz, swkon, swfpl ");
-const QString kSelectI = kColumnsI + kFromI;
+const QString kSelectI = kColumnsI + kFromI + PlnPozycjeJoin + QLatin1Char(' ');
 const QString kWhereI = QStringLiteral(
     "WHERE fadok.Indkon = swkon.Indkon And fadok.Indfpl = swfpl.Indfpl And fadok.Indrsp = "
     "fapoz.Indrsp And fadok.Numer = fapoz.Numer ");
@@ -248,7 +226,8 @@ const QString kLineColumns
     + QStringLiteral(", fapoz.Indksp, fapoz.Symksp, "
                      "fapoz.indwks");
 const QString kFromJ = QStringLiteral("FROM fadok CROSS JOIN fapoz, swkon, swpro ");
-const QString kSelectJ = QStringLiteral("SELECT ") + kLineColumns + QLatin1Char(' ') + kFromJ;
+const QString kSelectJ
+    = QStringLiteral("SELECT ") + kLineColumns + QLatin1Char(' ') + kFromJ + PlnPozycjeJoin + QLatin1Char(' ');
 const QString kWhereJ = QStringLiteral(
     "WHERE fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer And fadok.indkon = "
     "swkon.indkon And fapoz.indpro = swpro.indpro ");
@@ -273,21 +252,23 @@ const QString kFromK = QStringLiteral(
     "FROM fadok CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
     "INNER JOIN swkon ON fadok.indkon = swkon.indkon INNER JOIN swpro ON fapoz.indpro = "
     "swpro.indpro LEFT JOIN swwks ON fapoz.indwks = swwks.indwks And swwks.Indprg = 'FA' ");
-const QString kSelectK = kColumnsK + kFromK;
+const QString kSelectK = kColumnsK + kFromK + PlnPozycjeJoin + QLatin1Char(' ');
 
 // Documents of a month without a period row still count, under an empty period name.
 const QString kFromL = QStringLiteral(
     "FROM fadok LEFT JOIN dboko ON fadok.Miesiac = dboko.Miesiac And fadok.Rok = dboko.Rok ");
 const QString kSelectL = QStringLiteral("SELECT fadok.Rok, fadok.Miesiac, dboko.Nazwa, sum(")
-    + kNetPln + QStringLiteral(") As [SumaNetto], sum(") + kVatPln
-    + QStringLiteral(") As [SumaVAT], sum(") + kGrossPln + QStringLiteral(") As [SumaBrutto] ")
-    + kFromL + kPlnJoin;
+    + PlnDokumentSql(QStringLiteral("WartNetto")) + QStringLiteral(") As [SumaNetto], sum(")
+    + PlnDokumentSql(QStringLiteral("WartVAT")) + QStringLiteral(") As [SumaVAT], sum(")
+    + PlnDokumentSql(QStringLiteral("WartBrutto")) + QStringLiteral(") As [SumaBrutto] ") + kFromL
+    + PlnDokumentyJoin + QLatin1Char(' ');
 
 const QString kSums
     = QStringLiteral(", ") + lineSums("SumaNetto", "SumaVAT", "SumaBrutto") + QLatin1Char(' ');
 // The accounting note's lines, each with its document (for its currency and rate).
 const QString kLinesM = QStringLiteral(
     "fapoz LEFT JOIN fadok ON fadok.Indrsp = fapoz.Indrsp And fadok.Numer = fapoz.Numer");
+const QString kLinesPlnM = kLinesM + PlnPozycjeJoin;
 
 const QString kFromNO = QStringLiteral("FROM fadok CROSS JOIN fapoz, swpro, swgpr, swkon ");
 const QString kSelectN
@@ -295,9 +276,11 @@ const QString kSelectN
           "SELECT count(*) As [Liczba], fapoz.Symbol, fapoz.Nazwa, sum(fapoz.Ilosc) As [Ilosc], "
           "fapoz.Indjed, avg(fapoz.Cenanet) As [Cenanet],  fapoz.Indvat, avg(fapoz.cenabr) As "
           "Cenabr, ")
-    + lineSums("WartNetto", "WartVAT", "WartBrutto") + QLatin1Char(' ') + kFromNO;
+    + lineSums("WartNetto", "WartVAT", "WartBrutto") + QLatin1Char(' ') + kFromNO + PlnPozycjeJoin
+    + QLatin1Char(' ');
 const QString kSelectO = QStringLiteral("SELECT count(*) As [Liczba], swkon.Symbol, swkon.Nazwa, ")
-    + lineSums("WartNetto", "WartVAT", "WartBrutto") + QLatin1Char(' ') + kFromNO;
+    + lineSums("WartNetto", "WartVAT", "WartBrutto") + QLatin1Char(' ') + kFromNO + PlnPozycjeJoin
+    + QLatin1Char(' ');
 const QString kWhereNO = QStringLiteral(
     "WHERE fapoz.Indrsp = fadok.Indrsp And fapoz.Numer = fadok.Numer And fapoz.Indpro = "
     "swpro.Indpro And swpro.Indgpr = swgpr.Indgpr And fadok.Indkon = swkon.Indkon ");
@@ -561,59 +544,30 @@ vui::ListWindow *listWindow(const QString &name)
 
 namespace {
 
-// The documents kept in a foreign currency that a report covers (RepConvertDocuments over the
-// report's own FROM and WHERE text): for a report of documents, their totals in złoty as the rows
-// of "dokpln"; and the names of those it could not convert.
-struct Converted {
-    QString with; // "WITH dokpln(...) AS (...) ", to stand before the query
-    QVariantList params;
-    QStringList unconverted;
-};
-
-Converted convertDocuments(const QString &scope, const QVariantList &params, bool totals)
+// The documents kept in a foreign currency that a report covers, found with the report's own
+// FROM and WHERE text: their złoty figures and their lines' go into the connection's tables the
+// report's query joins (PlnZapisz); the names of those it could not convert go into the
+// description. A failure is reported and refuses the print: printed without those figures the
+// report would add up amounts of other currencies as złoty.
+void convertDocuments(
+    const QString &scope, const QVariantList &params, RepSource &src, QString &description)
 {
-    const RepForeignDocuments found = RepConvertDocuments(BaseDatabase, scope, params, totals);
-    Converted c;
-    c.unconverted = found.unconverted;
-    if (!totals)
-        return c;
-    // The rows are written as numbers the program computed (the row's key and exact
-    // ten-thousandths), never as bound values: a report over years of euro invoices would pass the
-    // engine's limit of bound values. No text of a document or a user goes into them.
-    QStringList rows;
-    const auto amount = [](vtext::Currency v) {
-        return QStringLiteral("(%1 / 10000.0)").arg(v.raw());
-    };
-    for (const RepPlnDocument &d : found.converted)
-        rows << QStringLiteral("(%1, %2, %3)")
-                    .arg(QString::number(d.rowid), amount(d.totals.net), amount(d.totals.vat));
-    c.with = QStringLiteral("WITH dokpln(Rid, Netto, VAT) AS (")
-        + (rows.isEmpty() ? QStringLiteral("SELECT NULL, NULL, NULL WHERE 0")
-                          : QStringLiteral("VALUES ") + rows.join(QStringLiteral(", ")))
-        + QStringLiteral(") ");
-    return c;
-}
-
-} // namespace
-
-static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
-    QString &description, Converted &converted);
-
-RepSource RepRecordSource(
-    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
-{
-    Converted converted;
-    RepSource src = build(dlg, t, headerLines, description, converted);
-    src.sql = withNames(src.sql);
-    if (!src.sql.isEmpty() && !converted.with.isEmpty()) {
-        src.sql = converted.with + src.sql;
-        src.params = converted.params + src.params;
+    QStringList left;
+    if (!Trapped(QStringLiteral("RepRecordSource"), [&] {
+            const RepForeignDocuments found = RepConvertDocuments(BaseDatabase, scope, params);
+            PlnZapisz(BaseDatabase, found.documents);
+            left = found.unconverted;
+        })) {
+        src.refused = true;
+        return;
     }
-    return src;
+    const QString text = RepUnconvertedText(left);
+    if (!text.isEmpty())
+        description += (description.trimmed().isEmpty() ? QString() : QStringLiteral("; ")) + text;
 }
 
-static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
-    QString &description, Converted &converted)
+RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
+    QString &description)
 {
     RepSource src;
     const Family f = familyOf(t, dlg.MasSzab);
@@ -704,25 +658,28 @@ static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringLis
                     + QStringLiteral(") And ") + keyField + QStringLiteral(" = ?");
             q.params << *key;
         }
-        // The sales document list holds each document's amounts in its own unit; its
+        // The document lists hold each row's amounts in its document's own unit; their
         // print-outs add them up, in złoty.
-        QString left;
-        if (f == Family::C && listWindowOf(t) == QLatin1String("karFADOK")
-            && q.columns == FadokSelect()) {
-            q.columns = FadokSelectPln();
+        const bool documents
+            = listWindowOf(t) == QLatin1String("karFADOK") && q.columns == FadokSelect();
+        const bool lines
+            = listWindowOf(t) == QLatin1String("karFAPOZ") && q.columns == FapozSelect();
+        if (f == Family::C && (documents || lines)) {
             const QString scope = QStringLiteral("FROM ") + q.from + QStringLiteral(" WHERE 1 = 1")
                 + (q.where.trimmed().isEmpty()
                         ? QString()
                         : QStringLiteral(" And (") + q.where + QLatin1Char(')'));
-            quiet([&] {
-                left = RepUnconvertedText(convertDocuments(scope, q.params, false).unconverted);
-            });
+            q.columns = documents ? FadokSelectPln() : FapozSelectPln();
+            q.from += documents ? PlnDokumentyJoin : PlnPozycjeJoin;
+            description = QLatin1Char(' ') + filter;
+            convertDocuments(scope, q.params, src, description);
+            if (src.refused)
+                return src;
+        } else if (f != Family::E) {
+            description = QLatin1Char(' ') + filter;
         }
         src.sql = listSql(q);
         src.params = q.params;
-        if (f != Family::E)
-            description = QLatin1Char(' ') + filter
-                + (left.isEmpty() ? QString() : QStringLiteral("; ") + left);
         return src;
     }
     default:
@@ -775,7 +732,9 @@ static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringLis
         scope = kFromI + kWhereI + andCond;
         const QString order = polishOrder(familyOrder(f, t, pq.order, kDocOrderG), kColumnsI);
         src.sql = documentsFirst(kColumnsI,
-            QStringLiteral("CROSS JOIN fapoz CROSS JOIN swkon CROSS JOIN swfpl ") + kWhereI, pq,
+            QStringLiteral("CROSS JOIN fapoz CROSS JOIN swkon CROSS JOIN swfpl") + PlnPozycjeJoin
+                + QLatin1Char(' ') + kWhereI,
+            pq,
             documentOrderOf(f, order));
         if (src.sql.isEmpty())
             src.sql = kSelectI + kWhereI + andCond + order;
@@ -794,7 +753,8 @@ static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringLis
                 "CROSS JOIN fapoz ON fapoz.indrsp = fadok.indrsp And fapoz.numer = fadok.numer "
                 "CROSS JOIN swkon ON fadok.indkon = swkon.indkon CROSS JOIN swpro ON "
                 "fapoz.indpro = swpro.indpro LEFT JOIN swwks ON fapoz.indwks = swwks.indwks And "
-                "swwks.Indprg = 'FA' "),
+                "swwks.Indprg = 'FA'")
+                + PlnPozycjeJoin + QLatin1Char(' '),
             pq, documentOrderOf(f, order));
         if (src.sql.isEmpty())
             src.sql = kSelectK
@@ -824,17 +784,17 @@ static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringLis
         src.sql = QStringLiteral("SELECT * FROM (SELECT ' Sprzedaż wg rejestrów' As [Rodzaj], "
                                  "CStr(fapoz.Indrsp) As "
                                  "[Rejestr], swrsp.nazwa As [Nazwa]")
-            + kSums + QStringLiteral("FROM ") + kLinesM
+            + kSums + QStringLiteral("FROM ") + kLinesPlnM
             + QStringLiteral(", swrsp WHERE fapoz.Indrsp = swrsp.Indrsp") + period
             + QStringLiteral("GROUP BY fapoz.Indrsp, swrsp.Nazwa ")
             + QStringLiteral(
                 "UNION SELECT ' Sprzedaż wg wyróżników', fapoz.Indwks, coalesce(swwks.nazwa, '')")
-            + kSums + QStringLiteral("FROM ") + kLinesM
+            + kSums + QStringLiteral("FROM ") + kLinesPlnM
             + QStringLiteral(" LEFT JOIN swwks ON fapoz.Indwks = swwks.Indwks And "
                              "swwks.Indprg = 'FA' WHERE 1 = 1")
             + period + QStringLiteral("GROUP BY fapoz.Indwks, swwks.Nazwa ")
             + QStringLiteral("UNION SELECT 'Rejestr sprzedaży VAT', fapoz.Indvat, swvat.nazwa")
-            + kSums + QStringLiteral("FROM ") + kLinesM
+            + kSums + QStringLiteral("FROM ") + kLinesPlnM
             + QStringLiteral(", swvat WHERE fapoz.Indvat = swvat.Indvat") + period
             + QStringLiteral("GROUP BY fapoz.Indvat, swvat.Nazwa) ORDER BY 1 COLLATE POLISH, 2 "
                              "COLLATE POLISH, 3 COLLATE POLISH");
@@ -860,14 +820,19 @@ static RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringLis
     default:
         break;
     }
-    if (!scope.isEmpty()) {
-        // A report of documents binds their converted totals; every report names what it left
-        // out of its sums.
-        converted = convertDocuments(
-            scope, scopeParams, f == Family::G || f == Family::H || f == Family::L);
-        const QString left = RepUnconvertedText(converted.unconverted);
-        if (!left.isEmpty())
-            description += (description.isEmpty() ? QString() : QStringLiteral("; ")) + left;
-    }
+    // The figures of the report's documents in a foreign currency, for its query to join;
+    // every report names what it left out of its sums.
+    if (!scope.isEmpty())
+        convertDocuments(scope, scopeParams, src, description);
+    return src;
+}
+
+} // namespace
+
+RepSource RepRecordSource(
+    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
+{
+    RepSource src = build(dlg, t, headerLines, description);
+    src.sql = withNames(src.sql);
     return src;
 }

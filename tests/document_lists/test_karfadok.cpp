@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <tuple>
+
 #include <sqlite3.h>
 
 using uitest::UiHarness;
@@ -224,6 +226,7 @@ private slots:
     void storedFilterAndOrders();
     void columnSetups();
     void sumsStrip();
+    void sumsStripInZloty();
     void refreshRowClearsAnotherMonth();
     void refreshRowKeepsTheScreenForNew();
     void deleteChecks_data();
@@ -433,6 +436,46 @@ void TestKarFadok::sumsStrip()
     list->RejestrChange();
     QVERIFY(!list->sumsShown());
     QVERIFY(!list->lineGrid()->isHidden());
+}
+
+// The strip adds złoty: a euro invoice counts with its złoty figures, one without a rate in no
+// sum and named in the first "Waluta" cell; both the refresh and the strip's own command show it.
+void TestKarFadok::sumsStripInZloty()
+{
+    World w;
+    // At 4,3050: 3 × 10,01 EUR at 23 % (VAT 2,30 each) and 10,01 at 8 % (VAT 0,80), paid in full
+    // (47,74 EUR). 23 %: 30,03 → 129,28 (129,27915), 6,90 → 29,70 (29,7045); 8 %: 10,01 → 43,09
+    // (43,09305), 0,80 → 3,44 (3,444): net 172,37, VAT 33,14, gross 205,51, all paid. Its lines
+    // each converted would give 172,38 and its totals 205,52 (47,74 × 4,3050 = 205,5207).
+    World::exec(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, Indkon, Indfpl, "
+        "Indwal, Kurs, WartNetto, WartVAT, WartBrutto, Zaplacono, Wskzam) VALUES (1, 'FVAT', "
+        "'E/05/2024', '2024-05-21', 5, 2024, 1, 1, 'EUR', 4.305, 40.04, 7.70, 47.74, 47.74, 0), "
+        "(1, 'FVAT', 'N/05/2024', '2024-05-22', 5, 2024, 1, 1, 'EUR', NULL, 10, 2.3, 12.3, 0, 0)"));
+    for (const auto &[p, vat, net, vatAmount] : { std::tuple(1, "23", 10.01, 2.30),
+             std::tuple(2, "23", 10.01, 2.30), std::tuple(3, "23", 10.01, 2.30),
+             std::tuple(4, "8", 10.01, 0.80) })
+        World::exec(QStringLiteral("INSERT INTO fapoz (Indrsp, Inddok, Numer, Pozycja, WskKor, "
+                                   "Indvat, WartNetto, WartVAT, WartBrutto) VALUES (1, 'FVAT', "
+                                   "'E/05/2024', ?, 0, ?, ?, ?, ?)"),
+            { p, QString::fromLatin1(vat), net, vatAmount, net + vatAmount });
+    KarFadok *list = openList();
+    vui::FlexGrid *sums = list->strip()->gridSuma;
+    // Twice: by the strip's own command, and by the refresh a change of month runs.
+    for (int run = 0; run < 2; ++run) {
+        if (run == 0)
+            list->KarSumuj(true);
+        else
+            list->MonthChange();
+        QCOMPARE(sums->textMatrix(0, 2), QStringLiteral("6"));
+        // Under net, VAT, gross, the first "Waluta", paid and due (sums column k + 1).
+        QStringList cells;
+        for (const int c : { 11, 12, 13, 14, 20, 21 })
+            cells << sums->textMatrix(0, c);
+        QCOMPARE(cells,
+            QStringList({ "172,37", "33,14", "465,51", "PLN, bez kursu: FVAT N/05/2024", "205,51",
+                "260,00" }));
+    }
 }
 
 void TestKarFadok::refreshRowClearsAnotherMonth()

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <tuple>
+
 using uitest::UiHarness;
 
 namespace {
@@ -157,6 +159,7 @@ private slots:
     void columnSetups_data();
     void columnSetups();
     void sumsCoverTheFilteredRows();
+    void sumsInZloty();
     void resetSortsByIssueDate();
     void headerClickOnNumberAndPopup();
     void fontAndBaseChange();
@@ -380,6 +383,63 @@ void TestKarFapoz::sumsCoverTheFilteredRows()
     QCOMPARE(sums->textMatrix(0, 13), QStringLiteral("10,10"));
     list->KarSumuj(false);
     QVERIFY(!list->sumsShown());
+}
+
+// The lines of a euro invoice count with their shares of its złoty figures, those of one without
+// a rate in no sum, its document named under the last column, "Waluta", which names each row's
+// unit; the columns before it keep their places, as stored layouts address them.
+void TestKarFapoz::sumsInZloty()
+{
+    World w;
+    // At 4,3050: 59,90 (VAT 13,78) and 149,00 (VAT 34,27) at 23 %. The rate: 208,90 → 899,31
+    // (899,3145), 48,05 → 206,86 (206,85525); the lines cut 257,86 (257,8695) + 641,44 (641,445)
+    // and 59,32 (59,3229) + 147,53 (147,53235), the grosz missing each time to the first (the
+    // larger part cut): 257,87 + 641,44 and 59,33 + 147,53.
+    World::exec(QStringLiteral(
+        "INSERT INTO fadok (Indrsp, Inddok, Numer, Datawyst, Miesiac, Rok, Indkon, Indwal, Kurs) "
+        "VALUES (1, 'FVAT', 'E/1', '2024-05-21', 5, 2024, 1, 'EUR', 4.305), (1, 'FVAT', 'N/1', "
+        "'2024-05-22', 5, 2024, 1, 'EUR', NULL)"));
+    for (const auto &[numer, p, net, vat] : { std::tuple("E/1", 1, 59.90, 13.78),
+             std::tuple("E/1", 2, 149.00, 34.27), std::tuple("N/1", 1, 100.00, 23.00) })
+        World::exec(QStringLiteral("INSERT INTO fapoz (Indrsp, Inddok, Numer, Datawyst, Miesiac, "
+                                   "Rok, Pozycja, WskKor, Nazwa, Ilosc, Indjed, Indvat, "
+                                   "WartNetto, WartVAT, WartBrutto) VALUES (1, 'FVAT', ?, "
+                                   "'2024-05-21', 5, 2024, ?, 0, 'Usługa', 1, 'szt', '23', ?, ?, "
+                                   "?)"),
+            { QString::fromLatin1(numer), p, net, vat, net + vat });
+    KarFapoz *list = openList();
+    QCOMPARE(list->grid()->columnCaption(12), QStringLiteral("Wartość netto"));
+    QCOMPARE(list->grid()->columnCaption(20), QStringLiteral("Wyróżnik"));
+    QCOMPARE(list->grid()->columnCaption(21), QStringLiteral("Waluta"));
+    QStringList units;
+    for (int r = 0; r < list->DataSource()->recordCount(); ++r)
+        units << list->DataSource()->value(r, 2).toString() + QLatin1Char(' ')
+                + list->DataSource()->value(r, 21).toString();
+    QCOMPARE(sorted(units),
+        QStringList({ "1/05 PLN", "1/05 PLN", "E/1 EUR", "E/1 EUR", "N/1 EUR", "O'1 PLN" }));
+
+    list->KarSumuj(true);
+    vui::FlexGrid *sums = list->strip()->gridSuma;
+    // Net 10,10 + 20,00 + 0,01 + 899,31; gross 12,42 + 21,60 + 0,01 + 1 106,17; VAT 2,32 + 1,60
+    // + 0,00 + 206,86.
+    const auto cells = [&] {
+        QStringList c;
+        for (const int k : { 1, 13, 16, 17, 22 })
+            c << sums->textMatrix(0, k).replace(QChar(0x00A0), QLatin1Char(' '));
+        return c;
+    };
+    QCOMPARE(cells(),
+        QStringList({ "6", "929,42", "1 140,20", "210,78", "PLN, bez kursu: FVAT N/1" }));
+    // The lines of 23 % only: net 10,10 + 0,01 + 899,31, gross 12,42 + 0,01 + 1 106,17, VAT
+    // 2,32 + 0,00 + 206,86.
+    UiHarness::find<vui::KelCombo>(list, QStringLiteral("cmbindvat"))->setValue("23");
+    QCOMPARE(cells(),
+        QStringList({ "5", "909,42", "1 118,60", "209,18", "PLN, bez kursu: FVAT N/1" }));
+    // Without the one lacking a rate: "PLN".
+    setText(list, QStringLiteral("txtNumer"), QStringLiteral("E"));
+    UiHarness::click(list, QStringLiteral("cmdWybierz"));
+    QCOMPARE(cells(), QStringList({ "2", "899,31", "1 106,17", "206,86", "PLN" }));
+    list->KarSumuj(false);
 }
 
 void TestKarFapoz::resetSortsByIssueDate()
