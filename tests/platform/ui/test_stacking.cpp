@@ -10,10 +10,13 @@
 #include "platform/ui/windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -63,17 +66,35 @@ QString wmState(const QWidget *w)
     return state.match(out).captured(1);
 }
 
-// Lets the window manager map, frame, stack and activate what was asked of it.
-void settle()
+// True once the window manager manages the window (it stands in the manager's stacking list).
+bool managed(const QWidget *w)
 {
-    QTest::qWait(400);
+    return stackingOrder().contains(w->winId());
 }
 
-void clickOwner(QWidget *owner)
+// True when upper stands above lower in the window manager's stacking order.
+bool above(const QWidget *upper, const QWidget *lower)
 {
-    owner->raise();
-    owner->activateWindow();
-    settle();
+    const QList<quint64> stack = stackingOrder();
+    const qsizetype u = stack.indexOf(upper->winId());
+    const qsizetype l = stack.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The user clicks the owner: it is raised and gets the keyboard. Waited for until the window
+// manager has done it (a busy machine's manager takes its time), never for a fixed while; the
+// request is repeated meanwhile, as a user clicks again, since the manager may refuse one that
+// reaches it while it still maps the window shown just before.
+bool clickOwner(QWidget *owner)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        owner->raise();
+        owner->activateWindow();
+        if (QTest::qWaitFor([owner] { return QApplication::activeWindow() == owner; }, 1000))
+            return true;
+    }
+    return desk::waitActive(owner);
 }
 
 QWidget *editor(const QString &name)
@@ -133,15 +154,14 @@ private slots:
         QWidget *owned = dialog ? printDialog() : editor(QStringLiteral("dokFADOK"));
         vui::showOwned(owned, &main);
         QVERIFY(QTest::qWaitForWindowExposed(owned));
-        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(managed(&main) && managed(owned), 60000);
         QCOMPARE(transientFor(owned), quint64(main.winId()));
 
         // The user clicks the main window behind: the owned window stays in front of it.
-        clickOwner(&main);
-        const QList<quint64> stack = stackingOrder();
-        QVERIFY2(stack.contains(main.winId()) && stack.contains(owned->winId()),
-            qPrintable(xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") })));
-        QVERIFY(stack.indexOf(owned->winId()) > stack.indexOf(main.winId()));
+        QVERIFY(clickOwner(&main));
+        QTRY_VERIFY2_WITH_TIMEOUT(above(owned, &main),
+            qPrintable(xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") })),
+            60000);
         // An editor is still a window with its own buttons: it can be maximised.
         if (!dialog)
             QVERIFY(owned->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -164,13 +184,11 @@ private slots:
         QWidget *picker = editor(QStringLiteral("dajSWKON"));
         vui::showOwned(picker, doc);
         QVERIFY(QTest::qWaitForWindowExposed(picker));
-        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(managed(&main) && managed(doc) && managed(picker), 60000);
         QCOMPARE(transientFor(picker), quint64(doc->winId()));
         for (QWidget *clicked : { static_cast<QWidget *>(&main), doc }) {
-            clickOwner(clicked);
-            const QList<quint64> stack = stackingOrder();
-            QVERIFY(stack.indexOf(doc->winId()) > stack.indexOf(main.winId()));
-            QVERIFY(stack.indexOf(picker->winId()) > stack.indexOf(doc->winId()));
+            QVERIFY(clickOwner(clicked));
+            QTRY_VERIFY_WITH_TIMEOUT(above(doc, &main) && above(picker, doc), 60000);
         }
         delete doc;
     }
@@ -183,8 +201,7 @@ private slots:
         desk::Session s;
         s.firstStart(20);
         QVERIFY(QTest::qWaitForWindowExposed(s.main.data()));
-        settle();
-        QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
+        QTRY_COMPARE_WITH_TIMEOUT(wmState(s.main), QStringLiteral("Normal"), 60000);
         dao::Recordset buyer = BaseDatabase.openRecordset(
             QStringLiteral("SELECT symbol FROM swkon WHERE Indgko = 1 ORDER BY symbol LIMIT 1"));
         QVERIFY(!buyer.eof());
@@ -196,11 +213,13 @@ private slots:
         desk::click(list, "cmdNowy");
         QWidget *doc = desk::window("dokFADOK");
         QVERIFY(doc);
-        settle();
-        // A list opened over the editor (Ctrl+K).
+        QVERIFY(desk::waitActive(doc));
+        // A list opened over the editor (Ctrl+K): the main window comes to the front with it. Once
+        // the window manager has made it active it has also done what was asked before (an
+        // owned window iconified would be so by then).
         s.main->action(QStringLiteral("mnuSloKontrah"))->trigger();
         QVERIFY(desk::window("karSWKON"));
-        settle();
+        QVERIFY(desk::waitActive(s.main));
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QCOMPARE(wmState(doc), QStringLiteral("Normal"));
 
@@ -219,12 +238,15 @@ private slots:
         desk::click(doc, "cmdZapisz");
         QWidget *print = desk::window("rapPrint");
         QVERIFY(print);
-        settle();
+        QVERIFY(desk::waitActive(print));
         // The editor closed after its save or stands as it was, never iconified.
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
+        const QPointer<QWidget> printing = print;
         desk::click(print, "cmdAnuluj");
-        settle();
+        // The keyboard goes back to a window of the program once the print dialog is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QApplication::activeWindow() && QApplication::activeWindow() != printing, 60000);
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
         QVERIFY(s.main->isVisible() && !s.main->isMinimized());
