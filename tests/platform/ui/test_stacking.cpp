@@ -1,12 +1,15 @@
 // Owned windows under a window manager (run by tests/support/underwm.sh on a virtual X server
 // with openbox): an editor, a print dialog or a picker stays above its owner when the user clicks
 // the owner, as the window manager sees it (WM_TRANSIENT_FOR and the stacking order); and the
-// program's own windows, on the sample database, never take the main window off the screen.
+// program's own windows, on the sample database, never take the main window off the screen; a
+// question belongs to the window whose action asked it, also right after another question.
 
 #include "core/connection.h"
 #include "desk.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/qtprompts.h"
 #include "platform/ui/windows.h"
 
 #include <QAction>
@@ -16,9 +19,11 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -118,6 +123,43 @@ QWidget *printDialog()
     d->setFixedSize(480, 340);
     return d;
 }
+
+// A person at the keyboard answering the program's real message boxes: each box is answered
+// (its escape button, as Esc would) only once the window manager has given it the keyboard, and
+// the window it belongs to is noted.
+class PersonAnswering : public QObject {
+public:
+    PersonAnswering()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_timer.start(50);
+    }
+
+    QStringList owners; // the object name of each box's window, in the order asked
+    QStringList faults;
+
+private:
+    void tick()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_answering) {
+            m_waited = 0;
+            return;
+        }
+        if (QApplication::activeWindow() != box && ++m_waited < 1200) // a minute
+            return;
+        if (QApplication::activeWindow() != box)
+            faults << box->text() + QStringLiteral(": bez klawiatury");
+        m_waited = 0;
+        m_answering = box;
+        owners << (box->parentWidget() ? box->parentWidget()->window()->objectName() : QString());
+        QTimer::singleShot(0, box, [box] { box->escapeButton()->click(); });
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answering;
+    int m_waited = 0;
+};
 
 } // namespace
 
@@ -250,6 +292,62 @@ private slots:
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
         QVERIFY(s.main->isVisible() && !s.main->isMinimized());
+    }
+
+    // The editor's save asks a question, and right after it, from code that names no window, a
+    // second one (the cash register's "only the last document" question): both belong to the
+    // editor, and the keyboard is back in the editor after them, so that Esc closes the editor and
+    // not the document list behind it. A caller that names its window keeps it.
+    void questionAfterQuestionStaysWithItsWindow()
+    {
+        desk::Session s;
+        s.firstStart(20);
+        s.main->action(QStringLiteral("mnuKarDokum"))->trigger();
+        QWidget *list = desk::window("karFADOK");
+        QVERIFY(list);
+        for (int round = 0; round < 2; ++round) {
+            desk::click(list, "cmdNowy");
+            QWidget *doc = desk::window("dokFADOK");
+            QVERIFY(doc);
+            QVERIFY(desk::waitActive(doc));
+
+            vui::QtPrompts real;
+            vui::Prompts *scripted = vui::setPrompts(&real);
+            {
+                PersonAnswering person;
+                vui::msgBox(QStringLiteral("Dokument nie ma określonego terminu płatności. Zapisać "
+                                           "dokument?"),
+                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), doc);
+                // The moment after the first box closed, before the window manager gave the
+                // keyboard back to the editor (on a busy machine the next question comes first):
+                // no window of the program is active.
+                QApplication::setActiveWindow(nullptr);
+                vui::msgBox(QStringLiteral("Ustawiona jest opcja modyfikacji tylko ostatniego "
+                                           "dokumentu kasowego. Zapisać dokument sprzedaży?"),
+                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
+                // Named by its caller: the main window's own question stays the main window's.
+                if (round == 1)
+                    vui::msgBox(QStringLiteral("Pytanie okna głównego"), vui::Buttons::YesNo,
+                        vui::Icon::Question, vui::Answer::No, QString(), s.main);
+                vui::setPrompts(scripted);
+                QVERIFY2(person.faults.isEmpty(), qPrintable(person.faults.join(u'\n')));
+                QStringList expected { QStringLiteral("dokFADOK"), QStringLiteral("dokFADOK") };
+                if (round == 1)
+                    expected << QStringLiteral("mdiMenu");
+                QCOMPARE(person.owners, expected);
+            }
+            if (round == 1) {
+                // The keyboard went to the main window with its question; the user goes back to
+                // the editor.
+                QVERIFY(desk::waitActive(s.main));
+                doc->activateWindow();
+            }
+            // The keyboard is back in the editor: Esc closes it and the list stays.
+            QVERIFY(desk::waitActive(doc));
+            QVERIFY(desk::keyClick(QApplication::focusWidget(), Qt::Key_Escape));
+            QTRY_VERIFY(!desk::window("dokFADOK") || !desk::window("dokFADOK")->isVisible());
+            QVERIFY(desk::window("karFADOK"));
+        }
     }
 };
 
