@@ -93,8 +93,7 @@ public:
     void add(QWidget *window, const bool *active, std::function<void()> activated,
         std::function<void()> deactivated)
     {
-        m_followers.append(
-            { window, active, std::move(activated), std::move(deactivated) });
+        m_followers.append({ window, active, std::move(activated), std::move(deactivated) });
         connect(window, &QObject::destroyed, this, [this, window] {
             m_followers.removeIf([window](const Follower &f) { return f.key == window; });
         });

@@ -57,10 +57,9 @@ QString titleOr(const QString &title)
 // The mark of the windows the prompts show: they are never the window the user works in.
 constexpr char kPromptMark[] = "vuiPrompt";
 
-template <class W> W *marked(W *prompt)
+void marked(QWidget *prompt)
 {
     prompt->setProperty(kPromptMark, true);
-    return prompt;
 }
 
 bool isPrompt(const QWidget *w)
@@ -98,7 +97,6 @@ public:
         , m_window(m_owner ? m_owner->window() : nullptr)
         , m_focus(m_window ? m_window->focusWidget() : nullptr)
     {
-        followWorkWindow();
         noteWorkWindow(m_window);
     }
     ~PromptOwner()
