@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 void ListLayout(QWidget *window, QWidget *bar, QWidget *body, QWidget *strip)
 {
     auto *layout = new QVBoxLayout(window);
@@ -64,6 +66,70 @@ void ListEscapeCloses(QWidget *window)
     QObject::connect(esc, &QShortcut::activated, window, [window] { window->close(); });
 }
 
+namespace {
+
+// The lists that follow one workspace's active window, in the order they were loaded. One
+// connection serves them all, so that the commands they share always end in the state of the
+// window entered: every list left is deactivated before the list entered is activated, whatever
+// the order in which the lists were loaded (with a connection of its own per list, the handler of
+// a list loaded later ran last and disabled the commands the list entered had just enabled).
+class ActivationFollowers : public QObject {
+public:
+    explicit ActivationFollowers(QMdiArea *area)
+        : QObject(area)
+    {
+        setObjectName(QStringLiteral("vuiListActivation"));
+        connect(area, &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *sub) { follow(sub ? sub->widget() : nullptr); });
+    }
+
+    static ActivationFollowers *of(QMdiArea *area)
+    {
+        auto *f = area->findChild<ActivationFollowers *>(
+            QStringLiteral("vuiListActivation"), Qt::FindDirectChildrenOnly);
+        return f ? f : new ActivationFollowers(area);
+    }
+
+    void add(QWidget *window, const bool *active, std::function<void()> activated,
+        std::function<void()> deactivated)
+    {
+        m_followers.append({ window, active, std::move(activated), std::move(deactivated) });
+        connect(window, &QObject::destroyed, this, [this, window] {
+            m_followers.removeIf([window](const Follower &f) { return f.key == window; });
+        });
+    }
+
+private:
+    struct Follower {
+        QObject *key; // compared only: the window may be going
+        const bool *active;
+        std::function<void()> activated;
+        std::function<void()> deactivated;
+    };
+
+    void follow(QWidget *entered)
+    {
+        // A handler may load or unload a list: the round runs over the lists as they were.
+        const QList<Follower> followers = m_followers;
+        for (const Follower &f : followers)
+            if (f.key != entered && *f.active && stillFollowing(f.key))
+                f.deactivated();
+        for (const Follower &f : followers)
+            if (f.key == entered && stillFollowing(f.key))
+                f.activated();
+    }
+
+    bool stillFollowing(const QObject *key) const
+    {
+        return std::any_of(m_followers.cbegin(), m_followers.cend(),
+            [key](const Follower &f) { return f.key == key; });
+    }
+
+    QList<Follower> m_followers;
+};
+
+} // namespace
+
 void ListFollowActivation(QWidget *window, const bool *active, std::function<void()> activated,
     std::function<void()> deactivated)
 {
@@ -71,14 +137,7 @@ void ListFollowActivation(QWidget *window, const bool *active, std::function<voi
     QMdiArea *area = h ? h->mdiArea() : nullptr;
     if (!area)
         return;
-    QObject::connect(area, &QMdiArea::subWindowActivated, window,
-        [window, active, activated = std::move(activated), deactivated = std::move(deactivated)](
-            QMdiSubWindow *sub) {
-            if (sub && sub->widget() == window)
-                activated();
-            else if (*active)
-                deactivated();
-        });
+    ActivationFollowers::of(area)->add(window, active, std::move(activated), std::move(deactivated));
 }
 
 void ListBandsWhenShown(QWidget *window, bool *pending, CoolBar *bar, const QString &caption)

@@ -37,7 +37,9 @@ void ListFocusKey(QWidget *window, const QKeySequence &keys, QWidget *target);
 void ListEscapeCloses(QWidget *window);
 
 // Calls activated when the workspace activates the window's sub-window, deactivated when it
-// activates another while *active says the window is the active one. Nothing without a host.
+// activates another while *active says the window is the active one. The lists of one workspace
+// follow it together: at each change every list left is deactivated before the list entered is
+// activated, so the commands they share follow the window active now. Nothing without a host.
 void ListFollowActivation(QWidget *window, const bool *active, std::function<void()> activated,
     std::function<void()> deactivated);
 

@@ -33,6 +33,7 @@
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qtprompts.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
@@ -344,6 +345,8 @@ MdiMenu::MdiMenu(QWidget *parent)
     qApp->installEventFilter(this);
     vui::windows().add(this);
     m_previousHost = vui::setHost(this);
+    // A question from code that names no window goes to the window the user works in.
+    vui::followWorkWindow();
 }
 
 MdiMenu::~MdiMenu()

@@ -30,6 +30,23 @@ void click(QObject *root, const char *name)
     uitest::UiHarness::click(root, QString::fromLatin1(name));
 }
 
+bool waitActive(QWidget *window)
+{
+    if (QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 60000))
+        return true;
+    QTest::qFail(qPrintable(window->objectName() + QStringLiteral(" never became the active window")),
+        __FILE__, __LINE__);
+    return false;
+}
+
+bool keyClick(QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    if (!waitActive(target->window()))
+        return false;
+    QTest::keyClick(target, key, modifiers);
+    return true;
+}
+
 void type(QWidget *box, const QString &text)
 {
     if (auto *line = qobject_cast<QLineEdit *>(box))

@@ -30,6 +30,16 @@ template <class T = QWidget> T *window(const char *name)
     return vui::windows().find<T>(QString::fromLatin1(name));
 }
 
+// A key typed as the user types it, where the keyboard is: first waits until the target's window
+// is the active one. QTest offers a key to the shortcuts of the window active at that moment, and
+// under a window manager a window just shown gets the keyboard a while later: an Esc meant for a
+// new editor went to the list behind it and closed the list. False (the test fails) when the
+// window never became active.
+[[nodiscard]] bool keyClick(
+    QWidget *target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Waits (generously: a busy machine's window manager is slow) until the window is the active one.
+[[nodiscard]] bool waitActive(QWidget *window);
+
 // Types the text into a text box in place of what it held, key by key (Polish letters too).
 void type(QWidget *box, const QString &text);
 void focusOut(QWidget *w);

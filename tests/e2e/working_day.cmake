@@ -14,6 +14,9 @@ get_test_property(test_window_texts ENVIRONMENT texts_env)
 list(TRANSFORM texts_env REPLACE "^QT_QPA_PLATFORM=offscreen$"
   "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/screen-96dpi.json")
 set_tests_properties(test_window_texts PROPERTIES ENVIRONMENT "${texts_env}")
+# The register reports' heading names the register chosen, all of them included.
+velonis_add_test(test_report_headings
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_report_headings.cpp DEPS velonis_desk GUI)
 # The list windows closed every way and opened again, and the toolbar's "Nowy": offscreen and on
 # an X server under a window manager.
 velonis_add_test(test_list_windows

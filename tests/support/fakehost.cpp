@@ -2,6 +2,7 @@
 
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/prompts.h"
+#include "platform/ui/qtprompts.h"
 #include "platform/ui/windows.h"
 
 #include <QAction>
@@ -27,6 +28,8 @@ FakeHost::FakeHost(QWidget *parent)
     setObjectName(QStringLiteral("mdiMenu"));
     vui::setWindowTag(this, vui::kTagMdi);
     setWindowTitle(vui::programTitle());
+    // As the main window does: questions that name no window follow the window worked in.
+    vui::followWorkWindow();
     setCentralWidget(m_area);
     m_baza->setObjectName(QStringLiteral("cmbBaza"));
     m_rejestr->setObjectName(QStringLiteral("cmbSpRejestr"));

@@ -253,8 +253,13 @@ QString KelParam::textAt(int row) const
         return QString();
     switch (kindOf(m_rows.at(row - 1).def.editor)) {
     case Kind::Combo: {
-        auto *c = static_cast<KelCombo *>(e);
-        return c->Value().isValid() ? c->Text() : QString();
+        // A value waiting for its list has no text yet.
+        const RowState &s = m_rows.at(row - 1);
+        if (!s.listLoaded && !s.pending.isNull())
+            return QString();
+        // The entry as the list shows it, the empty entry's own words included ("...
+        // (wszystkie)"): a report's heading names the choice, whatever it is.
+        return static_cast<KelCombo *>(e)->Text();
     }
     case Kind::Number:
         return static_cast<KelNumber *>(e)->Text();

@@ -69,6 +69,8 @@ public:
     void setValue(const QVariant &value, const QString &text = QString());
 
     QVariant valueAt(int row) const;
+    // The row's value as the grid shows it; for a list, the entry chosen, its empty entry
+    // ("... (wszystkie)", standing for Null) included.
     QString textAt(int row) const;
     KelParamRow rowDef(int row) const;
     void setValueAt(int row, const QVariant &value, const QString &text = QString());

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QWindow>
 
 namespace vui {
 
@@ -53,10 +54,42 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? programTitle() : title;
 }
 
-// The window a prompt belongs to: the given owner, else the window the user works in (the active
-// one: a dictionary's record check speaks of that dictionary), else the main window. When the
-// prompt closes the keyboard goes back to that window, to the control that had it; a prompt owned
-// by the main window would leave the keyboard there, behind the window still on the screen.
+// The mark of the windows the prompts show: they are never the window the user works in.
+constexpr char kPromptMark[] = "vuiPrompt";
+
+void marked(QWidget *prompt)
+{
+    prompt->setProperty(kPromptMark, true);
+}
+
+bool isPrompt(const QWidget *w)
+{
+    return w->property(kPromptMark).toBool();
+}
+
+// The window the user worked in last: the last window of the program that had the keyboard,
+// prompts, menus and other pop-ups aside, or the owner of the last prompt.
+QPointer<QWidget> &workWindow()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+void noteWorkWindow(QWidget *w)
+{
+    if (!w || !w->isWindow() || isPrompt(w) || w->windowType() == Qt::Popup
+        || w->windowType() == Qt::ToolTip)
+        return;
+    workWindow() = w;
+}
+
+// The window a prompt belongs to: the given owner, else the window the user works in: the active
+// one (a dictionary's record check speaks of that dictionary), or, in a moment when none is active,
+// the window last worked in while it is still shown (a question that follows another comes before
+// the window manager has given the keyboard back to the editor that asked the first), and only
+// then the main window. When the prompt closes the keyboard goes back to that window, to the
+// control that had it; a prompt owned by the main window would leave the keyboard there, behind
+// the window still on the screen.
 class PromptOwner {
 public:
     explicit PromptOwner(QWidget *owner)
@@ -64,6 +97,7 @@ public:
         , m_window(m_owner ? m_owner->window() : nullptr)
         , m_focus(m_window ? m_window->focusWidget() : nullptr)
     {
+        noteWorkWindow(m_window);
     }
     ~PromptOwner()
     {
@@ -85,6 +119,8 @@ private:
             return owner;
         if (QWidget *active = QApplication::activeWindow())
             return active;
+        if (QWidget *last = workWindow(); last && last->isVisible() && !last->isMinimized())
+            return last;
         if (MainWindowHost *h = host())
             return h->window();
         return nullptr;
@@ -105,10 +141,35 @@ QString filterText(const FileRequest &r)
 
 } // namespace
 
+void followWorkWindow()
+{
+    static bool following = false;
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (following || !app)
+        return;
+    following = true;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow *focused) {
+        if (!focused)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->windowHandle() == focused) {
+                noteWorkWindow(w);
+                return;
+            }
+        }
+    });
+}
+
+QtPrompts::QtPrompts()
+{
+    followWorkWindow();
+}
+
 std::unique_ptr<QMessageBox> QtPrompts::buildMessageBox(
     const MessageRequest &request, QWidget *owner)
 {
     auto box = std::make_unique<QMessageBox>(owner);
+    marked(box.get());
     box->setWindowTitle(titleOr(request.title));
     box->setText(request.text);
     box->setIcon(qtIcon(request.icon));
@@ -142,6 +203,7 @@ std::optional<QString> QtPrompts::input(const InputRequest &request, QWidget *ow
 {
     const PromptOwner o(owner);
     QInputDialog dialog(o.widget());
+    marked(&dialog);
     dialog.setWindowTitle(titleOr(request.title));
     dialog.setLabelText(request.prompt);
     dialog.setTextValue(request.defaultText);
@@ -157,6 +219,7 @@ std::optional<QString> QtPrompts::file(const FileRequest &request, QWidget *owne
     const PromptOwner o(owner);
     QFileDialog dialog(
         o.widget(), titleOr(request.title), request.initialDir, filterText(request));
+    marked(&dialog);
     if (request.mode == FileMode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -183,6 +246,7 @@ std::optional<QString> QtPrompts::folder(const FolderRequest &request, QWidget *
 {
     const PromptOwner o(owner);
     QFileDialog dialog(o.widget(), titleOr(request.title), request.initialDir);
+    marked(&dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, answerCaption(Answer::Ok));
@@ -196,6 +260,7 @@ bool QtPrompts::printer(QPrinter &printer, QWidget *owner)
 {
     const PromptOwner o(owner);
     QPrintDialog dialog(&printer, o.widget());
+    marked(&dialog);
     dialog.setWindowTitle(QStringLiteral("Drukowanie"));
     return dialog.exec() == QDialog::Accepted;
 }
@@ -225,6 +290,7 @@ bool QtPrompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget
     preselect(printer, request);
     const PromptOwner o(owner);
     QPrintDialog dialog(&printer, o.widget());
+    marked(&dialog);
     dialog.setWindowTitle(QStringLiteral("Drukowanie"));
     dialog.setMinMax(request.minPage, request.maxPage);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -235,11 +301,12 @@ bool QtPrompts::printRun(QPrinter &printer, const PrintRequest &request, QWidget
 std::optional<QColor> QtPrompts::color(const ColorRequest &request, QWidget *owner)
 {
     const PromptOwner o(owner);
-    const QColor c = QColorDialog::getColor(request.initial, o.widget(),
-        request.title.isEmpty() ? QStringLiteral("Kolor") : request.title);
-    if (!c.isValid())
+    QColorDialog dialog(request.initial, o.widget());
+    marked(&dialog);
+    dialog.setWindowTitle(request.title.isEmpty() ? QStringLiteral("Kolor") : request.title);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return c;
+    return dialog.selectedColor();
 }
 
 } // namespace vui

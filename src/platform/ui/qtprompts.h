@@ -9,8 +9,15 @@ class QMessageBox;
 
 namespace vui {
 
+// From the first call on, the window the user works in is followed (the last window of the
+// program that had the keyboard, prompts and pop-ups aside): a question from code that names no
+// window, asked in a moment when no window is active, belongs to it while it is shown. The main
+// window calls it at start; a QtPrompts calls it when made.
+void followWorkWindow();
+
 class QtPrompts : public Prompts {
 public:
+    QtPrompts();
     Answer message(const MessageRequest &request, QWidget *owner) override;
     std::optional<QString> input(const InputRequest &request, QWidget *owner) override;
     std::optional<QString> file(const FileRequest &request, QWidget *owner) override;

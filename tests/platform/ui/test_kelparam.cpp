@@ -71,6 +71,7 @@ void TestKelParam::rowsBeforeTheDatabaseReadTheirListsLater()
     QCOMPARE(grid.rows(), 2);
     grid.setRow(1);
     QCOMPARE(grid.value().toInt(), eksport); // kept until the list can be read
+    QCOMPARE(grid.text(), QString()); // not the empty entry's words: its text is not known yet
     QCOMPARE(grid.key(), QStringLiteral("WHERE"));
     QCOMPARE(grid.tag(), QStringLiteral("fadok.Indrsp"));
 
@@ -88,7 +89,7 @@ void TestKelParam::rowsBeforeTheDatabaseReadTheirListsLater()
     QCOMPARE(combo->entryCount(), 4);
     combo->setValue(QVariant());
     QVERIFY(grid.value().isNull());
-    QCOMPARE(grid.text(), QString());
+    QCOMPARE(grid.text(), QStringLiteral("... (wszystkie)")); // named as the list shows it
 
     // Row 0 is the header; setting the count to 1 leaves only the header.
     grid.setRow(0);

@@ -1,12 +1,18 @@
 // The prompts seam: the production message box as it is built (Polish buttons, default and
-// escape buttons, title) and the scripted responder that window tests rely on.
+// escape buttons, title), the window a question belongs to when its caller names none, and the
+// scripted responder that window tests rely on.
 
+#include "platform/ui/host.h"
 #include "platform/ui/qtprompts.h"
+#include "support/fakehost.h"
 #include "support/scriptedprompts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using vui::Answer;
@@ -19,6 +25,8 @@ private slots:
     void messageBoxButtons_data();
     void messageBoxButtons();
     void messageBoxTitleAndIcon();
+    void ownerWhenNoWindowIsActive_data();
+    void ownerWhenNoWindowIsActive();
     void scriptAnswersInOrderAndRecords();
     void unexpectedQuestionsGetTheClosingAnswer();
 };
@@ -84,6 +92,61 @@ void TestPrompts::messageBoxTitleAndIcon()
     box = vui::QtPrompts::buildMessageBox(r, nullptr);
     QCOMPARE(box->windowTitle(), QStringLiteral("Błąd tworzenia raportu"));
     QCOMPARE(box->icon(), QMessageBox::Question);
+}
+
+void TestPrompts::ownerWhenNoWindowIsActive_data()
+{
+    QTest::addColumn<bool>("editorClosed");
+    QTest::addColumn<bool>("callerNamesMain");
+    QTest::addColumn<QString>("owner");
+    QTest::newRow("the editor worked in, still shown") << false << false << "dokFADOK";
+    QTest::newRow("the editor worked in, closed since") << true << false << "mdiMenu";
+    QTest::newRow("the caller names the main window") << false << true << "mdiMenu";
+}
+
+// A question from code that names no window, asked in a moment when no window is active (the
+// window manager has not yet given the keyboard back after an earlier question): it belongs to
+// the window the user worked in while that is shown, else to the main window; a window named by
+// the caller is kept. The keyboard goes back to the owner afterwards.
+void TestPrompts::ownerWhenNoWindowIsActive()
+{
+    QFETCH(bool, editorClosed);
+    QFETCH(bool, callerNamesMain);
+    QFETCH(QString, owner);
+    uitest::FakeHost main; // follows the window worked in, as the main window does
+    vui::MainWindowHost *previousHost = vui::setHost(&main);
+    main.show();
+    QWidget editor(&main, Qt::Dialog);
+    editor.setObjectName(QStringLiteral("dokFADOK"));
+    editor.show();
+    editor.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &editor);
+    if (editorClosed)
+        editor.hide();
+    QApplication::setActiveWindow(nullptr);
+
+    vui::QtPrompts real;
+    vui::Prompts *scripted = vui::setPrompts(&real);
+    QPointer<QWidget> shownOver;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *m = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!m)
+            return;
+        answer.stop();
+        shownOver = m->parentWidget();
+        m->escapeButton()->click();
+    });
+    answer.start();
+    vui::msgBox(QStringLiteral("Zapisać dokument sprzedaży?"), Buttons::YesNo, vui::Icon::Question,
+        Answer::No, QString(), callerNamesMain ? &main : nullptr);
+    vui::setPrompts(scripted);
+    vui::setHost(previousHost);
+
+    QVERIFY(shownOver);
+    QCOMPARE(shownOver->objectName(), owner);
+    QTRY_COMPARE(QApplication::activeWindow(), shownOver.data());
 }
 
 void TestPrompts::scriptAnswersInOrderAndRecords()

@@ -1,21 +1,29 @@
 // Owned windows under a window manager (run by tests/support/underwm.sh on a virtual X server
 // with openbox): an editor, a print dialog or a picker stays above its owner when the user clicks
 // the owner, as the window manager sees it (WM_TRANSIENT_FOR and the stacking order); and the
-// program's own windows, on the sample database, never take the main window off the screen.
+// program's own windows, on the sample database, never take the main window off the screen; a
+// question belongs to the window whose action asked it, also right after another question.
 
 #include "core/connection.h"
 #include "desk.h"
 #include "platform/ui/kelnumber.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/prompts.h"
+#include "platform/ui/qtprompts.h"
 #include "platform/ui/windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -63,17 +71,35 @@ QString wmState(const QWidget *w)
     return state.match(out).captured(1);
 }
 
-// Lets the window manager map, frame, stack and activate what was asked of it.
-void settle()
+// True once the window manager manages the window (it stands in the manager's stacking list).
+bool managed(const QWidget *w)
 {
-    QTest::qWait(400);
+    return stackingOrder().contains(w->winId());
 }
 
-void clickOwner(QWidget *owner)
+// True when upper stands above lower in the window manager's stacking order.
+bool above(const QWidget *upper, const QWidget *lower)
 {
-    owner->raise();
-    owner->activateWindow();
-    settle();
+    const QList<quint64> stack = stackingOrder();
+    const qsizetype u = stack.indexOf(upper->winId());
+    const qsizetype l = stack.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// The user clicks the owner: it is raised and gets the keyboard. Waited for until the window
+// manager has done it (a busy machine's manager takes its time), never for a fixed while; the
+// request is repeated meanwhile, as a user clicks again, since the manager may refuse one that
+// reaches it while it still maps the window shown just before.
+bool clickOwner(QWidget *owner)
+{
+    QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired()) {
+        owner->raise();
+        owner->activateWindow();
+        if (QTest::qWaitFor([owner] { return QApplication::activeWindow() == owner; }, 1000))
+            return true;
+    }
+    return desk::waitActive(owner);
 }
 
 QWidget *editor(const QString &name)
@@ -97,6 +123,43 @@ QWidget *printDialog()
     d->setFixedSize(480, 340);
     return d;
 }
+
+// A person at the keyboard answering the program's real message boxes: each box is answered
+// (its escape button, as Esc would) only once the window manager has given it the keyboard, and
+// the window it belongs to is noted.
+class PersonAnswering : public QObject {
+public:
+    PersonAnswering()
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_timer.start(50);
+    }
+
+    QStringList owners; // the object name of each box's window, in the order asked
+    QStringList faults;
+
+private:
+    void tick()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || box == m_answering) {
+            m_waited = 0;
+            return;
+        }
+        if (QApplication::activeWindow() != box && ++m_waited < 1200) // a minute
+            return;
+        if (QApplication::activeWindow() != box)
+            faults << box->text() + QStringLiteral(": bez klawiatury");
+        m_waited = 0;
+        m_answering = box;
+        owners << (box->parentWidget() ? box->parentWidget()->window()->objectName() : QString());
+        QTimer::singleShot(0, box, [box] { box->escapeButton()->click(); });
+    }
+
+    QTimer m_timer;
+    QPointer<QMessageBox> m_answering;
+    int m_waited = 0;
+};
 
 } // namespace
 
@@ -133,15 +196,14 @@ private slots:
         QWidget *owned = dialog ? printDialog() : editor(QStringLiteral("dokFADOK"));
         vui::showOwned(owned, &main);
         QVERIFY(QTest::qWaitForWindowExposed(owned));
-        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(managed(&main) && managed(owned), 60000);
         QCOMPARE(transientFor(owned), quint64(main.winId()));
 
         // The user clicks the main window behind: the owned window stays in front of it.
-        clickOwner(&main);
-        const QList<quint64> stack = stackingOrder();
-        QVERIFY2(stack.contains(main.winId()) && stack.contains(owned->winId()),
-            qPrintable(xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") })));
-        QVERIFY(stack.indexOf(owned->winId()) > stack.indexOf(main.winId()));
+        QVERIFY(clickOwner(&main));
+        QTRY_VERIFY2_WITH_TIMEOUT(above(owned, &main),
+            qPrintable(xprop({ QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") })),
+            60000);
         // An editor is still a window with its own buttons: it can be maximised.
         if (!dialog)
             QVERIFY(owned->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -164,13 +226,11 @@ private slots:
         QWidget *picker = editor(QStringLiteral("dajSWKON"));
         vui::showOwned(picker, doc);
         QVERIFY(QTest::qWaitForWindowExposed(picker));
-        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(managed(&main) && managed(doc) && managed(picker), 60000);
         QCOMPARE(transientFor(picker), quint64(doc->winId()));
         for (QWidget *clicked : { static_cast<QWidget *>(&main), doc }) {
-            clickOwner(clicked);
-            const QList<quint64> stack = stackingOrder();
-            QVERIFY(stack.indexOf(doc->winId()) > stack.indexOf(main.winId()));
-            QVERIFY(stack.indexOf(picker->winId()) > stack.indexOf(doc->winId()));
+            QVERIFY(clickOwner(clicked));
+            QTRY_VERIFY_WITH_TIMEOUT(above(doc, &main) && above(picker, doc), 60000);
         }
         delete doc;
     }
@@ -183,8 +243,7 @@ private slots:
         desk::Session s;
         s.firstStart(20);
         QVERIFY(QTest::qWaitForWindowExposed(s.main.data()));
-        settle();
-        QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
+        QTRY_COMPARE_WITH_TIMEOUT(wmState(s.main), QStringLiteral("Normal"), 60000);
         dao::Recordset buyer = BaseDatabase.openRecordset(
             QStringLiteral("SELECT symbol FROM swkon WHERE Indgko = 1 ORDER BY symbol LIMIT 1"));
         QVERIFY(!buyer.eof());
@@ -196,11 +255,13 @@ private slots:
         desk::click(list, "cmdNowy");
         QWidget *doc = desk::window("dokFADOK");
         QVERIFY(doc);
-        settle();
-        // A list opened over the editor (Ctrl+K).
+        QVERIFY(desk::waitActive(doc));
+        // A list opened over the editor (Ctrl+K): the main window comes to the front with it. Once
+        // the window manager has made it active it has also done what was asked before (an
+        // owned window iconified would be so by then).
         s.main->action(QStringLiteral("mnuSloKontrah"))->trigger();
         QVERIFY(desk::window("karSWKON"));
-        settle();
+        QVERIFY(desk::waitActive(s.main));
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QCOMPARE(wmState(doc), QStringLiteral("Normal"));
 
@@ -219,15 +280,74 @@ private slots:
         desk::click(doc, "cmdZapisz");
         QWidget *print = desk::window("rapPrint");
         QVERIFY(print);
-        settle();
+        QVERIFY(desk::waitActive(print));
         // The editor closed after its save or stands as it was, never iconified.
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
+        const QPointer<QWidget> printing = print;
         desk::click(print, "cmdAnuluj");
-        settle();
+        // The keyboard goes back to a window of the program once the print dialog is gone.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QApplication::activeWindow() && QApplication::activeWindow() != printing, 60000);
         QCOMPARE(wmState(s.main), QStringLiteral("Normal"));
         QVERIFY2(wmState(doc) != QLatin1String("Iconic"), qPrintable(wmState(doc)));
         QVERIFY(s.main->isVisible() && !s.main->isMinimized());
+    }
+
+    // The editor's save asks a question, and right after it, from code that names no window, a
+    // second one (the cash register's "only the last document" question): both belong to the
+    // editor, and the keyboard is back in the editor after them, so that Esc closes the editor and
+    // not the document list behind it. A caller that names its window keeps it.
+    void questionAfterQuestionStaysWithItsWindow()
+    {
+        desk::Session s;
+        s.firstStart(20);
+        s.main->action(QStringLiteral("mnuKarDokum"))->trigger();
+        QWidget *list = desk::window("karFADOK");
+        QVERIFY(list);
+        for (int round = 0; round < 2; ++round) {
+            desk::click(list, "cmdNowy");
+            QWidget *doc = desk::window("dokFADOK");
+            QVERIFY(doc);
+            QVERIFY(desk::waitActive(doc));
+
+            vui::QtPrompts real;
+            vui::Prompts *scripted = vui::setPrompts(&real);
+            {
+                PersonAnswering person;
+                vui::msgBox(QStringLiteral("Dokument nie ma określonego terminu płatności. Zapisać "
+                                           "dokument?"),
+                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, QString(), doc);
+                // The moment after the first box closed, before the window manager gave the
+                // keyboard back to the editor (on a busy machine the next question comes first):
+                // no window of the program is active.
+                QApplication::setActiveWindow(nullptr);
+                vui::msgBox(QStringLiteral("Ustawiona jest opcja modyfikacji tylko ostatniego "
+                                           "dokumentu kasowego. Zapisać dokument sprzedaży?"),
+                    vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
+                // Named by its caller: the main window's own question stays the main window's.
+                if (round == 1)
+                    vui::msgBox(QStringLiteral("Pytanie okna głównego"), vui::Buttons::YesNo,
+                        vui::Icon::Question, vui::Answer::No, QString(), s.main);
+                vui::setPrompts(scripted);
+                QVERIFY2(person.faults.isEmpty(), qPrintable(person.faults.join(u'\n')));
+                QStringList expected { QStringLiteral("dokFADOK"), QStringLiteral("dokFADOK") };
+                if (round == 1)
+                    expected << QStringLiteral("mdiMenu");
+                QCOMPARE(person.owners, expected);
+            }
+            if (round == 1) {
+                // The keyboard went to the main window with its question; the user goes back to
+                // the editor.
+                QVERIFY(desk::waitActive(s.main));
+                doc->activateWindow();
+            }
+            // The keyboard is back in the editor: Esc closes it and the list stays.
+            QVERIFY(desk::waitActive(doc));
+            QVERIFY(desk::keyClick(QApplication::focusWidget(), Qt::Key_Escape));
+            QTRY_VERIFY(!desk::window("dokFADOK") || !desk::window("dokFADOK")->isVisible());
+            QVERIFY(desk::window("karFADOK"));
+        }
     }
 };
 
