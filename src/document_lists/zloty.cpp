@@ -310,12 +310,6 @@ PlnDokument PlnPrzeliczDokument(const PlnNaglowek &naglowek, QList<PlnPozycja> p
 
 namespace {
 
-// An amount in ten-thousandths, as the file keeps it rounded to four decimals; Null as Null.
-QString rawSql(const QString &amount)
-{
-    return QStringLiteral("CAST(round(%1 * 10000) AS INTEGER)").arg(amount);
-}
-
 // One read transaction of the connection while its object lives: the documents, their lines and
 // any sums beside them are read from the same state of the file (another station's save cannot
 // fall between them), and the reads do not each take and drop the file's lock. Nested in a
@@ -343,8 +337,7 @@ private:
 };
 
 // The documents are read in batches of a fixed number of rowids (the last one repeated), so
-// that one prepared text serves every batch: their headers, then their lines (each document's
-// header decoded once, not again on each of its lines).
+// that one prepared text serves every batch.
 constexpr int kBatch = 200;
 
 QString batchSql(const QString &head, const QString &tail)
@@ -369,35 +362,36 @@ void inBatches(dao::Database &db, const QString &sql, const QList<qint64> &rowid
     }
 }
 
-const QString &headersSql()
+// A line's columns as lineAt reads them, of the lines named "q".
+const QString kLineColumns = QStringLiteral(
+    "q.rowid, q.Indvat, q.WskKor <> 0, q.Pozycja, q.WartNetto, q.WartVAT, q.WartBrutto");
+
+// Each document with its lines, a row a line (a document without lines once, with Null line
+// columns), the lines of a document on consecutive rows: the document's row is looked up once for
+// its header and its lines, not a second time in a query of its own.
+const QString &documentsSql()
 {
     static const QString sql = batchSql(
-        QStringLiteral("SELECT rowid, Indrsp, Inddok, Indwal, Numer, Kurs, ")
-            + rawSql(QStringLiteral("WartNetto")) + QStringLiteral(", ")
-            + rawSql(QStringLiteral("WartVAT")) + QStringLiteral(", ")
-            + rawSql(QStringLiteral("WartBrutto")) + QStringLiteral(", ")
-            + rawSql(QStringLiteral("Zaplacono")) + QStringLiteral(" FROM fadok WHERE rowid IN ("),
+        QStringLiteral("SELECT d.rowid, d.Indrsp, d.Inddok, d.Indwal, d.Numer, d.Kurs, d.WartNetto, "
+                       "d.WartVAT, d.WartBrutto, d.Zaplacono, ")
+            + kLineColumns
+            + QStringLiteral(" FROM fadok AS d LEFT JOIN fapoz AS q ON q.Indrsp = d.Indrsp AND "
+                             "q.Numer = d.Numer WHERE d.rowid IN ("),
         QStringLiteral(")"));
     return sql;
 }
 
-// A line's columns as lineAt reads them, of the lines named "q".
-const QString kLineColumns = QStringLiteral("q.rowid, q.Indvat, q.WskKor <> 0, q.Pozycja, ")
-    + rawSql(QStringLiteral("q.WartNetto")) + QStringLiteral(", ")
-    + rawSql(QStringLiteral("q.WartVAT")) + QStringLiteral(", ")
-    + rawSql(QStringLiteral("q.WartBrutto"));
-
-const QString &linesSql()
-{
-    static const QString sql = batchSql(QStringLiteral("SELECT d.rowid, ") + kLineColumns
-            + QStringLiteral(" FROM fadok AS d CROSS JOIN fapoz AS q WHERE d.rowid IN ("),
-        QStringLiteral(") AND q.Indrsp = d.Indrsp AND q.Numer = d.Numer"));
-    return sql;
-}
-
+// An amount as the file keeps it, at four decimals; Null as Null. Rounded as SQL's
+// CAST(round(x * 10000) AS INTEGER) rounds (halves away from zero); a stored amount has four
+// decimals at most, so this only takes away the binary fraction's error.
 PlnKwota rawAt(const dao::Statement &st, int column)
 {
-    return st.isNull(column) ? PlnKwota() : Currency::fromRaw(st.integer(column));
+    if (st.isNull(column))
+        return std::nullopt;
+    // Beyond the range of the raw amount SQL's conversion saturates; so does this one.
+    constexpr double kLimit = 9.2e18;
+    const double scaled = std::clamp(st.real(column) * 10000.0, -kLimit, kLimit);
+    return Currency::fromRaw(qint64(scaled + (scaled < 0 ? -0.5 : 0.5)));
 }
 
 // A text column, the same text object while a column repeats (a rate code on several lines).
@@ -456,36 +450,56 @@ QList<PlnDokument> PlnCzytaj(dao::Database &db, const QList<qint64> &rowids, boo
 {
     const Odczyt odczyt(db);
     Rejestry rejestry(db);
-    QHash<qint64, PlnNaglowek> headers;
-    QString kind, currency;
-    inBatches(db, headersSql(), rowids, [&](const dao::Statement &st) {
-        PlnNaglowek h;
-        h.rowid = st.integer(0);
-        h.rejestr = st.integer(1);
-        h.rodzaj = repeated(st, 2, kind);
-        h.waluta = repeated(st, 3, currency);
-        h.numer = st.text(4);
-        h.kurs = st.value(5, dao::FieldType::Double);
-        h.netto = rawAt(st, 6);
-        h.vat = rawAt(st, 7);
-        h.brutto = rawAt(st, 8);
-        h.zaplacono = rawAt(st, 9);
-        std::tie(h.sposob, h.podstawa) = rejestry.of(st.integer(1));
-        headers.insert(h.rowid, h);
+    // Each rowid once, so that a document stands in one batch only.
+    QList<qint64> keys;
+    QSet<qint64> unique;
+    for (const qint64 rowid : rowids) {
+        if (!unique.contains(rowid)) {
+            unique.insert(rowid);
+            keys << rowid;
+        }
+    }
+    struct Read {
+        PlnNaglowek naglowek;
+        QList<PlnPozycja> pozycje;
+    };
+    QList<Read> read;
+    QHash<qint64, qsizetype> at;
+    qsizetype current = -1;
+    QString kind, currency, code;
+    inBatches(db, documentsSql(), keys, [&](const dao::Statement &st) {
+        const qint64 rowid = st.integer(0);
+        if (current < 0 || read.at(current).naglowek.rowid != rowid) {
+            current = at.value(rowid, -1);
+            if (current < 0) {
+                PlnNaglowek h;
+                h.rowid = rowid;
+                h.rejestr = st.integer(1);
+                h.rodzaj = repeated(st, 2, kind);
+                h.waluta = repeated(st, 3, currency);
+                h.numer = st.text(4);
+                h.kurs = st.value(5, dao::FieldType::Double);
+                h.netto = rawAt(st, 6);
+                h.vat = rawAt(st, 7);
+                h.brutto = rawAt(st, 8);
+                h.zaplacono = rawAt(st, 9);
+                std::tie(h.sposob, h.podstawa) = rejestry.of(st.integer(1));
+                current = read.size();
+                at.insert(rowid, current);
+                read.append({ std::move(h), {} });
+            }
+        }
+        if (!st.isNull(10))
+            read[current].pozycje << lineAt(st, 10, code);
     });
-    QHash<qint64, QList<PlnPozycja>> lines;
-    QString code;
-    inBatches(db, linesSql(), rowids,
-        [&](const dao::Statement &st) { lines[st.integer(0)] << lineAt(st, 1, code); });
     const salesdoc::VatRateLookup stawki = cachedRates(db);
     QList<PlnDokument> out;
-    QSet<qint64> done;
-    for (const qint64 rowid : rowids) {
-        const auto h = headers.constFind(rowid);
-        if (h == headers.constEnd() || done.contains(rowid))
-            continue;
-        done.insert(rowid);
-        out << PlnPrzeliczDokument(*h, lines.value(rowid), stawki, dzielPozycje);
+    out.reserve(read.size());
+    for (const qint64 rowid : keys) {
+        const qsizetype i = at.value(rowid, -1);
+        if (i >= 0)
+            out << PlnPrzeliczDokument(
+                read.at(i).naglowek, std::move(read[i].pozycje), stawki, dzielPozycje);
     }
     return out;
 }

@@ -200,6 +200,11 @@ qint64 Statement::integer(int column) const
     return sqlite3_column_int64(m_st, column);
 }
 
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_st, column);
+}
+
 QString Statement::text(int column) const
 {
     const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_st, column));

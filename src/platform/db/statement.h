@@ -64,6 +64,7 @@ public:
     int columnCount() const;
     bool isNull(int column) const;
     qint64 integer(int column) const;
+    double real(int column) const;
     QString text(int column) const;
     QVariant value(int column, FieldType type) const;
     QString columnName(int column) const;
