@@ -77,7 +77,8 @@ Data &data()
     return d;
 }
 
-// The sums strips as the spec's plain sums of the stored amounts, the same rows and cells.
+// The sums strips as plain sums of the stored amounts (every unit added as it is), the same rows and
+// cells: what the strips cost before they converted anything.
 const QString kPlainDocSums = QStringLiteral(
     "SELECT null, count(*), null, null, null, null, null, null, null, null, sum(fadok.WartNetto), "
     "sum(fadok.WartVAT), sum(fadok.WartBrutto), Null, sum(fadok.WartNettoWal), "

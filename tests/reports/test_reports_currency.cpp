@@ -910,13 +910,20 @@ void TestReportsCurrency::randomInvoicesAgree()
     const char *const rates[] = { "23", "8", "5", "0" };
     const int percent[] = { 23, 8, 5, 0 };
     const int n = 2000;
+    // Worked out here in whole numbers, for the registers per line: per document and rate the
+    // stored net and VAT in grosze, and the document's rate in ten-thousandths.
+    std::map<QString, std::map<int, std::pair<qint64, qint64>>> exactSums;
+    std::map<QString, qint64> exactRate;
     {
         dao::Transaction t(BaseDatabase);
         for (int d = 0; d < n; ++d) {
             const int reg = d % 5 == 3 ? 3 : d % 5 == 4 ? 4 : 1;
             const QString number = QStringLiteral("R%1/2026").arg(d);
             // 3,5000 to 4,9999
-            const double rate = (35000 + int(random.bounded(15000))) / 10000.0;
+            const int rateT = 35000 + int(random.bounded(15000));
+            const double rate = rateT / 10000.0;
+            if (reg == 1)
+                exactRate[number] = rateT;
             w.exec(QStringLiteral(
                        "INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, Indkon, "
                        "Nazkon, Indfpl, Indwal, Kurs, Zaplacono, Indoso) VALUES (?, ?, 'FVAT', "
@@ -934,6 +941,10 @@ void TestReportsCurrency::randomInvoicesAgree()
                     amount, Currency::fromRaw(qint64(percent[r]) * Currency::kScale));
                 const bool footer = reg != 1;
                 const bool gross = reg == 4;
+                if (!footer) {
+                    exactSums[number][r].first += grosze;
+                    exactSums[number][r].second += vat.raw() / 100;
+                }
                 w.exec(QStringLiteral(
                            "INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, Rok, "
                            "Pozycja, WskKor, Indpro, Symbol, Nazwa, Ilosc, Indjed, Indvat, "
@@ -992,6 +1003,21 @@ void TestReportsCurrency::randomInvoicesAgree()
                 vatByRate[r.rate] += r.vatPln;
         }
         QCOMPARE(money(vat), c[2]);
+        if (reg == 1) {
+            // Each rate's net and VAT × the rate, to the grosz, halves away from zero.
+            const auto toGrosz = [](qint64 grosze, qint64 rateT) {
+                const qint64 v = grosze * rateT;
+                return (v + (v < 0 ? -5000 : 5000)) / 10000;
+            };
+            qint64 net = 0, tax = 0;
+            for (const auto &[r, sums] : exactSums[c[0]]) {
+                net += toGrosz(sums.first, exactRate[c[0]]);
+                tax += toGrosz(sums.second, exactRate[c[0]]);
+            }
+            QCOMPARE(c[1], money(Currency::fromRaw(net * 100)));
+            QCOMPARE(c[2], money(Currency::fromRaw(tax * 100)));
+            QCOMPARE(c[3], money(Currency::fromRaw((net + tax) * 100)));
+        }
         ++compared;
     }
     QCOMPARE(compared, n);
