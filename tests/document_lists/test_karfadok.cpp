@@ -476,6 +476,19 @@ void TestKarFadok::sumsStripInZloty()
             QStringList({ "172,37", "33,14", "465,51", "PLN, bez kursu: FVAT N/05/2024", "205,51",
                 "260,00" }));
     }
+    // Another station corrects the invoice's rate to 4,0000 (23 %: 120,12 and 27,60; 8 %: 40,04
+    // and 3,20): the next sums take the figures as stored now, nothing kept from before.
+    {
+        dao::Database other = dao::Database::open(w.h.databasePath());
+        other.execute(QStringLiteral("UPDATE fadok SET Kurs = 4 WHERE Numer = 'E/05/2024'"));
+    }
+    list->KarSumuj(true);
+    QStringList cells;
+    for (const int c : { 11, 12, 13, 14, 20, 21 })
+        cells << sums->textMatrix(0, c);
+    QCOMPARE(cells,
+        QStringList({ "160,16", "30,80", "450,96", "PLN, bez kursu: FVAT N/05/2024", "190,96",
+            "260,00" }));
 }
 
 void TestKarFadok::refreshRowClearsAnotherMonth()
