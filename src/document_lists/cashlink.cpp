@@ -13,6 +13,7 @@
 #include "platform/text/vb.h"
 #include "sales_document/amounts.h"
 #include "sales_document/linecalc.h"
+#include "sales_document/proformareceipts.h"
 
 #include <QDateTime>
 
@@ -198,6 +199,12 @@ struct Kasowy {
     QString inddok;
     QString numer;
     bool zamkniety = false; // in a cash report or a closed month: the cash program's own now
+    QString dotyczy;
+    Currency ma;
+    Currency wn;
+    QString waluta; // its cash register's currency (empty: złoty)
+    // Taken over from a pro-forma (proformareceipts.h), not the document's own.
+    bool przejety() const { return salesdoc::ProFormyWplata(dotyczy); }
 };
 
 struct Powiazane {
@@ -235,9 +242,11 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
     Powiazane p;
     for (const Klucz &k : rozne(klucze)) {
         dao::Recordset rs = db.openRecordset(
-            QStringLiteral("SELECT rowid, indrka, rok, miesiac, Val(numer), Inddok, numer, Wn, Ma, "
-                           "Numrap, Wskzam FROM kadok WHERE ZRodzaj = 'SPR' AND ZRejestr = ? AND "
-                           "ZNumer = ?"),
+            QStringLiteral("SELECT kadok.rowid, kadok.indrka, kadok.rok, kadok.miesiac, "
+                           "Val(kadok.numer), kadok.Inddok, kadok.numer, kadok.Wn, kadok.Ma, "
+                           "kadok.Numrap, kadok.Wskzam, kadok.Dotyczy, swrka.Waluta FROM kadok "
+                           "LEFT JOIN swrka ON swrka.indrka = kadok.indrka WHERE kadok.ZRodzaj = "
+                           "'SPR' AND kadok.ZRejestr = ? AND kadok.ZNumer = ?"),
             { k.first, k.second });
         for (; !rs.eof(); rs.moveNext()) {
             Kasowy d;
@@ -245,8 +254,12 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
                 rs.value(3).toInt(), rs.value(4).toDouble() };
             d.inddok = rs.value(5).toString();
             d.numer = rs.value(6).toString();
-            p.wn += money(rs.value(7));
-            p.ma += money(rs.value(8));
+            d.wn = money(rs.value(7));
+            d.ma = money(rs.value(8));
+            d.dotyczy = vtext::cstr(rs.value(11));
+            d.waluta = vtext::cstr(rs.value(12));
+            p.wn += d.wn;
+            p.ma += d.ma;
             const bool raport = !vtext::cstr(rs.value(9)).isEmpty();
             const bool wskzam = rs.value(10).toBool();
             p.wRaporcie = p.wRaporcie || raport;
@@ -398,27 +411,41 @@ struct Wplaty {
     int liczba = 0; // the entries found (bank lines only with the bank program)
 };
 
+// A receipt of a cash register in the currency kasy, counted in its unit. A cash register without
+// a currency (or one gone from swrka) keeps złoty, as the cash program's own registers did before
+// they had currencies.
+void dodaj(Wplaty &w, Currency ma, const QString &kasy, const QString &waluta)
+{
+    if (kasy.isEmpty() || salesdoc::homeCurrency(kasy))
+        w.zlote += ma;
+    else if (kasy == waluta)
+        w.wWalucie += ma;
+    else if (ma != Currency())
+        w.obca = true;
+}
+
+// The receipts among the cash documents given.
+Wplaty wplatyZ(const QList<Kasowy> &dokumenty, const QString &waluta)
+{
+    Wplaty w;
+    for (const Kasowy &d : dokumenty) {
+        dodaj(w, d.ma, d.waluta, waluta);
+        ++w.liczba;
+    }
+    return w;
+}
+
 Wplaty wplaty(dao::Database &db, const QList<Klucz> &klucze, bool programKB, const QString &waluta)
 {
     Wplaty w;
     for (const Klucz &k : rozne(klucze)) {
-        // A cash register without a currency (or one gone from swrka) keeps złoty, as the cash
-        // program's own registers did before they had currencies.
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT kadok.Ma, swrka.Waluta FROM kadok LEFT JOIN swrka ON "
                            "swrka.indrka = kadok.indrka WHERE kadok.ZRodzaj = 'SPR' AND "
                            "kadok.ZRejestr = ? AND kadok.ZNumer = ?"),
             { k.first, k.second });
-        for (; !rs.eof(); rs.moveNext(), ++w.liczba) {
-            const Currency ma = money(rs.value(0));
-            const QString kasy = rs.value(1).toString();
-            if (kasy.isEmpty() || salesdoc::homeCurrency(kasy))
-                w.zlote += ma;
-            else if (kasy == waluta)
-                w.wWalucie += ma;
-            else if (ma != Currency())
-                w.obca = true;
-        }
+        for (; !rs.eof(); rs.moveNext(), ++w.liczba)
+            dodaj(w, money(rs.value(0)), rs.value(1).toString(), waluta);
         // The bank program's statement lines carry no currency: they are in złoty.
         if (programKB) {
             rs = db.openRecordset(QStringLiteral("SELECT Ma FROM bapoz WHERE ZRodzaj = 'SPR' AND "
@@ -544,7 +571,7 @@ bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, boo
 QVariantList KasaOcena::stan() const
 {
     return { int(krok), tekst, kwota.raw(), wiersze(powiazane), wiersz, suma.raw(),
-        wiersze(proForma), pytanieKwoty };
+        wiersze(proForma), int(dalej), pytanieKwoty, pytanieKwotySierot };
 }
 
 namespace {
@@ -582,25 +609,19 @@ Klucz proFormaKlucz(const CashDocumentArgs &a)
     return { a.zrodloIndrsp, a.zrodloNumer };
 }
 
-// Whether the pro-forma removed with the save hands entries to the document: cash documents
-// linked to it, or bank lines that count (the bank program present).
+// The keys the document's own entries are linked to: its number and, for a renumbering edit, its
+// number before.
+QList<Klucz> kluczeDokumentu(const CashDocumentArgs &a)
+{
+    return { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } };
+}
+
+// Whether the pro-forma the document is made from hands entries to it: cash documents linked to
+// it, or bank lines that count (the bank program present).
 bool przekazanie(dao::Database &db, const CashDocumentArgs &a, bool programKB)
 {
     return !a.zrodloNumer.isEmpty()
         && wplaty(db, { proFormaKlucz(a) }, programKB, a.walutaDokumentu).liczba > 0;
-}
-
-// What settles the document after a hand-over: the pro-forma's entries and an edited document's
-// own. Entries left linked to a new document's number were some deleted document's: they do not
-// count, whether their link is cleared or stays.
-std::optional<Currency> zaplataPrzekazania(
-    dao::Database &db, const CashDocumentArgs &a, bool programKB)
-{
-    QList<Klucz> klucze { proFormaKlucz(a) };
-    if (a.mode != kNowy)
-        klucze << Klucz { a.indrsp, a.numer } << Klucz { a.indrsp, a.staryNumer };
-    const ZaplataDokument dokument = zaplataDokumentArgs(a);
-    return zaplata(wplaty(db, klucze, programKB, dokument.waluta), dokument);
 }
 
 // A document of the register is stored under a new document's proposed number (another station
@@ -613,53 +634,35 @@ bool numerZajety(dao::Database &db, const CashDocumentArgs &a)
         > 0;
 }
 
-// The hand-over of a pro-forma's receipts, looked at: they settle the document as they stand,
-// where the money came in, and no other cash document is written. A cash document left linked
-// to a new document's number gets the orphan question; receipts that differ from the gross get
-// a question of their own.
-KasaOcena ocenaPrzekazania(
-    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
+// Whether every receipt linked to the document (and to the pro-forma it takes the receipts of)
+// can be counted in the unit of its gross.
+bool zaplataZnana(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r)
 {
-    KasaOcena o;
-    o.proForma = powiazane(db, { proFormaKlucz(a) }).wiersze;
-    if (a.mode == kNowy) {
-        o.powiazane = powiazane(db, { { a.indrsp, a.numer } }).wiersze;
-        if (przedBlokada && !o.powiazane.isEmpty() && numerZajety(db, a))
-            o.powiazane.clear();
-    }
-    const std::optional<Currency> paid = zaplataPrzekazania(db, a, r.programKB);
-    if (!paid) {
-        o.krok = KasaOcena::Odmowa;
-        o.tekst = KasaObcaWaluta;
-        o.ikona = vui::Icon::Exclamation;
-        return o;
-    }
-    o.krok = KasaOcena::Przekazanie;
-    o.suma = *paid;
-    if (!o.powiazane.isEmpty()) {
-        o.tekst = sierotaTekst();
-        o.ikona = vui::Icon::Question;
-    }
-    if (*paid != a.brutto)
-        o.pytanieKwoty = QStringLiteral("Wpłaty do Faktury Pro Forma Nr ") + a.zrodloNumer
-            + QStringLiteral(" (") + kwotaTekst(*paid)
-            + QStringLiteral(") różnią się od wartości faktury (") + kwotaTekst(a.brutto)
-            + QStringLiteral("). Zapisać fakturę z tymi wpłatami?");
-    return o;
+    QList<Klucz> klucze = kluczeDokumentu(a);
+    if (!a.zrodloNumer.isEmpty())
+        klucze << proFormaKlucz(a);
+    const ZaplataDokument dokument = zaplataDokumentArgs(a);
+    return zaplata(wplaty(db, klucze, r.programKB, dokument.waluta), dokument).has_value();
 }
 
-} // namespace
+// The question when only the cash register's last document may change and the linked one is
+// not it.
+QString tylkoOstatniTekst(const QString &numer, Currency suma)
+{
+    return QStringLiteral("Ustawiona jest opcja modyfikacji tylko ostatniego dokumentu kasowego. "
+                          "Zmiana wartości faktury nie spowoduje zmiany wartości dokumentu "
+                          "kasowego.")
+        + kCrLf + QStringLiteral("Nr powiązanego dokumentu kasowego: ") + numer
+        + QStringLiteral(", wartość: ") + kwotaTekst(suma) + kCrLf
+        + QStringLiteral("Zapisać dokument sprzedaży?");
+}
 
-bool PrzekazProForme(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+// The pro-forma's cash and bank entries become the document's: only their link changes; their
+// date, period, number, amount and balances stay where the money came in.
+void przekaz(dao::Database &db, const CashDocumentArgs &a)
 {
     if (a.zrodloNumer.isEmpty())
-        return false;
-    std::optional<Currency> paid;
-    const bool counted = przekazanie(db, a, programKB);
-    if (counted)
-        paid = zaplataPrzekazania(db, a, programKB);
-    // Only the link changes: the entries stay in their own month, under their number and date,
-    // with their amounts, so no balance moves.
+        return;
     for (const char *table : { "kadok", "bapoz" }) {
         const QString t = QString::fromLatin1(table);
         if (db.tableExists(t))
@@ -668,52 +671,42 @@ bool PrzekazProForme(dao::Database &db, const CashDocumentArgs &a, bool programK
                                      "ZRejestr = ? AND ZNumer = ?"),
                 { a.indrsp, a.numer, a.zrodloIndrsp, a.zrodloNumer });
     }
+}
+
+// The paid amount of the document from every entry linked to it now; a new document whose
+// payment form settles at once is paid at least its gross. False, writing nothing, when it
+// cannot be told.
+bool zaplataUstaw(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+{
+    std::optional<Currency> paid
+        = ZaplataSuma(db, a.indrsp, a.numer, programKB, zaplataDokumentArgs(a));
     if (!paid)
-        return counted;
-    // A payment form that settles at once has settled the new document in full already.
-    Currency zaplacono = *paid;
-    const Currency brutto = zaplataDokumentArgs(a).brutto;
-    if (a.odRazu && brutto > zaplacono)
-        zaplacono = brutto;
+        return false;
+    if (a.odRazu && a.brutto > *paid)
+        *paid = a.brutto;
     db.execute(QStringLiteral(
                    "UPDATE fadok SET Zaplacono = ?, datazap = ? WHERE indrsp = ? AND Numer = ?"),
-        { moneyValue(zaplacono), QDate::currentDate(), a.indrsp, a.numer });
+        { moneyValue(*paid), QDate::currentDate(), a.indrsp, a.numer });
     return true;
 }
 
-KasaOcena ZapiszKasaOcena(
-    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
+KasaOcena odmowa(const QString &text, vui::Icon icon)
 {
     KasaOcena o;
-    const auto odmowa = [&](const QString &text, vui::Icon icon) {
-        o.krok = KasaOcena::Odmowa;
-        o.tekst = text;
-        o.ikona = icon;
-        return o;
-    };
-    if (!wOkresie(db, a.datawyst)) {
-        o.krok = KasaOcena::PozaOkresem;
-        return o;
-    }
-    // The pro-forma removed with the save was paid: its receipts are handed over, nothing else.
-    if (przekazanie(db, a, r.programKB))
-        return ocenaPrzekazania(db, a, r, przedBlokada);
-    // The documents linked to the number (and to the old number of a renumbered edit).
-    Powiazane p = powiazane(db, QList<Klucz> { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } });
-    // Before the lock a new document's number is only a proposal: when a document of the
-    // register is stored under it (another station saved one meanwhile), the cash documents
-    // linked to it are that document's, not orphans; the save takes another number under the
-    // lock, and the write then asks for the check again with it.
-    if (przedBlokada && a.mode == kNowy && !p.wiersze.isEmpty() && numerZajety(db, a))
-        p = Powiazane();
-    const bool edycja = a.mode != kNowy;
-    const int liczba = int(p.wiersze.size());
-    // A single linked document of an edit is rewritten where it stands: every check and amount
-    // below is that cash register's. Any other cash document is the current cash register's.
-    const qint32 kasa = edycja && liczba == 1 ? p.indrka : a.indrka;
-    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
+    o.krok = KasaOcena::Odmowa;
+    o.tekst = text;
+    o.ikona = icon;
+    return o;
+}
 
-    if (a.brutto == Currency())
+// The refusals of a cash document of the amount (in the document's gross's unit: its sign) to
+// be written into the cash register kasa in the currency waluta; kwota is the amount in that
+// currency, nullopt when it cannot be told. Nothing when it may be written.
+std::optional<KasaOcena> odmowaZapisu(dao::Database &db, const CashDocumentArgs &a,
+    const KasaRejestr &r, qint32 kasa, const QString &waluta, Currency brutto,
+    const std::optional<Currency> &kwota)
+{
+    if (brutto == Currency())
         return odmowa(QStringLiteral("Program nie może zapisać zerowego dokumentu KP. Zmień "
                                      "wartośc faktury lub wyłącz zapisywanie dokumentu kasowego i "
                                      "spróbuj ponownie."),
@@ -724,36 +717,61 @@ KasaOcena ZapiszKasaOcena(
                                      "otwórz miesiąc dokumentów kasowych lub wyłącz zapisywanie "
                                      "dokumentu kasowego i spróbuj ponownie."),
             vui::Icon::Exclamation);
-    if ((a.brutto > Currency() && r.kpIndopk <= 0) || (a.brutto < Currency() && r.kwIndopk <= 0))
+    if ((brutto > Currency() && r.kpIndopk <= 0) || (brutto < Currency() && r.kwIndopk <= 0))
         return odmowa(QStringLiteral("Brak definicji operacji dokumentu kasowego. Zdefiniu w "
                                      "programie kasowy operacje kasowe, a nastepnie w parametrach "
                                      "rejestru sprzedaży ustaw operację dla dokumentu KP i "
                                      "dokumentu KW."),
             vui::Icon::Exclamation);
-    // The cash document carries the document's amount in the cash register's own currency.
-    const std::optional<Currency> kwota = KwotaKasy(a, waluta);
     if (!kwota && !salesdoc::homeCurrency(waluta) && waluta == a.walutaDokumentu)
         return odmowa(KasaBrakKursu.arg(waluta), vui::Icon::Exclamation);
     // An amount whose sign turned in the conversion, or that came to nothing, is no sound amount.
-    if (!kwota || kwota->isZero() || (*kwota < Currency()) != (a.brutto < Currency()))
+    if (!kwota || kwota->isZero() || (*kwota < Currency()) != (brutto < Currency()))
         return odmowa(QStringLiteral("Waluta rejestru sprzedaży nie odpowiada walucie rejestru "
                                      "kasowego. Zmień walutę rejestru lub wybierz inny rejestr "
                                      "kasowy i spróbuj ponownie."),
             vui::Icon::Exclamation);
-    o.kwota = *kwota;
-    // A write sets the paid amount, which must be countable in the gross's currency: every
-    // receipt already linked (in other cash registers too) in złoty or in the document's
-    // currency, converted at its rate where the two differ.
-    const auto zaplataZnana = [&] {
-        const ZaplataDokument dokument = zaplataDokumentArgs(a);
-        for (const auto &[indrsp, n] :
-            QList<Klucz> { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } }) {
-            if (!n.isEmpty() && !ZaplataSuma(db, indrsp, n, r.programKB, dokument))
-                return false;
-        }
-        return true;
-    };
+    return std::nullopt;
+}
 
+// The document's one linked cash document that the save may rewrite, in the cash register it
+// stands in: neither in a cash report nor in a closed month, and its register's last or with
+// automatic changes on. 0: none.
+qint64 zmienialny(dao::Database &db, const QList<Kasowy> &dokumenty, const KasaRejestr &r)
+{
+    if (dokumenty.size() != 1 || dokumenty.constFirst().zamkniety)
+        return 0;
+    const Kasowy &d = dokumenty.constFirst();
+    if (!r.autoMod && !d.numer.isEmpty() && nastepny(db, d.poz) != 0)
+        return 0;
+    return d.poz.rowid;
+}
+
+// The linked cash documents of a document being saved, as the save meets them.
+struct Spotkane {
+    Powiazane p; // linked to the document's number (and its number before a renumbering edit)
+    Powiazane proForma; // linked to the pro-forma it takes the receipts of
+    QList<Kasowy> przejete; // taken over from a pro-forma: the pro-forma's and those of an edit
+    QList<Kasowy> wlasne; // an edit's own
+};
+
+// An ordinary document (no receipt taken over from a pro-forma): its cash document settles its
+// whole gross.
+KasaOcena ocenaZwykla(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r,
+    const Powiazane &p)
+{
+    KasaOcena o;
+    const bool edycja = a.mode != kNowy;
+    const int liczba = int(p.wiersze.size());
+    // A single linked document of an edit is rewritten where it stands: every check and amount
+    // below is that cash register's. Any other cash document is the current cash register's.
+    const qint32 kasa = edycja && liczba == 1 ? p.indrka : a.indrka;
+    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
+    // The cash document carries the document's amount in the cash register's own currency.
+    const std::optional<Currency> kwota = KwotaKasy(a, waluta);
+    if (auto refused = odmowaZapisu(db, a, r, kasa, waluta, a.brutto, kwota))
+        return *refused;
+    o.kwota = *kwota;
     o.powiazane = p.wiersze;
     o.suma = p.wn + p.ma;
     // Wn holds a payment out as a positive amount: an unchanged correction settled by "KW" has
@@ -777,37 +795,228 @@ KasaOcena ZapiszKasaOcena(
         return o;
     }
     if (liczba == 1 && !edycja) {
-        if (!zaplataZnana())
+        if (!zaplataZnana(db, a, r))
             return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
+        // Yes: the orphan loses its link and a cash document of the whole gross is written.
         o.krok = KasaOcena::Sierota;
+        o.dalej = KasaOcena::Zapis;
         o.tekst = sierotaTekst();
         o.ikona = vui::Icon::Question;
         return o;
     }
     if (liczba == 1) {
-        o.wiersz = p.wiersze.constFirst();
-        // The last of the cash register it stands in, by its place (a number recurs in other
-        // periods).
-        if (!p.numer.isEmpty() && nastepny(db, p.dokumenty.constFirst().poz) != 0 && !r.autoMod) {
+        o.wiersz = zmienialny(db, p.dokumenty, r);
+        if (o.wiersz == 0) {
             if (rowna) {
                 o.krok = KasaOcena::BezZmian;
                 return o;
             }
             o.krok = KasaOcena::TylkoOstatni;
-            o.tekst = QStringLiteral("Ustawiona jest opcja modyfikacji tylko ostatniego dokumentu "
-                                     "kasowego. Zmiana wartości faktury nie spowoduje zmiany "
-                                     "wartości dokumentu kasowego.")
-                + kCrLf + QStringLiteral("Nr powiązanego dokumentu kasowego: ") + p.numer
-                + QStringLiteral(", wartość: ") + kwotaTekst(o.suma) + kCrLf
-                + QStringLiteral("Zapisać dokument sprzedaży?");
+            o.tekst = tylkoOstatniTekst(p.numer, o.suma);
             o.ikona = vui::Icon::Question;
             return o;
         }
     }
-    if (!zaplataZnana())
+    if (!zaplataZnana(db, a, r))
         return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
     o.krok = KasaOcena::Zapis;
     return o;
+}
+
+// The question about receipts of a pro-forma (numer) that differ from the document's gross.
+QString rozneWplatyTekst(const QString &numer, Currency wplaty, Currency brutto)
+{
+    return QStringLiteral("Wpłaty do Faktury Pro Forma Nr ") + numer + QStringLiteral(" (")
+        + kwotaTekst(wplaty) + QStringLiteral(") różnią się od wartości faktury (")
+        + kwotaTekst(brutto) + QStringLiteral("). Zapisać fakturę z tymi wpłatami?");
+}
+
+// The rest of a document whose receipts taken over from a pro-forma come to placone (in the
+// unit of its gross), in the cash register's currency: its whole amount there less those
+// receipts when they are all in that currency (they then add up to the amount exactly), else the
+// rest converted as the document's own amount is. nullopt when it cannot be told there.
+std::optional<Currency> resztaKasy(const CashDocumentArgs &a, const QString &waluta,
+    const QList<Kasowy> &przejete, Currency placone)
+{
+    bool wszystkie = true;
+    Currency suma;
+    for (const Kasowy &d : przejete) {
+        wszystkie = wszystkie
+            && taSamaWaluta(d.waluta.isEmpty() ? QStringLiteral("PLN") : d.waluta, waluta);
+        suma += d.ma;
+    }
+    if (wszystkie)
+        if (const std::optional<Currency> kwota = KwotaKasy(a, waluta))
+            return *kwota - suma;
+    CashDocumentArgs reszta = a;
+    reszta.brutto = a.brutto - placone;
+    reszta.bruttoWal = Currency();
+    return KwotaKasy(reszta, waluta);
+}
+
+// A document that holds receipts taken over from a pro-forma (or takes them over now): its own
+// cash document holds only what they do not, and is written only when the document's amounts
+// changed.
+KasaOcena ocenaPrzejecia(
+    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, const Spotkane &s)
+{
+    const bool edycja = a.mode != kNowy;
+    const ZaplataDokument dokument = zaplataDokumentArgs(a);
+    const std::optional<Currency> placone
+        = zaplata(wplatyZ(s.przejete, dokument.waluta), dokument);
+    if (!placone || !zaplataZnana(db, a, r))
+        return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
+    const QString proNumer = !a.zrodloNumer.isEmpty()
+        ? a.zrodloNumer
+        : salesdoc::ProFormyNumer(s.przejete.constFirst().dotyczy);
+    const auto pytanie = [&](Currency wplaty) {
+        return wplaty == a.brutto ? QString() : rozneWplatyTekst(proNumer, wplaty, a.brutto);
+    };
+    // The own cash document stands in the cash register of an edit's single own one, or in the
+    // register's.
+    const qint32 kasa = edycja && s.wlasne.size() == 1 ? s.wlasne.constFirst().poz.indrka : a.indrka;
+    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
+    const Currency resztaBrutto = a.brutto - *placone;
+    const std::optional<Currency> reszta = resztaKasy(a, waluta, s.przejete, *placone);
+    const Currency znak = reszta ? *reszta : resztaBrutto;
+
+    KasaOcena o;
+    o.proForma = s.proForma.wiersze;
+    o.powiazane = s.p.wiersze;
+    o.krok = KasaOcena::BezZmian;
+    // A receipt of the rest, or nothing: overpaid, the user is asked first.
+    const auto reszty = [&](KasaOcena &out, qint64 wiersz) -> std::optional<KasaOcena> {
+        if (znak < Currency() || znak.isZero()) {
+            out.krok = KasaOcena::BezZmian;
+            if (znak < Currency())
+                out.pytanieKwoty = pytanie(*placone);
+            return std::nullopt;
+        }
+        if (auto refused = odmowaZapisu(db, a, r, kasa, waluta, resztaBrutto, reszta))
+            return refused;
+        out.krok = KasaOcena::Zapis;
+        out.kwota = *reszta;
+        out.wiersz = wiersz;
+        return std::nullopt;
+    };
+
+    if (!edycja) {
+        if (auto refused = reszty(o, 0))
+            return *refused;
+        if (s.p.dokumenty.isEmpty())
+            return o;
+        // Orphans of the number: Yes clears their link and the rest is done as above; No keeps
+        // them settling the document and writes nothing, the receipts compared with them.
+        const std::optional<Currency> zSierotami
+            = zaplata(wplatyZ(s.przejete + s.p.dokumenty, dokument.waluta), dokument);
+        if (!zSierotami)
+            return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
+        o.dalej = o.krok;
+        o.krok = KasaOcena::Sierota;
+        o.tekst = sierotaTekst();
+        o.ikona = vui::Icon::Question;
+        o.pytanieKwotySierot = pytanie(*zSierotami);
+        return o;
+    }
+    // An edit: written only when the amounts changed or receipts are taken over now.
+    if (!a.zmianaKwot() && s.proForma.dokumenty.isEmpty())
+        return o;
+    if (znak < Currency() || znak.isZero() || s.wlasne.isEmpty()) {
+        if (auto refused = reszty(o, 0))
+            return *refused;
+        return o;
+    }
+    // The rest is held by the own cash documents, by the rules of one that settles the whole
+    // gross.
+    Powiazane wlasne;
+    for (const Kasowy &d : s.wlasne) {
+        wlasne.dokumenty << d;
+        wlasne.wn += d.wn;
+        wlasne.ma += d.ma;
+        wlasne.zamkniety = wlasne.zamkniety || d.zamkniety;
+    }
+    o.suma = wlasne.wn + wlasne.ma;
+    const bool rowna = reszta && o.suma == absolute(*reszta);
+    if (wlasne.zamkniety || (s.wlasne.size() > 1 && rowna))
+        return o;
+    if (s.wlasne.size() > 1) {
+        if (r.autoMod) {
+            o.krok = KasaOcena::Ostrzezenie;
+            o.tekst = QStringLiteral("Liczba wystawionych dokumentów kasowych rozliczających "
+                                     "dokument sprzedaży wynosi: %1. Dokument kasowy nie może "
+                                     "zostać automatycznie zmieniony.")
+                          .arg(s.wlasne.size());
+            o.ikona = vui::Icon::Exclamation;
+        }
+        return o;
+    }
+    const qint64 wiersz = zmienialny(db, s.wlasne, r);
+    if (wiersz == 0) {
+        if (!rowna) {
+            o.krok = KasaOcena::TylkoOstatni;
+            o.tekst = tylkoOstatniTekst(s.wlasne.constFirst().numer, o.suma);
+            o.ikona = vui::Icon::Question;
+        }
+        return o;
+    }
+    if (auto refused = reszty(o, wiersz))
+        return *refused;
+    return o;
+}
+
+} // namespace
+
+bool PrzekazProForme(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+{
+    if (a.zrodloNumer.isEmpty())
+        return false;
+    const bool counted = przekazanie(db, a, programKB);
+    przekaz(db, a);
+    // Whatever settles the document now: the pro-forma's entries, an edit's own and a new
+    // number's orphans, which it keeps (it was not asked about them).
+    return counted && zaplataUstaw(db, a, programKB);
+}
+
+KasaOcena ZapiszKasaOcena(
+    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
+{
+    if (!wOkresie(db, a.datawyst)) {
+        KasaOcena o;
+        o.krok = KasaOcena::PozaOkresem;
+        return o;
+    }
+    const bool edycja = a.mode != kNowy;
+    Spotkane s;
+    s.p = powiazane(db, kluczeDokumentu(a));
+    // Before the lock a new document's number is only a proposal: when a document of the
+    // register is stored under it (another station saved one meanwhile), the cash documents
+    // linked to it are that document's, not orphans; the save takes another number under the
+    // lock, and the write then asks for the check again with it.
+    if (przedBlokada && !edycja && !s.p.wiersze.isEmpty() && numerZajety(db, a))
+        s.p = Powiazane();
+    if (!a.zrodloNumer.isEmpty())
+        s.proForma = powiazane(db, { proFormaKlucz(a) });
+    // A re-save changes no cash document: at most the buyer and the remarks of the one it may
+    // rewrite follow the document.
+    if (edycja && a.ponowny() && s.proForma.dokumenty.isEmpty()) {
+        KasaOcena o;
+        o.krok = KasaOcena::Ponowny;
+        o.powiazane = s.p.wiersze;
+        QList<Kasowy> wlasne;
+        for (const Kasowy &d : s.p.dokumenty)
+            if (!d.przejety())
+                wlasne << d;
+        o.wiersz = zmienialny(db, wlasne, r);
+        return o;
+    }
+    s.przejete = s.proForma.dokumenty;
+    if (edycja) {
+        for (const Kasowy &d : s.p.dokumenty)
+            (d.przejety() ? s.przejete : s.wlasne) << d;
+    }
+    if (s.przejete.isEmpty())
+        return ocenaZwykla(db, a, r, s.p);
+    return ocenaPrzejecia(db, a, r, s);
 }
 
 CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRejestr &r)
@@ -817,6 +1026,11 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
     KasaOcena o;
     if (!Trapped(kProc, [&] { o = ZapiszKasaOcena(BaseDatabase, a, r, true); }))
         return d;
+    const auto zgoda = [](const QString &pytanie) {
+        return pytanie.isEmpty()
+            || vui::msgBox(pytanie, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
+            == vui::Answer::Yes;
+    };
     vui::Answer answer = vui::Answer::NoAnswer;
     switch (o.krok) {
     case KasaOcena::PozaOkresem: {
@@ -837,7 +1051,9 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
     case KasaOcena::Sierota:
         answer = vui::msgBox(
             o.tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel);
-        if (answer != vui::Answer::Yes && answer != vui::Answer::No)
+        if (answer == vui::Answer::Yes ? !zgoda(o.pytanieKwoty)
+                : answer == vui::Answer::No ? !zgoda(o.pytanieKwotySierot)
+                                            : true)
             return d;
         break;
     case KasaOcena::TylkoOstatni:
@@ -845,21 +1061,12 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
         if (answer != vui::Answer::Yes)
             return d;
         break;
-    case KasaOcena::Przekazanie:
-        if (!o.powiazane.isEmpty()) {
-            answer = vui::msgBox(
-                o.tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel);
-            if (answer != vui::Answer::Yes && answer != vui::Answer::No)
-                return d;
-        }
-        if (!o.pytanieKwoty.isEmpty()
-            && vui::msgBox(
-                   o.pytanieKwoty, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
-                != vui::Answer::Yes)
-            return d;
-        break;
     case KasaOcena::BezZmian:
     case KasaOcena::Zapis:
+        if (!zgoda(o.pytanieKwoty))
+            return d;
+        break;
+    case KasaOcena::Ponowny:
         break;
     }
     d.zapisz = true;
@@ -895,6 +1102,13 @@ void przeliczPoZmianie(dao::Database &db, const Pozycja &stare, qint64 wiersz, C
     db.execute(QStringLiteral("UPDATE kadok SET SaldoPocz = ?, SaldoKonc = ? WHERE rowid = ?"),
         { moneyValue(opening), moneyValue(konc), start });
     PrzeliczOdWiersza(db, start, false);
+}
+
+// What a cash document of the sales document is about: its kind, number and issue date.
+QString dotyczyTekst(const CashDocumentArgs &a)
+{
+    return a.inddok + QLatin1Char(' ') + a.numer + QStringLiteral(" z ")
+        + vtext::formatShortDate(a.datawyst);
 }
 
 // Writes the cash document: the linked row (wiersz) in place, or a new one under a new number.
@@ -939,9 +1153,7 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
     const Currency kwota = absolute(o.kwota);
     rs.setValue(QStringLiteral("Inddok"), kp ? QStringLiteral("KP") : QStringLiteral("KW"));
     rs.setValue(QStringLiteral("Indopk"), kp ? r.kpIndopk : r.kwIndopk);
-    rs.setValue(QStringLiteral("Dotyczy"),
-        a.inddok + QLatin1Char(' ') + a.numer + QStringLiteral(" z ")
-            + vtext::formatShortDate(a.datawyst));
+    rs.setValue(QStringLiteral("Dotyczy"), dotyczyTekst(a));
     rs.setValue(QStringLiteral("Indkon"), a.indkon);
     rs.setValue(QStringLiteral("Nazkon"), vtext::leftWhole(a.kontrahent, 255));
     rs.setValue(QStringLiteral("SaldoPocz"), moneyValue(saldoPocz));
@@ -986,6 +1198,16 @@ void przeniesPowiazania(dao::Database &db, const CashDocumentArgs &a)
     }
 }
 
+// A re-saved document's cash document takes its description, buyer and remarks; its amount,
+// date, period, number and cash register stay.
+void opisKasowy(dao::Database &db, const CashDocumentArgs &a, qint64 wiersz)
+{
+    db.execute(QStringLiteral("UPDATE kadok SET Dotyczy = ?, Indkon = ?, Nazkon = ?, Indoso = ?, "
+                              "Datazap = ?, Uwagi = ? WHERE rowid = ?"),
+        { dotyczyTekst(a), a.indkon, vtext::leftWhole(a.kontrahent, 255), UserCode,
+            QDateTime::currentDateTime(), a.uwagi, wiersz });
+}
+
 // Orphans keep their amounts but no longer settle the number.
 void wyczyscPowiazania(dao::Database &db, const QList<qint64> &rows)
 {
@@ -1028,44 +1250,48 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
             return;
         }
         const auto answer = vui::Answer(decided.value(1).toInt());
+        // The pro-forma's entries become the document's, only their link changing.
+        przekaz(db, a);
+        bool zapis = false;
         qint64 wiersz = o.wiersz;
-        // The pro-forma's entries become the document's, only their link changing; those that
-        // count settle it (Przekazanie), the others (bank lines without the bank program)
-        // follow it all the same.
-        PrzekazProForme(db, a, r.programKB);
         switch (o.krok) {
-        case KasaOcena::Przekazanie:
-            // Tak: the orphans no longer settle this number; Nie: they stay linked, uncounted.
-            if (answer == vui::Answer::Yes)
-                wyczyscPowiazania(db, o.powiazane);
-            result = CashWrite::Written;
-            return;
         case KasaOcena::Odmowa:
         case KasaOcena::PozaOkresem:
             result = CashWrite::Changed; // rolled back
             return;
+        case KasaOcena::Ponowny:
+            // Nothing moves and the paid amount stays as stored.
+            if (wiersz > 0)
+                opisKasowy(db, a, wiersz);
+            result = CashWrite::Written;
+            return;
         case KasaOcena::BezZmian:
         case KasaOcena::Ostrzezenie:
         case KasaOcena::TylkoOstatni:
-            // The cash documents stay, the document's gross or rate may have changed: the paid
-            // amount follows. One that cannot be told (a receipt in a third currency) is left.
-            ZaplataAktualizuj(db, a.indrsp, a.numer, r.programKB, QDate::currentDate());
-            result = CashWrite::Written;
-            return;
+            break;
         case KasaOcena::Sierota:
-            if (answer != vui::Answer::Yes) {
-                result = CashWrite::Written;
-                return;
+            // Tak: the orphans no longer settle this number, and the rest is done; Nie: they
+            // stay and settle it, nothing is written.
+            if (answer == vui::Answer::Yes) {
+                wyczyscPowiazania(db, o.powiazane);
+                zapis = o.dalej == KasaOcena::Zapis;
+                wiersz = 0;
             }
-            wyczyscPowiazania(db, o.powiazane);
-            wiersz = 0;
             break;
         case KasaOcena::Zapis:
+            zapis = true;
             break;
+        }
+        if (!zapis) {
+            // The cash documents stay, the document's gross or rate may have changed: the paid
+            // amount follows. One that cannot be told (a receipt in a third currency) is left.
+            zaplataUstaw(db, a, r.programKB);
+            result = CashWrite::Written;
+            return;
         }
         const bool ok = zapiszDokument(db, a, r, o, wiersz, notices);
         // The check found every receipt countable; one that is not now came meanwhile.
-        if (!ZaplataAktualizuj(db, a.indrsp, a.numer, r.programKB, QDate::currentDate())) {
+        if (!zaplataUstaw(db, a, r.programKB)) {
             result = CashWrite::Changed;
             return;
         }
@@ -1084,9 +1310,18 @@ CashWrite ZapiszDokumentKasowySpWrite(
 
 namespace {
 
+// A receipt taken over from a pro-forma, on its way back to it.
+struct Zwrot {
+    qint64 wiersz = 0;
+    Klucz proForma; // the pro-forma it goes back to; none (0): it stays with the deleted number
+    QString proNumer; // the number its description names
+    QString nazwa; // "KP Nr 2"
+};
+
 // What deleting the sales document does to each of its cash documents, in every cash register.
 struct UsunOcena {
     Powiazane p;
+    QList<Zwrot> przejete; // taken over from a pro-forma: given back, or left (asked about)
     QList<Kasowy> zostaja; // in a cash report or a closed month: they stay, still linked
     QList<qint64> usun; // at their cash register's end: deleted
     QList<Kasowy> zeruj; // the others: zeroed when the user agrees, else left
@@ -1095,9 +1330,26 @@ struct UsunOcena {
         QList<qint64> z;
         for (const Kasowy &d : zostaja + zeruj)
             z << d.poz.rowid;
-        return { wiersze(p.wiersze), wiersze(z), wiersze(usun), int(zostaja.size()) };
+        QVariantList zwroty;
+        for (const Zwrot &w : przejete)
+            zwroty << w.wiersz << w.proForma.first << w.proForma.second;
+        return { wiersze(p.wiersze), wiersze(z), wiersze(usun), int(zostaja.size()), zwroty };
     }
 };
+
+// The pro-forma a taken-over receipt goes back to: the one stored pro-forma with the number its
+// description names; none when no pro-forma or several have it.
+Klucz proFormaZwrotu(dao::Database &db, const QString &proNumer)
+{
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Indrsp, Numer FROM fadok WHERE Inddok = 'FPRO' AND Numer = ? LIMIT 2"),
+        { proNumer });
+    Klucz k;
+    int liczba = 0;
+    for (; !rs.eof(); rs.moveNext(), ++liczba)
+        k = { rs.value(0).toInt(), rs.value(1).toString() };
+    return liczba == 1 ? k : Klucz();
+}
 
 UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer)
 {
@@ -1106,6 +1358,13 @@ UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer)
     // From each cash register's end backwards: a document followed only by documents deleted
     // with it is at its register's end once they are gone.
     for (auto d = o.p.dokumenty.crbegin(); d != o.p.dokumenty.crend(); ++d) {
+        // The money came in for the pro-forma: only the receipt's link may change.
+        if (d->przejety()) {
+            const QString proNumer = salesdoc::ProFormyNumer(d->dotyczy);
+            o.przejete.prepend({ d->poz.rowid, proFormaZwrotu(db, proNumer), proNumer,
+                d->inddok + QStringLiteral(" Nr ") + d->numer });
+            continue;
+        }
         if (d->zamkniety) {
             o.zostaja.prepend(*d);
             continue;
@@ -1138,6 +1397,16 @@ CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer)
     if (!Trapped(kUsunProc, [&] { o = usunOcena(BaseDatabase, indrsp, numer); }))
         return d;
     vui::Answer answer = vui::Answer::NoAnswer;
+    for (const Zwrot &w : o.przejete) {
+        if (w.proForma.first != 0)
+            continue;
+        if (vui::msgBox(QStringLiteral("Wpłata ") + w.nazwa
+                    + QStringLiteral(" do Faktury Pro Forma Nr ") + w.proNumer
+                    + QStringLiteral(" pozostanie w rejestrze kasowym. Usunąć dokument?"),
+                vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat)
+            != vui::Answer::Yes)
+            return d;
+    }
     if (!o.zostaja.isEmpty()) {
         const QString tekst = o.zostaja.size() == 1 ? kPowiazany + nazwy(o.zostaja)
                 + QStringLiteral(", który został ujęty w raporcie kasowym lub należy do "
@@ -1188,6 +1457,11 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
             return;
         }
         result = CashWrite::Written;
+        // A taken-over receipt goes back to its pro-forma, whose paid amount stays as it is.
+        for (const Zwrot &w : o.przejete)
+            if (w.proForma.first != 0)
+                db.execute(QStringLiteral("UPDATE kadok SET ZRejestr = ?, ZNumer = ? WHERE rowid = ?"),
+                    { w.proForma.first, w.proForma.second, w.wiersz });
         if (o.usun.isEmpty() && o.zeruj.isEmpty())
             return;
         // The last ones go: nothing follows them whose balance would change.

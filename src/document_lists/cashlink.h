@@ -116,51 +116,65 @@ bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, boo
 // ---- the cash document of a save ---------------------------------------------------------------
 
 // What the stored data makes of a save's cash document.
+//
+// A document made from a pro-forma takes over the pro-forma's receipts (only their link
+// changes), whether the pro-forma is deleted or kept, and its own cash document holds only what
+// those receipts do not: the rest, when above 0, is written as one receipt on the document's date
+// (a new document) or held by its own cash documents by the rules below (an edit whose gross,
+// currency, rate or issue month changed); overpaid, the user is asked; a taken-over receipt is
+// never rewritten, moved or deleted. The receipts taken over are told by their description
+// (proformareceipts.h).
 struct KasaOcena {
     enum Krok {
         Odmowa, // a refusal (tekst, ikona): the save stops
         PozaOkresem, // the issue date lies in no period (the period check's own message)
-        BezZmian, // nothing to change, no message
-        Ostrzezenie, // nothing changed, a warning (tekst) first
-        Sierota, // a new document's number has an orphaned cash document: three-button question
+        BezZmian, // nothing to write, no message (the paid amount is recounted)
+        Ostrzezenie, // nothing written, a warning (tekst) first
+        // A new document's number has an orphaned cash document: three-button question (tekst).
+        // Yes clears the orphans' link and does dalej; No keeps them settling the document and
+        // writes nothing.
+        Sierota,
         TylkoOstatni, // only the last cash document may change: Yes/No question (tekst)
         Zapis, // write: a new document (wiersz 0) or the linked row
-        // The pro-forma removed with the save was paid: its entries (proForma) settle the
-        // document as they stand and nothing is written but their link. Orphans of a new
-        // document's number (powiazane) get the three-button question (tekst); entries that
-        // differ from the gross a Yes/No question (pytanieKwoty).
-        Przekazanie,
+        // A re-save (CashDocumentArgs::ponowny): no cash document changes its amount, date,
+        // period, number or cash register and the paid amount stays as stored; the one linked
+        // row the save may rewrite (wiersz, 0: none) takes the description, buyer and remarks.
+        Ponowny,
     };
     Krok krok = Odmowa;
     QString tekst;
     vui::Icon ikona = vui::Icon::None;
-    vtext::Currency kwota; // the amount in the cash register's currency
+    vtext::Currency kwota; // the amount to write, in the cash register's currency
     QList<qint64> powiazane; // the linked rows, in balance order
     qint64 wiersz = 0; // the linked row to rewrite
-    vtext::Currency suma; // Wn + Ma of the linked rows; for Przekazanie what will settle it
-    QList<qint64> proForma; // the cash documents of the pro-forma handed over
+    vtext::Currency suma; // Wn + Ma of the linked rows (the own ones of a pro-forma's invoice)
+    QList<qint64> proForma; // the cash documents of the pro-forma taken over with the save
+    Krok dalej = BezZmian; // Sierota: what Yes does (Zapis or BezZmian)
+    // Yes/No before the save: the receipts taken over differ from the gross and no receipt of the
+    // rest is written (after Yes to the orphans); with the orphans kept (No), compared with them.
     QString pytanieKwoty;
+    QString pytanieKwotySierot;
     // The state the write compares with the decided one.
     QVariantList stan() const;
 };
 // Looks at the cash documents linked to a.numer (and to a.staryNumer, whose links the write moves
-// to the new number first) in every cash register, without writing or showing anything. When the
-// pro-forma removed with the save (a.zrodloNumer) was paid, its entries are handed over instead
-// (Przekazanie) and no cash document is written. A single linked document of an edit is checked
-// and rewritten in the cash register it stands in (its currency, closed month, last document,
-// balances); one in a cash report or a closed month stays as it is. Every outcome that leaves
-// the cash documents as they are recounts the paid amount in the write (left as it is when it
-// cannot be told). przedBlokada: the check before the save's lock, where a new document's number
-// is a proposal that a document stored under it meanwhile has taken (its cash documents then
-// count as nobody's orphans).
+// to the new number first) in every cash register and at those of the pro-forma the document is
+// made from (a.zrodloNumer), without writing or showing anything. A single own cash document of
+// an edit is checked and rewritten in the cash register it stands in (its currency, closed month,
+// last document, balances); one in a cash report or a closed month stays as it is. Every outcome
+// but a re-save recounts the paid amount in the write from every entry linked to the document
+// (left as it is when it cannot be told); orphans of a new number kept with No count in it.
+// przedBlokada: the check before the save's lock, where a new document's number is a proposal
+// that a document stored under it meanwhile has taken (its cash documents then count as nobody's
+// orphans).
 KasaOcena ZapiszKasaOcena(dao::Database &db, const salesdoc::CashDocumentArgs &a,
     const KasaRejestr &r, bool przedBlokada = false);
 
-// The pro-forma removed with the save (a.zrodloNumer) hands its cash and bank entries to the
-// document (the money came in once): only their link (ZRejestr, ZNumer) changes; their date,
-// period, number, amount and balances stay where the money came in. When any of them counts, the
-// paid amount becomes theirs (with an edited document's own, never an orphan's of a new number),
-// at least the gross for a document that settles at once (a.odRazu). False when nothing counted.
+// The hand-over without the cash document ("Auto KP" not ticked): the pro-forma the document is
+// made from (a.zrodloNumer) hands its cash and bank entries to the document, only their link
+// changing. When any of them counts, the paid amount becomes what every entry linked to the
+// document comes to (an edit's own and a new number's orphans, kept without a question, too), at
+// least the gross for a new document that settles at once (a.odRazu). False when nothing counted.
 bool PrzekazProForme(dao::Database &db, const salesdoc::CashDocumentArgs &a, bool programKB);
 
 // The check and the write of the save's hook, on BaseDatabase with the current register.
@@ -175,11 +189,15 @@ salesdoc::CashWrite ZapiszDokumentKasowySpWrite(const salesdoc::CashDocumentArgs
 
 // ---- the cash document of a deleted sales document ---------------------------------------------
 
-// The sales document's cash documents, in whatever cash register they stand: one at the end of
-// its cash register (or followed only by others deleted with it) is deleted; one in a report or
-// a closed month stays linked to the deleted number, after a question (titled "Komunikat") that
-// names them all; the others are zeroed (with their remark, the later balances recomputed) or
-// left, as the user answers one question naming them all. The write then updates the paid amount.
+// The sales document's cash documents, in whatever cash register they stand. A receipt it took
+// over from a pro-forma goes back to the pro-forma (only its link changes, the pro-forma's paid
+// amount stays) when exactly one stored pro-forma has the number its description names;
+// otherwise it stays where and as it is, linked to the deleted number, after a question for
+// each. Of its own: one at the end of its cash register (or followed only by others deleted with
+// it) is deleted; one in a report or a closed month stays linked to the deleted number, after a
+// question (titled "Komunikat") that names them all; the others are zeroed (with their remark,
+// the later balances recomputed) or left, as the user answers one question naming them all. The
+// write then updates the paid amount.
 salesdoc::CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer);
 salesdoc::CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
     const salesdoc::CashDecision &decision, DeferredNotices &notices, bool programKB);

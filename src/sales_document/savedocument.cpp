@@ -10,6 +10,7 @@
 #include "platform/ui/prompts.h"
 #include "sales_document/documentversion.h"
 #include "sales_document/printopen.h"
+#include "sales_document/proformareceipts.h"
 #include "sales_document/savechecks.h"
 
 #include <QSet>
@@ -80,6 +81,8 @@ struct Stored {
     qint32 korIndrsp = 0;
     QString korInddok;
     QString korNumer;
+    // What its cash document is written from.
+    CashDocumentArgs::Zapisany kwoty;
 };
 
 Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
@@ -87,8 +90,8 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
     Stored s;
     dao::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty, Inddok, KorIndrsp, "
-                       "KorInddok, KorNumer, Indkon, Indfpl FROM fadok WHERE Indrsp = ? AND "
-                       "Numer = ?"),
+                       "KorInddok, KorNumer, Indkon, Indfpl, WartBrutto, Indwal, Kurs, Datawyst "
+                       "FROM fadok WHERE Indrsp = ? AND Numer = ?"),
         { indrsp, numer });
     if (!rs.eof()) {
         s.found = true;
@@ -103,6 +106,10 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.korNumer = rs.value(8).toString();
         s.indkon = rs.value(9).toInt();
         s.indfpl = rs.value(10);
+        s.kwoty.brutto = toCurrency(rs.value(11));
+        s.kwoty.waluta = rs.value(12).toString();
+        s.kwoty.kurs = rs.value(13).isNull() ? 0.0 : rs.value(13).toDouble();
+        s.kwoty.datawyst = toDate(rs.value(14));
     }
     rs.close();
     return s;
@@ -131,6 +138,13 @@ struct Looks {
     QString zamFaktura;
     QString traFaktura;
     WczesniejszaData t1;
+    // The document replaced, as its cash document is written from it.
+    std::optional<CashDocumentArgs::Zapisany> zapisany;
+    // The document that took over the receipts of the pro-forma this one is made from, when it
+    // is another one (ProFormaPrzeniesiona); empty otherwise.
+    QString przeniesione;
+    // The edited document is a pro-forma whose receipts another document took over.
+    bool zafakturowana = false;
     bool operator==(const Looks &o) const
     {
         return inny == o.inny && usuniety == o.usuniety && stored == o.stored
@@ -138,9 +152,19 @@ struct Looks {
             && miesiacZamkniety == o.miesiacZamkniety && korekta == o.korekta
             && innaKorekta == o.innaKorekta && korektaZmieniona == o.korektaZmieniona
             && brak == o.brak
-            && zamFaktura == o.zamFaktura && traFaktura == o.traFaktura && t1 == o.t1;
+            && zamFaktura == o.zamFaktura && traFaktura == o.traFaktura && t1 == o.t1
+            && zapisany == o.zapisany && przeniesione == o.przeniesione
+            && zafakturowana == o.zafakturowana;
     }
 };
+
+// Whether the document takes the receipts of the pro-forma it was made from over: any kind but a
+// correction (which loads a pro-forma as the document it corrects).
+bool zProFormy(const SaveRequest &req)
+{
+    return req.zrodloInddok == QStringLiteral("FPRO") && !req.zrodloNumer.isEmpty()
+        && !isCorrectionKind(req.doc.inddok);
+}
 
 // The number of the sales document an order (zmdok) or a transport order (trdok) names now,
 // when it is neither the one it named when the editor loaded it nor the document being saved
@@ -308,6 +332,15 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
         out.korektaZmieniona
             = WersjaDokumentu(BaseDatabase, d.popKorIndrsp, d.korNumer) != req.korWersja;
     out.brak = brakujacyWpis(req, stored, edit);
+    // The pro-forma's receipts, taken over by another document since it was loaded.
+    if (zProFormy(req))
+        out.przeniesione = ProFormaPrzeniesiona(BaseDatabase, req.zrodloIndrsp, req.zrodloNumer,
+            req.doc.indrsp, { out.numer, req.popNumer });
+    // An edited pro-forma that was invoiced: its receipts are the invoice's.
+    if (edit && stored.found && stored.inddok == QStringLiteral("FPRO"))
+        out.zafakturowana = !ProFormaPrzeniesiona(BaseDatabase, req.doc.indrsp, req.popNumer,
+            req.doc.indrsp, { req.popNumer })
+                                 .isEmpty();
     // The order and the transport order the document is made from, as they stand now.
     const QString own = edit ? req.popNumer : out.numer;
     if (req.programZM && req.zamIndrzm > 0)
@@ -326,11 +359,15 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
     // new one stays untouched (its key refuses the insert).
     out.replaces = edit;
     out.closed = edit && stored.wskzam;
+    if (edit)
+        out.zapisany = stored.kwoty;
     return true;
 }
 
-// The questions about what the looks found, with no transaction open. SaveStop::None: go on.
-SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
+// The questions about what the looks found, with no transaction open. SaveStop::None: go on;
+// zwykly then says whether the document is saved as an ordinary one, without the receipts of
+// the pro-forma it was made from (another document took them over).
+SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out, bool &zwykly)
 {
     if (looks.inny) {
         // The editor says so and offers what can be done (ZmienionyDokumentTekst).
@@ -367,6 +404,12 @@ SaveStop ask(const SaveRequest &req, const Looks &looks, SaveOutcome &out)
         return vui::msgBox(text, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
             == vui::Answer::Yes;
     };
+    zwykly = false;
+    if (!looks.przeniesione.isEmpty()) {
+        if (!linked(ProFormaPrzeniesionaTekst(req.zrodloNumer, looks.przeniesione)))
+            return SaveStop::Declined;
+        zwykly = true;
+    }
     if (!looks.zamFaktura.isEmpty()
         && !linked(ZafakturowaneTekst(true, req.zamNumer, looks.zamFaktura)))
         return SaveStop::Declined;
@@ -441,6 +484,9 @@ struct RoundState {
     CiagloscStan ciaglosc; // the continuity outcome answered (none at first)
     std::optional<CashDecision> cash;
     bool usunProForme = false;
+    // Another document took over the pro-forma's receipts and the user saves this one as an
+    // ordinary document.
+    bool zwykly = false;
     QByteArray proForma; // the version of the pro-forma the question was about
     // Filled by the round.
     Looks now;
@@ -450,16 +496,31 @@ struct RoundState {
     QString staryNumer;
 };
 
-// The cash link's arguments: a pro-forma removed with the save hands its cash documents on.
-CashDocumentArgs cashArgs(const SaveRequest &req, const RoundState &st, const QString &mode,
-    const QString &numer, const QString &staryNumer)
+// Whether the save hands the pro-forma's cash documents on to the document.
+bool przejecie(const SaveRequest &req, const RoundState &st)
+{
+    return zProFormy(req) && !st.zwykly;
+}
+
+// The cash link's arguments: the pro-forma the document is made from hands its cash documents
+// on, and an edit names the stored document it replaces (looks: as last looked at).
+CashDocumentArgs cashArgs(const SaveRequest &req, const RoundState &st, const Looks &looks,
+    const QString &mode, const QString &numer, const QString &staryNumer)
 {
     CashDocumentArgs a = cashArgs(req, mode, numer, staryNumer);
-    if (st.usunProForme) {
+    if (przejecie(req, st)) {
         a.zrodloIndrsp = req.zrodloIndrsp;
         a.zrodloNumer = req.zrodloNumer;
     }
+    a.zapisany = looks.zapisany;
     return a;
+}
+
+// Whether the save writes the cash document ("Auto KP"); never for a pro-forma another document
+// took the receipts of.
+bool kasaZapisu(const SaveRequest &req, const Looks &looks)
+{
+    return req.programKasa && req.autoKP && !looks.zafakturowana;
 }
 
 Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
@@ -588,8 +649,6 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
                             : st.proFormaNow.isEmpty() && !st.proForma.isEmpty())
             return Round::ProFormaChanged;
     }
-    // A pro-forma kept (a closed month, no rights) keeps its cash documents: the cash write then
-    // finds a state other than the one decided on, and the link decides again without them.
     if (st.usunProForme)
         st.usunProForme = UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer,
                               notices, req.caption + QStringLiteral(":UsunProForme"))
@@ -606,16 +665,20 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
     point(QStringLiteral("continuity"));
 
     // The cash document.
-    if (st.cash) {
+    if (kasaZapisu(req, st.now)) {
+        // Decided on another state (an invoiced pro-forma before the lock): decided again.
+        if (!st.cash)
+            return Round::CashChanged;
         const CashWrite w = cashLink().write(
-            cashArgs(req, st, st.mode, numer, st.staryNumer), *st.cash, notices);
+            cashArgs(req, st, st.now, st.mode, numer, st.staryNumer), *st.cash, notices);
         if (w == CashWrite::Changed)
             return Round::CashChanged;
         if (w == CashWrite::Refused)
             return Round::Refused;
     }
-    if (st.usunProForme && cashLink().renumber)
-        cashLink().renumber(cashArgs(req, st, st.mode, numer, st.staryNumer));
+    // Without the cash document the pro-forma's entries become the document's all the same.
+    if (przejecie(req, st) && cashLink().renumber)
+        cashLink().renumber(cashArgs(req, st, st.now, st.mode, numer, st.staryNumer));
     point(QStringLiteral("cash"));
     point(QStringLiteral("commit"));
     return Round::Commit;
@@ -686,6 +749,36 @@ QString ZmienionyDokumentTekst(const QString &numer, bool usuniety)
                          "zostaną utracone)\nAnuluj - wróć do dokumentu");
 }
 
+namespace {
+
+bool takieSameKwoty(const CashDocumentArgs &a, bool miesiac)
+{
+    if (!a.zapisany)
+        return false;
+    const CashDocumentArgs::Zapisany &z = *a.zapisany;
+    const bool waluta = homeCurrency(a.walutaDokumentu) || homeCurrency(z.waluta)
+        ? homeCurrency(a.walutaDokumentu) && homeCurrency(z.waluta)
+        : a.walutaDokumentu == z.waluta;
+    // The rate as its box keeps it, at four decimals.
+    const bool kurs = vtext::Currency::fromDouble(a.kurs) == vtext::Currency::fromDouble(z.kurs);
+    const bool data = miesiac ? a.datawyst.year() == z.datawyst.year()
+            && a.datawyst.month() == z.datawyst.month()
+                              : a.datawyst == z.datawyst;
+    return a.brutto == z.brutto && waluta && kurs && data;
+}
+
+} // namespace
+
+bool CashDocumentArgs::ponowny() const
+{
+    return takieSameKwoty(*this, false);
+}
+
+bool CashDocumentArgs::zmianaKwot() const
+{
+    return !takieSameKwoty(*this, true);
+}
+
 void CashLinkInstall(CashLinkHook hook)
 {
     cashLink() = std::move(hook);
@@ -732,7 +825,7 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
         }
     }
     out.numer = st.asked.numer;
-    out.stop = ask(req, st.asked, out);
+    out.stop = ask(req, st.asked, out, st.zwykly);
     if (out.stop != SaveStop::None)
         return out;
 
@@ -750,21 +843,25 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
             return out;
         }
     }
-    // After the pro-forma question: the receipts of a pro-forma removed become the document's.
-    if (req.programKasa && req.autoKP) {
+    // The cash link decides (and asks) on the state last looked at; false: the save stops.
+    const auto decideCash = [&](const Looks &looks, const QString &mode, const QString &numer,
+                                const QString &staryNumer) {
         if (!cashLink().check || !cashLink().write) {
             report(SaveBrakKasy);
             out.stop = SaveStop::Failed;
-            return out;
+            return false;
         }
-        st.cash = cashLink().check(cashArgs(req, st, st.asked.stored ? kPopraw : kNowy,
-            st.asked.numer,
-            st.asked.replaces && req.popNumer != st.asked.numer ? req.popNumer : QString()));
+        st.cash = cashLink().check(cashArgs(req, st, looks, mode, numer, staryNumer));
         if (!st.cash->zapisz) {
             out.stop = SaveStop::Declined;
-            return out;
+            return false;
         }
-    }
+        return true;
+    };
+    if (kasaZapisu(req, st.asked)
+        && !decideCash(st.asked, st.asked.stored ? kPopraw : kNowy, st.asked.numer,
+            st.asked.replaces && req.popNumer != st.asked.numer ? req.popNumer : QString()))
+        return out;
 
     // Every round after the first follows a question the user answered; only another station
     // changing the same data between two rounds starts another one.
@@ -804,7 +901,7 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
             return out;
         case Round::LooksChanged:
             st.asked = st.now;
-            out.stop = ask(req, st.asked, out);
+            out.stop = ask(req, st.asked, out, st.zwykly);
             if (out.stop != SaveStop::None)
                 return out;
             break;
@@ -822,23 +919,13 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
                 out.stop = SaveStop::Declined;
                 return out;
             }
-            // The cash decision counted the pro-forma's receipts as the document's only while
-            // the pro-forma was to go with the save: decided again on the new answer.
-            if (st.cash) {
-                st.cash
-                    = cashLink().check(cashArgs(req, st, st.mode, req.doc.numer, st.staryNumer));
-                if (!st.cash->zapisz) {
-                    out.stop = SaveStop::Declined;
-                    return out;
-                }
-            }
+            // The pro-forma changed: what its receipts come to is decided again.
+            if (st.cash && !decideCash(st.now, st.mode, req.doc.numer, st.staryNumer))
+                return out;
             break;
         case Round::CashChanged:
-            st.cash = cashLink().check(cashArgs(req, st, st.mode, req.doc.numer, st.staryNumer));
-            if (!st.cash->zapisz) {
-                out.stop = SaveStop::Declined;
+            if (!decideCash(st.now, st.mode, req.doc.numer, st.staryNumer))
                 return out;
-            }
             break;
         }
     }

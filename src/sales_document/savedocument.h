@@ -24,11 +24,16 @@
 // - the checks before saving that read stored data and stop the save (the issue date in a closed
 //   month, a correction pointing to the edited document) are repeated under the lock, with their
 //   own messages;
-// - the pro-forma the user agreed to delete is deleted only while it is the version asked about,
-//   and its cash and bank entries become the document's in the same transaction (the money came
-//   in once): the question is asked before the cash link's, which counts them as the document's;
+// - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
 //   a pro-forma deleted since it was loaded (made into an invoice at another station) is asked
 //   about before a second invoice is made from it;
+// - a document other than a correction made from a pro-forma takes the pro-forma's cash and bank
+//   entries over in the same transaction, whether the pro-forma is deleted or kept (the money came
+//   in once; proformareceipts.h); one whose pro-forma's receipts another document has taken over
+//   already is asked about first (also when that is found only under the lock), and saved as an
+//   ordinary document when the user agrees;
+// - a pro-forma whose receipts a document has taken over writes no cash document and keeps its
+//   paid amount at every later save: its money is that document's;
 // - a correction is stored only while the document it corrects is the version it was loaded from
 //   (korWersja; the payment left out), so its lines before the correction are what that document
 //   says;
@@ -147,13 +152,29 @@ struct CashDocumentArgs {
     // An edit that renumbers the document: its number before the edit (else empty), so the cash
     // and bank entries of the old number can follow.
     QString staryNumer;
-    // The pro-forma removed with the save (else empty): its cash and bank entries become this
-    // document's.
+    // The pro-forma the document was made from (else empty), deleted with the save or kept: its
+    // cash and bank entries become this document's (only their link changes).
     qint32 zrodloIndrsp = 0;
     QString zrodloNumer;
     // A new document whose payment form settles at once (paidAtOnce, records.h): paid at least
-    // its gross when the pro-forma's entries are handed to it.
+    // its gross.
     bool odRazu = false;
+    // An edit: the stored document it replaces as it was before the save (none for a new one).
+    struct Zapisany {
+        vtext::Currency brutto; // fadok.WartBrutto
+        QString waluta; // fadok.Indwal
+        double kurs = 0; // fadok.Kurs; 0: none
+        QDate datawyst;
+        bool operator==(const Zapisany &) const = default;
+    };
+    std::optional<Zapisany> zapisany;
+    // A re-save: an edit whose gross, currency, rate and issue date are the stored document's.
+    // It changes no cash document's amount, date, period, number or cash register and leaves the
+    // paid amount as stored.
+    bool ponowny() const;
+    // An edit whose gross, currency, rate or issue month differs from the stored document's (or
+    // a new document): only then is a cash document written or its amount changed.
+    bool zmianaKwot() const;
 };
 
 // The cash link's answer to its questions, asked with no transaction open.
@@ -183,9 +204,9 @@ struct CashLinkHook {
     // Inside the save's transaction, for every edit that renumbers the document (whether or not a
     // cash document is written): the cash and bank entries of the old number follow it, so no
     // later document under the old number inherits them and "Auto KP" finds them again.
-    // Called again after the cash document when the pro-forma the document was made from was
-    // removed (zrodloNumer set): its cash and bank entries become the document's where the write
-    // has not moved them (only their link changes), and the paid amount follows.
+    // Called again after the cash document when the document was made from a pro-forma
+    // (zrodloNumer set), deleted or kept: its cash and bank entries become the document's where
+    // the write has not moved them (only their link changes), and the paid amount follows.
     std::function<void(const CashDocumentArgs &)> renumber;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the

@@ -13,3 +13,8 @@ velonis_add_test(test_fadoknamekey
 velonis_add_test(test_cashlink_edits
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_edits.cpp
   DEPS velonis_document_lists velonis_uitest)
+# A paid pro-forma made into an invoice, kept or deleted, and every later save and delete of it,
+# through the editor: the money in the cash book once (named cases and random sequences).
+velonis_add_test(test_cashlink_proforma
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_proforma.cpp
+  DEPS velonis_document_lists velonis_sales_document velonis_uitest)

@@ -2,8 +2,9 @@
 // in a cash register the sales register no longer names (edit and delete), a receipt in a month
 // the cash program closed, the paid amount after a corrected exchange rate whatever the cash
 // link decides, and the receipts of a pro-forma that becomes an invoice (only their link
-// changes; an orphan of the invoice's number is asked about; a payment form that settles at once
-// keeps its settlement).
+// changes, whether the pro-forma is deleted or kept, and the invoice's own receipt holds only the
+// rest; an orphan of the invoice's number is asked about and, kept, settles the invoice; a payment
+// form that settles at once keeps its settlement).
 
 #include "cashlinkworld.h"
 #include "sales_document/documentversion.h"
@@ -252,20 +253,25 @@ void TestCashLinkEdits::typedPaidAmountStaysWithoutTheCashLink()
     QVERIFY(
         World::zapisz(1, QStringLiteral("PLN"), QStringLiteral("PLN"), QDate(2024, 5, 10)).saved());
     QCOMPARE(zaplacono("1/2024"), QStringLiteral("123"));
-    // The payment dialog says 50,00; the invoice is edited twice without "Auto KP", then once
-    // with it.
+    // The payment dialog says 50,00; the invoice is saved again unchanged twice without "Auto
+    // KP" and once with it (a re-save leaves the paid amount as stored), then with a new gross.
     World::exec(QStringLiteral("UPDATE fadok SET Zaplacono = 50"));
-    for (const bool autoKP : { false, false, true }) {
+    for (const auto &[autoKP, brutto] : { std::pair { false, "123" }, { false, "123" },
+             { true, "123" }, { true, "150" } }) {
         salesdoc::SaveRequest req
             = World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), QDate(2024, 5, 10));
         req.tag = QStringLiteral("Popraw");
         req.doc.numer = req.popNumer = QStringLiteral("1/2024");
         req.popWersja = salesdoc::WersjaDokumentu(BaseDatabase, 1, req.popNumer);
+        const bool zmiana = QLatin1String(brutto) != QLatin1String("123");
         req.autoKP = autoKP;
+        req.doc.razBrutto = cur(brutto);
         QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
-        QCOMPARE(zaplacono("1/2024"), autoKP ? QStringLiteral("123") : QStringLiteral("50"));
+        QCOMPARE(zaplacono("1/2024"), zmiana ? QStringLiteral("150") : QStringLiteral("50"));
+        if (!zmiana)
+            QCOMPARE(World::kadok(), QStringList { "1/1/KP/123/ /0/123/1/2024" });
     }
-    QCOMPARE(World::kadok(), QStringList { "1/1/KP/123/ /0/123/1/2024" });
+    QCOMPARE(World::kadok(), QStringList { "1/1/KP/150/ /0/150/1/2024" });
 }
 
 namespace {
@@ -458,6 +464,7 @@ void TestCashLinkEdits::proFormaReceiptBecomesTheInvoices()
 
 void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice_data()
 {
+    QTest::addColumn<QString>("brutto"); // the invoice's gross
     QTest::addColumn<bool>("usunac"); // the pro-forma deleted with the save
     QTest::addColumn<bool>("autoKP");
     QTest::addColumn<int>("answer"); // to the question about unequal receipts; 0: not asked
@@ -465,23 +472,27 @@ void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice_data()
     QTest::addColumn<QStringList>("after"); // the cash documents after the save
     QTest::addColumn<QString>("zaplacono");
 
+    // The pro-forma was paid 100,00 by KP 1.
     const QString kp1 = QStringLiteral("1 2024/4 2024-04-02 KP 100| 0>100 ");
-    QTest::newRow("Auto KP, Tak: saved with the receipt as it stands")
-        << true << true << int(vui::Answer::Yes) << true << QStringList { kp1 + "1:1/2024" }
-        << "100";
-    QTest::newRow("Auto KP, Nie: back to the editor, nothing stored")
-        << true << true << int(vui::Answer::No) << false << QStringList { kp1 + "2:PF1" }
-        << QString();
-    QTest::newRow("without Auto KP: no question, the paid amount is the receipt")
-        << true << false << 0 << true << QStringList { kp1 + "1:1/2024" } << "100";
-    QTest::newRow("kept: it keeps its receipt, the invoice gets its own")
-        << false << true << 0 << true
-        << QStringList { kp1 + "2:PF1", "2 2024/5 2024-05-10 KP 123| 100>223 1:1/2024" } << "123";
+    const QStringList reszta { kp1 + "1:1/2024", "2 2024/5 2024-05-10 KP 23| 100>123 1:1/2024" };
+    QTest::newRow("123,00, deleted, Auto KP: a receipt of the rest, no question")
+        << "123" << true << true << 0 << true << reszta << "123";
+    QTest::newRow("123,00, kept, Auto KP: the same, the receipt taken over all the same")
+        << "123" << false << true << 0 << true << reszta << "123";
+    QTest::newRow("123,00 without Auto KP: no question, the paid amount is the receipt")
+        << "123" << true << false << 0 << true << QStringList { kp1 + "1:1/2024" } << "100";
+    QTest::newRow("80,00, Auto KP, Tak: saved with the receipt as it stands")
+        << "80" << true << true << int(vui::Answer::Yes) << true
+        << QStringList { kp1 + "1:1/2024" } << "100";
+    QTest::newRow("80,00, kept, Auto KP, Nie: back to the editor, nothing stored")
+        << "80" << false << true << int(vui::Answer::No) << false
+        << QStringList { kp1 + "2:PF1" } << QString();
 }
 
-// The pro-forma's receipts add up to less than the invoice.
+// The pro-forma's receipts add up to less or more than the invoice.
 void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice()
 {
+    QFETCH(QString, brutto);
     QFETCH(bool, usunac);
     QFETCH(bool, autoKP);
     QFETCH(int, answer);
@@ -492,12 +503,15 @@ void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice()
     World::sprzedaz();
     okresy({ 4 });
     proForma(QDate(2024, 4, 2), "100");
+    World::exec(QStringLiteral("UPDATE fadok SET Zaplacono = 100 WHERE Numer = 'PF1'"));
     wplata(QStringLiteral("1"), QDate(2024, 4, 2), "KP", 100, 0, 2, QStringLiteral("PF1"));
+    const QByteArray b = brutto.toLatin1();
     Z z;
+    z.brutto = b.constData();
     z.autoKP = autoKP;
     z.usunac = usunac;
     if (answer != 0)
-        z.pytania << std::pair { vui::Answer(answer), kRozne.arg("100,00", "123,00") };
+        z.pytania << std::pair { vui::Answer(answer), kRozne.arg("100,00", "80,00") };
     const salesdoc::SaveOutcome out = zFormy(w, z);
     QCOMPARE(out.saved(), saved);
     if (answer != 0) {
@@ -508,6 +522,9 @@ void TestCashLinkEdits::proFormaReceiptsUnequalToTheInvoice()
     }
     QCOMPARE(World::value("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"),
         usunac && saved ? QStringLiteral("0") : QStringLiteral("1"));
+    // A kept pro-forma keeps the paid amount it had.
+    if (!usunac)
+        QCOMPARE(World::value("SELECT Zaplacono FROM fadok WHERE Numer = 'PF1'"), "100");
     QCOMPARE(kasa(), after);
     QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), zaplacono);
 }
@@ -525,17 +542,17 @@ void TestCashLinkEdits::otherReceiptOfTheNumberIsAskedAbout_data()
         << true << int(vui::Answer::Yes) << true << ":"
         << "1:1/2024"
         << "123";
-    QTest::newRow("Nie: its link stays, not counted")
+    QTest::newRow("Nie: its link stays and it settles the invoice (asked about the sum)")
         << true << int(vui::Answer::No) << true << "1:1/2024"
         << "1:1/2024"
-        << "123";
+        << "323";
     QTest::newRow("Anuluj: nothing saved, the pro-forma stays")
         << true << int(vui::Answer::Cancel) << false << "1:1/2024"
         << "2:PF1" << QString();
-    QTest::newRow("without Auto KP: its link stays, not counted")
+    QTest::newRow("without Auto KP: its link stays and it settles the invoice")
         << false << 0 << true << "1:1/2024"
         << "1:1/2024"
-        << "123";
+        << "323";
 }
 
 // A KP of 200,00 was left linked to 1/2024 when its invoice was deleted; the pro-forma paid by a
@@ -558,6 +575,8 @@ void TestCashLinkEdits::otherReceiptOfTheNumberIsAskedAbout()
     z.autoKP = autoKP;
     if (answer != 0)
         z.pytania << std::pair { vui::Answer(answer), QStringLiteral("Program znalazł dokument") };
+    if (answer == int(vui::Answer::No))
+        z.pytania << std::pair { vui::Answer::Yes, kRozne.arg("323,00", "123,00") };
     const salesdoc::SaveOutcome out = zFormy(w, z);
     QCOMPARE(out.saved(), saved);
     QCOMPARE(World::value("SELECT count(*) FROM fadok WHERE Numer = 'PF1'"),
@@ -574,16 +593,19 @@ void TestCashLinkEdits::settledAtOnceKeepsItsSettlement_data()
     QTest::addColumn<bool>("odRazu"); // the payment form settles at once
     QTest::addColumn<QString>("brutto"); // the invoice's gross
     QTest::addColumn<QString>("zaplacono");
+    QTest::addColumn<QString>("reszta"); // the invoice's own receipt; empty: none
 
     // The pro-forma was paid by a KP of 123,00.
     QTest::newRow("card: the whole gross") << false << true << "246"
-                                           << "246";
-    QTest::newRow("card, Auto KP (Tak): the whole gross") << true << true << "246"
-                                                          << "246";
-    QTest::newRow("card, the receipt larger than the gross: the receipt") << false << true << "110"
-                                                                          << "123";
+                                           << "246" << QString();
+    QTest::newRow("card, Auto KP: a receipt of the rest")
+        << true << true << "246"
+        << "246" << "2 2024/5 2024-05-10 KP 123| 123>246 1:1/2024";
+    QTest::newRow("card, the receipt larger than the gross: the receipt")
+        << false << true << "110"
+        << "123" << QString();
     QTest::newRow("cash on a term: the receipt") << false << false << "246"
-                                                 << "123";
+                                                 << "123" << QString();
 }
 
 // A pro-forma's receipt handed to an invoice whose payment form settles at once.
@@ -593,6 +615,7 @@ void TestCashLinkEdits::settledAtOnceKeepsItsSettlement()
     QFETCH(bool, odRazu);
     QFETCH(QString, brutto);
     QFETCH(QString, zaplacono);
+    QFETCH(QString, reszta);
     World w;
     World::sprzedaz();
     World::exec(QStringLiteral("INSERT INTO swfpl (Indfpl, nazwa, BezTerminu, AutoRozlicz) VALUES "
@@ -602,14 +625,15 @@ void TestCashLinkEdits::settledAtOnceKeepsItsSettlement()
     wplata(QStringLiteral("1"), QDate(2024, 4, 2), "KP", 123, 0, 2, QStringLiteral("PF1"));
     const QByteArray b = brutto.toLatin1();
     Z z;
-    if (autoKP)
-        z.pytania << std::pair { vui::Answer::Yes, kRozne.arg("123,00", "246,00") };
     z.autoKP = autoKP;
     z.brutto = b.constData();
     z.odRazu = odRazu;
     QVERIFY(zFormy(w, z).saved());
     QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), zaplacono);
-    QCOMPARE(kasa(), QStringList { "1 2024/4 2024-04-02 KP 123| 0>123 1:1/2024" });
+    QStringList expected { "1 2024/4 2024-04-02 KP 123| 0>123 1:1/2024" };
+    if (!reszta.isEmpty())
+        expected << reszta;
+    QCOMPARE(kasa(), expected);
 }
 
 // An edited cash invoice whose form settles at once and whose receipt is not its cash register's

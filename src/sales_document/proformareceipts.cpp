@@ -1,0 +1,62 @@
+#include "sales_document/proformareceipts.h"
+
+#include "platform/db/recordset.h"
+
+namespace salesdoc {
+
+namespace {
+
+const QString kPrefix = QStringLiteral("FPRO ");
+const QString kData = QStringLiteral(" z ");
+
+} // namespace
+
+bool ProFormyWplata(const QString &dotyczy)
+{
+    return dotyczy.startsWith(kPrefix);
+}
+
+QString ProFormyNumer(const QString &dotyczy)
+{
+    if (!ProFormyWplata(dotyczy))
+        return {};
+    // The date follows the last " z ": a number may hold the word itself.
+    const qsizetype end = dotyczy.lastIndexOf(kData);
+    if (end < kPrefix.size())
+        return {};
+    return dotyczy.mid(kPrefix.size(), end - kPrefix.size());
+}
+
+QString ProFormaPrzeniesiona(dao::Database &db, qint32 proIndrsp, const QString &proNumer,
+    qint32 indrsp, const QStringList &wlasne)
+{
+    if (proNumer.isEmpty() || !db.tableExists(QStringLiteral("kadok")))
+        return {};
+    const QString opis = kPrefix + proNumer + kData;
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT ZRejestr, ZNumer FROM kadok WHERE ZRodzaj = 'SPR' AND "
+                       "substr(Dotyczy, 1, ?) = ? ORDER BY rowid"),
+        { int(opis.size()), opis });
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint32 zRejestr = rs.value(0).toInt();
+        const QString zNumer = rs.value(1).toString();
+        if (zRejestr == proIndrsp && zNumer.compare(proNumer, Qt::CaseInsensitive) == 0)
+            continue;
+        if (zRejestr == indrsp && wlasne.contains(zNumer, Qt::CaseInsensitive))
+            continue;
+        const QString inddok = db.scalar(
+            QStringLiteral("SELECT Inddok FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+            { zRejestr, zNumer }).toString();
+        return inddok.isEmpty() ? zNumer : inddok + QLatin1Char(' ') + zNumer;
+    }
+    return {};
+}
+
+QString ProFormaPrzeniesionaTekst(const QString &proNumer, const QString &dokument)
+{
+    return QStringLiteral("Wpłaty do Faktury Pro Forma Nr ") + proNumer
+        + QStringLiteral(" zostały przeniesione do dokumentu ") + dokument
+        + QStringLiteral(". Zapisać dokument?");
+}
+
+} // namespace salesdoc

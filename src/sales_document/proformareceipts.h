@@ -1,0 +1,37 @@
+#pragma once
+// The receipts of a pro-forma and the document made from it, as the cash documents tell them.
+//
+// The cash link describes every cash document it writes by the sales document's kind, number and
+// date ("FPRO 3/2024 z 18.11.2024"). A document made from a paid pro-forma takes the pro-forma's
+// receipts over by their link alone (ZRejestr, ZNumer), so a linked receipt whose description
+// begins "FPRO " is one taken over from a pro-forma, and every other linked entry is the
+// document's own. No column is added for it: the cash program's table is not ours to change.
+// A receipt typed in the cash program for a pro-forma, under a description of its own, therefore
+// counts as the document's own receipt once taken over.
+
+#include "platform/db/database.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace salesdoc {
+
+// Whether a cash document's description (kadok.Dotyczy) names a pro-forma.
+bool ProFormyWplata(const QString &dotyczy);
+// The pro-forma's number a description names ("FPRO 3/2024 z 18.11.2024" → "3/2024"); empty
+// when it names none.
+QString ProFormyNumer(const QString &dotyczy);
+
+// The document that holds the receipts of the pro-forma (proIndrsp, proNumer) taken over from
+// it, as "FVAT 5/2024" (only the number when no such document is stored), when it is neither the
+// pro-forma itself nor one of the numbers of the register indrsp given in wlasne (the document
+// being saved, under its number and its number before a renumbering edit); empty when none is.
+// A pro-forma that answers with a document was invoiced: its receipts belong to that document.
+QString ProFormaPrzeniesiona(dao::Database &db, qint32 proIndrsp, const QString &proNumer,
+    qint32 indrsp, const QStringList &wlasne);
+
+// The question before a second document is made from a pro-forma whose receipts another one took
+// over.
+QString ProFormaPrzeniesionaTekst(const QString &proNumer, const QString &dokument);
+
+} // namespace salesdoc
