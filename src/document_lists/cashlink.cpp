@@ -1337,17 +1337,24 @@ struct UsunOcena {
     }
 };
 
-// The pro-forma a taken-over receipt goes back to: the one stored pro-forma with the number its
-// description names; none when no pro-forma or several have it.
-Klucz proFormaZwrotu(dao::Database &db, const QString &proNumer)
+// The pro-forma a taken-over receipt goes back to: the one stored pro-forma with the number and
+// issue date its description names (a later pro-forma under the number of a deleted one is
+// another sale); none when no pro-forma or several have them.
+Klucz proFormaZwrotu(dao::Database &db, const QString &dotyczy)
 {
+    const QDate data = salesdoc::ProFormyData(dotyczy);
     dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Indrsp, Numer FROM fadok WHERE Inddok = 'FPRO' AND Numer = ? LIMIT 2"),
-        { proNumer });
+        QStringLiteral("SELECT Indrsp, Numer, Datawyst FROM fadok WHERE Inddok = 'FPRO' AND "
+                       "Numer = ?"),
+        { salesdoc::ProFormyNumer(dotyczy) });
     Klucz k;
     int liczba = 0;
-    for (; !rs.eof(); rs.moveNext(), ++liczba)
+    for (; !rs.eof(); rs.moveNext()) {
+        if (data.isValid() && rs.value(2).toDate() != data)
+            continue;
         k = { rs.value(0).toInt(), rs.value(1).toString() };
+        ++liczba;
+    }
     return liczba == 1 ? k : Klucz();
 }
 
@@ -1361,7 +1368,7 @@ UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer)
         // The money came in for the pro-forma: only the receipt's link may change.
         if (d->przejety()) {
             const QString proNumer = salesdoc::ProFormyNumer(d->dotyczy);
-            o.przejete.prepend({ d->poz.rowid, proFormaZwrotu(db, proNumer), proNumer,
+            o.przejete.prepend({ d->poz.rowid, proFormaZwrotu(db, d->dotyczy), proNumer,
                 d->inddok + QStringLiteral(" Nr ") + d->numer });
             continue;
         }

@@ -1,6 +1,7 @@
 #include "sales_document/proformareceipts.h"
 
 #include "platform/db/recordset.h"
+#include "platform/text/vb.h"
 
 namespace salesdoc {
 
@@ -27,12 +28,22 @@ QString ProFormyNumer(const QString &dotyczy)
     return dotyczy.mid(kPrefix.size(), end - kPrefix.size());
 }
 
+QDate ProFormyData(const QString &dotyczy)
+{
+    if (!ProFormyWplata(dotyczy))
+        return {};
+    return QDate::fromString(
+        dotyczy.mid(dotyczy.lastIndexOf(kData) + kData.size(), 10), QStringLiteral("dd.MM.yyyy"));
+}
+
 QString ProFormaPrzeniesiona(dao::Database &db, qint32 proIndrsp, const QString &proNumer,
-    qint32 indrsp, const QStringList &wlasne)
+    const QDate &proData, qint32 indrsp, const QStringList &wlasne)
 {
     if (proNumer.isEmpty() || !db.tableExists(QStringLiteral("kadok")))
         return {};
-    const QString opis = kPrefix + proNumer + kData;
+    QString opis = kPrefix + proNumer + kData;
+    if (proData.isValid())
+        opis += vtext::formatShortDate(proData);
     dao::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT ZRejestr, ZNumer FROM kadok WHERE ZRodzaj = 'SPR' AND "
                        "substr(Dotyczy, 1, ?) = ? ORDER BY rowid"),
@@ -44,10 +55,12 @@ QString ProFormaPrzeniesiona(dao::Database &db, qint32 proIndrsp, const QString 
             continue;
         if (zRejestr == indrsp && wlasne.contains(zNumer, Qt::CaseInsensitive))
             continue;
+        // Left linked to a deleted document's number, the receipts are nobody's.
         const QString inddok = db.scalar(
             QStringLiteral("SELECT Inddok FROM fadok WHERE Indrsp = ? AND Numer = ?"),
             { zRejestr, zNumer }).toString();
-        return inddok.isEmpty() ? zNumer : inddok + QLatin1Char(' ') + zNumer;
+        if (!inddok.isEmpty())
+            return inddok + QLatin1Char(' ') + zNumer;
     }
     return {};
 }

@@ -11,6 +11,7 @@
 
 #include "platform/db/database.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -21,14 +22,18 @@ bool ProFormyWplata(const QString &dotyczy);
 // The pro-forma's number a description names ("FPRO 3/2024 z 18.11.2024" → "3/2024"); empty
 // when it names none.
 QString ProFormyNumer(const QString &dotyczy);
+// The pro-forma's issue date a description names; invalid when it names none.
+QDate ProFormyData(const QString &dotyczy);
 
-// The document that holds the receipts of the pro-forma (proIndrsp, proNumer) taken over from
-// it, as "FVAT 5/2024" (only the number when no such document is stored), when it is neither the
-// pro-forma itself nor one of the numbers of the register indrsp given in wlasne (the document
-// being saved, under its number and its number before a renumbering edit); empty when none is.
-// A pro-forma that answers with a document was invoiced: its receipts belong to that document.
+// The stored document that holds the receipts taken over from the pro-forma (proIndrsp,
+// proNumer, issued on proData), as "FVAT 5/2024", when it is neither the pro-forma itself nor one
+// of the numbers of the register indrsp given in wlasne (the document being saved, under its
+// number and its number before a renumbering edit); empty when none does. A receipt is the
+// pro-forma's by its description: number and issue date (the number alone when the date is not
+// known), so a later pro-forma under a number freed by a deleted one is not taken for it. A
+// pro-forma that answers with a document was invoiced: its receipts belong to that document.
 QString ProFormaPrzeniesiona(dao::Database &db, qint32 proIndrsp, const QString &proNumer,
-    qint32 indrsp, const QStringList &wlasne);
+    const QDate &proData, qint32 indrsp, const QStringList &wlasne);
 
 // The question before a second document is made from a pro-forma whose receipts another one took
 // over.

@@ -335,11 +335,14 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
     // The pro-forma's receipts, taken over by another document since it was loaded.
     if (zProFormy(req))
         out.przeniesione = ProFormaPrzeniesiona(BaseDatabase, req.zrodloIndrsp, req.zrodloNumer,
+            toDate(BaseDatabase.scalar(
+                QStringLiteral("SELECT Datawyst FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                { req.zrodloIndrsp, req.zrodloNumer })),
             req.doc.indrsp, { out.numer, req.popNumer });
     // An edited pro-forma that was invoiced: its receipts are the invoice's.
     if (edit && stored.found && stored.inddok == QStringLiteral("FPRO"))
         out.zafakturowana = !ProFormaPrzeniesiona(BaseDatabase, req.doc.indrsp, req.popNumer,
-            req.doc.indrsp, { req.popNumer })
+            stored.kwoty.datawyst, req.doc.indrsp, { req.popNumer })
                                  .isEmpty();
     // The order and the transport order the document is made from, as they stand now.
     const QString own = edit ? req.popNumer : out.numer;

@@ -18,3 +18,6 @@ velonis_add_test(test_cashlink_edits
 velonis_add_test(test_cashlink_proforma
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_proforma.cpp
   DEPS velonis_document_lists velonis_sales_document velonis_uitest)
+velonis_add_test(test_cashlink_sequences
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_sequences.cpp
+  DEPS velonis_document_lists velonis_sales_document velonis_uitest)

@@ -172,6 +172,7 @@ struct World {
         // A cash sale has no term; documents are typed in any order of their dates.
         r.stala(QStringLiteral("terminu płatności"), vui::Answer::Yes);
         r.stala(QStringLiteral("Data dokumentu jest wcześniejsza"), vui::Answer::Yes);
+        r.stala(QStringLiteral("utraty ciągłości numeracji"), vui::Answer::Yes);
     }
     ~World()
     {
