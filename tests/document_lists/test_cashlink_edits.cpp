@@ -71,6 +71,7 @@ private slots:
     void settledAtOnceKeepsItsSettlement_data();
     void settledAtOnceKeepsItsSettlement();
     void editedCashInvoiceStaysPaidToItsReceipt();
+    void euroInvoiceOfAZlotyProForma();
 };
 
 void TestCashLinkEdits::receiptInItsOwnCashRegister_data()
@@ -348,12 +349,14 @@ struct Z {
     const char *brutto = nullptr;
     bool odRazu = false; // its payment form (2) settles at once
     bool autoMod = false; // the register's cash documents change automatically
+    bool euro = false; // in euros at 4,30, into the euro cash register 2
     QList<std::pair<vui::Answer, QString>> pytania; // answers after the pro-forma's question
 };
 salesdoc::SaveOutcome zFormy(World &w, const Z &z)
 {
-    salesdoc::SaveRequest req
-        = World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), z.data);
+    salesdoc::SaveRequest req = z.euro
+        ? World::zadanie(2, QStringLiteral("EUR"), QStringLiteral("EUR"), z.data)
+        : World::zadanie(1, QStringLiteral("PLN"), QStringLiteral("PLN"), z.data);
     SpRejestrBiezacy.KasaAutoMod = z.autoMod;
     req.zrodloIndrsp = 2;
     req.zrodloInddok = QStringLiteral("FPRO");
@@ -659,6 +662,24 @@ void TestCashLinkEdits::editedCashInvoiceStaysPaidToItsReceipt()
     QVERIFY(salesdoc::ZapiszDokumentSerwis(req).saved());
     QCOMPARE(World::value("SELECT WartBrutto FROM fadok"), "246");
     QCOMPARE(zaplacono("1/2024"), QStringLiteral("123"));
+}
+
+// A pro-forma paid 123,00 zł becomes an invoice of 123,00 EUR at 4,30 whose register pays into
+// the euro cash register: the złoty receipt counts at the invoice's rate (28,60 EUR), the euro
+// receipt holds the rest, 94,40 EUR, and the invoice is paid in full.
+void TestCashLinkEdits::euroInvoiceOfAZlotyProForma()
+{
+    World w;
+    World::sprzedaz();
+    okresy({ 4 });
+    proForma(QDate(2024, 4, 2), "123");
+    wplata(QStringLiteral("1"), QDate(2024, 4, 2), "KP", 123, 0, 2, QStringLiteral("PF1"));
+    Z z;
+    z.euro = true;
+    QVERIFY(zFormy(w, z).saved());
+    QCOMPARE(World::kadok(),
+        (QStringList { "1/1/KP/123/ /0/123/1/2024", "2/1/KP/94,4/ /0/94,4/1/2024" }));
+    QCOMPARE(World::zaplacono(QStringLiteral("1/2024")), QStringLiteral("123"));
 }
 
 QTEST_MAIN(TestCashLinkEdits)
