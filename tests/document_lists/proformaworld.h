@@ -316,6 +316,18 @@ struct World {
             = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkon WHERE Indkon = 8"));
         w->WpiszSWKON(rs);
     }
+    // A new invoice of register 1 of the date, with the picker's "Wpisz" of the pro-forma; false
+    // when the picker did not hand it over.
+    bool zProFormy(DokFadok *&e, const QString &pf, const QDate &data)
+    {
+        e = edytor(1);
+        vui::setWindowTag(e, QStringLiteral("Nowy"));
+        e->NowyDokument();
+        e->txtDatawyst()->setValue(data);
+        e->txtDatasprz()->setValue(data);
+        e->cmbDok()->setValue(QStringLiteral("FVAT"));
+        return wczytaj(e, pf, QStringLiteral("dokument"));
+    }
     // The stored document opened with "Popraw", as the list opens it.
     DokFadok *popraw(int indrsp, const QString &numer)
     {

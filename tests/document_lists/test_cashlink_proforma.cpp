@@ -33,13 +33,8 @@ QString proForma(World &w, const QDate &data, const QList<Linia> &l)
 bool zProFormy(World &w, const QString &pf, const QDate &data, bool usunac,
     const QList<Linia> &dodatkowe = {}, std::optional<bool> autoKP = std::nullopt)
 {
-    DokFadok *e = w.edytor(1);
-    vui::setWindowTag(e, QStringLiteral("Nowy"));
-    e->NowyDokument();
-    e->txtDatawyst()->setValue(data);
-    e->txtDatasprz()->setValue(data);
-    e->cmbDok()->setValue(QStringLiteral("FVAT"));
-    if (!w.wczytaj(e, pf, QStringLiteral("dokument")))
+    DokFadok *e = nullptr;
+    if (!w.zProFormy(e, pf, data))
         return false;
     World::linie(e, dodatkowe);
     if (autoKP)
@@ -265,12 +260,8 @@ void TestCashLinkProForma::secondInvoiceOfAnInvoicedProForma()
     w.r.rule(kUsunacProForme + pf2, vui::Answer::No, inna);
     w.r.rule(salesdoc::ProFormaPrzeniesionaTekst(pf2, QStringLiteral("FVAT 9/2024")),
         vui::Answer::Yes);
-    DokFadok *e = w.edytor(1);
-    vui::setWindowTag(e, QStringLiteral("Nowy"));
-    e->NowyDokument();
-    e->txtDatawyst()->setValue(QDate(2024, 12, 7));
-    e->txtDatasprz()->setValue(QDate(2024, 12, 7));
-    QVERIFY(w.wczytaj(e, pf2, QStringLiteral("dokument")));
+    DokFadok *e = nullptr;
+    QVERIFY(w.zProFormy(e, pf2, QDate(2024, 12, 7)));
     QVERIFY(World::zapisz(e));
     const QString numer = World::ostatni(1); // after the other station's 9/2024
     QCOMPARE(World::wplaty(1, numer), zl("61.50"));

@@ -172,6 +172,23 @@ private:
             out << std::pair { rs.value(0).toLongLong(), World::money(rs.value(1)) };
         return out;
     }
+    // What the invoice's own receipts gain when they are to hold potrzeba (the gross less the
+    // receipts taken over, above 0): a new receipt when it has none; its single one rewritten
+    // where it may be (not in a report or closed month; its register's last or automatic
+    // changes on); otherwise nothing (several, or "only the last" answered Tak).
+    static Currency przyrost(
+        const QList<std::pair<qint64, Currency>> &own, Currency potrzeba, bool automat)
+    {
+        if (potrzeba <= Currency())
+            return {};
+        if (own.isEmpty())
+            return potrzeba;
+        const auto &[rowid, ma] = own.first();
+        if (own.size() == 1 && ma != potrzeba && !zamkniety(rowid)
+            && (automat || ostatniWKasie(rowid)))
+            return potrzeba - ma;
+        return {};
+    }
     static Currency przejeteSuma(const QString &numer)
     {
         return World::money(World::value(
@@ -214,13 +231,6 @@ private:
             QStringLiteral("SELECT Indfpl, TerDni FROM fadok WHERE Indrsp = 1 AND Numer = ?"),
             { numer });
         return !rs.eof() && rs.value(0).toInt() == 1 && rs.value(1).toInt() == 0;
-    }
-    static QDate dataDokumentu(int indrsp, const QString &numer)
-    {
-        return World::value(
-            QStringLiteral("SELECT Datawyst FROM fadok WHERE Indrsp = ? AND Numer = ?"),
-            { indrsp, numer })
-            .toDate();
     }
     // A new document's number lands on orphans: Tak clears their link, Nie adopts them.
     // Returns what was adopted; cleared ones leave every sale.
@@ -323,13 +333,8 @@ private:
                 other.close();
             });
         }
-        DokFadok *e = w.edytor(1);
-        vui::setWindowTag(e, QStringLiteral("Nowy"));
-        e->NowyDokument();
-        e->txtDatawyst()->setValue(d);
-        e->txtDatasprz()->setValue(d);
-        e->cmbDok()->setValue(QStringLiteral("FVAT"));
-        QVERIFY(w.wczytaj(e, s->pf, QStringLiteral("dokument")));
+        DokFadok *e = nullptr;
+        QVERIFY(w.zProFormy(e, s->pf, d));
         if (kwota == 1)
             World::linie(e, { linia() });
         else if (kwota == 2)
@@ -469,7 +474,6 @@ private:
         const bool bezKP = rng.bounded(6) == 0;
         const Currency t = przejeteSuma(s->faktura);
         const QList<std::pair<qint64, Currency>> own = wlasne(s->faktura);
-        const QDate d = dataDokumentu(1, s->faktura);
         m_opis = QStringLiteral("kwota %1").arg(s->faktura);
         w.r.rule(kRozne, nadplata ? vui::Answer::Yes : vui::Answer::No);
         DokFadok *e = w.popraw(1, s->faktura);
@@ -491,22 +495,7 @@ private:
         }
         if (!autoKP)
             return; // nothing written, the paid amount as it was
-        const Currency potrzeba = g - t;
-        Currency delta;
-        if (potrzeba > Currency()) {
-            Currency suma;
-            bool zamk = false;
-            for (const auto &[rowid, ma] : own) {
-                suma += ma;
-                zamk = zamk || zamkniety(rowid);
-            }
-            if (own.isEmpty())
-                delta = potrzeba;
-            else if (!zamk && own.size() == 1 && suma != potrzeba
-                && (automat || ostatniWKasie(own.first().first)))
-                delta = potrzeba - suma;
-        }
-        Q_UNUSED(d);
+        const Currency delta = przyrost(own, g - t, automat);
         s->wplaty += delta;
         kasa += delta;
         s->zaplacono = s->wplaty;
@@ -546,23 +535,7 @@ private:
         f->pfZaplacono = World::zaplacono(2, p->pf);
         f->wplaty += pfWplaty;
         const int idx = int(p - sprzedaze.data());
-        Currency delta;
-        if (autoKP) {
-            const Currency potrzeba = g - t;
-            if (potrzeba > Currency()) {
-                Currency suma;
-                bool zamk = false;
-                for (const auto &[rowid, ma] : own) {
-                    suma += ma;
-                    zamk = zamk || zamkniety(rowid);
-                }
-                if (own.isEmpty())
-                    delta = potrzeba;
-                else if (!zamk && own.size() == 1 && suma != potrzeba
-                    && (automat || ostatniWKasie(own.first().first)))
-                    delta = potrzeba - suma;
-            }
-        }
+        const Currency delta = autoKP ? przyrost(own, g - t, automat) : Currency();
         f->wplaty += delta;
         kasa += delta;
         f->zaplacono = autoKP || pfWplaty > Currency() ? f->wplaty : f->zaplacono;
