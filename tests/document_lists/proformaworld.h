@@ -228,6 +228,8 @@ struct World {
     static void automatyczne(bool on)
     {
         exec("UPDATE swrsp SET KasaAutoMod = ?", { on ? -1 : 0 });
+        // The program reads the register's parameters again after they are changed.
+        rejestr(SpRejestrBiezacy.Indrsp > 0 ? SpRejestrBiezacy.Indrsp : 1);
     }
 
     // The editor, loaded and shown, on the register.

@@ -83,6 +83,7 @@ public:
         w.r.rule(kZamknietyKasowy, vui::Answer::Ok);
         w.r.rule(kTylkoOstatni, vui::Answer::Yes);
         przed = wiersze();
+        m_kasaPrzed = World::kasa();
         const int op = int(rng.bounded(100));
         if (op < 16)
             nowaProForma();
@@ -110,7 +111,12 @@ public:
         sprawdz();
     }
 
-    QString opis() const { return QStringLiteral("krok %1: %2").arg(m_krok).arg(m_opis); }
+    QString opis() const
+    {
+        return QStringLiteral("krok %1: %2\nprzed:\n%3")
+            .arg(m_krok)
+            .arg(m_opis, m_kasaPrzed.join(QLatin1Char('\n')));
+    }
 
 private:
     World &w;
@@ -122,6 +128,8 @@ private:
     std::map<qint64, Wiersz> przejete; // receipts of pro-formas: never changed but their link
     int m_krok = 0;
     QString m_opis;
+    QStringList m_kasaPrzed;
+    int m_dzienProFormy = 0;
 
     QDate data() { return QDate(2024, 11 + int(rng.bounded(2)), 1 + int(rng.bounded(28))); }
     Linia linia() { return { 1000 + qint64(rng.bounded(40000)), 23 }; }
@@ -259,7 +267,9 @@ private:
     void nowaProForma()
     {
         const bool gotowka = rng.bounded(3) != 0;
-        const QDate d = data();
+        // Each pro-forma on a day of its own: a receipt names its pro-forma by number and date.
+        m_dzienProFormy = (m_dzienProFormy + 1 + int(rng.bounded(2))) % 58;
+        const QDate d = QDate(2024, 11, 1).addDays(m_dzienProFormy);
         const QList<Linia> l = linie();
         m_opis = QStringLiteral("pro-forma %1, %2").arg(d.toString(Qt::ISODate), gotowka ? "gotówka" : "przelew");
         DokFadok *e = w.nowy(2, d, gotowka ? 1 : 2, l);
@@ -286,10 +296,14 @@ private:
     // lower than the receipts, "Auto KP" as the form ticks it or not.
     void fakturaZProFormy()
     {
-        Sprzedaz *s = wybierz([](const Sprzedaz &x) { return x.pfStored; });
+        // A pro-forma already invoiced holds no receipts of its own any more.
+        Sprzedaz *s = wybierz([](const Sprzedaz &x) {
+            return x.pfStored && (x.faktura.isEmpty() || World::wplaty(2, x.pf).isZero());
+        });
         if (!s)
             return nowaProForma();
         const qsizetype idx = s - sprzedaze.data();
+        const Currency wlasnePf = World::wplaty(2, s->pf);
         const bool bylaPrzejeta = s->pfPrzejeta;
         const bool usunac = rng.bounded(2) == 0;
         const int kwota = int(rng.bounded(3)); // 0 equal, 1 higher, 2 lower
@@ -298,7 +312,7 @@ private:
         const bool nadplata = rng.bounded(4) != 0; // Tak to receipts above the gross
         const bool sierotyTak = rng.bounded(2) == 0;
         // Another station takes the receipts over while the pro-forma question is open.
-        const bool inna = !s->pfPrzejeta && s->wplaty > Currency() && rng.bounded(8) == 0;
+        const bool inna = !s->pfPrzejeta && wlasnePf > Currency() && rng.bounded(8) == 0;
         const QDate d(2024, 12, 1 + int(rng.bounded(28)));
         m_opis = QStringLiteral("faktura z pro-formy %1: usunąć %2, kwota %3, bez KP %4, inna %5")
                      .arg(s->pf)
@@ -314,8 +328,8 @@ private:
         if (inna) {
             innaSprzedaz.faktura = QStringLiteral("%1/2024").arg(900 + m_krok);
             innaSprzedaz.obca = true;
-            innaSprzedaz.wplaty = s->wplaty;
-            innaSprzedaz.zaplacono = s->wplaty;
+            innaSprzedaz.wplaty = wlasnePf;
+            innaSprzedaz.zaplacono = wlasnePf;
             const QString pf = s->pf;
             const QString numer = innaSprzedaz.faktura;
             const QString path = w.h.databasePath();
@@ -349,7 +363,7 @@ private:
             s = &sprzedaze[idx];
             s->pfPrzejeta = true;
             s->pfZaplacono = World::zaplacono(2, s->pf);
-            s->wplaty = Currency();
+            s->wplaty -= wlasnePf;
         }
         const bool przeniesione = zapytano(kPrzeniesione);
         QCOMPARE(przeniesione, bylaPrzejeta || inna);
@@ -420,6 +434,11 @@ private:
         s.faktura = World::ostatni(1);
         s.gotowka = gotowka;
         const bool pytana = zapytano(kSierota);
+        // Several cash documents left linked to the number: nothing is written, no question
+        // (they settle the invoice).
+        int linkowane = 0;
+        for (const auto &[rowid, row] : przed)
+            linkowane += row.link == QStringLiteral("1:") + s.faktura;
         // Without the cash document nobody asks about orphans: they stay linked, uncounted.
         s.wplaty = gotowka ? sierotyPo(s.faktura) : Currency();
         if (!gotowka) {
@@ -430,7 +449,7 @@ private:
             }
         }
         const Currency g = brutto(l);
-        if (gotowka && !(pytana && !sierotyTak)) {
+        if (gotowka && linkowane < 2 && !(pytana && !sierotyTak)) {
             s.wplaty += g;
             kasa += g;
         }
@@ -623,6 +642,7 @@ private:
         if (!s)
             return fakturaWpisana();
         m_opis = QStringLiteral("korekta %1").arg(s->faktura);
+        w.r.rule(kSierota, vui::Answer::Yes);
         DokFadok *e = w.edytor(1);
         vui::setWindowTag(e, QStringLiteral("Nowy"));
         e->NowyDokument();
@@ -648,6 +668,7 @@ private:
             return;
         }
         const QString numer = World::ostatni(1);
+        sierotyPo(numer); // cleared (Tak)
         const Currency wn = World::money(World::value(
             QStringLiteral("SELECT sum(Wn) FROM kadok WHERE ZRejestr = 1 AND ZNumer = ?"), { numer }));
         QCOMPARE(wn, autoKP ? Currency() - g : Currency());
@@ -667,8 +688,11 @@ private:
             World::exec("UPDATE kadok SET Wskzam = -1 WHERE miesiac = 11");
         } else {
             m_opis = QStringLiteral("raport kasowy");
-            World::exec("UPDATE kadok SET Numrap = 'R/1' WHERE rowid = (SELECT rowid FROM kadok "
-                        "ORDER BY random() LIMIT 1)");
+            const int n = World::value(QStringLiteral("SELECT count(*) FROM kadok")).toInt();
+            if (n > 0)
+                World::exec("UPDATE kadok SET Numrap = 'R/1' WHERE rowid = (SELECT rowid FROM "
+                            "kadok ORDER BY rowid LIMIT 1 OFFSET ?)",
+                    { int(rng.bounded(n)) });
         }
     }
 
@@ -742,7 +766,14 @@ private slots:
 void TestCashLinkSequences::moneyOnce_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (const quint32 seed : { 1u, 2u, 3u, 5u, 7u, 11u, 13u, 42u, 99u, 2024u })
+    // VELONIS_SEEDS="5,17" runs those seeds instead (a failure names its seed).
+    QList<quint32> seeds { 1u, 2u, 3u, 5u, 7u, 11u, 13u, 42u, 99u, 2024u };
+    if (qEnvironmentVariableIsSet("VELONIS_SEEDS")) {
+        seeds.clear();
+        for (const QString &s : qEnvironmentVariable("VELONIS_SEEDS").split(QLatin1Char(',')))
+            seeds << s.trimmed().toUInt();
+    }
+    for (const quint32 seed : seeds)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -755,6 +786,7 @@ void TestCashLinkSequences::moneyOnce()
         p.krok(i);
         if (QTest::currentTestFailed()) {
             qInfo("seed %u, %s", seed, qPrintable(p.opis()));
+            qInfo("%s", qPrintable(w.r.asked().join(QLatin1Char('\n'))));
             qInfo("%s", qPrintable(World::kasa().join(QLatin1Char('\n'))));
             qInfo("%s", qPrintable(World::value(QStringLiteral("SELECT group_concat(Indrsp || ':' || Numer || ':' || Inddok, ' ') FROM fadok")).toString()));
             return;
