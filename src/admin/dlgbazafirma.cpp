@@ -349,11 +349,14 @@ bool dlgBazaFirma::Zapisz()
     if (m_logo == firma::LogoZmiana::Rodzaj::Plik) {
         // A logo that cannot be read fails the whole save: nothing is written.
         if (!Trapped(kCaption + QStringLiteral(":ZapiszLogo"), [&] {
-                QFile file(m_logoPlik);
-                if (!file.open(QIODevice::ReadOnly))
+                // Read as it was when chosen: what stands under the name now may be a FIFO or
+                // another member's link.
+                const std::optional<QByteArray> bytes = vfiles::readRegular(
+                    m_logoPlik, vpicture::kMaxFileBytes, vfiles::Links::FollowOwn);
+                if (!bytes)
                     dao::raise(53, QStringLiteral("Velonis"),
                         QStringLiteral("Nie można otworzyć pliku: %1").arg(m_logoPlik));
-                logo.bajty = file.readAll();
+                logo.bajty = *bytes;
                 if (logo.bajty.isEmpty())
                     dao::raise(53, QStringLiteral("Velonis"),
                         QStringLiteral("Plik jest pusty: %1").arg(m_logoPlik));

@@ -257,7 +257,8 @@ void linkOrCopy(const QString &kept, const QString &fallback)
     QFile::remove(fallback);
     if (::link(QFile::encodeName(kept).constData(), QFile::encodeName(fallback).constData()) == 0)
         return;
-    dao::copyFile(kept, fallback, dao::newFileMode(kept, dao::FileAccess::OwnerOnly));
+    dao::copyFile(
+        kept, fallback, dao::newFileMode(kept, dao::FileAccess::OwnerOnly), vfiles::Links::Refuse);
 }
 
 // Keeps the database held exclusively as keptCopy (owner-only): written beside it, read back
@@ -317,7 +318,9 @@ RestoreOutcome restore(const QString &path, const QString &copyPath, const QStri
     const WorkingFolderUse use(QFileInfo(kept).absolutePath());
     WorkFile staged;
     try {
-        staged.path = dao::stageBeside(copyPath, path, QStringLiteral("odtworzenie"));
+        // The copy is the file the user chose to restore: a link he chose it through is his.
+        staged.path = dao::stageBeside(
+            copyPath, path, QStringLiteral("odtworzenie"), vfiles::Links::Follow);
         runHook(FileOpStage::RestoreStaged, staged.path);
         verifyRestoredCopy(staged.path, newKey);
         runHook(FileOpStage::RestoreVerified, staged.path);
@@ -408,7 +411,8 @@ QString keptVersionPath(const QString &folder, const QString &entryName)
         return kept;
     QString free;
     for (int n = 2; free.isEmpty() || taken(free); ++n)
-        free = dir.filePath(restoreKeptFileName(QStringLiteral("%1 (%2)").arg(entryName).arg(n)));
+        free = dir.filePath(
+            restoreKeptFileName(QStringLiteral("%1 (%2)").arg(entryName, QString::number(n))));
     QString chosen = free;
     Trapped(QStringLiteral("BaseFromArchiw"), [&] {
         switch (ShortlistDatabaseSign(kept)) {

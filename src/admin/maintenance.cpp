@@ -181,7 +181,8 @@ bool compact(const QString &path, const QString &password, const QString &name)
             // Staged beside the database (a rename works within one file system), verified
             // against the held database and put in place.
             step = Step::Placing;
-            WorkFile staged { dao::stageBeside(after.path, path, QStringLiteral("defrag")) };
+            WorkFile staged { dao::stageBeside(
+                after.path, path, QStringLiteral("defrag"), vfiles::Links::Refuse) };
             runHook(DefragStage::Staged, staged.path);
             dao::verifyCopy(counts, staged.path, key);
             switch (dao::replaceDatabase(original, staged.path, key, before.path, failure,

@@ -284,6 +284,36 @@ void switchCommandsToUser()
     }
 }
 
+// Makes the user just read current; a user whose access was withdrawn since he was last found in
+// this run is told so, once.
+void takeUserRead(dao::Database &db, const QString &userCode, const UserRead &read)
+{
+    UserCode = userCode;
+    UserRights = read.level.rights;
+    UserAdmin = read.level.admin;
+    g_accessWithdrawn = read.level.withdrawn;
+    g_standingInFor.clear();
+    if (read.found) {
+        UserFullName = read.fullName;
+    } else {
+        // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again,
+        // and no list of the stand-by identity's own code (the administrator's) counts.
+        UserCode = kStandByCode;
+        UserFullName = kStandByName;
+        g_standingInFor = userCode;
+    }
+    const QString toldKey = db.path() + QLatin1Char('\n') + userCode;
+    if (read.found)
+        g_foundInRun.insert(toldKey);
+    if (!read.level.withdrawn) {
+        g_toldWithdrawn.remove(toldKey);
+    } else if (g_foundInRun.contains(toldKey) && !g_toldWithdrawn.contains(toldKey)) {
+        g_toldWithdrawn.insert(toldKey);
+        vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
+            vui::Icon::Exclamation);
+    }
+}
+
 } // namespace
 
 void BaseSetUser(dao::Database &db, const QString &userCode)
@@ -295,37 +325,14 @@ void BaseSetUser(dao::Database &db, const QString &userCode)
     // successful call (a switch of database, a change of user) sets the user's real state.
     std::optional<UserRead> read;
     Trapped(QStringLiteral("BaseSetUser"), [&] { read = readUser(db, userCode); });
-    if (!read) {
+    if (read)
+        takeUserRead(db, userCode, *read);
+    else
         setViewOnlyAfterFailedRead(userCode);
-        switchCommandsToUser();
-        return;
-    }
 
-    UserCode = userCode;
-    UserRights = read->level.rights;
-    UserAdmin = read->level.admin;
-    g_accessWithdrawn = read->level.withdrawn;
-    g_standingInFor.clear();
-    if (read->found) {
-        UserFullName = read->fullName;
-    } else {
-        // Deleted or recoded meanwhile: nothing may be changed before somebody logs in again,
-        // and no list of the stand-by identity's own code (the administrator's) counts.
-        UserCode = kStandByCode;
-        UserFullName = kStandByName;
-        g_standingInFor = userCode;
-    }
-    const QString toldKey = db.path() + QLatin1Char('\n') + userCode;
-    if (read->found)
-        g_foundInRun.insert(toldKey);
-    if (!read->level.withdrawn) {
-        g_toldWithdrawn.remove(toldKey);
-    } else if (g_foundInRun.contains(toldKey) && !g_toldWithdrawn.contains(toldKey)) {
-        g_toldWithdrawn.insert(toldKey);
-        vui::msgBox(UserAccessWithdrawnText.arg(BaseFileName(db.path())), vui::Buttons::Ok,
-            vui::Icon::Exclamation);
-    }
-
+    // Whether or not the read succeeded: the register selector may have been filled before it
+    // (at start, after another user), and must offer nothing hidden from the user now current;
+    // the commands follow his state.
     Trapped(QStringLiteral("BaseSetUser"), [&] {
         switchCommandsToUser();
         if (BaseConnected) {

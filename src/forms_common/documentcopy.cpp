@@ -86,15 +86,17 @@ std::optional<QString> CopyToDocuments(
             vui::Icon::Exclamation, vui::Answer::NoAnswer, vfiles::failureText(error));
         return std::nullopt;
     };
-    // The source is not followed through a link either: one put in a folder others write may lead
-    // to a private file of this user's, which the copy would open to the whole group.
-    const int in = vfiles::openRegular(source);
+    // The user chose the source, perhaps through a link of his own. A link another member put in
+    // a folder others write is not followed: it may lead to a private file of this user's, which
+    // the copy would open to the whole group.
+    const int in = vfiles::openRegular(source, O_RDONLY, vfiles::Links::FollowOwn);
     if (in < 0)
         return failed(errno);
     Closer closer { in };
     for (int n = 1;; ++n) {
+        // In one pass: a "%" and a digit in the name is no placeholder of a later one.
         const QString name
-            = n == 1 ? fileName : QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+            = n == 1 ? fileName : QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), suffix);
         const QString target = dir.filePath(name);
         struct stat st = {};
         if (::lstat(QFile::encodeName(target).constData(), &st) == 0) {

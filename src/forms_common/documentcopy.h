@@ -4,8 +4,10 @@
 // copy takes the next free name ("name (2).ext", "name (3).ext" ...), and a file of one of those
 // names with the same content is taken as it is, so attaching the same file twice makes one copy.
 // Only regular files count: a link or a FIFO another user put under a name is neither followed
-// nor waited on, and neither is a source that is a link. The copy gets the mode the user's umask
-// gives a new file, whatever the source's own mode, so that the group's other members open it.
+// nor waited on. A source chosen through a link is copied when the link is the user's own or lies
+// in a folder its owner alone writes, never through another member's link in a shared folder.
+// The copy gets the mode the user's umask gives a new file, whatever the source's own mode, so
+// that the group's other members open it.
 
 #include <QString>
 

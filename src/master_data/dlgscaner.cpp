@@ -172,15 +172,15 @@ QString place(const QString &work, const QString &folder, QString &name, const Q
 {
     const QByteArray from = QFile::encodeName(work);
     // The work file was its user's alone; the saved scan is left in the folder for the others,
-    // with the mode any new file of the user gets there, whatever its format.
+    // with the mode any new file of the user gets there, whatever its format. A share mounted
+    // with a fixed owner refuses the change and gives every file its own mode: the scan is kept.
     const int fd = vfiles::openRegular(work);
-    if (fd < 0 || ::fchmod(fd, vfiles::newFileMode()) != 0) {
+    if (fd < 0) {
         if (reason)
             *reason = work + QStringLiteral(": ") + vfiles::failureText(errno);
-        if (fd >= 0)
-            ::close(fd);
         return {};
     }
+    (void)vfiles::changeMode(fd, vfiles::newFileMode());
     ::close(fd);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         // A name is another scan's when any of its files exists, whatever the format.
@@ -508,8 +508,8 @@ void dlgScaner::scanEnded(
         emit scanFinished();
         return;
     }
-    imgScan->setPixmap(
-        QPixmap::fromImage(vpicture::fromFile(work->base() + QStringLiteral(".gif"))));
+    imgScan->setPixmap(QPixmap::fromImage(
+        vpicture::fromFile(work->base() + QStringLiteral(".gif"), vfiles::Links::Refuse)));
     m_work = std::move(work);
     cmbZapisz->setEnabled(true);
     PointerDefault();

@@ -134,6 +134,7 @@ private slots:
     void renameKeepsAnotherFilesEntry();
     void restore();
     void restoreOverDamagedDatabase();
+    void restoreFromACopyChosenThroughALink();
     void restoreKeepsAnotherDatabaseOfTheName_data();
     void restoreKeepsAnotherDatabaseOfTheName();
     void restoreRefused_data();
@@ -723,6 +724,33 @@ void TestAdminFileOps::restoreOverDamagedDatabase()
         1);
     // The version replaced is kept as it was, damage and all.
     QCOMPARE(bytesOf(QDir(w.work).filePath(QStringLiteral("test.db"))), damaged);
+}
+
+// The user picks the copy through a link of his own (to the archive folder): the copy it leads
+// to is restored. Before, it was refused after the question ("plik jest dowiązaniem
+// symbolicznym").
+void TestAdminFileOps::restoreFromACopyChosenThroughALink()
+{
+    World w;
+    const QString copy = makeCopy(w, QStringLiteral("Kopia test.db"), QString());
+    const QString link = w.h.scratch().file(QStringLiteral("skrot do kopii.db"));
+    QVERIFY(QFile::link(copy, link));
+    w.h.prompts().answerFile(link).answer(
+        Answer::Yes, QStringLiteral("Zastąpić aktualną wersję bazy kopią?"));
+
+    BaseFromArchiw(w.path);
+
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    QVERIFY(BaseConnected);
+    QCOMPARE(
+        BaseDatabase.scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = 'z kopii'"))
+            .toInt(),
+        1);
+    // The link and the copy it leads to stay as they were.
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), copy);
+    QVERIFY(QFileInfo(copy).isFile());
 }
 
 void TestAdminFileOps::restoreKeepsAnotherDatabaseOfTheName_data()

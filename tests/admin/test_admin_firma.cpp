@@ -143,13 +143,16 @@ void TestFirma::greyedFieldsKeptAndSaved()
 void TestFirma::logoBytesRoundTrip_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("a whole block of 16384 bytes") << 16384;
-    QTest::newRow("100 bytes") << 100;
+    QTest::addColumn<bool>("throughLink"); // chosen through a link of the user's own
+    QTest::newRow("a whole block of 16384 bytes") << 16384 << false;
+    QTest::newRow("100 bytes") << 100 << false;
+    QTest::newRow("chosen through his own link to the file") << 16384 << true;
 }
 
 void TestFirma::logoBytesRoundTrip()
 {
     QFETCH(int, size);
+    QFETCH(bool, throughLink);
     UiHarness h;
     paramstest::Connected c(h);
     RegPakietKeyCreate();
@@ -158,7 +161,12 @@ void TestFirma::logoBytesRoundTrip()
     QByteArray bytes = size > 1000 ? bmpOfSize(size) : samples::gifPixel();
     bytes.append(QByteArray(size - bytes.size(), '\0'));
     QCOMPARE(bytes.size(), size);
-    const QString path = writeFile(h, QStringLiteral("logo.bmp"), bytes);
+    QString path = writeFile(h, QStringLiteral("logo.bmp"), bytes);
+    if (throughLink) {
+        const QString link = h.scratch().file(QStringLiteral("skrot do logo.bmp"));
+        QVERIFY(QFile::link(path, link));
+        path = link;
+    }
     dlgBazaFirma *w = open();
     h.prompts().answerFile(path);
     QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));

@@ -1,18 +1,18 @@
 // The start of the program: the sequence with and without a usable database, a start that ends at
-// the single-instance question, one on a damaged settings file, and one on a database whose file
-// or folder the user may not write.
+// the single-instance question, one on a damaged settings file, one on a database whose file or
+// folder the user may not write, and one where the user's rights cannot be read.
 //
 // Permission bits do not stop root: run as root, the read-only start runs again in a process of
 // its own as the user "nobody" ("--nobody <function:row>").
 
-#include "core/usersfixture.h"
-
 #include "app/startup.h"
+#include "core/basepar.h"
 #include "core/connection.h"
 #include "core/instance.h"
 #include "core/login.h"
 #include "core/regstore.h"
 #include "core/user.h"
+#include "core/usersfixture.h"
 #include "dravik/sample.h"
 #include "dravik/structure.h"
 #include "main_window/mdimenu.h"
@@ -86,6 +86,7 @@ private slots:
     void damagedSettingsFile();
     void startOnReadOnlyDatabase_data();
     void startOnReadOnlyDatabase();
+    void startWhenTheUserCannotBeRead();
 };
 
 void TestStartup::firstStartWithoutDatabase()
@@ -288,6 +289,55 @@ void TestStartup::startOnReadOnlyDatabase()
     QVERIFY(BaseReadOnlyMode);
     QVERIFY(UserEntryReadOnly());
     QCOMPARE(UserCode, QStringLiteral("JK"));
+    delete w.data();
+}
+
+// JK may not see register 2, the register of the last exit; at start his rights cannot be read
+// (as while another station holds the file). The selector, filled before the user is read, offers
+// nothing hidden from him, register 2 is not current, and he works view-only.
+void TestStartup::startWhenTheUserCannotBeRead()
+{
+    UiHarness h(uitest::bare());
+    const QString path = h.scratch().file(QStringLiteral("firma.db"));
+    {
+        dao::Database db = sampleDatabase(path);
+        // An administrator without a password, let in at start without the login window.
+        usersfixture::addUser(db, QStringLiteral("JK"), QStringLiteral("Kowalski"),
+            QStringLiteral("Jan"), true, true, QString(), QStringLiteral("E+W"));
+        BaseParSave(db, QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
+        // His level fails to read; the login, which only asks whether he has a row, does not.
+        db.executeScript(QStringLiteral(
+            "ALTER TABLE dbupr RENAME TO dbupr_t;"
+            "CREATE VIEW dbupr AS SELECT Indoso, Indprg, CASE WHEN Indoso = 'JK' "
+            "THEN abs(-9223372036854775807 - 1) ELSE Poziom END AS Poziom FROM dbupr_t;"));
+        db.close();
+    }
+    const QString program = RegSettings().ProgramKey;
+    RegSave(RegKeyBazy + QStringLiteral("\\Firma"), QStringLiteral("Folder"), path);
+    RegSave(RegKeyBazy + QStringLiteral("\\Firma"), QStringLiteral("Aktywna"), QStringLiteral("1"));
+    RegSave(program, QStringLiteral("Uzytkownik"), QStringLiteral("JK"));
+    RegSave(program, QStringLiteral("Rejestr"), QStringLiteral("2"));
+    // The failed read is reported in the program's error window.
+    int reported = 0;
+    h.onModal(QStringLiteral("dlgError"), [&](QDialog &d) {
+        ++reported;
+        UiHarness::click(&d, QStringLiteral("cmdOK"));
+    });
+
+    QPointer<MdiMenu> w = Main();
+
+    QVERIFY(w);
+    QVERIFY(BaseConnected);
+    QCOMPARE(reported, 1);
+    QCOMPARE(UserCode, QStringLiteral("JK"));
+    vui::KelCombo *combo = w->cmbSpRejestr();
+    QVERIFY(combo->entryCount() >= 3);
+    QVERIFY(!combo->Exists(2));
+    QVERIFY(combo->Exists(1));
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
+    QVERIFY(!enabled(w, "mnuRSNowy"));
+    QVERIFY(!enabled(w, "mnuRaport"));
+    QVERIFY(!enabled(w, "mnuBazaUzyt"));
     delete w.data();
 }
 

@@ -1,7 +1,7 @@
 // Attachments of a record: stored paths with the documents-folder token, copying into the
 // documents folder (never over another file, never through a link or a FIFO planted there, with
-// the mode a new file of the user gets), re-pointing, reading and saving the rows, and opening
-// with the executable guard.
+// the mode a new file of the user gets; a source chosen through the user's own link is copied),
+// re-pointing, reading and saving the rows, and opening with the executable guard.
 
 #include "core/connection.h"
 #include "core/regstore.h"
@@ -66,6 +66,7 @@ private slots:
     void attachWithToken();
     void copyIntoDocuments();
     void sharedCopyRule();
+    void sourceChosenThroughALink();
     void copiesInASharedFolder_data();
     void copiesInASharedFolder();
     void chooseAndRepoint();
@@ -171,15 +172,54 @@ void TestAttachments::sharedCopyRule()
     QCOMPARE(CopyToDocuments(f.h.scratch().file(QStringLiteral("brak.png")), f.docs,
                  QStringLiteral("brak.png")),
         std::optional<QString>());
-    // Nor is a source that is a link (another user may have put it in a shared folder, leading
-    // to a private file of this user's): the message, nothing copied.
-    const QString linked = f.h.scratch().file(QStringLiteral("src/skrot.png"));
-    QVERIFY(
-        ::symlink(QFile::encodeName(logo).constData(), QFile::encodeName(linked).constData()) == 0);
-    f.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd kopiowania pliku: ") + linked);
+    // A name with "%" and a digit is taken as typed: the base, " (n)" and the suffix.
+    const QString agreement
+        = writeFile(f.h.scratch().file(QStringLiteral("src/umowa 100%1.pdf")), "NOWA");
+    writeFile(f.docs + QStringLiteral("/umowa 100%1.pdf"), "STARA");
+    QCOMPARE(CopyToDocuments(agreement, f.docs, QStringLiteral("umowa 100%1.pdf")),
+        std::optional<QString>(QStringLiteral("umowa 100%1 (2).pdf")));
+    QCOMPARE(readFile(f.docs + QStringLiteral("/umowa 100%1 (2).pdf")), QByteArray("NOWA"));
+}
+
+// A file the user attaches through a link of his own is copied as the file it leads to; a link
+// another member put in a folder the group writes is not followed (it may lead to a private file
+// of this user's, which the copy would open to the group). Another user's link is made as root.
+void TestAttachments::sourceChosenThroughALink()
+{
+    Fixture f;
+    const QString offer = writeFile(f.h.scratch().file(QStringLiteral("moje/oferta.pdf")), "%PDF");
+    QVERIFY(::chmod(QFile::encodeName(offer).constData(), 0600) == 0);
+    const QString linked = f.h.scratch().file(QStringLiteral("skroty/oferta.pdf"));
+    QDir().mkpath(QFileInfo(linked).absolutePath());
+    QVERIFY(::symlink(QFile::encodeName(offer).constData(), QFile::encodeName(linked).constData())
+        == 0);
+    f.h.prompts().answer(vui::Answer::Yes, kCopyQuestion);
+    QVERIFY(ZrodloFileCopy(
+        linked, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(f.item(0, 1), QStringLiteral("<Dokumenty>\\oferta.pdf"));
+    const QString copy = f.docs + QStringLiteral("/oferta.pdf");
+    struct stat st = {};
+    QVERIFY(::lstat(QFile::encodeName(copy).constData(), &st) == 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QCOMPARE(readFile(copy), QByteArray("%PDF"));
+
+    if (::geteuid() != 0)
+        QSKIP("another user's link needs root (lchown): not tested here");
+    const QString shared = f.h.scratch().file(QStringLiteral("wspolny"));
+    QDir().mkpath(shared);
+    const QByteArray planted = QFile::encodeName(shared + QStringLiteral("/umowa.pdf"));
+    QVERIFY(::symlink(QFile::encodeName(offer).constData(), planted.constData()) == 0);
+    QVERIFY(::lchown(planted.constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0770) == 0);
+    f.h.prompts().answer(vui::Answer::Yes, kCopyQuestion);
+    f.h.prompts().answer(
+        vui::Answer::Ok, QStringLiteral("Błąd kopiowania pliku: ") + QFile::decodeName(planted));
+    QVERIFY(!ZrodloFileCopy(QFile::decodeName(planted), &f.list, QStringLiteral("FADOK"), 1,
+        QStringLiteral("1"), 0, QString()));
     QCOMPARE(
-        CopyToDocuments(linked, f.docs, QStringLiteral("skrot.png")), std::optional<QString>());
-    QVERIFY(!QFileInfo::exists(f.docs + QStringLiteral("/skrot.png")));
+        f.h.prompts().asked().last().title, QStringLiteral("plik jest dowiązaniem symbolicznym"));
+    QVERIFY(!QFileInfo::exists(f.docs + QStringLiteral("/umowa.pdf")));
+    QCOMPARE(f.list.topLevelItemCount(), 1);
 }
 
 void TestAttachments::copiesInASharedFolder_data()

@@ -1,5 +1,6 @@
 // The working state over the structure tool's sample database: registers, programs present,
-// document kinds, month closing, the refresh timer's counting and the period services.
+// registers hidden from a user (also when his read fails), document kinds, month closing, the
+// refresh timer's counting and the period services.
 
 #include "core/access.h"
 #include "core/autorefresh.h"
@@ -9,10 +10,12 @@
 #include "core/periods.h"
 #include "core/regstore.h"
 #include "core/user.h"
+#include "core/usersfixture.h"
 #include "main_window/contextmenu.h"
 #include "main_window/documentkinds.h"
 #include "main_window/monthclosing.h"
 #include "main_window/workingstate.h"
+#include "platform/errors/errors.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
 #include "support/currententry.h"
@@ -33,6 +36,7 @@ private slots:
     void openPrgReadsRegisterAndPrograms();
     void failedRegisterReadClearsEverything();
     void hiddenRegistersAreNotOffered();
+    void failedUserReadOffersNoHiddenRegister();
     void registerRequired_data();
     void registerRequired();
     void monthFormat_data();
@@ -117,6 +121,87 @@ void TestWorkingState::hiddenRegistersAreNotOffered()
     QCOMPARE(AccessOf(QStringLiteral("12e,"), QStringLiteral("7,"), 12), QLatin1Char('e'));
     QCOMPARE(AccessOf(QStringLiteral("1e,4p,"), QStringLiteral("7,"), 7), QLatin1Char('x'));
     BaseDisconnect();
+}
+
+// The selector was filled for the user before (another user, or at start before the user is
+// read) and the read of the user now current fails, as while another station holds the file: the
+// selector offers only what his hidden list as last read in this run leaves (no register when it
+// was never read), the register remembered is not current when hidden, and he is view-only.
+void TestWorkingState::failedUserReadOffersNoHiddenRegister()
+{
+    UiHarness h(uitest::sampleData());
+    verrors::Recorder errors;
+    usersfixture::addUser(h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"),
+        QStringLiteral("Adam"), true, true);
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, false, QString(), QStringLiteral("E+W"));
+    usersfixture::addUser(h.db(), QStringLiteral("KM"), QStringLiteral("Malinowska"),
+        QStringLiteral("Krystyna"), true, false, QString(), QStringLiteral("E+W"));
+    BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
+    BaseParSave(h.db(), QStringLiteral("WYKKMswrsp"), QStringLiteral("3,"));
+    h.db().close();
+    usersfixture::openAsCurrent(h.databasePath());
+    BaseSetUserHooksInstall({ RejestrComboWczytaj, RejestrOdswiez, {} });
+    const auto unreadable = [](const QStringList &tables, const std::function<void()> &step) {
+        for (const QString &t : tables)
+            BaseDatabase.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_off").arg(t));
+        step();
+        for (const QString &t : tables)
+            BaseDatabase.execute(QStringLiteral("ALTER TABLE %1_off RENAME TO %1").arg(t));
+    };
+    vui::KelCombo *combo = h.host().cmbSpRejestr();
+    const auto offered = [combo] {
+        QList<qint32> keys;
+        for (qint32 key = 1; key <= 10; ++key)
+            if (combo->Exists(key))
+                keys << key;
+        return keys;
+    };
+    const QList<qint32> all = [&] {
+        BaseOpenPrg();
+        BaseSetUser(BaseDatabase, QStringLiteral("AB"));
+        return offered();
+    }();
+    QVERIFY(all.size() >= 4 && all.contains(2) && all.contains(3));
+    QList<qint32> withoutTwo = all;
+    withoutTwo.removeAll(2);
+    QList<qint32> withoutThree = all;
+    withoutThree.removeAll(3);
+
+    // AB worked in register 2, JK's hidden one.
+    RegParProgSave(QStringLiteral("Rejestr"), QStringLiteral("2"));
+    for (int round = 0; round < 2; ++round) {
+        // At start the selector is filled before the user is read, for whoever was current.
+        BaseOpenPrg();
+        QCOMPARE(SpRejestrBiezacy.Indrsp, 2);
+        unreadable(
+            { QStringLiteral("dboso") }, [] { BaseSetUser(BaseDatabase, QStringLiteral("JK")); });
+        QCOMPARE(UserCode, QStringLiteral("JK"));
+        QCOMPARE(offered(), withoutTwo);
+        QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
+        QVERIFY(!h.host().action(QStringLiteral("mnuRSNowy"))->isEnabled());
+        // Back to AB, as a change of user does.
+        BaseSetUser(BaseDatabase, QStringLiteral("AB"));
+        QCOMPARE(offered(), all);
+    }
+
+    // His list cannot be read either: the one read earlier in this run still hides register 2;
+    // KM's list was never read, so no register is offered to her at all.
+    unreadable({ QStringLiteral("dboso"), QStringLiteral("dbpar") },
+        [] { BaseSetUser(BaseDatabase, QStringLiteral("JK")); });
+    QCOMPARE(offered(), withoutTwo);
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 0); // the register remembered, 2, is hidden from him
+    unreadable({ QStringLiteral("dboso"), QStringLiteral("dbpar") },
+        [] { BaseSetUser(BaseDatabase, QStringLiteral("KM")); });
+    QCOMPARE(offered(), QList<qint32>());
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
+    // Read at last: her own list.
+    BaseSetUser(BaseDatabase, QStringLiteral("KM"));
+    QCOMPARE(offered(), withoutThree);
+    QCOMPARE(SpRejestrBiezacy.Indrsp, 2);
+    QVERIFY(h.host().action(QStringLiteral("mnuRSNowy"))->isEnabled());
+    QVERIFY(errors.procedures().contains(QStringLiteral("BaseSetUser")));
+    usersfixture::resetCore();
 }
 
 void TestWorkingState::registerRequired_data()

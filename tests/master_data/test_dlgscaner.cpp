@@ -3,14 +3,15 @@
 // saved scan ("_#nn", drawn again past saved scans, the question only for a leftover ".bmp"),
 // Anuluj, the device choice, no device, SANE's failures and a failed conversion, a running
 // scan stopped by Anuluj, Esc and the close box, and a shared folder: the saved scan open to the
-// group whatever its format, its work files private, and a work file's name swapped by another
-// user meanwhile leaves her file alone.
+// group whatever its format, its work files private, a work file's name swapped by another user
+// meanwhile leaves her file alone, and a share that refuses mode changes still keeps the scan.
 
 #include "core/regstore.h"
 #include "main_window/windowcatalog.h"
 #include "master_data/dlgscaner.h"
 #include "master_data/install.h"
 #include "platform/errors/errors.h"
+#include "platform/files/sharedfile.h"
 #include "platform/scan/sanetest.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/windows.h"
@@ -172,6 +173,7 @@ private slots:
     void sourceNeverWaitsForAHungDevice();
     void openingRemovesWorkFilesNobodyHolds();
     void swappedWorkFileTouchesNothing();
+    void savedWhereTheShareRefusesModeChanges();
 };
 
 void TestDlgScaner::names_data()
@@ -707,6 +709,37 @@ void TestDlgScaner::swappedWorkFileTouchesNothing()
     QCOMPARE(bytes(hers), QByteArray("prywatne"));
     QCOMPARE(world.files(), World::sorted({ QFileInfo(swapped).fileName(), "z.jpg" }));
     World::unload(w);
+}
+
+// A share mounted with a fixed owner (CIFS, vfat) refuses every change of a file's mode: the scan
+// is saved all the same, with the mode it was made with. Before, the save failed ("Operation not
+// permitted") and the scan was lost. Saved twice, the second time past the name the first took.
+void TestDlgScaner::savedWhereTheShareRefusesModeChanges()
+{
+    World world;
+    sanetest::Config sane;
+    vfiles::setModeChangeFailure(EPERM);
+    const auto restore = qScopeGuard([] { vfiles::setModeChangeFailure(0); });
+    const Umask groupFolder(002);
+    QStringList saved;
+    for (int round = 0; round < 2; ++round) {
+        dlgScaner *w = world.open();
+        w->show();
+        nameBox(w)->setText(QStringLiteral("umowa"));
+        QVERIFY(scan(w));
+        QVERIFY(previewed(w));
+        UiHarness::find<QRadioButton>(w, "rbjpg")->setChecked(true);
+        UiHarness::click(w, "cmbZapisz");
+        QVERIFY(world.reports.reports().isEmpty());
+        saved << QFileInfo(w->plikSkan()).fileName();
+        QCOMPARE(QImageReader(w->plikSkan()).format(), QByteArray("jpeg"));
+        // The work file's own mode, the user's alone: never wider than asked.
+        QCOMPARE(modeOf(w->plikSkan()), 0600);
+        World::unload(w);
+    }
+    QCOMPARE(saved.first(), QStringLiteral("umowa.jpg"));
+    QVERIFY2(saved.last().startsWith(QStringLiteral("umowa_#")), qPrintable(saved.last()));
+    QCOMPARE(world.files(), World::sorted(saved));
 }
 
 QTEST_MAIN(TestDlgScaner)

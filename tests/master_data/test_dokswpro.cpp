@@ -348,6 +348,9 @@ void TestDokSwpro::picturePath_data()
     QTest::newRow("Yes with an identical file there: that file is used")
         << true << "inne/c.png" << int(vui::Answer::Yes) << "<Dokumenty>\\c.png"
         << "TEN SAM";
+    QTest::newRow("Yes with a file chosen through his own link: the file it leads to is copied")
+        << true << "skroty/e.png" << int(vui::Answer::Yes) << "<Dokumenty>\\e.png"
+        << "NOWY";
 }
 
 void TestDokSwpro::picturePath()
@@ -363,7 +366,16 @@ void TestDokSwpro::picturePath()
     writeFile(docs + QStringLiteral("/c.png"), "TEN SAM");
     const QString content = chosen.endsWith(QLatin1String("c.png")) ? QStringLiteral("TEN SAM")
                                                                     : QStringLiteral("NOWY");
-    const QString path = writeFile(h.scratch().file(chosen), content.toUtf8());
+    QString path = h.scratch().file(chosen);
+    if (chosen.startsWith(QLatin1String("skroty/"))) {
+        // A link of the user's own, in a folder of his own, to the picture.
+        const QString picture
+            = writeFile(h.scratch().file(QStringLiteral("inne/cel.png")), content.toUtf8());
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QVERIFY(QFile::link(picture, path));
+    } else {
+        writeFile(path, content.toUtf8());
+    }
     if (answer) {
         h.prompts().answer(vui::Answer(answer),
             QStringLiteral("Załączony plik nie znajduje się we wspólnym folderze dokumentów "

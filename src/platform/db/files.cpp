@@ -421,7 +421,9 @@ void shareLikeDatabase(const QString &file, const struct stat &database)
                 .arg(QDir::toNativeSeparators(file), group,
                     QString::fromLocal8Bit(std::strerror(reason))));
     }
-    if (::fchmod(fd, database.st_mode & 07777) != 0)
+    // Refused where the share fixes every file's mode: a file that takes the database's place
+    // must carry the database's mode, or the group's other stations may lose the database.
+    if (vfiles::changeMode(fd, database.st_mode & 07777) != 0)
         raiseFile(errno, kSource, file);
 }
 
@@ -522,11 +524,9 @@ int createNewFile(const QString &path, mode_t mode)
     if (fd < 0)
         raise(err::CannotOpen, kSource,
             QStringLiteral("(%1: %2)").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    if (::fchmod(fd, mode & 0666) != 0) {
-        ::close(fd);
-        ::unlink(QFile::encodeName(path).constData());
-        raise(err::CannotOpen, kSource, QStringLiteral("(%1)").arg(path));
-    }
+    // A share that fixes every file's owner and mode refuses the change: the file keeps the mode
+    // it was made with (the owner's alone, or what the share gives every file), never a wider one.
+    (void)vfiles::changeMode(fd, mode & 0666);
     return fd;
 }
 
@@ -722,9 +722,10 @@ QString databaseSignText(DatabaseSign sign, const QString &file)
 QString siblingTempName(const QString &target, const QString &tag)
 {
     const QFileInfo fi(target);
-    return fi.absoluteDir().filePath(QStringLiteral(".%1.%2.%3.tmp")
-                                         .arg(fi.fileName(), tag)
-                                         .arg(QCoreApplication::applicationPid()));
+    // One pass: a "%" and a digit in the file's name is no placeholder.
+    return fi.absoluteDir().filePath(
+        QStringLiteral(".%1.%2.%3.tmp")
+            .arg(fi.fileName(), tag, QString::number(QCoreApplication::applicationPid())));
 }
 
 namespace {
@@ -985,11 +986,11 @@ void backupInto(Database &source, const QString &target, const QString &password
     work.keep = true;
 }
 
-void copyFile(const QString &file, const QString &target, mode_t mode)
+void copyFile(const QString &file, const QString &target, mode_t mode, vfiles::Links links)
 {
-    // The source lies in a folder others may write: a link there is not followed (it could make
-    // a private file of this user's the copy), a FIFO is not waited on.
-    const int in = vfiles::openRegular(file);
+    // A FIFO is never waited on. A link the program did not ask for (in a folder others may
+    // write) is refused: it could make a private file of this user's the copy.
+    const int in = vfiles::openRegular(file, O_RDONLY, links);
     if (in < 0)
         raise(err::CannotOpen, kSource,
             QStringLiteral("(%1: %2)").arg(file, vfiles::failureText(errno)));
@@ -1020,11 +1021,12 @@ QString resolvedFilePath(const QString &path)
     return resolvedPath(QFileInfo(path));
 }
 
-QString stageBeside(const QString &file, const QString &target, const QString &tag)
+QString stageBeside(
+    const QString &file, const QString &target, const QString &tag, vfiles::Links links)
 {
     const QString staged = siblingTempName(target, tag);
     QFile::remove(staged);
-    copyFile(file, staged, newFileMode(target, FileAccess::AsDatabase));
+    copyFile(file, staged, newFileMode(target, FileAccess::AsDatabase), links);
     return staged;
 }
 
@@ -1191,11 +1193,12 @@ void copyDatabase(
                 raiseFile(errno, kSource, work.path);
             Closer closer { fd };
             if (!takeGroup(fd, st.st_gid)
-                || ::fchmod(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR) != 0) {
+                || vfiles::changeMode(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR) != 0) {
                 // Permissions as the database's, never wider: without the group, the group's
-                // bits would name the user's own group.
-                if (::fchmod(fd, (st.st_mode & 0606) | S_IRUSR | S_IWUSR) != 0)
-                    raiseFile(errno, kSource, work.path);
+                // bits would name the user's own group. Where the share refuses every mode
+                // change (then createNewFile's was refused too) the copy keeps the mode it was
+                // made with: the owner's alone, or the one the share gives every file.
+                (void)vfiles::changeMode(fd, (st.st_mode & 0606) | S_IRUSR | S_IWUSR);
             }
         }
     }
@@ -1234,8 +1237,8 @@ void keepOldFile(Database &db, const QString &path, const QString &fallback, con
 QString keepUnderOwnName(const QString &file, const QString &stem)
 {
     for (int n = 1; n < 100; ++n) {
-        const QString name
-            = n == 1 ? stem + QStringLiteral(".db") : QStringLiteral("%1 (%2).db").arg(stem).arg(n);
+        const QString name = n == 1 ? stem + QStringLiteral(".db")
+                                    : QStringLiteral("%1 (%2).db").arg(stem, QString::number(n));
         // Refused when name stands, a link included.
         if (!QFileInfo::exists(name) && !QFileInfo(name).isSymLink() && QFile::rename(file, name))
             return name;
@@ -1350,7 +1353,7 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     // password was added, its data in plain text): its owner's alone until it goes, or comes back
     // as the database with the database's group and permissions (staged anew below).
     if (const int fd = vfiles::openRegular(fallback); fd >= 0) {
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        (void)vfiles::changeMode(fd, S_IRUSR | S_IWUSR);
         ::close(fd);
     }
     // The connection still reads the old file; the presence stays until db is closed.
@@ -1373,7 +1376,8 @@ ReplaceOutcome replaceDatabase(Database &db, const QString &staged, const QStrin
     TempFile restoring;
     try {
         const QHash<QString, qint64> fallbackCounts = rowCountsOf(fallback, oldKey);
-        restoring.path = stageBeside(fallback, target, QStringLiteral("przywrocenie"));
+        restoring.path
+            = stageBeside(fallback, target, QStringLiteral("przywrocenie"), vfiles::Links::Refuse);
         if (haveDatabase)
             shareLikeDatabase(restoring.path, st);
         verifyCopy(fallbackCounts, restoring.path, oldKey);

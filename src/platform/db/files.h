@@ -14,6 +14,7 @@
 // from a run that was killed, and removes it (removeStaleWorkFiles).
 
 #include "platform/db/database.h"
+#include "platform/files/sharedfile.h"
 
 #include <QHash>
 #include <QString>
@@ -34,7 +35,8 @@ enum class FileAccess {
 // The permission bits of a new file for database's file under access.
 mode_t newFileMode(const QString &database, FileAccess access);
 // Creates path (which must not exist: a file or a link standing there makes it fail with 3051)
-// with the given permissions; answers its descriptor, open for reading and writing.
+// with the given permissions (where the share refuses a mode change, with the owner's alone or
+// the share's); answers its descriptor, open for reading and writing.
 int createNewFile(const QString &path, mode_t mode);
 
 // Gives file the group and permission bits of the database file (status as stat gives it; by path:
@@ -50,8 +52,11 @@ bool takeGroup(int fd, gid_t group);
 // file as it is created (best effort). Called before the first connection is opened.
 void installGroupKeepingVfs();
 
-// Copies file into target, created by createNewFile with mode.
-void copyFile(const QString &file, const QString &target, mode_t mode);
+// Copies file into target, created by createNewFile with mode. A link at file's last step is
+// followed as links says: the caller knows whether the user named the file himself (a backup he
+// chose to restore) or the program did, in a folder others may write (its own copies: refused).
+void copyFile(const QString &file, const QString &target, mode_t mode,
+    vfiles::Links links = vfiles::Links::Refuse);
 
 // The file as every station names it, links resolved (also for a file not yet created): the
 // presence of stations is kept on it.
@@ -132,8 +137,9 @@ void backupInto(Database &source, const QString &target, const QString &password
 
 // Copies file beside target (same folder, so that a rename can put it in place) under a name of
 // this process with tag, with target's permissions; answers the copy's path. The caller holds
-// target exclusively.
-QString stageBeside(const QString &file, const QString &target, const QString &tag);
+// target exclusively. links as for copyFile.
+QString stageBeside(const QString &file, const QString &target, const QString &tag,
+    vfiles::Links links = vfiles::Links::Refuse);
 
 // Copies a database that other stations may be saving into, without holding their saves off for
 // longer than a slice of the file takes to read: the bytes are copied slice by slice, each under

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
@@ -9,12 +10,74 @@
 
 namespace vfiles {
 
+namespace {
+
+bool sameInode(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the link at name in the folder open at dir through to what it leads to, when the link is
+// the user's own or its folder is written by its owner (the user or root) alone; -1 with ELOOP
+// otherwise. The link is looked at again once its target is open: one that another member of a
+// shared folder swapped in meanwhile is not taken.
+int openOwnLink(int dir, const QByteArray &name, int flags)
+{
+    struct stat folder = {};
+    struct stat link = {};
+    if (::fstat(dir, &folder) != 0
+        || ::fstatat(dir, name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (!S_ISLNK(link.st_mode)) {
+        // Put in place of the link meanwhile: taken only as the regular file it now is.
+        return ::openat(dir, name.constData(), flags | O_NOFOLLOW);
+    }
+    const uid_t user = ::geteuid();
+    const bool ownFolder = (folder.st_uid == user || folder.st_uid == 0)
+        && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (link.st_uid != user && !ownFolder) {
+        errno = ELOOP;
+        return -1;
+    }
+    const int fd = ::openat(dir, name.constData(), flags);
+    if (fd < 0)
+        return -1;
+    struct stat again = {};
+    struct stat target = {};
+    struct stat opened = {};
+    if (::fstatat(dir, name.constData(), &again, AT_SYMLINK_NOFOLLOW) != 0
+        || !sameInode(again, link) || ::fstatat(dir, name.constData(), &target, 0) != 0
+        || ::fstat(fd, &opened) != 0 || !sameInode(target, opened)) {
+        ::close(fd);
+        errno = ELOOP;
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
 int openRegular(const QString &path, int access, Links links)
 {
-    int flags = access | O_NONBLOCK | O_CLOEXEC;
-    if (links == Links::Refuse)
-        flags |= O_NOFOLLOW;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    const int flags = access | O_NONBLOCK | O_CLOEXEC;
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), links == Links::Follow ? flags : flags | O_NOFOLLOW);
+    if (fd < 0 && errno == ELOOP && links == Links::FollowOwn) {
+        // The folder as the name gives it (links above the last step are followed as ever).
+        const qsizetype slash = name.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".")
+            : slash == 0                    ? QByteArray("/")
+                                            : name.left(slash);
+        const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) {
+            errno = ELOOP;
+            return -1;
+        }
+        fd = openOwnLink(dir, name.mid(slash + 1), flags);
+        const int error = errno;
+        ::close(dir);
+        errno = error;
+    }
     if (fd < 0)
         return -1;
     struct stat st = {};
@@ -108,6 +171,24 @@ mode_t newFileMode()
     const mode_t mask = ::umask(077);
     ::umask(mask);
     return mode_t(0666 & ~mask);
+}
+
+namespace {
+std::atomic<int> g_modeChangeFailure { 0 };
+}
+
+int changeMode(int fd, mode_t mode)
+{
+    if (const int error = g_modeChangeFailure.load()) {
+        errno = error;
+        return -1;
+    }
+    return ::fchmod(fd, mode);
+}
+
+void setModeChangeFailure(int error)
+{
+    g_modeChangeFailure = error;
 }
 
 QString failureText(int error)

@@ -22,6 +22,11 @@ namespace vfiles {
 enum class Links {
     Refuse, // a link at the last step of the name is refused (ELOOP): a name others may place
     Follow, // followed: what the user named himself (his database, a file he chose)
+    // Followed only when nobody but the user can have put it there: the link is his own, or its
+    // folder is written by its owner alone (the user or root). A link in a folder others write
+    // (the documents folder) is refused (ELOOP) as with Refuse. For names the user chose or stored
+    // that may nevertheless lead into such a folder: a picture's path, a file to copy there.
+    FollowOwn,
 };
 
 // errno when a name leads to something that is not a regular file (a FIFO, a device, a folder).
@@ -45,6 +50,13 @@ bool sameFile(int fd, const QString &path);
 // The permission bits the user's umask gives a new file (0666 less the umask), read without
 // changing the umask, which other threads may be relying on.
 mode_t newFileMode();
+
+// Gives the file open at fd the permission bits mode (fchmod): 0, or -1 with errno set. A share
+// mounted with a fixed owner and mode (CIFS, vfat) refuses every change (EPERM); the callers that
+// only make a file open to the group's other stations keep the file and go on then.
+int changeMode(int fd, mode_t mode);
+// Tests: every changeMode fails with error as such a share refuses it (0: as the system does).
+void setModeChangeFailure(int error);
 
 // Why a file could not be opened or read, in Polish, for messages: the cases above by name,
 // anything else as the system says it.

@@ -275,11 +275,11 @@ QImage fromData(const QByteArray &bytes)
     return reader.read();
 }
 
-QImage fromFile(const QString &path)
+QImage fromFile(const QString &path, vfiles::Links links)
 {
     if (path.isEmpty())
         return QImage();
-    const std::optional<QByteArray> bytes = vfiles::readRegular(path, kMaxFileBytes);
+    const std::optional<QByteArray> bytes = vfiles::readRegular(path, kMaxFileBytes, links);
     return bytes ? fromData(*bytes) : QImage();
 }
 

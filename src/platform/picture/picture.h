@@ -4,6 +4,8 @@
 // from the database into a ".tmp" file, and files from Windows stations are often misnamed.
 // Raster kinds go through Qt's readers; Windows metafiles are drawn by libwmf.
 
+#include "platform/files/sharedfile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -23,8 +25,11 @@ QImage fromData(const QByteArray &bytes);
 inline constexpr qint64 kMaxFileBytes = qint64(256) << 20;
 
 // The same for a file; a file that cannot be read gives a null image. Pictures lie in folders other
-// users write (the documents folder), so only a regular file under the name itself is read: a link
-// there, a FIFO, a device or a file longer than kMaxFileBytes gives a null image too, at once.
-QImage fromFile(const QString &path);
+// users write (the documents folder), so only a regular file is read: a FIFO, a device or a file
+// longer than kMaxFileBytes gives a null image too, at once. A link at the name's last step is
+// followed as links says: by default (a path the user chose or stored: a logo, a product picture,
+// shown or printed) when it is the user's own or lies in a folder its owner alone writes, never
+// when another member of a shared folder may have put it there.
+QImage fromFile(const QString &path, vfiles::Links links = vfiles::Links::FollowOwn);
 
 } // namespace vpicture

@@ -150,6 +150,8 @@ private slots:
     void newFileNeverThroughALink();
     void workFilesAsOpenAsTheDatabase_data();
     void workFilesAsOpenAsTheDatabase();
+    void copiesWhereTheShareRefusesModeChanges();
+    void workFileNameKeepsAPercentSign();
     void holderClearsWhatKilledRunsLeft();
     void killedCopyToANewNameIsClearedWithItsFolder();
     void fullDiskIsToldAsSuch();
@@ -379,6 +381,48 @@ void TestDbFiles::workFilesAsOpenAsTheDatabase()
     dao::compactDatabase(path, QStringLiteral("nowe"), dir.file(QStringLiteral("robocza.db")),
         QString(), dao::FileAccess::OwnerOnly);
     QCOMPARE(modeOf(dir.file(QStringLiteral("robocza.db"))), 0600);
+}
+
+// A share mounted with a fixed owner (CIFS, vfat) refuses every change of a file's mode: copies and
+// staged files are made all the same, with the owner's mode. Before, each failed. A file that
+// takes the database's place must carry the database's mode: removing the password (which
+// rewrites the file) still fails there, and leaves the database as it was.
+void TestDbFiles::copiesWhereTheShareRefusesModeChanges()
+{
+    testsupport::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("p.db"));
+    {
+        dao::Database db = create(path, QStringLiteral("pw"));
+        fill(db, 50);
+    }
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0660) == 0);
+    vfiles::setModeChangeFailure(EPERM);
+    const auto restore = qScopeGuard([] { vfiles::setModeChangeFailure(0); });
+
+    const QString copy = dir.file(QStringLiteral("Kopia p.db"));
+    dao::copyDatabase(path, QStringLiteral("pw"), copy);
+    QCOMPARE(rows(copy, QStringLiteral("pw")), 50);
+    QCOMPARE(modeOf(copy), 0600);
+    const QString staged = dao::stageBeside(copy, path, QStringLiteral("test"));
+    QCOMPARE(rows(staged, QStringLiteral("pw")), 50);
+    QCOMPARE(modeOf(staged), 0600);
+    const QString compacted = dir.file(QStringLiteral("robocza.db"));
+    dao::compactDatabase(path, QStringLiteral("pw"), compacted, QStringLiteral("pw"));
+    QCOMPARE(rows(compacted, QStringLiteral("pw")), 50);
+
+    QVERIFY(errorOf([&] { dao::changePassword(path, QStringLiteral("pw"), QString()); }) != 0);
+    QCOMPARE(rows(path, QStringLiteral("pw")), 50);
+    QCOMPARE(modeOf(path), 0660);
+}
+
+// A "%" and a digit in a database's name stay as they are in the names of its work files.
+void TestDbFiles::workFileNameKeepsAPercentSign()
+{
+    const QString work
+        = dao::siblingTempName(QStringLiteral("/srv/bazy/firma 100%1.db"), QStringLiteral("kopia"));
+    QCOMPARE(work,
+        QStringLiteral("/srv/bazy/.firma 100%1.db.kopia.")
+            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp"));
 }
 
 void TestDbFiles::holderClearsWhatKilledRunsLeft()

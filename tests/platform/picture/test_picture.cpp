@@ -2,10 +2,15 @@
 // through libwmf, and what is no picture, or a metafile asking for more work than a picture may
 // take, refused with a null image; so is what another user may plant under a picture's name in a
 // shared folder (a FIFO, a link, a file longer than any picture), without waiting or reading
-// without end.
+// without end. A picture the user chose through a link of his own is shown and printed alike.
+//
+// Another user's link is made as root (lchown); run as anybody else those rows are skipped.
 
 #include "platform/picture/picture.h"
 #include "platform/picture/samples.h"
+#include "platform/report/datatable.h"
+#include "platform/report/design.h"
+#include "platform/report/report.h"
 #include "support/bounded.h"
 
 #include <QBuffer>
@@ -16,6 +21,46 @@
 #include <unistd.h>
 
 namespace {
+
+bool writeTo(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A user who is neither the one running the test nor root.
+constexpr uid_t kOtherUser = 65534;
+
+// A link at name to target, made as the user, or handed over to kOtherUser.
+bool plantLink(const QString &target, const QString &name, bool othersLink)
+{
+    const QByteArray at = QFile::encodeName(name);
+    return ::symlink(QFile::encodeName(target).constData(), at.constData()) == 0
+        && (!othersLink || ::lchown(at.constData(), kOtherUser, kOtherUser) == 0);
+}
+
+// The pictures a product list prints from its records' picture paths, one record per path.
+QList<QImage> printed(const QStringList &paths)
+{
+    const QByteArray json = R"({"format":"velonis-report","font":{"family":"DejaVu Sans","size":8},
+        "fields":[{"name":"Rysunek","type":"Text"}],
+        "sections":[{"name":"Section3","kind":"details","height":1000,"objects":[
+          {"name":"picRys","type":"picture","field":"Rysunek","left":0,"top":0,"width":1200,
+           "height":900,"scaling":"stretch"}]}]})";
+    report::Report r(report::parseDesign(json));
+    report::DataTable t({ { QStringLiteral("Rysunek"), dao::FieldType::Text } });
+    for (const QString &path : paths)
+        t.addRow({ path });
+    r.setData(t);
+    QList<QImage> images;
+    const auto m
+        = r.layout(report::LayoutOptions { QDateTime(QDate(2024, 3, 7), QTime(12, 0)), 1000 });
+    for (int p = 0; p < m->pageCount(); ++p)
+        for (const report::PageItem &it : m->pages[size_t(p)].items)
+            if (it.object == QLatin1String("picRys") && it.kind == report::ItemKind::Image)
+                images << it.image;
+    return images;
+}
 
 QByteArray written(const char *format)
 {
@@ -42,6 +87,8 @@ private slots:
     void fileUnderAnyName();
     void plantedNamesGiveNoPicture_data();
     void plantedNamesGiveNoPicture();
+    void chosenThroughALink_data();
+    void chosenThroughALink();
 };
 
 void TestPicture::kinds_data()
@@ -147,11 +194,7 @@ void TestPicture::plantedNamesGiveNoPicture()
     QFETCH(QString, kind);
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("zdjecie.jpg"));
-    {
-        QFile f(picture);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(written("jpeg"));
-    }
+    QVERIFY(writeTo(picture, written("jpeg")));
     const QString path = dir.filePath(QStringLiteral("foto.jpg"));
     const QByteArray name = QFile::encodeName(path);
     if (kind == QLatin1String("fifo")) {
@@ -159,7 +202,12 @@ void TestPicture::plantedNamesGiveNoPicture()
     } else if (kind == QLatin1String("zero")) {
         QVERIFY(::symlink("/dev/zero", name.constData()) == 0);
     } else if (kind == QLatin1String("link")) {
-        QVERIFY(::symlink(QFile::encodeName(picture).constData(), name.constData()) == 0);
+        // Planted as another member of a shared folder can: his own link in a folder the group
+        // writes. A link of the user's own is his choice, and followed.
+        if (::geteuid() != 0)
+            QSKIP("another user's link needs root (lchown): not tested here");
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0770) == 0);
+        QVERIFY(plantLink(picture, path, true));
     } else {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -174,5 +222,55 @@ void TestPicture::plantedNamesGiveNoPicture()
     QCOMPARE(vpicture::fromFile(picture).size(), QSize(40, 20));
 }
 
-QTEST_GUILESS_MAIN(TestPicture)
+void TestPicture::chosenThroughALink_data()
+{
+    QTest::addColumn<int>("folderMode"); // of the folder the link lies in
+    QTest::addColumn<bool>("othersFolder"); // that folder is another user's (neither root nor his)
+    QTest::addColumn<bool>("othersLink"); // the link is another user's
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("his own link in his own folder") << 0755 << false << false << true;
+    QTest::newRow("his own link in the documents folder the group writes")
+        << 0770 << false << false << true;
+    QTest::newRow("another user's link in a folder only its owner writes")
+        << 0755 << false << true << true;
+    QTest::newRow("another member's link in the documents folder the group writes")
+        << 0770 << false << true << false;
+    QTest::newRow("another user's link in a folder everybody writes (sticky)")
+        << 01777 << false << true << false;
+    QTest::newRow("another user's link in that user's own folder") << 0755 << true << true << false;
+}
+
+// A picture's path the user chose or stored leads through a link: shown on screen and printed on
+// a product list alike, unless another member of a shared folder may have put the link there.
+void TestPicture::chosenThroughALink()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, othersFolder);
+    QFETCH(bool, othersLink);
+    QFETCH(bool, shown);
+    if ((othersFolder || othersLink) && ::geteuid() != 0)
+        QSKIP("another user's file needs root (lchown): not tested here");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString picture = dir.filePath(QStringLiteral("zdjecie.png"));
+    QVERIFY(writeTo(picture, written("png")));
+    const QString folder = dir.filePath(QStringLiteral("dokumenty"));
+    const QByteArray folderName = QFile::encodeName(folder);
+    QVERIFY(::mkdir(folderName.constData(), 0700) == 0);
+    const QString path = folder + QStringLiteral("/produkt.png");
+    QVERIFY(plantLink(picture, path, othersLink));
+    QVERIFY(::chmod(folderName.constData(), mode_t(folderMode)) == 0);
+    if (othersFolder)
+        QVERIFY(::chown(folderName.constData(), kOtherUser, kOtherUser) == 0);
+
+    QCOMPARE(vpicture::fromFile(path).size(), shown ? QSize(40, 20) : QSize(0, 0));
+    // Printed as shown: a product without its picture beside one with it.
+    const QList<QImage> images = printed({ path, picture });
+    QCOMPARE(images.size(), shown ? 2 : 1);
+    QCOMPARE(images.first().pixelColor(0, 0), QColor(0, 0, 255));
+    // The program's own work files are never read through a link, whoever made it.
+    QVERIFY(vpicture::fromFile(path, vfiles::Links::Refuse).isNull());
+}
+
+QTEST_MAIN(TestPicture)
 #include "test_picture.moc"
