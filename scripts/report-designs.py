@@ -153,36 +153,43 @@ def doc_head(wd, title):
         text("rapFiltr", "", 0, 0, W - 4300, 230, font={"size": 7}),
         text("tytDokument", title, 0, 320, W, 400, align="center", font={"size": 16, "bold": True}),
         text("opisNumer", "Nr", 0, 760, W // 2 - 100, 280, align="right", font={"size": 12}),
-        field("txtNumer", "Numer", W // 2, 760, W // 2, 280, font={"size": 12, "bold": True}),
-        text("tytDoDokumentu", "", 0, 1060, W, 240, align="center"),
+        field("txtNumer", "Numer", W // 2, 760, W // 2, 280, canGrow=True,
+              font={"size": 12, "bold": True}),
+        text("tytDoDokumentu", "", 0, 1060, W, 240, align="center", canGrow=True),
         text("tytDuplikat", "", 0, 1310, W, 240, align="center", suppress=True,
              font={"bold": True}),
-        text("opisDatawyst1", "Data", 6300, 1650, 2300, 200, font={"size": 8}),
-        text("opisDatawyst2", "wystawienia", 6300, 1850, 2300, 200, font={"size": 8}),
-        field("datDatawyst", "Datawyst", 8650, 1700, W - 8650, 260, format="shortDate",
+        # The dates stand beside the buyer and above the bottom of the buyer's name, which grows:
+        # what a growing box pushes is what lies wholly below it, and a date's label must not
+        # part from its second line or from its date.
+        text("opisDatawyst1", "Data", 6300, 1600, 2300, 200, font={"size": 8}),
+        text("opisDatawyst2", "wystawienia", 6300, 1800, 2300, 200, font={"size": 8}),
+        field("datDatawyst", "Datawyst", 8650, 1650, W - 8650, 260, format="shortDate",
               align="right", font={"bold": True}),
-        text("opisDatasprz1", "Data", 6300, 2130, 2300, 200, font={"size": 8}),
-        text("opisDatasprz2", "sprzedaży", 6300, 2330, 2300, 200, font={"size": 8}),
-        field("tytDatasprz", "Datasprz", 8650, 2180, W - 8650, 260, format="shortDate",
+        text("opisDatasprz1", "Data", 6300, 2020, 2300, 200, font={"size": 8}),
+        text("opisDatasprz2", "sprzedaży", 6300, 2220, 2300, 200, font={"size": 8}),
+        field("tytDatasprz", "Datasprz", 8650, 2070, W - 8650, 260, format="shortDate",
               align="right", font={"bold": True}),
-        text("kolNabywca", "Nabywca", 0, 1650, 6000, 240, font={"bold": True}),
-        line("lineNabywca", 0, 1900, 6000),
-        field("txtNazkon", "Nazkon", 0, 1950, 6000, 230, canGrow=True, font={"bold": True}),
-        field("txtAdrkon", "Adrkon", 0, 2190, 6000, 230, canGrow=True),
-        field("txtIdekon", "Idekon", 0, 2430, 6000, 230),
-        # a label without its value would print as an empty line item
-        text("opisPodstawa", "Podstawa wydania", 0, 2750, 2700, 230, font={"size": 8},
+        text("kolNabywca", "Nabywca", 0, 1700, 6000, 240, font={"bold": True}),
+        line("lineNabywca", 0, 1950, 6000),
+        field("txtNazkon", "Nazkon", 0, 2000, 6000, 230, canGrow=True, font={"bold": True}),
+        field("txtAdrkon", "Adrkon", 0, 2240, 6000, 230, canGrow=True),
+        field("txtIdekon", "Idekon", 0, 2480, 6000, 230, canGrow=True),
+        # a label without its value would print as an empty line item; the values typed into
+        # the document (50 characters) wrap and grow, the lines below move down
+        text("opisPodstawa", "Podstawa wydania", 0, 2800, 2700, 230, font={"size": 8},
              suppressIf='Trim(Nz(Podstawa, "")) = ""'),
-        field("txtPodstawa", "Podstawa", 2700, 2750, 3300, 230),
-        text("opisWYdane", "Dokument wydania", 0, 2990, 2700, 230, font={"size": 8},
+        field("txtPodstawa", "Podstawa", 2700, 2800, 3300, 230, canGrow=True),
+        text("opisWYdane", "Dokument wydania", 0, 3040, 2700, 230, font={"size": 8},
              suppressIf='Trim(Nz(Wydane, "")) = ""'),
-        field("txtWydane", "Wydane", 2700, 2990, 3300, 230),
+        field("txtWydane", "Wydane", 2700, 3040, 3300, 230, canGrow=True),
     ]
     if wd:
-        o += [text("opisMiejsce", "Miejsce wystawienia / Place of issue", 6300, 2600, 2300, 420,
+        # below the buyer's address, above the bottom of the identifier: the label and the
+        # town move together
+        o += [text("opisMiejsce", "Miejsce wystawienia / Place of issue", 6300, 2500, 2300, 420,
                    font={"size": 8}),
-              text("tytMiejsce", "", 8650, 2650, W - 8650, 230, align="right")]
-    return section("Section6", "groupHeader", 3300, o, group="Dokument")
+              text("tytMiejsce", "", 8650, 2550, W - 8650, 230, align="right")]
+    return section("Section6", "groupHeader", 3350, o, group="Dokument")
 
 
 # A unit price shows the third and fourth decimals it has: the price the line's value came from.
@@ -304,7 +311,7 @@ def doc_totals(wd, eur):
          text("txtKurs", "Kurs waluty", TX[0][0] - 1000, 320, 1900, 230, align="right",
               font={"size": 8}),
          field("numKurs", "=IIf(Nz(Kurs, 0) <> 0, Format(Kurs, \"0.0000\") & \" PLN/\" & Indwal, \"\")",
-               TX[1][0] - 100, 320, 2500, 230, font={"size": 8})]
+               TX[1][0] - 100, 320, 2500, 230, canGrow=True, font={"size": 8})]
     y = 650
     o.append(text("opisDoZaplaty", "Do zapłaty" + (" / Amount due" if wd else ""), 0, y, 3000, 300,
                    font={"bold": True, "size": 11}))
@@ -334,7 +341,8 @@ def doc_signatures():
         text("rapWystawil", "", 0, 380, 4200, 230, align="center"),
         line("lineWystawil", 0, 620, 4200, style="dot"),
         text("opisTest", "Wystawił(a)", 0, 650, 4200, 230, align="center", font={"size": 7}),
-        field("txtOdebral", "Odebral", W - 4200, 380, 4200, 230, align="center"),
+        # the receiver's name typed into the document (50 characters) wraps and grows
+        field("txtOdebral", "Odebral", W - 4200, 380, 4200, 230, align="center", canGrow=True),
         line("lineOdebral", W - 4200, 620, 4200, style="dot"),
         text("opisOdebral", "Odebrał(a)", W - 4200, 650, 4200, 230, align="center",
              font={"size": 7}),
@@ -377,8 +385,9 @@ def release_note():
          text("tytDokument", "Wydanie zewnętrzne WZ", 0, 0, W, 400, align="center",
               font={"size": 16, "bold": True}),
          text("opisNumer", "Nr", 0, 440, W // 2 - 100, 280, align="right", font={"size": 12}),
-         field("txtNumer", "Numer", W // 2, 440, W // 2, 280, font={"size": 12, "bold": True}),
-         text("tytDoDokumentu", "", 0, 740, W, 240, align="center"),
+         field("txtNumer", "Numer", W // 2, 440, W // 2, 280, canGrow=True,
+               font={"size": 12, "bold": True}),
+         text("tytDoDokumentu", "", 0, 740, W, 240, align="center", canGrow=True),
          text("opisDatawyst", "Data wystawienia", 6300, 1100, 2300, 230, font={"size": 8}),
          field("datDatawyst", "Datawyst", 8650, 1100, W - 8650, 230, format="shortDate",
                align="right", font={"bold": True}),
@@ -389,7 +398,7 @@ def release_note():
          line("lineOdbiorca", 0, 1350, 6000),
          field("txtNazkon", "Nazkon", 0, 1400, 6000, 230, canGrow=True, font={"bold": True}),
          field("txtAdrkon", "Adrkon", 0, 1640, 6000, 230, canGrow=True),
-         field("txtIdekon", "Idekon", 0, 1880, 6000, 230)]
+         field("txtIdekon", "Idekon", 0, 1880, 6000, 230, canGrow=True)]
     widths = [("kolLp", "Lp.", "numLp", "Pozycja", 500, "right"),
               ("kolSymbol", "Symbol", "txtSymbol", "Symbol", 2000, "left"),
               ("kolNazwa", "Nazwa towaru", "txtNazwa", "Nazwa", 0, "left"),
@@ -402,8 +411,9 @@ def release_note():
     for h, t, f, fl, w, a in widths:
         w = w or rest
         heads.append(text(h, t, x + 20, 40, w - 40, 230, align="center", font={"bold": True, "size": 8}))
+        # a product's symbol (24 characters) wraps in its column rather than being cut
         det.append(field(f, fl, x + 40, 10, w - 80, 230, align=a,
-                         canGrow=f in ("txtNazwa", "txtJm")))
+                         canGrow=f in ("txtSymbol", "txtNazwa", "txtJm")))
         x += w
     det.append(line("lineWiersz", 0, 250, W))
     sections = [section("Section1", "reportHeader", 0, []), page_header(W, 3, 6),
@@ -481,7 +491,7 @@ def table(name, title, landscape, flds, cols, tabled, groups=None, group_section
         if c.fmt:
             kw["format"] = c.fmt
         det.append(field((c.kind if c.kind != "sum" else "num") + base, c.source, x + 40, 10,
-                         c.width - 80, 230, canGrow=c.kind == "txt", **kw))
+                         c.width - 80, 230, canGrow=c.kind in ("txt", "uwa"), **kw))
         if c.total:
             src = {"field": c.source} if not c.source.startswith("=") else {"formula": c.source[1:]}
             tot.append(obj("sum" + base, "summary", x + 40, 50, c.width - 80, 230, align="right",
@@ -604,8 +614,9 @@ table("rapSWKLA1", "Symbole klasyfikacji statystycznej", False,
 def product_pictures():
     w = W_PORTRAIT
     col = (w - 300) // 2
-    det = [field("txtSymbol", "Symbol", 0, 0, col - 1900, 230, font={"bold": True}),
-           field("txtNumkat", "numkat", 0, 240, col - 1900, 230, font={"size": 8}),
+    # the symbol (24 characters) and the catalogue number (30) wrap rather than being cut
+    det = [field("txtSymbol", "Symbol", 0, 0, col - 1900, 230, canGrow=True, font={"bold": True}),
+           field("txtNumkat", "numkat", 0, 240, col - 1900, 230, canGrow=True, font={"size": 8}),
            field("txtNazwa", "swpro.Nazwa", 0, 480, col - 1900, 460, canGrow=True),
            field("numCena", "cenabr", 0, 960, col - 1900, 230, format=PRICE,
                  font={"bold": True}),
@@ -635,9 +646,11 @@ def filter_header(w, number):
 def product_tag():
     w = W_PORTRAIT
     col = (w - 300) // 2
-    det = [box("boxWywieszka", 0, 0, col, 2600, thickness=20),
+    # a long name (255 characters) wraps and grows the tag: what lies below moves down and the
+    # frame holds it all
+    det = [box("boxWywieszka", 0, 0, col, 2600, thickness=20, extendToBottom=True),
            field("txtNazwa", "swpro.Nazwa", 150, 150, col - 300, 700, align="center",
-                 font={"size": 14, "bold": True}),
+                 canGrow=True, font={"size": 14, "bold": True}),
            field("txtSymbol", "Symbol", 150, 900, col - 300, 230, align="center", font={"size": 8}),
            field("numCena", "cenabr", 150, 1250, col - 300, 700, align="center", format=PRICE,
                  font={"size": 28, "bold": True}),

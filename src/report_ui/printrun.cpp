@@ -6,10 +6,13 @@
 #include "platform/text/vb.h"
 #include "reports/fields.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -170,6 +173,56 @@ QString RepMailFolder()
     if ((st.st_mode & 077) != 0 && chmod(path.constData(), 0700) != 0)
         return refuse("nie można ograniczyć praw dostępu.");
     return folder;
+}
+
+namespace {
+
+const char kSendPrefix[] = "wysylka-";
+
+// A folder of an earlier send: a folder of the user's own (not a link) named by RepMailSendFolder,
+// last changed before `before`.
+bool oldSend(const QByteArray &path, uid_t uid, time_t before)
+{
+    struct stat st { };
+    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid
+        && st.st_mtime < before;
+}
+
+} // namespace
+
+int RepMailPrune(const QString &folder, const QDateTime &now)
+{
+    const time_t before = time_t(now.addDays(-kRepMailKeepDays).toSecsSinceEpoch());
+    const uid_t uid = getuid();
+    int removed = 0;
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({ QString::fromLatin1(kSendPrefix) + u'*' },
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (!oldSend(QFile::encodeName(path), uid, before))
+            continue;
+        // Qt follows no link inside it: a link is removed, never what it points to.
+        if (QDir(path).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+QString RepMailSendFolder()
+{
+    const QString folder = RepMailFolder();
+    RepMailPrune(folder, QDateTime::currentDateTime());
+    QByteArray name = QFile::encodeName(
+        QDir(folder).filePath(QString::fromLatin1(kSendPrefix) + QStringLiteral("XXXXXX")));
+    // mkdtemp makes a folder of a name no other has, with owner-only rights
+    if (!mkdtemp(name.data()))
+        throw std::runtime_error(
+            QStringLiteral("Nie można zapisać pliku PDF w folderze %1: nie można utworzyć "
+                           "folderu wysyłki.")
+                .arg(folder)
+                .toStdString());
+    return QFile::decodeName(name);
 }
 
 void RepMailPdf(const QString &road, const QString &path)

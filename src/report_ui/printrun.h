@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class QDateTime;
+
 #include <functional>
 #include <optional>
 
@@ -65,6 +67,17 @@ QString RepMailBaseFolder();
 // Throws std::runtime_error (a Polish text) when the path is a link, not a folder, or someone
 // else's.
 QString RepMailFolder();
+// A send's own folder: a new folder (mkdtemp, owner-only rights) inside RepMailFolder(), in which
+// the send writes its PDF under the usual name. No later send writes into it: a message still
+// open in the mail program keeps its attachment. The folders of sends older than a week are
+// removed first (RepMailPrune). Throws std::runtime_error (a Polish text) as RepMailFolder does,
+// or when the folder cannot be made.
+QString RepMailSendFolder();
+// How long a send's folder is kept: a week.
+constexpr int kRepMailKeepDays = 7;
+// Removes the send folders in folder last changed more than kRepMailKeepDays before now: only
+// the user's own folders of the send's name, a link of that name never followed. Answers how many.
+int RepMailPrune(const QString &folder, const QDateTime &now);
 // Hands the PDF to the mail road of the setting "Bez MAPI": a composed message with the file
 // attached, the file name as subject, no recipient ("2", "3": the Outlook senders with the body
 // "Poczta z załącznikiem"). A mail the mail program did not take throws vmail::MailError with

@@ -30,6 +30,7 @@
 #include "reports/fields.h"
 #include "reports/identifiers.h"
 #include "reports/params.h"
+#include "reports/queries.h"
 #include "reports/reportcall.h"
 #include "reports/sources.h"
 #include "reports/style.h"
@@ -514,16 +515,30 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         QStringList header;
         QString description;
         RepSource source;
+        dao::Recordset rst;
         {
             // registers hidden from the user stay out of the report, "... (wszystkie)" included
+            // (built before the read: it may write a default of the user's lists)
             const RepVisibleRegisters visible;
-            source = RepRecordSource(*this, szablon, header, description);
+            // The złoty figures the source writes for the documents in a foreign currency and
+            // the query that joins them read one state of the file: a document another station
+            // saves in between would have no figures and its own amounts would print as złoty.
+            // Its messages wait until the read has ended, on every path.
+            RepRead read(BaseDatabase);
+            source = RepRecordSource(*this, szablon, header, description, true);
             description = visible.description(description);
+            if (!source.refused && !source.sql.isEmpty()) {
+                setProgress(10);
+                RepBetweenReads();
+                rst = BaseDatabase.openRecordset(source.sql, source.params);
+            }
         }
         Naglowki = header;
         OpisFiltra = description;
         if (source.refused) {
+            busy.reset();
             setProgress(0);
+            RepSourceTell(source);
             return false;
         }
         if (source.sql.isEmpty()) {
@@ -533,8 +548,6 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
                 vui::Buttons::Ok, vui::Icon::Information, vui::Answer::NoAnswer, QString(), this);
             return false;
         }
-        setProgress(10);
-        dao::Recordset rst = BaseDatabase.openRecordset(source.sql, source.params);
         if (rst.eof()) {
             rst.close();
             busy.reset();
@@ -774,7 +787,8 @@ void rapPrint::WyslijPDF()
         return;
     try {
         std::optional<vui::BusyCursor> busy(std::in_place);
-        const QString folder = RepMailFolder();
+        // each send its own file: a message still open keeps the attachment it was given
+        const QString folder = RepMailSendFolder();
         const QString path = QDir(folder).filePath(RepMailPdfName(m_toolRap[0]->isChecked()));
         // the PDF is the report the grid shows, not the one of the last run
         RepParamRead(*m_parParam);
@@ -785,8 +799,11 @@ void rapPrint::WyslijPDF()
         ExportOptions.DestinationType = 1;
         ExportOptions.DiskFileName = path;
         bool powtorz = false;
-        if (!RepPrint(QStringLiteral("Export"), szablon(), powtorz, false, 0, false, 0, 0))
+        if (!RepPrint(QStringLiteral("Export"), szablon(), powtorz, false, 0, false, 0, 0)) {
+            // nothing was written, nothing is mailed: the send's folder goes
+            QDir(folder).removeRecursively();
             return;
+        }
         RepMailPdf(RegSettings().OpcjaBezMAPI, path);
     } catch (const vmail::MailError &e) {
         // No mail program is no fault of the program: its cause is said, no error report.

@@ -247,6 +247,59 @@ RepForeignDocuments RepConvertDocuments(
     return found;
 }
 
+namespace {
+
+std::function<void()> &betweenReads()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+RepRead::RepRead(dao::Database &db)
+    : m_db(db)
+{
+    if (!m_db.isOpen())
+        return;
+    m_db.execute(QStringLiteral("SAVEPOINT repread"));
+    m_open = true;
+}
+
+RepRead::~RepRead()
+{
+    end();
+}
+
+void RepRead::end()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    try {
+        m_db.execute(QStringLiteral("RELEASE repread"));
+        return;
+    } catch (const std::exception &) {
+        // Nothing of the file was written: undone, the read ends all the same.
+    }
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK TO repread"));
+        m_db.execute(QStringLiteral("RELEASE repread"));
+    } catch (const std::exception &) {
+    }
+}
+
+void RepBetweenReadsInstall(std::function<void()> hook)
+{
+    betweenReads() = std::move(hook);
+}
+
+void RepBetweenReads()
+{
+    if (betweenReads())
+        betweenReads()();
+}
+
 QString RepUnconvertedText(const QStringList &documents)
 {
     if (documents.isEmpty())
@@ -297,14 +350,19 @@ void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QStri
         params << reg;
     QStringList unconverted;
     quiet([&] {
+        // The figures and the sums that join them read one state of the file: a document saved
+        // in between would have no figures and its own amounts would be summed as złoty.
+        RepRead read(db);
         const RepForeignDocuments foreign = RepConvertDocuments(db, scope, params);
         unconverted = foreign.unconverted;
         PlnZapisz(db, foreign.documents);
+        RepBetweenReads();
         // The joins go after the FROM list, before its WHERE.
         const qsizetype where = scope.indexOf(QLatin1String(" WHERE "));
         const QString joined = scope.left(where)
             + (goods || services ? PlnPozycjeJoin : PlnDokumentyJoin) + scope.mid(where);
         dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT ") + sums3 + joined, params);
+        read.end();
         if (rs.eof())
             return;
         // Each sum on its own: in the footer a line stores no VAT, and none is no 0,00.

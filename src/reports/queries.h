@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 struct RepVatRow {
@@ -99,3 +100,30 @@ struct RepNoteTotals {
 };
 void RepNoteSums(dao::Database &db, const QString &part, qint32 reg, const QString &period,
     RepNoteTotals &sums, QString &note);
+
+// One read transaction of the connection while it lives (a savepoint of one already open): a
+// print-out's złoty figures, written into the connection's temporary tables (PlnZapisz), and the
+// query that joins them read one state of the file, so that another station's save (an edit
+// deletes and inserts its document's header) cannot fall between them. It writes nothing of the
+// file; another station's save waits for it only while it lives: nothing that may wait for the
+// user (a message) or write a default into the file is done under it. It ends when end() is
+// called or it is destroyed, on every path, exceptions included; a release that fails is rolled
+// back. On a database that is not open it does nothing.
+class RepRead {
+public:
+    explicit RepRead(dao::Database &db);
+    ~RepRead();
+    void end();
+    RepRead(const RepRead &) = delete;
+    RepRead &operator=(const RepRead &) = delete;
+
+private:
+    dao::Database &m_db;
+    bool m_open = false;
+};
+
+// A seam for tests: called inside a print-out's read, after its documents in a foreign currency
+// were converted and before its query runs (the print run's record source and the accounting
+// note's sums). An empty hook (the default) does nothing.
+void RepBetweenReadsInstall(std::function<void()> hook);
+void RepBetweenReads();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -547,17 +548,18 @@ namespace {
 // The documents kept in a foreign currency that a report covers, found with the report's own
 // FROM and WHERE text: their złoty figures and their lines' go into the connection's tables the
 // report's query joins (PlnZapisz); the names of those it could not convert go into the
-// description. A failure is reported and refuses the print: printed without those figures the
-// report would add up amounts of other currencies as złoty.
+// description. A failure refuses the print (printed without those figures the report would add
+// up amounts of other currencies as złoty) and is kept for the report (RepSourceTell).
 void convertDocuments(
     const QString &scope, const QVariantList &params, RepSource &src, QString &description)
 {
     QStringList left;
-    if (!Trapped(QStringLiteral("RepRecordSource"), [&] {
-            const RepForeignDocuments found = RepConvertDocuments(BaseDatabase, scope, params);
-            PlnZapisz(BaseDatabase, found.documents);
-            left = found.unconverted;
-        })) {
+    try {
+        const RepForeignDocuments found = RepConvertDocuments(BaseDatabase, scope, params);
+        PlnZapisz(BaseDatabase, found.documents);
+        left = found.unconverted;
+    } catch (const std::exception &) {
+        src.failure = std::current_exception();
         src.refused = true;
         return;
     }
@@ -691,8 +693,7 @@ RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &head
     if (RepHasParams()) {
         pq = RepParamSql(t);
         if (pq.failed()) {
-            vui::msgBox(
-                RepParamErrorText(pq.failedLabel), vui::Buttons::Ok, vui::Icon::Exclamation);
+            src.refusal = RepParamErrorText(pq.failedLabel);
             src.refused = true;
             return src;
         }
@@ -829,10 +830,29 @@ RepSource build(vui::ReportPrintDialog &dlg, const QString &t, QStringList &head
 
 } // namespace
 
-RepSource RepRecordSource(
-    vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines, QString &description)
+RepSource RepRecordSource(vui::ReportPrintDialog &dlg, const QString &t, QStringList &headerLines,
+    QString &description, bool tellLater)
 {
     RepSource src = build(dlg, t, headerLines, description);
     src.sql = withNames(src.sql);
+    if (!tellLater)
+        RepSourceTell(src);
     return src;
+}
+
+void RepSourceTell(RepSource &source)
+{
+    if (!source.refusal.isEmpty()) {
+        const QString text = std::exchange(source.refusal, QString());
+        vui::msgBox(text, vui::Buttons::Ok, vui::Icon::Exclamation);
+    }
+    if (source.failure) {
+        const std::exception_ptr failure = std::exchange(source.failure, nullptr);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            ErrorSetFrom(e);
+            ErrorReport(QStringLiteral("RepRecordSource"));
+        }
+    }
 }

@@ -7,10 +7,15 @@
 // The list print-outs take the open list window's query (its filters and order) and add at most
 // "And key = ?"; the sales reports take the report parameters' conditions. A parameter that
 // cannot become a condition stops the print with a message (refused); nothing prints unfiltered.
+//
+// The print run builds the source and opens its query under one read (RepRead, queries.h): the
+// messages of the build are then kept in the source and shown by RepSourceTell after the read.
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <exception>
 
 namespace vui {
 class ReportPrintDialog;
@@ -23,7 +28,16 @@ struct RepSource {
     // A sort column other than the report's own order was chosen: the groups follow the rows
     // (Group::sourceOrder).
     bool sorted = false;
+    // Not yet told (tellLater): the refused parameter's message (RepParamErrorText) and the
+    // failure of the conversion into złoty (reported as "RepRecordSource").
+    QString refusal;
+    std::exception_ptr failure;
 };
 
+// The source of the template. With tellLater the messages of a refusal are kept in the source for
+// RepSourceTell; otherwise they are shown before it returns.
 RepSource RepRecordSource(vui::ReportPrintDialog &dlg, const QString &templateName,
-    QStringList &headerLines, QString &description);
+    QStringList &headerLines, QString &description, bool tellLater = false);
+// Shows the messages a source keeps, once: the refused parameter (exclamation), the failure
+// through the error reporter.
+void RepSourceTell(RepSource &source);

@@ -25,11 +25,14 @@
 #include "reports/fields.h"
 #include "reports/identifiers.h"
 #include "reports/params.h"
+#include "reports/queries.h"
 #include "reports/reportcall.h"
+#include "reports/sources.h"
 #include "support/uiharness.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +42,17 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QThread>
 #include <QToolBar>
 #include <QtTest>
 
+#include <atomic>
 #include <climits>
+#include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
+#include <utime.h>
 
 using uitest::UiHarness;
 
@@ -66,12 +75,15 @@ private slots:
     void hiddenRegister_data();
     void hiddenRegister();
     void fieldsRefuse();
+    void euroInvoiceSavedMeanwhile();
+    void messagesAfterTheRead();
     void messages();
     void dateThatDoesNotExist();
     void mailRoads_data();
     void mailRoads();
     void mailWithoutMailProgram();
     void mailFolder();
+    void mailEachSendItsOwnFile();
     void previewWindow();
     void previewPrint();
     void previewPrintMargins();
@@ -773,6 +785,190 @@ void TestRapPrint::fieldsRefuse()
     QCOMPARE(w.printer.jobs().size(), 4);
 }
 
+namespace {
+
+// Another station's save of an invoice, as an edit saves it: its header and lines deleted and
+// inserted again (under new row numbers), in one write transaction of a connection of its own.
+// Waits for the file's lock up to 30 s; answers SQLite's result.
+int saveAgain(const QString &path, const QString &number)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return SQLITE_CANTOPEN;
+    }
+    sqlite3_busy_timeout(db, 30000);
+    const QByteArray n = number.toUtf8();
+    const QByteArray script = "BEGIN IMMEDIATE;"
+                              "CREATE TEMP TABLE h AS SELECT * FROM fadok WHERE Numer = '"
+        + n + "';CREATE TEMP TABLE l AS SELECT * FROM fapoz WHERE Numer = '" + n
+        + "';DELETE FROM fapoz WHERE Numer = '" + n + "';DELETE FROM fadok WHERE Numer = '" + n
+        + "';INSERT INTO fadok SELECT * FROM h;INSERT INTO fapoz SELECT * FROM l;"
+          "DROP TABLE h;DROP TABLE l;COMMIT;";
+    int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
+// The line of the text that names the document.
+QString lineOf(const QString &text, const QString &number)
+{
+    for (const QString &l : text.split(u'\n'))
+        if (l.contains(number))
+            return l.simplified();
+    return QString();
+}
+
+} // namespace
+
+void TestRapPrint::euroInvoiceSavedMeanwhile()
+{
+    // An invoice of 1 000,00 EUR + 230,00 VAT at 4,0000 is saved again by another station while
+    // the sales by document print: between the conversion of the report's documents into złoty
+    // and the report's query. The two read one state of the file: the save waits for the read
+    // and then goes through, and the print shows the invoice's złoty figures, 4 000,00, 920,00
+    // and 4 920,00 (1 000,00 × 4; 230,00 × 4), never its euro amounts as złoty. The accounting
+    // note's sums of its month alike.
+    World w;
+    dao::Database &db = w.h.db();
+    const QVariant buyer = db.scalar(QStringLiteral("SELECT min(Indkon) FROM swkon"));
+    const QVariant form = db.scalar(QStringLiteral("SELECT min(Indfpl) FROM swfpl"));
+    const QString number = QStringLiteral("E/6/2031");
+    const auto invoice = [&](const QString &n, int month, const QVariant &currency,
+                             const QVariant &rate) {
+        const QString date = QStringLiteral("2031-%1-10").arg(month, 2, 10, QLatin1Char('0'));
+        db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Datasprz, "
+                                  "Miesiac, Rok, Indkon, Nazkon, Indfpl, Indwal, Kurs, Zaplacono, "
+                                  "Indoso, WartNetto, WartVAT, WartBrutto) VALUES (1, ?, 'FVAT', "
+                                  "?, ?, ?, 2031, ?, 'Nabywca', ?, ?, ?, 0, 'AD', 1000, 230, "
+                                  "1230)"),
+            { n, date, date, month, buyer, form, currency, rate });
+        db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, "
+                                  "Rok, Pozycja, WskKor, Symbol, Nazwa, Ilosc, Indjed, Cenanet, "
+                                  "Indvat, WartNetto, WartVAT, WartBrutto) VALUES (1, ?, 'FVAT', "
+                                  "?, ?, 2031, 1, 0, 'SR', 'Śruba', 1, 'szt', 1000, '23', 1000, "
+                                  "230, 1230)"),
+            { n, date, month });
+    };
+    invoice(number, 6, QStringLiteral("EUR"), 4.0);
+    // a later document: the invoice saved again gets a row number of its own
+    invoice(QStringLiteral("Z/7/2031"), 7, QStringLiteral("PLN"), QVariant());
+
+    std::thread saver;
+    std::atomic<int> saved { -1 };
+    bool savedInBetween = false;
+    int seams = 0;
+    RepBetweenReadsInstall([&] {
+        ++seams;
+        saved = -1;
+        saver = std::thread([&] { saved = saveAgain(w.h.databasePath(), number); });
+        // time for the save to go through, if nothing held it
+        QDeadlineTimer deadline(1500);
+        while (saved.load() == -1 && !deadline.hasExpired())
+            QThread::msleep(10);
+        savedInBetween = saved.load() != -1;
+    });
+    const auto after = qScopeGuard([&] {
+        RepBetweenReadsInstall({});
+        if (saver.joinable())
+            saver.join();
+    });
+
+    QPointer<rapPrint> dlg = w.open(
+        QString(), QStringLiteral("SPDOK"), QStringLiteral("Raport - Sprzedaż wg dokumentów"));
+    QVERIFY(dlg);
+    RepParamRead(*dlg->parParam());
+    bool powtorz = false;
+    QVERIFY(dlg->RepPrint(
+        QStringLiteral("Drukuj"), QStringLiteral("rapFADOK1"), powtorz, false, 0, false, 0, 0));
+    QCOMPARE(seams, 1);
+    saver.join();
+    QCOMPARE(w.printer.jobs().size(), 1);
+    const QString row = lineOf(pdfText(w.printer.jobs().last().file), number);
+    QVERIFY2(row.contains(QStringLiteral("4 000,00 920,00 4 920,00")), qPrintable(row));
+    QCOMPARE(saved.load(), SQLITE_OK);
+    QVERIFY(!savedInBetween);
+
+    // the note's Razem of June 2031: the invoice alone (saved last, it is followed by another
+    // document again, so that its next save gives it another row number)
+    invoice(QStringLiteral("Z/8/2031"), 8, QStringLiteral("PLN"), QVariant());
+    RepNoteTotals sums;
+    QString note;
+    RepNoteSums(db, QStringLiteral("razem"), 1, QStringLiteral("6.2031"), sums, note);
+    QCOMPARE(seams, 2);
+    saver.join();
+    QCOMPARE(sums.net.value<vtext::Currency>(), vtext::Currency::fromRaw(4000'0000));
+    QCOMPARE(sums.vat.value<vtext::Currency>(), vtext::Currency::fromRaw(920'0000));
+    QCOMPARE(sums.gross.value<vtext::Currency>(), vtext::Currency::fromRaw(4920'0000));
+    QCOMPARE(note, QString());
+    QCOMPARE(saved.load(), SQLITE_OK);
+    QVERIFY(!savedInBetween);
+}
+
+void TestRapPrint::messagesAfterTheRead()
+{
+    // A print-out's read ends before any of its messages is shown, on every path: a read left
+    // open while a message waits for the user would stop every other station's save. The
+    // prompts fail a question asked while the program's connection holds a transaction; the
+    // error reports are checked here.
+    World w;
+    QPointer<rapPrint> dlg = w.open(
+        QString(), QStringLiteral("SPDOK"), QStringLiteral("Raport - Sprzedaż wg dokumentów"));
+    QVERIFY(dlg);
+    QStringList reported;
+    bool reportedInRead = false;
+    const verrors::Handler previous = verrors::setHandler([&](const verrors::ErrorInfo &info) {
+        reported << info.procedure;
+        reportedInRead = reportedInRead || uitest::mainConnectionInTransaction();
+    });
+    const auto restore = qScopeGuard([&] {
+        verrors::setHandler(previous);
+        RepBetweenReadsInstall({});
+    });
+    const auto print = [&] {
+        bool powtorz = false;
+        return dlg->RepPrint(
+            QStringLiteral("Drukuj"), QStringLiteral("rapFADOK1"), powtorz, false, 0, false, 0, 0);
+    };
+
+    // a parameter that cannot become a condition: its message
+    RepParamRead(*dlg->parParam());
+    const int row = rowOf(QStringLiteral("Od daty"));
+    QVERIFY(row > 0);
+    RepParams()[size_t(row)].Wartosc = QStringLiteral("32.13.2031");
+    RepParams()[size_t(row)].Tekst = QStringLiteral("32.13.2031");
+    w.h.prompts().answer(vui::Answer::Ok, RepParamErrorText(QStringLiteral("Od daty")));
+    QVERIFY(!print());
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QVERIFY(!uitest::mainConnectionInTransaction());
+
+    // the conversion into złoty fails (its table of figures cannot be written): its report
+    RepParamRead(*dlg->parParam());
+    BaseDatabase.execute(QStringLiteral("CREATE TEMP TABLE dokpln (Rid INTEGER PRIMARY KEY)"));
+    QVERIFY(!print());
+    BaseDatabase.execute(QStringLiteral("DROP TABLE temp.dokpln"));
+    QCOMPARE(reported, QStringList { QStringLiteral("RepRecordSource") });
+    QVERIFY(!reportedInRead);
+    QVERIFY(!uitest::mainConnectionInTransaction());
+
+    // a failure of the query itself: the run's report
+    reported.clear();
+    RepBetweenReadsInstall([] { throw std::runtime_error("zapytanie"); });
+    QVERIFY(!print());
+    QCOMPARE(reported, QStringList { QStringLiteral("RepPrint:Drukuj") });
+    QVERIFY(!reportedInRead);
+    QVERIFY(!uitest::mainConnectionInTransaction());
+    RepBetweenReadsInstall({});
+
+    // and a print that goes through leaves no read behind
+    QVERIFY(print());
+    QVERIFY(!uitest::mainConnectionInTransaction());
+    QCOMPARE(w.h.prompts().inTransaction(), QStringList());
+}
+
 void TestRapPrint::messages()
 {
     World w;
@@ -910,22 +1106,22 @@ void TestRapPrint::mailFolder()
     QCOMPARE(lstat(QFile::encodeName(folder).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 0777), 0700);
 
-    // a link planted where the PDF goes is replaced, never followed
-    const QString victim = QDir(w.h.scratch().path()).filePath(QStringLiteral("cudzy.txt"));
-    QFile f(victim);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("nie ruszać");
-    f.close();
-    const QString pdf = QDir(folder).filePath(QStringLiteral("Dokument.pdf"));
-    QVERIFY(QFile::link(victim, pdf));
+    // the PDF goes into a folder of its own inside it, made for the send with owner-only rights
+    w.h.fakeBin().clear();
     // a value edited in the grid after the last run reaches the PDF
     setParam(dlg, QStringLiteral("Duplikat"), QStringLiteral("Tak"));
     dlg->WyslijPDF();
+    QVERIFY(w.h.fakeBin().waitForCalls(1));
+    const QStringList a = w.h.fakeBin().calls().first().arguments;
+    const QString pdf = a.value(a.indexOf(QStringLiteral("--attach")) + 1);
+    QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Dokument.pdf"));
+    const QString own = QFileInfo(pdf).absolutePath();
+    QCOMPARE(QFileInfo(own).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(lstat(QFile::encodeName(own).constData(), &st), 0);
+    QVERIFY(S_ISDIR(st.st_mode));
+    QCOMPARE(int(st.st_mode & 0777), 0700);
     QVERIFY(!QFileInfo(pdf).isSymLink());
     QVERIFY(pdfText(pdf).contains(QStringLiteral("DUPLIKAT DOKUMENTU")));
-    QFile back(victim);
-    QVERIFY(back.open(QIODevice::ReadOnly));
-    QCOMPARE(back.readAll(), QByteArray("nie ruszać"));
 
     // a link in place of the folder is refused with the mail's error
     QVERIFY(QDir(folder).removeRecursively());
@@ -937,6 +1133,100 @@ void TestRapPrint::mailFolder()
     QVERIFY(errors.reports().first().description.contains(QStringLiteral("dowiązanie")));
     QVERIFY(!w.h.fakeBin().waitForCalls(1, 300));
     QFile::remove(folder);
+}
+
+void TestRapPrint::mailEachSendItsOwnFile()
+{
+    // "Wyślij" for invoice 1, then for invoice 2, while the first message is still open: each
+    // message has a file of its own, and the first still holds invoice 1. A later send removes
+    // the folders of sends older than a week, and nothing else.
+    World w;
+    const QStringList numbers = w.invoices(2);
+    QCOMPARE(numbers.size(), 2);
+    const QString folder = RepMailFolder();
+
+    // what an earlier week left: an old send, a recent one, an old folder of another name, and
+    // a link named as a send to a folder outside
+    const auto made = [&](const QString &name, int daysAgo) {
+        const QString path = QDir(folder).filePath(name);
+        QDir().mkpath(path);
+        QFile f(QDir(path).filePath(QStringLiteral("Dokument.pdf")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("%PDF-1.4");
+        f.close();
+        struct utimbuf t { };
+        t.actime = t.modtime = time(nullptr) - time_t(daysAgo) * 24 * 3600;
+        utime(QFile::encodeName(path).constData(), &t);
+        return path;
+    };
+    const QString old = made(QStringLiteral("wysylka-stare1"), 8);
+    const QString recent = made(QStringLiteral("wysylka-swieze"), 6);
+    const QString other = made(QStringLiteral("inny-folder"), 30);
+    const QString outside = QDir(w.h.scratch().path()).filePath(QStringLiteral("poza"));
+    QDir().mkpath(outside);
+    QFile keep(QDir(outside).filePath(QStringLiteral("zostaje.txt")));
+    QVERIFY(keep.open(QIODevice::WriteOnly));
+    keep.write("zostaje");
+    keep.close();
+    const QString link = QDir(folder).filePath(QStringLiteral("wysylka-dowiazanie"));
+    QVERIFY(QFile::link(outside, link));
+    {
+        const struct timespec weeksAgo[2]
+            = { { time(nullptr) - 30 * 24 * 3600, 0 }, { time(nullptr) - 30 * 24 * 3600, 0 } };
+        QCOMPARE(
+            utimensat(AT_FDCWD, QFile::encodeName(link).constData(), weeksAgo, AT_SYMLINK_NOFOLLOW),
+            0);
+    }
+
+    const auto send = [&](const QString &number) {
+        QPointer<rapPrint> dlg = w.openDocument(number);
+        w.h.fakeBin().clear();
+        dlg->WyslijPDF();
+        const bool called = w.h.fakeBin().waitForCalls(1);
+        const QStringList a = called ? w.h.fakeBin().calls().first().arguments : QStringList();
+        delete dlg;
+        return a.value(a.indexOf(QStringLiteral("--attach")) + 1);
+    };
+    const QString first = send(numbers[0]);
+    QVERIFY(QFileInfo(first).isFile());
+    QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("Dokument.pdf"));
+    QFile firstFile(first);
+    QVERIFY(firstFile.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = firstFile.readAll();
+    firstFile.close();
+    QVERIFY(lineOf(pdfText(first), numbers[0]).size() > 0);
+
+    const QString second = send(numbers[1]);
+    QVERIFY(QFileInfo(second).isFile());
+    QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("Dokument.pdf"));
+    QVERIFY(second != first);
+    QVERIFY(lineOf(pdfText(second), numbers[1]).size() > 0);
+    // the first message's file unchanged: invoice 1, byte for byte
+    QVERIFY(firstFile.open(QIODevice::ReadOnly));
+    QCOMPARE(firstFile.readAll(), firstBytes);
+    QVERIFY(lineOf(pdfText(first), numbers[1]).isEmpty());
+
+    // the week-old send went at the first send; the rest stayed
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo(recent).isDir());
+    QVERIFY(QFileInfo(other).isDir());
+    QVERIFY(QFileInfo(QDir(outside).filePath(QStringLiteral("zostaje.txt"))).isFile());
+    QVERIFY(QFileInfo(link).isSymLink());
+
+    // a week on, the next send removes both sends' folders, not the one it makes
+    struct utimbuf t { };
+    t.actime = t.modtime = time(nullptr) - time_t(kRepMailKeepDays + 1) * 24 * 3600;
+    for (const QString &f : { first, second })
+        QCOMPARE(utime(QFile::encodeName(QFileInfo(f).absolutePath()).constData(), &t), 0);
+    const QString third = send(numbers[0]);
+    QVERIFY(QFileInfo(third).isFile());
+    QVERIFY(!QFileInfo::exists(QFileInfo(first).absolutePath()));
+    QVERIFY(!QFileInfo::exists(QFileInfo(second).absolutePath()));
+    QVERIFY(QFileInfo(recent).isDir());
+    QCOMPARE(RepMailPrune(folder, QDateTime::currentDateTime().addDays(kRepMailKeepDays + 1)),
+        2); // the recent one and the third send, a week later
+    QVERIFY(QFileInfo(other).isDir());
+    QVERIFY(QFileInfo(QDir(outside).filePath(QStringLiteral("zostaje.txt"))).isFile());
 }
 
 void TestRapPrint::previewWindow()

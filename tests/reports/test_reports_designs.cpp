@@ -4,6 +4,7 @@
 
 #include "core/regstore.h"
 #include "designworld.h"
+#include "platform/report/export.h"
 #include "platform/report/output.h"
 #include "platform/report/textlayout.h"
 #include "platform/report/values.h"
@@ -29,6 +30,8 @@ private slots:
     void longHeaderLines();
     void unitOfTenCharacters_data();
     void unitOfTenCharacters();
+    void typedTextsWhole_data();
+    void typedTextsWhole();
     void variants_data();
     void variants();
     void foreignCurrency_data();
@@ -84,6 +87,97 @@ QString outOfOrder(const QString &text, const QStringList &parts)
         at = next + part.size();
     }
     return QString();
+}
+
+// The longest text the save stores in a box of n characters, as hard to print as such a text can
+// be: words of the widest letter, "W", and a Polish word at its end, which a box that does not
+// grow would lose first.
+QString widest(int n)
+{
+    const QString end = QStringLiteral(" Źdźbło");
+    QString s;
+    while (s.size() < n - end.size())
+        s += s.size() % 9 == 8 ? u' ' : u'W';
+    if (s.endsWith(u' '))
+        s[s.size() - 1] = u'W';
+    return s + end;
+}
+
+// What one object printed, on every page, as it was typed: its lines joined by a blank, or by
+// nothing where a line broke inside a word.
+QString printed(const report::PageModel &pages, const QString &object)
+{
+    QString text;
+    for (const report::Page &page : pages.pages)
+        for (const report::PageItem &it : page.items) {
+            if (it.kind != report::ItemKind::Text || it.object != object || it.text.isEmpty())
+                continue;
+            if (!text.isEmpty() && !it.continuesWord)
+                text += u' ';
+            text += it.text;
+        }
+    return text;
+}
+
+// pdftotext's text in the order the page draws it, without any blank: a wrapped text's lines
+// follow one another.
+QString pdfDrawn(const report::PageModel &pages)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    report::writePdf(pages, pdf);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), { QStringLiteral("-raw"), pdf, QStringLiteral("-") });
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+// The texts of a CSV export of the pages: every field's lines, each simplified.
+QStringList csvTexts(const report::PageModel &pages)
+{
+    QTemporaryDir dir;
+    report::ExportOptions o;
+    o.FormatType = report::fmt::Csv;
+    o.DestinationType = 1;
+    o.DiskFileName = dir.filePath(QStringLiteral("r.csv"));
+    o.CharFieldDelimiter = QStringLiteral(",");
+    o.CharStringDelimiter = QStringLiteral("\"");
+    report::exportReport(pages, o);
+    QFile f(o.DiskFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QStringList out;
+    QString field;
+    bool quoted = false;
+    const auto flush = [&] {
+        for (const QString &line : field.split(u'\n'))
+            if (!line.trimmed().isEmpty())
+                out << line.simplified();
+        field.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text.at(i + 1) == u'"')
+                field += text.at(++i);
+            else if (c == u'"')
+                quoted = false;
+            else
+                field += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',' || c == u'\r' || c == u'\n') {
+            flush();
+        } else {
+            field += c;
+        }
+    }
+    flush();
+    return out;
 }
 
 } // namespace
@@ -318,6 +412,158 @@ void TestReportsDesigns::unitOfTenCharacters()
     }
     QCOMPARE(printed, QStringList { QStringLiteral("opakowanie") });
     QCOMPARE(heading.join(u' '), r->text(QStringLiteral("kolNazwa")));
+}
+
+void TestReportsDesigns::typedTextsWhole_data()
+{
+    // Each box that prints a value typed into the document (or into the product or the
+    // classification card, on the lists that print them), with the field behind it and the most
+    // characters the save stores for it. A box whose text is built around the typed value
+    // (the payment, the corrected document) holds the value whole among its other words.
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("boxes"); // object:field:characters
+    QStringList header { "txtNumer:Numer:20", "txtNazkon:Nazkon:255", "txtAdrkon:Adrkon:255",
+        "txtIdekon:Idekon:30" };
+    QStringList document = header
+        + QStringList { "txtPodstawa:Podstawa:50", "txtWydane:Wydane:50", "txtOdebral:Odebral:50",
+              "uwaUwagiDok:Uwagi:255", "rapPlatnosc:Terplat:50", "txtNazwa:fapoz.Nazwa:255",
+              "txtJm:fapoz.Indjed:10" };
+    for (const char *t : { "rapDOKNP1", "rapDOKNS1", "rapDOKBP1", "rapDOKBS1", "rapDOKNP2" })
+        QTest::newRow(t) << t << "FVAT" << document;
+    for (const char *t : { "rapDOKWD1", "rapDOKWD2" })
+        QTest::newRow(t) << t << "FWDT" << document;
+    QTest::newRow("rapDOKNP1 correction")
+        << "rapDOKNP1"
+        << "KFVAT" << (document + QStringList { "tytDoDokumentu:KorNumer:20" });
+    QTest::newRow("rapDOKWD1 correction")
+        << "rapDOKWD1"
+        << "KFWDT" << (document + QStringList { "tytDoDokumentu:KorNumer:20" });
+    QTest::newRow("rapDOKWZ1") << "rapDOKWZ1"
+                               << "FVAT"
+                               << (header
+                                      + QStringList { "uwaUwagi:Uwagi:255",
+                                          "txtSymbol:fapoz.Symbol:24", "txtNazwa:fapoz.Nazwa:255",
+                                          "txtJm:fapoz.Indjed:10" });
+    QTest::newRow("rapSWPRO3") << "rapSWPRO3" << QString()
+                               << QStringList { "txtSymbol:Symbol:24", "txtNumkat:numkat:30",
+                                      "txtNazwa:swpro.Nazwa:255" };
+    QTest::newRow("rapWIPRO1") << "rapWIPRO1" << QString()
+                               << QStringList { "txtNazwa:swpro.Nazwa:255", "txtSymbol:Symbol:24",
+                                      "opiJm:indjed:10" };
+    QTest::newRow("rapSWKLA1") << "rapSWKLA1" << QString()
+                               << QStringList { "txtindksp:indksp:10", "txtsymksp:symksp:20",
+                                      "txtnazwa:nazwa:255", "uwauwagi:uwagi:255" };
+}
+
+void TestReportsDesigns::typedTextsWhole()
+{
+    // "Zamówienie nr 123/2027 z dnia 01.06.2027" printed "Zamówienie nr 123/2027 z dnia": a box
+    // that prints a typed value prints the longest the save stores whole, wrapping and growing
+    // where one line does not hold it, in the PDF and in the CSV export alike.
+    QFETCH(QString, templ);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, boxes);
+    World w;
+    QHash<QString, QString> value; // field -> the value typed
+    for (const QString &b : boxes) {
+        const QStringList p = b.split(u':');
+        value.insert(p[1], widest(p[2].toInt()));
+    }
+    std::unique_ptr<report::Report> r;
+    if (templ.startsWith(QLatin1String("rapDOK"))) {
+        w.exec(
+            QStringLiteral("INSERT INTO swgpr (Indgpr, nazwa, Rodzaj) VALUES (1, 'T', 'Towary')"));
+        w.exec(QStringLiteral("INSERT INTO swpro (Indpro, symbol, nazwa, Indgpr) VALUES "
+                              "(1, 'KAR', 'Karton', 1)"));
+        const QString n = value.value(QStringLiteral("Numer"));
+        w.doc(n, kind, "120.00", kind.contains(QLatin1String("WDT")) ? "0.00" : "27.60",
+            kind.contains(QLatin1String("WDT")) ? "120.00" : "147.60");
+        w.line(n, 1, value.value(QStringLiteral("fapoz.Nazwa"), QStringLiteral("Karton")),
+            kind.contains(QLatin1String("WDT")) ? QStringLiteral("0") : QStringLiteral("23"), 12,
+            10, 120, kind.contains(QLatin1String("WDT")) ? 0 : 27.6);
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            if (it.key() == QLatin1String("Numer") || it.key() == QLatin1String("fapoz.Nazwa"))
+                continue;
+            if (it.key().startsWith(QLatin1String("fapoz.")))
+                w.exec(
+                    QStringLiteral("UPDATE fapoz SET %1 = ?").arg(it.key().mid(6)), { it.value() });
+            else
+                w.exec(QStringLiteral("UPDATE fadok SET %1 = ?").arg(it.key()), { it.value() });
+        }
+        w.exec(QStringLiteral("UPDATE fapoz SET Indpro = 1"));
+        // a correction's reference names the document it corrects
+        w.exec(QStringLiteral("UPDATE fadok SET KorInddok = ?, KorDatawyst = '2024-08-30'"),
+            { kind.startsWith(u'K') ? kind.mid(1) : kind });
+        bool ok = false;
+        r = w.run(templ, n, kind, &ok);
+        QVERIFY(ok);
+    } else {
+        r = RepObject(templ);
+        QVERIFY(r);
+        QList<report::DataTable::Column> columns;
+        QVariantList row;
+        for (auto it = value.cbegin(); it != value.cend(); ++it) {
+            columns << report::DataTable::Column { it.key(), dao::FieldType::Text };
+            row << it.value();
+        }
+        columns << report::DataTable::Column { QStringLiteral("cenabr"), dao::FieldType::Currency };
+        row << QVariant::fromValue(vtext::Currency::fromDouble(12.5));
+        report::DataTable data(columns);
+        data.addRow(row);
+        r->setData(data);
+        QStringList lines;
+        RepHeaderLines(BaseDatabase, lines, QString(), QVariant(), false);
+        StylRaportu style;
+        RepSetStyle(
+            *r, style, lines, QString(), QString(), QStringLiteral("A4"), QVariant(), false);
+    }
+    const auto pages = r->layout();
+    const QString drawn = pdfDrawn(*pages);
+    const QStringList csv = csvTexts(*pages);
+    QVERIFY(drawn.size() > 200 && csv.size() > 3);
+    for (const QString &b : boxes) {
+        const QStringList p = b.split(u':');
+        const QString &object = p[0];
+        const QString typed = value.value(p[1]);
+        QCOMPARE(typed.size(), p[2].toInt());
+        const QString shown = printed(*pages, object);
+        const bool among = object == QLatin1String("rapPlatnosc")
+            || object == QLatin1String("tytDoDokumentu") || object == QLatin1String("opiJm");
+        QVERIFY2(among ? shown.contains(typed) : shown == typed,
+            qPrintable(templ + u' ' + object + QStringLiteral(": ") + shown));
+        QVERIFY2(drawn.contains(QString(typed).remove(u' ')),
+            qPrintable(templ + u' ' + object + QStringLiteral(" not whole in the PDF")));
+        bool exported = false;
+        for (const QString &t : csv)
+            exported = exported || (among ? t.contains(typed) : t == typed);
+        QVERIFY2(exported, qPrintable(templ + u' ' + object + QStringLiteral(" not whole in CSV")));
+    }
+
+    // What grows pushes down what lies wholly below it, and nothing else parts: the document
+    // begins on the first page, and each date's two-line label keeps its lines and its date
+    // together beside the growing buyer.
+    if (!templ.startsWith(QLatin1String("rapDOK")))
+        return;
+    const auto top = [&](const QString &object) {
+        for (const report::PageItem &it : pages->pages[0].items)
+            if (it.object == object && it.kind == report::ItemKind::Text)
+                return it.rect.top();
+        return -1;
+    };
+    QVERIFY2(top(QStringLiteral("txtNumer")) > 0, qPrintable(templ));
+    if (templ == QLatin1String("rapDOKWZ1"))
+        return;
+    for (const char *date : { "Datawyst", "Datasprz" }) {
+        const int first = top(QStringLiteral("opis") + QLatin1String(date) + u'1');
+        QVERIFY2(first > 0, date);
+        QCOMPARE(top(QStringLiteral("opis") + QLatin1String(date) + u'2') - first, 200);
+        QCOMPARE(top(date == QByteArray("Datawyst") ? QStringLiteral("datDatawyst")
+                                                    : QStringLiteral("tytDatasprz"))
+                - first,
+            50);
+    }
+    QCOMPARE(top(QStringLiteral("opisDatasprz1")) - top(QStringLiteral("opisDatawyst1")), 420);
 }
 
 void TestReportsDesigns::variants_data()

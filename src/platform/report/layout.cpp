@@ -371,7 +371,10 @@ void Engine::place(Band &band, bool keepTogether)
     }
     append(band, m_design.page.leftMargin, m_y);
     m_y += band.height;
-    m_pageFresh = false;
+    // an empty band of no height (the documents' report header) leaves the page as fresh as it
+    // was: a group that does not fit below it would otherwise leave the first page blank
+    if (band.height > 0 || !band.items.empty())
+        m_pageFresh = false;
     if (s.newPageAfter)
         m_breakPending = true;
 }

@@ -60,6 +60,7 @@ private slots:
     void changesByName();
     void missingNamesRaise();
     void keepTogetherAndSplitting();
+    void noBlankFirstPage();
     void sectionAndObjectOptions();
     void wideFiguresShrink_data();
     void wideFiguresShrink();
@@ -458,6 +459,37 @@ void TestLayout::keepTogetherAndSplitting()
     QCOMPARE(printed.mid(1), lines);
     for (const PageItem *it : items(*m, QStringLiteral("txtNazwa")))
         QVERIFY(it->rect.bottom() < 16838 - 567 - 400);
+}
+
+void TestLayout::noBlankFirstPage()
+{
+    // A document design: an empty report header of no height, then a group header that must go
+    // with the group's first record. When the two do not fit the first page they print on it
+    // all the same (the record going on to the next), rather than leave the first page blank.
+    const QByteArray json = R"({"format":"velonis-report","font":{"family":"DejaVu Sans","size":9},
+      "page":{"paper":"A5","margins":{"left":500,"right":500,"top":500,"bottom":500}},
+      "fields":[{"name":"Numer"},{"name":"Opis"}],
+      "groups":[{"name":"G","field":"Numer"}],
+      "sections":[
+        {"name":"Section1","kind":"reportHeader","height":0,"objects":[]},
+        {"name":"Section2","kind":"pageHeader","height":300,"objects":[
+          {"name":"nagRap1","type":"text","text":"Firma","width":3000,"height":250}]},
+        {"name":"Section6","kind":"groupHeader","group":"G","height":300,
+         "objects":[{"name":"txtNumer","type":"field","field":"Numer","width":3000,"height":250}]},
+        {"name":"Section3","kind":"details","height":300,"objects":[
+          {"name":"txtOpis","type":"field","field":"Opis","width":3000,"height":250,
+           "canGrow":true}]}]})";
+    Report r(parseDesign(json));
+    DataTable t({ { QStringLiteral("Numer"), dao::FieldType::Text },
+        { QStringLiteral("Opis"), dao::FieldType::Text } });
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QStringLiteral("wiersz %1").arg(i);
+    t.addRow({ u"1/2024"_qs, lines.join(u'\n') });
+    r.setData(t);
+    const auto m = r.layout(kOptions);
+    QCOMPARE(pageOf(*m, QStringLiteral("txtNumer"), u"1/2024"_qs), 0);
+    QVERIFY(m->pageCount() >= 2);
 }
 
 void TestLayout::sectionAndObjectOptions()
