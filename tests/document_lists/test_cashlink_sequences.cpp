@@ -668,15 +668,22 @@ private:
             return;
         }
         const QString numer = World::ostatni(1);
-        sierotyPo(numer); // cleared (Tak)
+        // One orphan of the number is cleared (Tak); several settle the correction, and its KW is
+        // not written then.
+        int linkowane = 0;
+        for (const auto &[rowid, row] : przed)
+            linkowane += row.link == QStringLiteral("1:") + numer;
+        const Currency adopted = sierotyPo(numer);
         const Currency wn = World::money(World::value(
             QStringLiteral("SELECT sum(Wn) FROM kadok WHERE ZRejestr = 1 AND ZNumer = ?"), { numer }));
-        QCOMPARE(wn, autoKP ? Currency() - g : Currency());
+        QCOMPARE(wn, autoKP && linkowane < 2 ? Currency() - g : Currency());
         kasa -= wn;
         s->skorygowana = true;
         Sprzedaz k;
         k.faktura = numer;
         k.skorygowana = true;
+        k.wplaty = adopted;
+        k.zaplacono = autoKP ? adopted : Currency();
         sprzedaze << k;
     }
 
