@@ -774,7 +774,7 @@ void TestCashLinkSequences::moneyOnce_data()
 {
     QTest::addColumn<quint32>("seed");
     // VELONIS_SEEDS="5,17" runs those seeds instead (a failure names its seed).
-    QList<quint32> seeds { 1u, 2u, 3u, 5u, 7u, 11u, 13u, 42u, 99u, 2024u };
+    QList<quint32> seeds { 1u, 2u, 3u, 5u, 7u, 11u, 13u, 42u, 69u, 86u, 99u, 106u, 113u, 178u, 2024u };
     if (qEnvironmentVariableIsSet("VELONIS_SEEDS")) {
         seeds.clear();
         for (const QString &s : qEnvironmentVariable("VELONIS_SEEDS").split(QLatin1Char(',')))
