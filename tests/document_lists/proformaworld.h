@@ -10,6 +10,7 @@
 #include "document_lists/cashlink.h"
 #include "document_lists/dajfadok.h"
 #include "document_lists/fadokusun.h"
+#include "kasalisting.h"
 #include "main_window/windowcatalog.h"
 #include "main_window/workingstate.h"
 #include "platform/text/vb.h"
@@ -395,23 +396,7 @@ struct World {
                                           "ZRejestr = ? AND ZNumer = ?"),
             { indrsp, numer }));
     }
-    // Every cash document: numer rok/miesiac data Inddok Ma|Wn SaldoPocz>SaldoKonc
-    // ZRejestr:ZNumer, in balance order.
-    static QStringList kasa()
-    {
-        QStringList out;
-        dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral(
-            "SELECT numer, rok, miesiac, data, Inddok, Ma, Wn, SaldoPocz, SaldoKonc, ZRejestr, "
-            "ZNumer FROM kadok ORDER BY indrka, rok, miesiac, Val(numer), rowid"));
-        for (; !rs.eof(); rs.moveNext()) {
-            const auto t = [&](int i) { return vtext::cstr(rs.value(i)); };
-            out << QStringLiteral("%1 %2/%3 %4 %5 %6|%7 %8>%9 %10:%11")
-                       .arg(t(0), t(1), t(2), rs.value(3).toDate().toString(Qt::ISODate), t(4),
-                           t(5), t(6), t(7), t(8))
-                       .arg(t(9), t(10));
-        }
-        return out;
-    }
+    static QStringList kasa() { return KasaWiersze(); }
     // The closing balance of the cash register's month (the opening balance when it has none).
     static Currency saldoMiesiaca(int rok, int miesiac)
     {

@@ -7,6 +7,7 @@
 // form that settles at once keeps its settlement).
 
 #include "cashlinkworld.h"
+#include "kasalisting.h"
 #include "sales_document/documentversion.h"
 
 namespace {
@@ -305,22 +306,9 @@ void wplata(const QString &numer, const QDate &data, const char *inddok, double 
             zRejestr ? QVariant(zRejestr) : QVariant(), zRejestr ? QVariant(zNumer) : QVariant() });
 }
 
-// Every cash document as "numer rok/miesiac data Inddok Ma|Wn SaldoPocz>SaldoKonc
-// ZRejestr:ZNumer", in balance order.
 QStringList kasa()
 {
-    QStringList out;
-    dao::Recordset rs = BaseDatabase.openRecordset(QStringLiteral(
-        "SELECT numer, rok, miesiac, data, Inddok, Ma, Wn, SaldoPocz, SaldoKonc, ZRejestr, "
-        "ZNumer FROM kadok ORDER BY indrka, rok, miesiac, Val(numer)"));
-    for (; !rs.eof(); rs.moveNext()) {
-        const auto t = [&](int i) { return vtext::cstr(rs.value(i)); };
-        out << QStringLiteral("%1 %2/%3 %4 %5 %6|%7 %8>%9 %10:%11")
-                   .arg(t(0), t(1), t(2), rs.value(3).toDate().toString(Qt::ISODate), t(4), t(5),
-                       t(6), t(7), t(8))
-                   .arg(t(9), t(10));
-    }
-    return out;
+    return KasaWiersze();
 }
 
 // Every column of every cash document but its link, in balance order.
