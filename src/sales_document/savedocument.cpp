@@ -162,7 +162,7 @@ struct Looks {
 // correction (which loads a pro-forma as the document it corrects).
 bool zProFormy(const SaveRequest &req)
 {
-    return req.zrodloInddok == QStringLiteral("FPRO") && !req.zrodloNumer.isEmpty()
+    return req.zrodloInddok == kFpro && !req.zrodloNumer.isEmpty()
         && !isCorrectionKind(req.doc.inddok);
 }
 
@@ -340,7 +340,7 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
                 { req.zrodloIndrsp, req.zrodloNumer })),
             req.doc.indrsp, { out.numer, req.popNumer });
     // An edited pro-forma that was invoiced: its receipts are the invoice's.
-    if (edit && stored.found && stored.inddok == QStringLiteral("FPRO"))
+    if (edit && stored.found && stored.inddok == kFpro)
         out.zafakturowana = !ProFormaPrzeniesiona(BaseDatabase, req.doc.indrsp, req.popNumer,
             stored.kwoty.datawyst, req.doc.indrsp, { req.popNumer })
                                  .isEmpty();
