@@ -8,7 +8,7 @@
 #include <QString>
 
 struct ErrorLogEntry {
-    QString program; // "Velonis VAT ver. 2.16.19"
+    QString program; // "Velonis VAT ver. 2.17.0"
     QString source; // Źródło
     QString number; // Numer
     QString object; // Obiekt: the name of the procedure as it was passed

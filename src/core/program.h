@@ -10,8 +10,8 @@ inline const QString ProgramProduct = QStringLiteral("Velonis");
 inline const QString ProgramCode = QStringLiteral("FA");
 
 constexpr int ProgramVersionMajor = 2;
-constexpr int ProgramVersionMinor = 16;
-constexpr int ProgramVersionRevision = 19;
+constexpr int ProgramVersionMinor = 17;
+constexpr int ProgramVersionRevision = 0;
 
-// "2.16.19"
+// "2.17.0"
 QString ProgramVersionText();

@@ -203,8 +203,10 @@ struct Kasowy {
     Currency ma;
     Currency wn;
     QString waluta; // its cash register's currency (empty: złoty)
-    // Taken over from a pro-forma (proformareceipts.h), not the document's own.
-    bool przejety() const { return salesdoc::ProFormyWplata(dotyczy); }
+    QDate data;
+    // Its amount with its sign: a receipt (Ma) above 0, a payment (Wn) below.
+    Currency kwota() const { return ma - wn; }
+    salesdoc::KluczKasowy klucz() const { return { poz.indrka, poz.rok, poz.miesiac, numer }; }
 };
 
 struct Powiazane {
@@ -244,7 +246,7 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT kadok.rowid, kadok.indrka, kadok.rok, kadok.miesiac, "
                            "Val(kadok.numer), kadok.Inddok, kadok.numer, kadok.Wn, kadok.Ma, "
-                           "kadok.Numrap, kadok.Wskzam, kadok.Dotyczy, swrka.Waluta FROM kadok "
+                           "kadok.Numrap, kadok.Wskzam, kadok.Dotyczy, swrka.Waluta, kadok.data FROM kadok "
                            "LEFT JOIN swrka ON swrka.indrka = kadok.indrka WHERE kadok.ZRodzaj = "
                            "'SPR' AND kadok.ZRejestr = ? AND kadok.ZNumer = ?"),
             { k.first, k.second });
@@ -258,6 +260,7 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
             d.ma = money(rs.value(8));
             d.dotyczy = vtext::cstr(rs.value(11));
             d.waluta = vtext::cstr(rs.value(12));
+            d.data = rs.value(13).toDate();
             p.wn += d.wn;
             p.ma += d.ma;
             const bool raport = !vtext::cstr(rs.value(9)).isEmpty();
@@ -566,20 +569,24 @@ bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, boo
     });
 }
 
-// ---- the cash document of a save ---------------------------------------------------------------
+// ---- the cash link of a save: one reconciliation ---------------------------------------------
 
 QVariantList KasaOcena::stan() const
 {
-    return { int(krok), tekst, kwota.raw(), wiersze(powiazane), wiersz, suma.raw(),
-        wiersze(proForma), int(dalej), pytanieKwoty, pytanieKwotySierot };
+    return { int(krok), tekst, zafakturowana, wiersze(t), wiersze(o), wiersze(przejmowane),
+        przejmowaneBank, wiersze(sieroty), sierotyTekst, pytanieKwotySierot, odmowaTekst,
+        poOkresie, pytanieKwoty, ostrzezenie, tylkoOstatni, wyzeruj, int(akcja), wiersz, opis,
+        kwota.raw(), data };
 }
 
 namespace {
 
 const QString kNowy = QStringLiteral("Nowy");
+const QString kFpro = QStringLiteral("FPRO");
 
-// The three-button question about a cash document left linked to a new document's number.
-QString sierotaTekst()
+// The three-button question about cash documents left linked to the number a document takes;
+// its last lines say what Tak and Nie do with "Auto KP" ticked or not.
+QString sierotaTekst(bool autoKP)
 {
     return QStringLiteral(
                "Program znalazł dokument kasowy, który jest powiązany z numerem faktury, która "
@@ -588,9 +595,15 @@ QString sierotaTekst()
                "lub ustawiona była opcja modyfikacji tylko ostatniego dokumentu kasowego. Usunąć "
                "wskazanie do istniejącego dokumentu kasowego i utworzyć nowy dokument powiązany z "
                "wprowadzaną fakturą?")
-        + kCrLf + QStringLiteral("[Tak] - zapisanie faktury i nowego dokumentu kasowego") + kCrLf
-        + QStringLiteral("[Nie] - Zapisanie tylko faktury (bez dokumentu kasowego)") + kCrLf
-        + QStringLiteral("[Anuluj] - Rezygnacja z zapisu dokumentów");
+        + kCrLf
+        + (autoKP ? QStringLiteral("[Tak] - zapisanie faktury i nowego dokumentu kasowego")
+                  : QStringLiteral(
+                      "[Tak] - zapisanie faktury, dokument kasowy pozostaje bez powiązania"))
+        + kCrLf
+        + (autoKP ? QStringLiteral("[Nie] - Zapisanie tylko faktury (bez dokumentu kasowego)")
+                  : QStringLiteral(
+                      "[Nie] - zapisanie faktury rozliczonej tym dokumentem kasowym"))
+        + kCrLf + QStringLiteral("[Anuluj] - Rezygnacja z zapisu dokumentów");
 }
 
 QString kwotaTekst(Currency c)
@@ -604,24 +617,24 @@ ZaplataDokument zaplataDokumentArgs(const CashDocumentArgs &a)
     return zaplataDokument(a.inddok, a.walutaDokumentu, a.kurs, a.brutto, a.bruttoWal);
 }
 
-Klucz proFormaKlucz(const CashDocumentArgs &a)
+bool nowy(const CashDocumentArgs &a)
 {
-    return { a.zrodloIndrsp, a.zrodloNumer };
+    return a.mode == kNowy;
 }
 
-// The keys the document's own entries are linked to: its number and, for a renumbering edit, its
-// number before.
-QList<Klucz> kluczeDokumentu(const CashDocumentArgs &a)
+bool przenumerowany(const CashDocumentArgs &a)
 {
-    return { { a.indrsp, a.numer }, { a.indrsp, a.staryNumer } };
+    return !nowy(a) && !a.staryNumer.isEmpty()
+        && a.staryNumer.compare(a.numer, Qt::CaseInsensitive) != 0;
 }
 
-// Whether the pro-forma the document is made from hands entries to it: cash documents linked to
-// it, or bank lines that count (the bank program present).
-bool przekazanie(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+// The number the document's own entries and records stand under before the save: its number
+// before a renumbering edit, else its number; none for a new document.
+QString wlasnyNumer(const CashDocumentArgs &a)
 {
-    return !a.zrodloNumer.isEmpty()
-        && wplaty(db, { proFormaKlucz(a) }, programKB, a.walutaDokumentu).liczba > 0;
+    if (nowy(a))
+        return {};
+    return przenumerowany(a) ? a.staryNumer : a.numer;
 }
 
 // A document of the register is stored under a new document's proposed number (another station
@@ -634,15 +647,31 @@ bool numerZajety(dao::Database &db, const CashDocumentArgs &a)
         > 0;
 }
 
-// Whether every receipt linked to the document (and to the pro-forma it takes the receipts of)
-// can be counted in the unit of its gross.
-bool zaplataZnana(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r)
+// Whether the pro-forma the document is made from is stored.
+bool proFormaZapisana(dao::Database &db, qint32 indrsp, const QString &numer)
 {
-    QList<Klucz> klucze = kluczeDokumentu(a);
-    if (!a.zrodloNumer.isEmpty())
-        klucze << proFormaKlucz(a);
-    const ZaplataDokument dokument = zaplataDokumentArgs(a);
-    return zaplata(wplaty(db, klucze, r.programKB, dokument.waluta), dokument).has_value();
+    return !numer.isEmpty()
+        && db.scalar(QStringLiteral("SELECT count(*) FROM fadok WHERE Indrsp = ? AND Numer = ? AND "
+                                    "Inddok = ?"),
+                 { indrsp, numer, kFpro })
+               .toInt()
+        > 0;
+}
+
+// The bank lines linked to a sales document: their count and sum (złoty).
+std::pair<int, Currency> bankowe(dao::Database &db, qint32 indrsp, const QString &numer)
+{
+    if (numer.isEmpty() || !db.tableExists(QStringLiteral("bapoz")))
+        return {};
+    dao::Recordset rs = db.openRecordset(QStringLiteral("SELECT Ma FROM bapoz WHERE ZRodzaj = "
+                                                        "'SPR' AND ZRejestr = ? AND ZNumer = ?"),
+        { indrsp, numer });
+    std::pair<int, Currency> out;
+    for (; !rs.eof(); rs.moveNext()) {
+        ++out.first;
+        out.second += money(rs.value(0));
+    }
+    return out;
 }
 
 // The question when only the cash register's last document may change and the linked one is
@@ -657,32 +686,50 @@ QString tylkoOstatniTekst(const QString &numer, Currency suma)
         + QStringLiteral("Zapisać dokument sprzedaży?");
 }
 
-// The pro-forma's cash and bank entries become the document's: only their link changes; their
-// date, period, number, amount and balances stay where the money came in.
-void przekaz(dao::Database &db, const CashDocumentArgs &a)
+// "KP Nr 5" for each document, joined.
+QString nazwy(const QList<Kasowy> &dokumenty)
 {
-    if (a.zrodloNumer.isEmpty())
-        return;
-    for (const char *table : { "kadok", "bapoz" }) {
-        const QString t = QString::fromLatin1(table);
-        if (db.tableExists(t))
-            db.execute(QStringLiteral("UPDATE ") + t
-                    + QStringLiteral(" SET ZRejestr = ?, ZNumer = ? WHERE ZRodzaj = 'SPR' AND "
-                                     "ZRejestr = ? AND ZNumer = ?"),
-                { a.indrsp, a.numer, a.zrodloIndrsp, a.zrodloNumer });
-    }
+    QStringList out;
+    for (const Kasowy &d : dokumenty)
+        out << d.inddok + QStringLiteral(" Nr ") + d.numer;
+    return out.join(QStringLiteral(", "));
 }
 
-// The paid amount of the document from every entry linked to it now; a new document whose
-// payment form settles at once is paid at least its gross. False, writing nothing, when it
-// cannot be told.
-bool zaplataUstaw(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+// The question before cash documents that are not their cash register's last are zeroed.
+QString wyzerowacTekst(const QList<Kasowy> &dokumenty)
+{
+    return dokumenty.size() == 1 ? kPowiazany + nazwy(dokumenty)
+            + QStringLiteral(", który nie jest ostatnim dokumentem rejestru kasowego. Program "
+                             "może jedynie wyzerować wartość dokumentu. Wyzerować dokument "
+                             "kasowy powiązany z fakturą?")
+                                 : kPowiazaneWiele + nazwy(dokumenty)
+            + QStringLiteral(", które nie są ostatnimi dokumentami rejestru kasowego. Program "
+                             "może jedynie wyzerować ich wartość. Wyzerować dokumenty kasowe "
+                             "powiązane z fakturą?");
+}
+
+// The question about receipts that differ from the document's gross: those of the pro-formas
+// named (none: the document's own, adopted ones).
+QString rozneWplatyTekst(const QStringList &proFormy, Currency wplaty, Currency brutto)
+{
+    const QString kto = proFormy.isEmpty()
+        ? QStringLiteral("Wpłaty")
+        : QStringLiteral("Wpłaty do Faktury Pro Forma Nr ") + proFormy.join(QStringLiteral(", "));
+    return kto + QStringLiteral(" (") + kwotaTekst(wplaty)
+        + QStringLiteral(") różnią się od wartości faktury (") + kwotaTekst(brutto)
+        + QStringLiteral("). Zapisać fakturę z tymi wpłatami?");
+}
+
+// The paid amount of the document from every entry linked to it now; with naJuz, a document whose
+// payment form settles at once is paid at least its gross. False, writing nothing, when it cannot
+// be told.
+bool zaplataUstaw(dao::Database &db, const CashDocumentArgs &a, bool programKB, bool naJuz = true)
 {
     std::optional<Currency> paid
         = ZaplataSuma(db, a.indrsp, a.numer, programKB, zaplataDokumentArgs(a));
     if (!paid)
         return false;
-    if (a.odRazu && a.brutto > *paid)
+    if (naJuz && a.odRazu && a.brutto > *paid)
         *paid = a.brutto;
     db.execute(QStringLiteral(
                    "UPDATE fadok SET Zaplacono = ?, datazap = ? WHERE indrsp = ? AND Numer = ?"),
@@ -699,147 +746,47 @@ KasaOcena odmowa(const QString &text, vui::Icon icon)
     return o;
 }
 
-// The refusals of a cash document of the amount (in the document's gross's unit: its sign) to
-// be written into the cash register kasa in the currency waluta; kwota is the amount in that
-// currency, nullopt when it cannot be told. Nothing when it may be written.
-std::optional<KasaOcena> odmowaZapisu(dao::Database &db, const CashDocumentArgs &a,
-    const KasaRejestr &r, qint32 kasa, const QString &waluta, Currency brutto,
-    const std::optional<Currency> &kwota)
+// The refusals of a cash document of the amount kwota (in the cash register's currency waluta,
+// nullopt when it cannot be told there; znak: its sign in the gross's unit) to be written into
+// the cash register kasa on the date. Nothing when it may be written.
+std::optional<std::pair<QString, vui::Icon>> odmowaZapisu(dao::Database &db,
+    const CashDocumentArgs &a, const KasaRejestr &r, qint32 kasa, const QString &waluta,
+    Currency znak, const std::optional<Currency> &kwota, const QDate &data)
 {
-    if (brutto == Currency())
-        return odmowa(QStringLiteral("Program nie może zapisać zerowego dokumentu KP. Zmień "
-                                     "wartośc faktury lub wyłącz zapisywanie dokumentu kasowego i "
-                                     "spróbuj ponownie."),
-            vui::Icon::Information);
-    if (zamknietyMiesiac(db, kasa, a.datawyst))
-        return odmowa(QStringLiteral("Dokument kasowy nie może zostać zapisany, ponieważ należy do "
-                                     "zamkniętego miesiąca. Zapis zabroniony. Zmień datę faktury, "
-                                     "otwórz miesiąc dokumentów kasowych lub wyłącz zapisywanie "
-                                     "dokumentu kasowego i spróbuj ponownie."),
-            vui::Icon::Exclamation);
-    if ((brutto > Currency() && r.kpIndopk <= 0) || (brutto < Currency() && r.kwIndopk <= 0))
-        return odmowa(QStringLiteral("Brak definicji operacji dokumentu kasowego. Zdefiniu w "
-                                     "programie kasowy operacje kasowe, a nastepnie w parametrach "
-                                     "rejestru sprzedaży ustaw operację dla dokumentu KP i "
-                                     "dokumentu KW."),
-            vui::Icon::Exclamation);
+    if (zamknietyMiesiac(db, kasa, data))
+        return std::pair { QStringLiteral(
+                               "Dokument kasowy nie może zostać zapisany, ponieważ należy do "
+                               "zamkniętego miesiąca. Zapis zabroniony. Zmień datę faktury, "
+                               "otwórz miesiąc dokumentów kasowych lub wyłącz zapisywanie "
+                               "dokumentu kasowego i spróbuj ponownie."),
+            vui::Icon::Exclamation };
+    if ((znak > Currency() && r.kpIndopk <= 0) || (znak < Currency() && r.kwIndopk <= 0))
+        return std::pair { QStringLiteral(
+                               "Brak definicji operacji dokumentu kasowego. Zdefiniu w programie "
+                               "kasowy operacje kasowe, a nastepnie w parametrach rejestru "
+                               "sprzedaży ustaw operację dla dokumentu KP i dokumentu KW."),
+            vui::Icon::Exclamation };
     if (!kwota && !salesdoc::homeCurrency(waluta) && waluta == a.walutaDokumentu)
-        return odmowa(KasaBrakKursu.arg(waluta), vui::Icon::Exclamation);
+        return std::pair { KasaBrakKursu.arg(waluta), vui::Icon::Exclamation };
     // An amount whose sign turned in the conversion, or that came to nothing, is no sound amount.
-    if (!kwota || kwota->isZero() || (*kwota < Currency()) != (brutto < Currency()))
-        return odmowa(QStringLiteral("Waluta rejestru sprzedaży nie odpowiada walucie rejestru "
-                                     "kasowego. Zmień walutę rejestru lub wybierz inny rejestr "
-                                     "kasowy i spróbuj ponownie."),
-            vui::Icon::Exclamation);
+    if (!kwota || kwota->isZero() || (*kwota < Currency()) != (znak < Currency()))
+        return std::pair { QStringLiteral(
+                               "Waluta rejestru sprzedaży nie odpowiada walucie rejestru kasowego. "
+                               "Zmień walutę rejestru lub wybierz inny rejestr kasowy i spróbuj "
+                               "ponownie."),
+            vui::Icon::Exclamation };
     return std::nullopt;
 }
 
-// The document's one linked cash document that the save may rewrite, in the cash register it
-// stands in: neither in a cash report nor in a closed month, and its register's last or with
-// automatic changes on. 0: none.
-qint64 zmienialny(dao::Database &db, const QList<Kasowy> &dokumenty, const KasaRejestr &r)
-{
-    if (dokumenty.size() != 1 || dokumenty.constFirst().zamkniety)
-        return 0;
-    const Kasowy &d = dokumenty.constFirst();
-    if (!r.autoMod && !d.numer.isEmpty() && nastepny(db, d.poz) != 0)
-        return 0;
-    return d.poz.rowid;
-}
-
-// The linked cash documents of a document being saved, as the save meets them.
-struct Spotkane {
-    Powiazane p; // linked to the document's number (and its number before a renumbering edit)
-    Powiazane proForma; // linked to the pro-forma it takes the receipts of
-    QList<Kasowy> przejete; // taken over from a pro-forma: the pro-forma's and those of an edit
-    QList<Kasowy> wlasne; // an edit's own
-};
-
-// An ordinary document (no receipt taken over from a pro-forma): its cash document settles its
-// whole gross.
-KasaOcena ocenaZwykla(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r,
-    const Powiazane &p)
-{
-    KasaOcena o;
-    const bool edycja = a.mode != kNowy;
-    const int liczba = int(p.wiersze.size());
-    // A single linked document of an edit is rewritten where it stands: every check and amount
-    // below is that cash register's. Any other cash document is the current cash register's.
-    const qint32 kasa = edycja && liczba == 1 ? p.indrka : a.indrka;
-    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
-    // The cash document carries the document's amount in the cash register's own currency.
-    const std::optional<Currency> kwota = KwotaKasy(a, waluta);
-    if (auto refused = odmowaZapisu(db, a, r, kasa, waluta, a.brutto, kwota))
-        return *refused;
-    o.kwota = *kwota;
-    o.powiazane = p.wiersze;
-    o.suma = p.wn + p.ma;
-    // Wn holds a payment out as a positive amount: an unchanged correction settled by "KW" has
-    // Wn equal to its amount's absolute value.
-    const bool rowna = o.suma == absolute(o.kwota);
-    // A document in a cash report or in a month the cash program closed is the cash program's
-    // own: an edit leaves it where and as it is (its balances too) and only recounts the paid
-    // amount.
-    if ((edycja && (p.wRaporcie || p.zamkniety)) || (liczba > 1 && rowna)) {
-        o.krok = KasaOcena::BezZmian;
-        return o;
-    }
-    if (liczba > 1) {
-        o.krok = r.autoMod ? KasaOcena::Ostrzezenie : KasaOcena::BezZmian;
-        if (r.autoMod)
-            o.tekst = QStringLiteral("Liczba wystawionych dokumentów kasowych rozliczających "
-                                     "dokument sprzedaży wynosi: %1. Dokument kasowy nie może "
-                                     "zostać automatycznie zmieniony.")
-                          .arg(liczba);
-        o.ikona = vui::Icon::Exclamation;
-        return o;
-    }
-    if (liczba == 1 && !edycja) {
-        if (!zaplataZnana(db, a, r))
-            return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
-        // Yes: the orphan loses its link and a cash document of the whole gross is written.
-        o.krok = KasaOcena::Sierota;
-        o.dalej = KasaOcena::Zapis;
-        o.tekst = sierotaTekst();
-        o.ikona = vui::Icon::Question;
-        return o;
-    }
-    if (liczba == 1) {
-        o.wiersz = zmienialny(db, p.dokumenty, r);
-        if (o.wiersz == 0) {
-            if (rowna) {
-                o.krok = KasaOcena::BezZmian;
-                return o;
-            }
-            o.krok = KasaOcena::TylkoOstatni;
-            o.tekst = tylkoOstatniTekst(p.numer, o.suma);
-            o.ikona = vui::Icon::Question;
-            return o;
-        }
-    }
-    if (!zaplataZnana(db, a, r))
-        return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
-    o.krok = KasaOcena::Zapis;
-    return o;
-}
-
-// The question about receipts of a pro-forma (numer) that differ from the document's gross.
-QString rozneWplatyTekst(const QString &numer, Currency wplaty, Currency brutto)
-{
-    return QStringLiteral("Wpłaty do Faktury Pro Forma Nr ") + numer + QStringLiteral(" (")
-        + kwotaTekst(wplaty) + QStringLiteral(") różnią się od wartości faktury (")
-        + kwotaTekst(brutto) + QStringLiteral("). Zapisać fakturę z tymi wpłatami?");
-}
-
-// The rest of a document whose receipts taken over from a pro-forma come to placone (in the
-// unit of its gross), in the cash register's currency: its whole amount there less those
-// receipts when they are all in that currency (they then add up to the amount exactly), else the
-// rest converted as the document's own amount is. nullopt when it cannot be told there.
+// The rest of a document whose taken-over entries are przejete (cash) and bank (złoty), in the
+// cash register's currency: its whole amount there less T when every T entry is in that currency
+// (they then add up to the amount exactly), else the rest of the gross (placone: T in the gross's
+// unit) converted as the document's own amount is. nullopt when it cannot be told there.
 std::optional<Currency> resztaKasy(const CashDocumentArgs &a, const QString &waluta,
-    const QList<Kasowy> &przejete, Currency placone)
+    const QList<Kasowy> &przejete, Currency bank, Currency placone)
 {
-    bool wszystkie = true;
-    Currency suma;
+    bool wszystkie = bank.isZero() || taSamaWaluta(QStringLiteral("PLN"), waluta);
+    Currency suma = bank;
     for (const Kasowy &d : przejete) {
         wszystkie = wszystkie
             && taSamaWaluta(d.waluta.isEmpty() ? QStringLiteral("PLN") : d.waluta, waluta);
@@ -854,169 +801,224 @@ std::optional<Currency> resztaKasy(const CashDocumentArgs &a, const QString &wal
     return KwotaKasy(reszta, waluta);
 }
 
-// A document that holds receipts taken over from a pro-forma (or takes them over now): its own
-// cash document holds only what they do not, and is written only when the document's amounts
-// changed.
-KasaOcena ocenaPrzejecia(
-    dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, const Spotkane &s)
+// Whether the row is its cash register's last in balance order.
+bool ostatni(dao::Database &db, const Kasowy &d)
 {
-    const bool edycja = a.mode != kNowy;
-    const ZaplataDokument dokument = zaplataDokumentArgs(a);
-    const std::optional<Currency> placone
-        = zaplata(wplatyZ(s.przejete, dokument.waluta), dokument);
-    if (!placone || !zaplataZnana(db, a, r))
-        return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
-    const QString proNumer = !a.zrodloNumer.isEmpty()
-        ? a.zrodloNumer
-        : salesdoc::ProFormyNumer(s.przejete.constFirst().dotyczy);
-    const auto pytanie = [&](Currency wplaty) {
-        return wplaty == a.brutto ? QString() : rozneWplatyTekst(proNumer, wplaty, a.brutto);
-    };
-    // The own cash document stands in the cash register of an edit's single own one, or in the
-    // register's.
-    const qint32 kasa = edycja && s.wlasne.size() == 1 ? s.wlasne.constFirst().poz.indrka : a.indrka;
-    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
-    const Currency resztaBrutto = a.brutto - *placone;
-    const std::optional<Currency> reszta = resztaKasy(a, waluta, s.przejete, *placone);
-    const Currency znak = reszta ? *reszta : resztaBrutto;
+    return nastepny(db, d.poz) == 0;
+}
 
-    KasaOcena o;
-    o.proForma = s.proForma.wiersze;
-    o.powiazane = s.p.wiersze;
-    o.krok = KasaOcena::BezZmian;
-    // A receipt of the rest, or nothing: overpaid, the user is asked first.
-    const auto reszty = [&](KasaOcena &out, qint64 wiersz) -> std::optional<KasaOcena> {
-        if (znak < Currency() || znak.isZero()) {
-            out.krok = KasaOcena::BezZmian;
-            if (znak < Currency())
-                out.pytanieKwoty = pytanie(*placone);
-            return std::nullopt;
-        }
-        if (auto refused = odmowaZapisu(db, a, r, kasa, waluta, resztaBrutto, reszta))
-            return refused;
-        out.krok = KasaOcena::Zapis;
-        out.kwota = *reszta;
-        out.wiersz = wiersz;
-        return std::nullopt;
-    };
+// The look at the document's entries: T, O and the orphans.
+struct Wpisy {
+    QList<salesdoc::Przejecie> rekordy; // D's records
+    QList<Kasowy> t; // T's cash entries (the records' still linked, then the pro-forma's)
+    Currency tBank; // T's bank lines (złoty)
+    QStringList proFormy; // the numbers of every pro-forma taken over
+    QList<Kasowy> przejmowane; // the pro-forma's cash entries taken over at this save
+    std::pair<int, Currency> przejmowaneBank;
+    QList<Kasowy> o;
+    QList<Kasowy> sieroty;
+};
 
-    if (!edycja) {
-        if (auto refused = reszty(o, 0))
-            return *refused;
-        if (s.p.dokumenty.isEmpty())
-            return o;
-        // Orphans of the number: Yes clears their link and the rest is done as above; No keeps
-        // them settling the document and writes nothing, the receipts compared with them.
-        const std::optional<Currency> zSierotami
-            = zaplata(wplatyZ(s.przejete + s.p.dokumenty, dokument.waluta), dokument);
-        if (!zSierotami)
-            return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
-        o.dalej = o.krok;
-        o.krok = KasaOcena::Sierota;
-        o.tekst = sierotaTekst();
-        o.ikona = vui::Icon::Question;
-        o.pytanieKwotySierot = pytanie(*zSierotami);
-        return o;
+Wpisy wpisy(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
+{
+    Wpisy w;
+    const QString wlasny = wlasnyNumer(a);
+    const Powiazane p = powiazane(db, { { a.indrsp, wlasny } });
+    w.rekordy = wlasny.isEmpty() ? QList<salesdoc::Przejecie>()
+                                 : salesdoc::PrzejeciaDokumentu(db, a.indrsp, wlasny);
+    QList<salesdoc::KluczKasowy> klucze;
+    for (const salesdoc::Przejecie &rec : std::as_const(w.rekordy)) {
+        klucze << rec.kasa;
+        w.tBank += rec.bankSuma;
+        if (!w.proFormy.contains(rec.proNumer))
+            w.proFormy << rec.proNumer;
     }
-    // An edit: written only when the amounts changed or receipts are taken over now.
-    if (!a.zmianaKwot() && s.proForma.dokumenty.isEmpty())
-        return o;
-    if (znak < Currency() || znak.isZero() || s.wlasne.isEmpty()) {
-        if (auto refused = reszty(o, 0))
-            return *refused;
-        return o;
-    }
-    // The rest is held by the own cash documents, by the rules of one that settles the whole
-    // gross.
-    Powiazane wlasne;
-    for (const Kasowy &d : s.wlasne) {
-        wlasne.dokumenty << d;
-        wlasne.wn += d.wn;
-        wlasne.ma += d.ma;
-        wlasne.zamkniety = wlasne.zamkniety || d.zamkniety;
-    }
-    o.suma = wlasne.wn + wlasne.ma;
-    const bool rowna = reszta && o.suma == absolute(*reszta);
-    if (wlasne.zamkniety || (s.wlasne.size() > 1 && rowna))
-        return o;
-    if (s.wlasne.size() > 1) {
-        if (r.autoMod) {
-            o.krok = KasaOcena::Ostrzezenie;
-            o.tekst = QStringLiteral("Liczba wystawionych dokumentów kasowych rozliczających "
-                                     "dokument sprzedaży wynosi: %1. Dokument kasowy nie może "
-                                     "zostać automatycznie zmieniony.")
-                          .arg(s.wlasne.size());
-            o.ikona = vui::Icon::Exclamation;
+    for (const Kasowy &d : p.dokumenty)
+        (klucze.contains(d.klucz()) ? w.t : w.o) << d;
+    // The pro-forma taken over at this save, when it is stored (under the lock: the one the save
+    // compares) and holds entries.
+    if (!a.zrodloNumer.isEmpty() && proFormaZapisana(db, a.zrodloIndrsp, a.zrodloNumer)) {
+        w.przejmowane = powiazane(db, { { a.zrodloIndrsp, a.zrodloNumer } }).dokumenty;
+        if (r.programKB)
+            w.przejmowaneBank = bankowe(db, a.zrodloIndrsp, a.zrodloNumer);
+        if (!w.przejmowane.isEmpty() || w.przejmowaneBank.first > 0) {
+            w.t << w.przejmowane;
+            w.tBank += w.przejmowaneBank.second;
+            if (!w.proFormy.contains(a.zrodloNumer))
+                w.proFormy << a.zrodloNumer;
         }
-        return o;
     }
-    const qint64 wiersz = zmienialny(db, s.wlasne, r);
-    if (wiersz == 0) {
-        if (!rowna) {
-            o.krok = KasaOcena::TylkoOstatni;
-            o.tekst = tylkoOstatniTekst(s.wlasne.constFirst().numer, o.suma);
-            o.ikona = vui::Icon::Question;
+    if (nowy(a) || przenumerowany(a)) {
+        w.sieroty = powiazane(db, { { a.indrsp, a.numer } }).dokumenty;
+        // Before the lock a new document's number is only a proposal: when a document of the
+        // register is stored under it (another station saved one meanwhile), the entries linked
+        // to it are that document's; the save takes another number under the lock and asks again.
+        if (przedBlokada && nowy(a) && !w.sieroty.isEmpty() && numerZajety(db, a))
+            w.sieroty.clear();
+    }
+    return w;
+}
+
+QList<qint64> wiersze(const QList<Kasowy> &dokumenty)
+{
+    QList<qint64> out;
+    for (const Kasowy &d : dokumenty)
+        out << d.poz.rowid;
+    return out;
+}
+
+// Whether the issue date of the document changed (an edit whose stored date is not known counts
+// as changed).
+bool dataZmieniona(const CashDocumentArgs &a)
+{
+    return !nowy(a) && (!a.zapisany || a.zapisany->datawyst != a.datawyst);
+}
+
+// What O's single entry d needs to hold kwota (in its register's currency): nothing, or its
+// rewrite; the questions and refusals on the way.
+void jedenWlasny(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r,
+    const Kasowy &d, const std::optional<Currency> &kwota, Currency znak, KasaOcena &o)
+{
+    o.wiersz = d.poz.rowid;
+    const bool zmienialny = !d.zamkniety && (r.autoMod || d.numer.isEmpty() || ostatni(db, d));
+    const QDate data = dataZmieniona(a) ? a.datawyst : d.data;
+    const bool trzyma = kwota && d.kwota() == *kwota && data == d.data;
+    // An entry in a cash report or a closed cash month is the cash program's own now.
+    if (d.zamkniety)
+        return;
+    if (trzyma) {
+        o.opis = zmienialny;
+        return;
+    }
+    if (kwota && kwota->isZero()) {
+        if (ostatni(db, d)) {
+            o.akcja = KasaOcena::Usun;
+        } else {
+            o.akcja = KasaOcena::Zeruj;
+            o.wyzeruj = wyzerowacTekst({ d });
         }
-        return o;
+        return;
     }
-    if (auto refused = reszty(o, wiersz))
-        return *refused;
-    return o;
+    if (!zmienialny) {
+        // Step 13: the amount it holds already (its date apart) asks nothing.
+        if (!(kwota && absolute(d.kwota()) == absolute(*kwota)))
+            o.tylkoOstatni = tylkoOstatniTekst(d.numer, d.wn + d.ma);
+        return;
+    }
+    const QString waluta = walutaKasy(db, d.poz.indrka);
+    if (auto refused = odmowaZapisu(db, a, r, d.poz.indrka, waluta, znak, kwota, data)) {
+        o.odmowaTekst = refused->first;
+        o.odmowaIkona = refused->second;
+        return;
+    }
+    if (!wOkresie(db, data)) {
+        o.poOkresie = true;
+        return;
+    }
+    o.akcja = KasaOcena::Przepisz;
+    o.kwota = *kwota;
+    o.data = data;
 }
 
 } // namespace
 
-bool PrzekazProForme(dao::Database &db, const CashDocumentArgs &a, bool programKB)
-{
-    if (a.zrodloNumer.isEmpty())
-        return false;
-    const bool counted = przekazanie(db, a, programKB);
-    przekaz(db, a);
-    // Whatever settles the document now: the pro-forma's entries, an edit's own and a new
-    // number's orphans, which it keeps (it was not asked about them).
-    return counted && zaplataUstaw(db, a, programKB);
-}
-
 KasaOcena ZapiszKasaOcena(
     dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r, bool przedBlokada)
 {
-    if (!wOkresie(db, a.datawyst)) {
-        KasaOcena o;
-        o.krok = KasaOcena::PozaOkresem;
+    if (!salesdoc::PrzejeciaDostepne(db))
+        return odmowa(salesdoc::PrzejeciaBrakTekst, vui::Icon::Exclamation);
+    KasaOcena o;
+    o.krok = KasaOcena::Dalej;
+    const Wpisy w = wpisy(db, a, r, przedBlokada);
+    o.t = wiersze(w.t);
+    o.o = wiersze(w.o);
+    o.przejmowane = wiersze(w.przejmowane);
+    o.przejmowaneBank = w.przejmowaneBank.first;
+    o.sieroty = wiersze(w.sieroty);
+
+    const ZaplataDokument dokument = zaplataDokumentArgs(a);
+    // T in the unit of the gross; entries that cannot be counted refuse the save.
+    Wplaty tw = wplatyZ(w.t, dokument.waluta);
+    tw.zlote += w.tBank;
+    const std::optional<Currency> placone = zaplata(tw, dokument);
+    if (!placone)
+        return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
+
+    // A kept pro-forma that was invoiced: its money is that document's.
+    if (a.inddok == kFpro && !nowy(a)
+        && !salesdoc::PrzejeciaProFormy(db, a.indrsp, wlasnyNumer(a)).isEmpty()) {
+        o.zafakturowana = true;
         return o;
     }
-    const bool edycja = a.mode != kNowy;
-    Spotkane s;
-    s.p = powiazane(db, kluczeDokumentu(a));
-    // Before the lock a new document's number is only a proposal: when a document of the
-    // register is stored under it (another station saved one meanwhile), the cash documents
-    // linked to it are that document's, not orphans; the save takes another number under the
-    // lock, and the write then asks for the check again with it.
-    if (przedBlokada && !edycja && !s.p.wiersze.isEmpty() && numerZajety(db, a))
-        s.p = Powiazane();
-    if (!a.zrodloNumer.isEmpty())
-        s.proForma = powiazane(db, { proFormaKlucz(a) });
-    // A re-save changes no cash document: at most the buyer and the remarks of the one it may
-    // rewrite follow the document.
-    if (edycja && a.ponowny() && s.proForma.dokumenty.isEmpty()) {
-        KasaOcena o;
-        o.krok = KasaOcena::Ponowny;
-        o.powiazane = s.p.wiersze;
-        QList<Kasowy> wlasne;
-        for (const Kasowy &d : s.p.dokumenty)
-            if (!d.przejety())
-                wlasne << d;
-        o.wiersz = zmienialny(db, wlasne, r);
+    if (!w.sieroty.isEmpty()) {
+        o.sierotyTekst = sierotaTekst(a.autoKP);
+        Wplaty wszystkie = wplatyZ(w.t + w.o + w.sieroty, dokument.waluta);
+        wszystkie.zlote += w.tBank;
+        const std::optional<Currency> zSierotami = zaplata(wszystkie, dokument);
+        if (!zSierotami)
+            return odmowa(KasaObcaWaluta, vui::Icon::Exclamation);
+        if (*zSierotami != a.brutto)
+            o.pytanieKwotySierot = rozneWplatyTekst(w.proFormy, *zSierotami, a.brutto);
+    }
+    if (!a.autoKP)
+        return o;
+
+    // O's target (invariant 3), in the currency of the cash register it stands in: a single own
+    // entry's, else the register's.
+    const qint32 kasa = w.o.size() == 1 ? w.o.constFirst().poz.indrka : a.indrka;
+    const QString waluta = kasa == a.indrka ? r.waluta : walutaKasy(db, kasa);
+    std::optional<Currency> kwota;
+    Currency znak = a.brutto;
+    if (w.t.isEmpty() && w.tBank.isZero()) {
+        if (a.brutto.isZero())
+            return odmowa(QStringLiteral("Program nie może zapisać zerowego dokumentu KP. Zmień "
+                                         "wartośc faktury lub wyłącz zapisywanie dokumentu "
+                                         "kasowego i spróbuj ponownie."),
+                vui::Icon::Information);
+        kwota = KwotaKasy(a, waluta);
+    } else {
+        znak = a.brutto - *placone;
+        kwota = resztaKasy(a, waluta, w.t, w.tBank, *placone);
+        const Currency reszta = kwota ? *kwota : znak;
+        if (reszta < Currency())
+            o.pytanieKwoty = rozneWplatyTekst(w.proFormy, *placone, a.brutto);
+        if (reszta <= Currency()) {
+            kwota = Currency();
+            znak = Currency();
+        }
+    }
+
+    if (w.o.isEmpty()) {
+        if (kwota && kwota->isZero())
+            return o;
+        if (auto refused = odmowaZapisu(db, a, r, a.indrka, waluta, znak, kwota, a.datawyst)) {
+            o.odmowaTekst = refused->first;
+            o.odmowaIkona = refused->second;
+            return o;
+        }
+        if (!wOkresie(db, a.datawyst)) {
+            o.poOkresie = true;
+            return o;
+        }
+        o.akcja = KasaOcena::Nowy;
+        o.kwota = *kwota;
+        o.data = a.datawyst;
         return o;
     }
-    s.przejete = s.proForma.dokumenty;
-    if (edycja) {
-        for (const Kasowy &d : s.p.dokumenty)
-            (d.przejety() ? s.przejete : s.wlasne) << d;
+    if (w.o.size() == 1) {
+        jedenWlasny(db, a, r, w.o.constFirst(), kwota, znak, o);
+        return o;
     }
-    if (s.przejete.isEmpty())
-        return ocenaZwykla(db, a, r, s.p);
-    return ocenaPrzejecia(db, a, r, s);
+    // Several own entries: changed by hand only (steps 9 and 10).
+    Currency suma;
+    for (const Kasowy &d : w.o)
+        suma += d.wn + d.ma;
+    if (r.autoMod && !(kwota && suma == absolute(*kwota)))
+        o.ostrzezenie = QStringLiteral("Liczba wystawionych dokumentów kasowych rozliczających "
+                                       "dokument sprzedaży wynosi: %1. Dokument kasowy nie może "
+                                       "zostać automatycznie zmieniony.")
+                            .arg(w.o.size());
+    return o;
 }
 
 CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRejestr &r)
@@ -1031,47 +1033,55 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a, const KasaRe
             || vui::msgBox(pytanie, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No)
             == vui::Answer::Yes;
     };
-    vui::Answer answer = vui::Answer::NoAnswer;
-    switch (o.krok) {
-    case KasaOcena::PozaOkresem: {
-        // The period check says why in its own words.
+    // The period check says why in its own words; a period defined meanwhile is found changed by
+    // the write, which asks again.
+    const auto okres = [&] {
         qint16 year = 0;
         quint8 month = 0;
-        if (!OkresCheck(a.datawyst, year, month))
-            return d;
-        // A period defined meanwhile: the write finds the state changed and asks again.
-        break;
-    }
-    case KasaOcena::Odmowa:
+        return OkresCheck(a.datawyst, year, month);
+    };
+    if (o.krok == KasaOcena::Odmowa) {
         vui::msgBox(o.tekst, vui::Buttons::Ok, o.ikona);
         return d;
-    case KasaOcena::Ostrzezenie:
-        vui::msgBox(o.tekst, vui::Buttons::Ok, o.ikona);
-        break;
-    case KasaOcena::Sierota:
-        answer = vui::msgBox(
-            o.tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel);
-        if (answer == vui::Answer::Yes ? !zgoda(o.pytanieKwoty)
-                : answer == vui::Answer::No ? !zgoda(o.pytanieKwotySierot)
-                                            : true)
+    }
+    vui::Answer sieroty = vui::Answer::NoAnswer;
+    vui::Answer druga = vui::Answer::NoAnswer;
+    if (!o.sierotyTekst.isEmpty()) {
+        sieroty = vui::msgBox(
+            o.sierotyTekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel);
+        if (sieroty != vui::Answer::Yes && sieroty != vui::Answer::No)
             return d;
-        break;
-    case KasaOcena::TylkoOstatni:
-        answer = vui::msgBox(o.tekst, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
-        if (answer != vui::Answer::Yes)
+    }
+    if (sieroty == vui::Answer::No) {
+        if (!zgoda(o.pytanieKwotySierot))
             return d;
-        break;
-    case KasaOcena::BezZmian:
-    case KasaOcena::Zapis:
+    } else {
+        if (!o.odmowaTekst.isEmpty()) {
+            vui::msgBox(o.odmowaTekst, vui::Buttons::Ok, o.odmowaIkona);
+            return d;
+        }
+        if (o.poOkresie && !okres())
+            return d;
         if (!zgoda(o.pytanieKwoty))
             return d;
-        break;
-    case KasaOcena::Ponowny:
-        break;
+        if (!o.ostrzezenie.isEmpty())
+            vui::msgBox(o.ostrzezenie, vui::Buttons::Ok, vui::Icon::Exclamation);
+        if (!o.tylkoOstatni.isEmpty()) {
+            druga = vui::msgBox(
+                o.tylkoOstatni, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No);
+            if (druga != vui::Answer::Yes)
+                return d;
+        }
+        if (!o.wyzeruj.isEmpty()) {
+            druga = vui::msgBox(o.wyzeruj, vui::Buttons::YesNoCancel, vui::Icon::Question,
+                vui::Answer::Cancel, kKomunikat);
+            if (druga != vui::Answer::Yes && druga != vui::Answer::No)
+                return d;
+        }
     }
     d.zapisz = true;
     // The number checked goes along: the write under another number asks for a new check.
-    d.stan = QVariantList { o.stan(), int(answer), a.numer };
+    d.stan = QVariantList { o.stan(), int(sieroty), int(druga), a.numer };
     return d;
 }
 
@@ -1082,10 +1092,10 @@ CashDecision ZapiszDokumentKasowySpCheck(const CashDocumentArgs &a)
 
 namespace {
 
-// The balances after a linked row was rewritten in place, perhaps into another month (it keeps
-// its number): they run again from the earlier of its old and its new place, so that both the
-// documents it left and the ones it joined follow. A document that now starts the register opens
-// at the register's opening balance as it stood before (opening).
+// The balances after a linked row was rewritten in place, perhaps into another month: they run
+// again from the earlier of its old and its new place, so that both the documents it left and the
+// ones it joined follow. A document that now starts the register opens at the register's opening
+// balance as it stood before (opening).
 void przeliczPoZmianie(dao::Database &db, const Pozycja &stare, qint64 wiersz, Currency opening)
 {
     const Pozycja nowe = pozycja(db, wiersz);
@@ -1111,13 +1121,40 @@ QString dotyczyTekst(const CashDocumentArgs &a)
         + vtext::formatShortDate(a.datawyst);
 }
 
-// Writes the cash document: the linked row (wiersz) in place, or a new one under a new number.
-// False when the record check refused the row (notices say why).
+// Whether another cash document of the register holds the number in the numbering period of the
+// date (its year, or its month with monthly numbering).
+bool numerZajetyWOkresie(
+    dao::Database &db, qint32 indrka, const QString &numer, const QDate &data, qint64 rowid)
+{
+    const bool miesieczna = db.scalar(QStringLiteral("SELECT NumMiesieczna FROM swrka WHERE "
+                                                     "indrka = ?"),
+                                  { indrka })
+                                .toBool();
+    return db.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE indrka = ? AND numer = ? AND "
+                                    "rok = ? AND (? = 0 OR miesiac = ?) AND rowid <> ?"),
+                 { indrka, numer, data.year(), miesieczna ? 1 : 0, data.month(), rowid })
+               .toInt()
+        > 0;
+}
+
+// The next number of the cash register for the date; empty (notices say why) when none can be
+// formed.
+QString numerKasowy(qint32 indrka, const QDate &data, DeferredNotices &notices)
+{
+    NumerNowyWynik n = NumerNowy(
+        QStringLiteral("kadok"), QStringLiteral("swrka"), QStringLiteral("data"), indrka, data);
+    notices.append(n.notices);
+    // "?": no number can be formed; nothing is written under such a number.
+    return n.numer.startsWith(NumerBrakSzablonu) ? QString() : n.numer;
+}
+
+// Writes the cash document: the linked row (wiersz) in place, or a new one under a new number;
+// amount kwota (in its register's currency) on the date. False when the record check refused the
+// row or no number could be formed (notices say why).
 bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaRejestr &r,
-    const KasaOcena &o, qint64 wiersz, DeferredNotices &notices)
+    Currency kwotaZnak, const QDate &data, qint64 wiersz, DeferredNotices &notices)
 {
     Currency saldoPocz;
-    QString numer;
     dao::Recordset rs;
     Pozycja stare;
     Currency opening;
@@ -1128,29 +1165,37 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
         if (rs.eof())
             dao::raise(dao::err::NoCurrentRecord, kProc);
         saldoPocz = money(rs.value(QStringLiteral("SaldoPocz")));
+        const QString numer = rs.value(QStringLiteral("numer")).toString();
+        // Moved into another period, it keeps a number unique there.
+        QString inny;
+        if ((data.year() != stare.rok || data.month() != stare.miesiac)
+            && numerZajetyWOkresie(db, stare.indrka, numer, data, wiersz)) {
+            inny = numerKasowy(stare.indrka, data, notices);
+            if (inny.isEmpty())
+                return false;
+        }
         rs.edit();
+        if (!inny.isEmpty())
+            rs.setValue(QStringLiteral("numer"), inny);
+        rs.setValue(QStringLiteral("data"), data);
     } else {
-        NumerNowyWynik n = NumerNowy(QStringLiteral("kadok"), QStringLiteral("swrka"),
-            QStringLiteral("data"), a.indrka, a.datawyst);
-        notices.append(n.notices);
-        // "?": no number can be formed; nothing is written under such a number.
-        if (n.numer.startsWith(NumerBrakSzablonu))
+        const QString numer = numerKasowy(a.indrka, data, notices);
+        if (numer.isEmpty())
             return false;
-        numer = n.numer;
         Pozycja p;
         p.indrka = a.indrka;
-        p.rok = a.datawyst.year();
-        p.miesiac = a.datawyst.month();
+        p.rok = data.year();
+        p.miesiac = data.month();
         p.val = db.scalar(QStringLiteral("SELECT Val(?)"), { numer }).toDouble();
         saldoPocz = saldoPrzed(db, p).value_or(Currency());
         rs = db.openTable(QStringLiteral("kadok"), QStringLiteral("0 = 1"));
         rs.addNew();
         rs.setValue(QStringLiteral("indrka"), a.indrka);
         rs.setValue(QStringLiteral("numer"), numer);
-        rs.setValue(QStringLiteral("data"), a.datawyst);
+        rs.setValue(QStringLiteral("data"), data);
     }
-    const bool kp = o.kwota > Currency();
-    const Currency kwota = absolute(o.kwota);
+    const bool kp = kwotaZnak > Currency();
+    const Currency kwota = absolute(kwotaZnak);
     rs.setValue(QStringLiteral("Inddok"), kp ? QStringLiteral("KP") : QStringLiteral("KW"));
     rs.setValue(QStringLiteral("Indopk"), kp ? r.kpIndopk : r.kwIndopk);
     rs.setValue(QStringLiteral("Dotyczy"), dotyczyTekst(a));
@@ -1161,8 +1206,8 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
     rs.setValue(QStringLiteral("Wn"), kp ? QVariant() : moneyValue(kwota));
     rs.setValue(
         QStringLiteral("SaldoKonc"), moneyValue(kp ? saldoPocz + kwota : saldoPocz - kwota));
-    rs.setValue(QStringLiteral("miesiac"), a.datawyst.month());
-    rs.setValue(QStringLiteral("rok"), a.datawyst.year());
+    rs.setValue(QStringLiteral("miesiac"), data.month());
+    rs.setValue(QStringLiteral("rok"), data.year());
     rs.setValue(QStringLiteral("Indoso"), UserCode);
     rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
     rs.setValue(QStringLiteral("ZRodzaj"), QStringLiteral("SPR"));
@@ -1183,29 +1228,40 @@ bool zapiszDokument(dao::Database &db, const CashDocumentArgs &a, const KasaReje
     return true;
 }
 
-// An edit that renumbered the document takes its cash and bank entries to the new number.
-void przeniesPowiazania(dao::Database &db, const CashDocumentArgs &a)
+// The links of the entries of (indrsp, z) moved to (doIndrsp, doNumer), in kadok and (bank) in
+// bapoz.
+void przelinkuj(dao::Database &db, qint32 indrsp, const QString &z, qint32 doIndrsp,
+    const QString &doNumer, bool bank)
 {
-    if (a.staryNumer.isEmpty() || a.staryNumer == a.numer)
-        return;
-    for (const char *table : { "kadok", "bapoz" }) {
-        const QString t = QString::fromLatin1(table);
-        if (db.tableExists(t))
-            db.execute(QStringLiteral("UPDATE ") + t
-                    + QStringLiteral(" SET ZNumer = ? WHERE ZRodzaj = 'SPR' AND ZRejestr = ? "
-                                     "AND ZNumer = ?"),
-                { a.numer, a.indrsp, a.staryNumer });
-    }
+    db.execute(QStringLiteral("UPDATE kadok SET ZRejestr = ?, ZNumer = ? WHERE ZRodzaj = 'SPR' AND "
+                              "ZRejestr = ? AND ZNumer = ?"),
+        { doIndrsp, doNumer, indrsp, z });
+    if (bank && db.tableExists(QStringLiteral("bapoz")))
+        db.execute(QStringLiteral("UPDATE bapoz SET ZRejestr = ?, ZNumer = ? WHERE ZRodzaj = "
+                                  "'SPR' AND ZRejestr = ? AND ZNumer = ?"),
+            { doIndrsp, doNumer, indrsp, z });
 }
 
-// A re-saved document's cash document takes its description, buyer and remarks; its amount,
-// date, period, number and cash register stay.
+// A description of the document's own rewritable entry follows the document; its amount, date,
+// period, number and cash register stay.
 void opisKasowy(dao::Database &db, const CashDocumentArgs &a, qint64 wiersz)
 {
     db.execute(QStringLiteral("UPDATE kadok SET Dotyczy = ?, Indkon = ?, Nazkon = ?, Indoso = ?, "
                               "Datazap = ?, Uwagi = ? WHERE rowid = ?"),
         { dotyczyTekst(a), a.indkon, vtext::leftWhole(a.kontrahent, 255), UserCode,
             QDateTime::currentDateTime(), a.uwagi, wiersz });
+}
+
+// Whether the description, buyer or remarks of the row differ from what the document writes.
+bool opisInny(dao::Database &db, const CashDocumentArgs &a, qint64 wiersz)
+{
+    dao::Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Dotyczy, Indkon, Nazkon, Uwagi FROM kadok WHERE rowid = ?"),
+        { wiersz });
+    return rs.eof() || vtext::cstr(rs.value(0)) != dotyczyTekst(a)
+        || rs.value(1).toInt() != a.indkon
+        || vtext::cstr(rs.value(2)) != vtext::leftWhole(a.kontrahent, 255)
+        || vtext::cstr(rs.value(3)) != a.uwagi;
 }
 
 // Orphans keep their amounts but no longer settle the number.
@@ -1215,6 +1271,15 @@ void wyczyscPowiazania(dao::Database &db, const QList<qint64> &rows)
         db.execute(QStringLiteral("UPDATE kadok SET ZRodzaj = Null, ZRejestr = Null, ZNumer = "
                                   "Null WHERE rowid = ?"),
             { row });
+}
+
+// Zeroes a cash document with the remark, the later balances following.
+void wyzeruj(dao::Database &db, qint64 row, const QString &uwagi)
+{
+    db.execute(QStringLiteral("UPDATE kadok SET Wn = 0, Ma = 0, SaldoKonc = SaldoPocz, Uwagi = ? "
+                              "WHERE rowid = ?"),
+        { uwagi, row });
+    PrzeliczOdWiersza(db, row, true);
 }
 
 // The cash document is written only inside its sales document's write transaction: without one
@@ -1229,7 +1294,62 @@ bool wTransakcji(
     return false;
 }
 
+// How an edit whose entries stay as they are recounts its paid amount all the same: a stored
+// amount that is what those entries came to under the stored document follows them at a
+// corrected gross or rate (false: the entries alone); one that was the stored gross of a form
+// settling at once follows the gross (true); one typed in the payment dialog stays (nullopt). An
+// edit that does not say what it replaces counts its entries.
+std::optional<bool> zaplataZWpisow(dao::Database &db, const CashDocumentArgs &a, bool programKB)
+{
+    if (!a.zapisany)
+        return false;
+    const CashDocumentArgs::Zapisany &z = *a.zapisany;
+    const std::optional<Currency> wpisy = ZaplataSuma(db, a.indrsp, a.numer, programKB,
+        zaplataDokument(a.inddok, z.waluta, z.kurs, z.brutto, z.bruttoWal));
+    if (!wpisy)
+        return std::nullopt;
+    const Currency zapisane = money(db.scalar(
+        QStringLiteral("SELECT Zaplacono FROM fadok WHERE indrsp = ? AND Numer = ?"),
+        { a.indrsp, a.numer }));
+    if (zapisane == *wpisy)
+        return false;
+    if (a.odRazu && zapisane == std::max(*wpisy, z.brutto))
+        return true;
+    return std::nullopt;
+}
+
+// The pro-forma's entries become the document's (only their link changes) and the record of what
+// was taken over is written (invariant 1).
+void przejmij(dao::Database &db, const CashDocumentArgs &a, const KasaOcena &o,
+    const QList<Kasowy> &przejmowane, bool programKB)
+{
+    if (o.przejmowane.isEmpty() && o.przejmowaneBank == 0)
+        return;
+    salesdoc::Przejecie rec;
+    rec.indrsp = a.indrsp;
+    rec.numer = a.numer;
+    rec.proIndrsp = a.zrodloIndrsp;
+    rec.proNumer = a.zrodloNumer;
+    for (const Kasowy &d : przejmowane)
+        rec.kasa << d.klucz();
+    if (programKB) {
+        const auto [liczba, suma] = bankowe(db, a.zrodloIndrsp, a.zrodloNumer);
+        rec.bankLiczba = liczba;
+        rec.bankSuma = suma;
+    }
+    przelinkuj(db, a.zrodloIndrsp, a.zrodloNumer, a.indrsp, a.numer, programKB);
+    salesdoc::PrzejecieZapisz(db, rec);
+}
+
 } // namespace
+
+void PowiazaniaPrzenumeruj(dao::Database &db, const CashDocumentArgs &a)
+{
+    if (!przenumerowany(a))
+        return;
+    przelinkuj(db, a.indrsp, a.staryNumer, a.indrsp, a.numer, true);
+    salesdoc::PrzejeciaPrzenumeruj(db, a.indrsp, a.staryNumer, a.numer);
+}
 
 CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecision &decision,
     DeferredNotices &notices, const KasaRejestr &r)
@@ -1241,61 +1361,81 @@ CashWrite ZapiszDokumentKasowySpWrite(const CashDocumentArgs &a, const CashDecis
         return CashWrite::Refused;
     CashWrite result = CashWrite::Refused;
     TrappedDeferred(kProc, notices, [&] {
-        przeniesPowiazania(db, a);
         const KasaOcena o = ZapiszKasaOcena(db, a, r);
         const QVariantList decided = decision.stan.toList();
         if (!decision.zapisz || decided.value(0).toList() != o.stan()
-            || decided.value(2).toString() != a.numer) {
+            || decided.value(3).toString() != a.numer) {
             result = CashWrite::Changed;
             return;
         }
-        const auto answer = vui::Answer(decided.value(1).toInt());
-        // The pro-forma's entries become the document's, only their link changing.
-        przekaz(db, a);
-        bool zapis = false;
-        qint64 wiersz = o.wiersz;
-        switch (o.krok) {
-        case KasaOcena::Odmowa:
-        case KasaOcena::PozaOkresem:
+        if (o.krok != KasaOcena::Dalej) {
             result = CashWrite::Changed; // rolled back
             return;
-        case KasaOcena::Ponowny:
-            // Nothing moves and the paid amount stays as stored.
-            if (wiersz > 0)
-                opisKasowy(db, a, wiersz);
+        }
+        const auto sieroty = vui::Answer(decided.value(1).toInt());
+        const auto druga = vui::Answer(decided.value(2).toInt());
+        // Read before any link moves: the pro-forma's entries as the look found them.
+        const QList<Kasowy> przejmowane = o.przejmowane.isEmpty()
+            ? QList<Kasowy>()
+            : powiazane(db, { { a.zrodloIndrsp, a.zrodloNumer } }).dokumenty;
+        // Orphans: Tak unlinks them; Nie keeps them, and nothing else is written at this save.
+        bool zmiana = nowy(a);
+        if (!o.sieroty.isEmpty() && sieroty == vui::Answer::Yes) {
+            wyczyscPowiazania(db, o.sieroty);
+            zmiana = true;
+        }
+        // A renumbering edit takes its entries and records along.
+        PowiazaniaPrzenumeruj(db, a);
+        if (o.zafakturowana) {
             result = CashWrite::Written;
             return;
-        case KasaOcena::BezZmian:
-        case KasaOcena::Ostrzezenie:
-        case KasaOcena::TylkoOstatni:
-            break;
-        case KasaOcena::Sierota:
-            // Tak: the orphans no longer settle this number, and the rest is done; Nie: they
-            // stay and settle it, nothing is written.
-            if (answer == vui::Answer::Yes) {
-                wyczyscPowiazania(db, o.powiazane);
-                zapis = o.dalej == KasaOcena::Zapis;
-                wiersz = 0;
+        }
+        if (!o.przejmowane.isEmpty() || o.przejmowaneBank > 0) {
+            przejmij(db, a, o, przejmowane, r.programKB);
+            zmiana = true;
+        }
+        const bool pozaSierotami = o.sieroty.isEmpty() || sieroty == vui::Answer::Yes;
+        bool ok = true;
+        if (pozaSierotami) {
+            switch (o.akcja) {
+            case KasaOcena::Nic:
+                if (o.opis && opisInny(db, a, o.wiersz))
+                    opisKasowy(db, a, o.wiersz);
+                break;
+            case KasaOcena::Nowy:
+                ok = zapiszDokument(db, a, r, o.kwota, o.data, 0, notices);
+                zmiana = true;
+                break;
+            case KasaOcena::Przepisz:
+                ok = zapiszDokument(db, a, r, o.kwota, o.data, o.wiersz, notices);
+                zmiana = true;
+                break;
+            case KasaOcena::Usun:
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid = ?"), { o.wiersz });
+                zmiana = true;
+                break;
+            case KasaOcena::Zeruj:
+                if (druga == vui::Answer::Yes) {
+                    wyzeruj(db, o.wiersz, KasaWyzerowanyZmiana);
+                    zmiana = true;
+                }
+                break;
             }
-            break;
-        case KasaOcena::Zapis:
-            zapis = true;
-            break;
         }
-        if (!zapis) {
-            // The cash documents stay, the document's gross or rate may have changed: the paid
-            // amount follows. One that cannot be told (a receipt in a third currency) is left.
-            zaplataUstaw(db, a, r.programKB);
-            result = CashWrite::Written;
+        if (!ok) {
+            result = CashWrite::Refused;
             return;
         }
-        const bool ok = zapiszDokument(db, a, r, o, wiersz, notices);
         // The check found every receipt countable; one that is not now came meanwhile.
-        if (!zaplataUstaw(db, a, r.programKB)) {
+        if (zmiana && !zaplataUstaw(db, a, r.programKB)) {
             result = CashWrite::Changed;
             return;
         }
-        result = ok ? CashWrite::Written : CashWrite::Refused;
+        // Nothing moved: a paid amount that cannot be told is left as it is.
+        if (!zmiana)
+            if (const std::optional<bool> naJuz = zaplataZWpisow(db, a, r.programKB))
+                zaplataUstaw(db, a, r.programKB, *naJuz);
+        result = CashWrite::Written;
     });
     return result;
 }
@@ -1310,18 +1450,18 @@ CashWrite ZapiszDokumentKasowySpWrite(
 
 namespace {
 
-// A receipt taken over from a pro-forma, on its way back to it.
+// A taken-over entry on its way back to its pro-forma, or kept with the deleted number.
 struct Zwrot {
-    qint64 wiersz = 0;
+    qint64 wiersz = 0; // the cash row; 0: the bank lines
     Klucz proForma; // the pro-forma it goes back to; none (0): it stays with the deleted number
-    QString proNumer; // the number its description names
-    QString nazwa; // "KP Nr 2"
+    QString proNumer; // the number its record names
+    QString nazwa; // "KP Nr 2", or the bank lines
 };
 
-// What deleting the sales document does to each of its cash documents, in every cash register.
+// What deleting the sales document does to each of its entries, in every cash register.
 struct UsunOcena {
     Powiazane p;
-    QList<Zwrot> przejete; // taken over from a pro-forma: given back, or left (asked about)
+    QList<Zwrot> przejete; // T and bank lines: given back, or left (asked about)
     QList<Kasowy> zostaja; // in a cash report or a closed month: they stay, still linked
     QList<qint64> usun; // at their cash register's end: deleted
     QList<Kasowy> zeruj; // the others: zeroed when the user agrees, else left
@@ -1332,46 +1472,60 @@ struct UsunOcena {
             z << d.poz.rowid;
         QVariantList zwroty;
         for (const Zwrot &w : przejete)
-            zwroty << w.wiersz << w.proForma.first << w.proForma.second;
+            zwroty << w.wiersz << w.proForma.first << w.proForma.second << w.nazwa;
         return { wiersze(p.wiersze), wiersze(z), wiersze(usun), int(zostaja.size()), zwroty };
     }
 };
 
-// The pro-forma a taken-over receipt goes back to: the one stored pro-forma with the number and
-// issue date its description names (a later pro-forma under the number of a deleted one is
-// another sale); none when no pro-forma or several have them.
-Klucz proFormaZwrotu(dao::Database &db, const QString &dotyczy)
+// The pro-forma a record's entries go back to: the one it names, when the record is not detached
+// and that pro-forma is stored.
+Klucz proFormaZwrotu(dao::Database &db, const salesdoc::Przejecie &rec)
 {
-    const QDate data = salesdoc::ProFormyData(dotyczy);
-    dao::Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Indrsp, Numer, Datawyst FROM fadok WHERE Inddok = 'FPRO' AND "
-                       "Numer = ?"),
-        { salesdoc::ProFormyNumer(dotyczy) });
-    Klucz k;
-    int liczba = 0;
-    for (; !rs.eof(); rs.moveNext()) {
-        if (data.isValid() && rs.value(2).toDate() != data)
-            continue;
-        k = { rs.value(0).toInt(), rs.value(1).toString() };
-        ++liczba;
-    }
-    return liczba == 1 ? k : Klucz();
+    if (rec.odlaczony || !proFormaZapisana(db, rec.proIndrsp, rec.proNumer))
+        return {};
+    return { rec.proIndrsp, rec.proNumer };
 }
 
-UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer)
+UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer, bool programKB)
 {
     UsunOcena o;
     o.p = powiazane(db, { { indrsp, numer } });
+    const QList<salesdoc::Przejecie> rekordy = salesdoc::PrzejeciaDokumentu(db, indrsp, numer);
+    QList<qint64> t;
+    for (const salesdoc::Przejecie &rec : rekordy) {
+        const Klucz dokad = proFormaZwrotu(db, rec);
+        for (const Kasowy &d : o.p.dokumenty) {
+            if (!rec.kasa.contains(d.klucz()) || t.contains(d.poz.rowid))
+                continue;
+            t << d.poz.rowid;
+            o.przejete << Zwrot { d.poz.rowid, dokad, rec.proNumer,
+                d.inddok + QStringLiteral(" Nr ") + d.numer };
+        }
+    }
+    // The bank lines go back whole, or stay whole: they have no key to tell them apart. The
+    // bank program's own lines stay linked to the deleted number, after a question.
+    if (programKB) {
+        const auto [liczba, suma] = bankowe(db, indrsp, numer);
+        QList<const salesdoc::Przejecie *> bankowi;
+        for (const salesdoc::Przejecie &rec : rekordy)
+            if (rec.bankLiczba > 0)
+                bankowi << &rec;
+        Zwrot z { 0, {}, QString(),
+            QStringLiteral("z wyciągu bankowego (") + kwotaTekst(suma) + QStringLiteral(" zł)") };
+        if (!bankowi.isEmpty()) {
+            const salesdoc::Przejecie &rec = *bankowi.constFirst();
+            z.proNumer = rec.proNumer;
+            if (bankowi.size() == 1 && liczba == rec.bankLiczba && suma == rec.bankSuma)
+                z.proForma = proFormaZwrotu(db, rec);
+        }
+        if (liczba > 0)
+            o.przejete << z;
+    }
     // From each cash register's end backwards: a document followed only by documents deleted
     // with it is at its register's end once they are gone.
     for (auto d = o.p.dokumenty.crbegin(); d != o.p.dokumenty.crend(); ++d) {
-        // The money came in for the pro-forma: only the receipt's link may change.
-        if (d->przejety()) {
-            const QString proNumer = salesdoc::ProFormyNumer(d->dotyczy);
-            o.przejete.prepend({ d->poz.rowid, proFormaZwrotu(db, d->dotyczy), proNumer,
-                d->inddok + QStringLiteral(" Nr ") + d->numer });
+        if (t.contains(d->poz.rowid))
             continue;
-        }
         if (d->zamkniety) {
             o.zostaja.prepend(*d);
             continue;
@@ -1385,32 +1539,33 @@ UsunOcena usunOcena(dao::Database &db, qint32 indrsp, const QString &numer)
     return o;
 }
 
-// "KP Nr 5" for each document, joined.
-QString nazwy(const QList<Kasowy> &dokumenty)
-{
-    QStringList out;
-    for (const Kasowy &d : dokumenty)
-        out << d.inddok + QStringLiteral(" Nr ") + d.numer;
-    return out.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer)
 {
     CashDecision d;
     d.zapisz = false;
+    if (!salesdoc::PrzejeciaDostepne(BaseDatabase)) {
+        vui::msgBox(salesdoc::PrzejeciaBrakTekst, vui::Buttons::Ok, vui::Icon::Exclamation);
+        return d;
+    }
     UsunOcena o;
-    if (!Trapped(kUsunProc, [&] { o = usunOcena(BaseDatabase, indrsp, numer); }))
+    if (!Trapped(kUsunProc, [&] { o = usunOcena(BaseDatabase, indrsp, numer, ProgramKB); }))
         return d;
     vui::Answer answer = vui::Answer::NoAnswer;
     for (const Zwrot &w : o.przejete) {
         if (w.proForma.first != 0)
             continue;
-        if (vui::msgBox(QStringLiteral("Wpłata ") + w.nazwa
-                    + QStringLiteral(" do Faktury Pro Forma Nr ") + w.proNumer
-                    + QStringLiteral(" pozostanie w rejestrze kasowym. Usunąć dokument?"),
-                vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No, kKomunikat)
+        const QString tekst = w.wiersz != 0
+            ? QStringLiteral("Wpłata ") + w.nazwa + QStringLiteral(" do Faktury Pro Forma Nr ")
+                + w.proNumer + QStringLiteral(" pozostanie w rejestrze kasowym. Usunąć dokument?")
+            : QStringLiteral("Wpłata ") + w.nazwa
+                + (w.proNumer.isEmpty() ? QString()
+                                        : QStringLiteral(" do Faktury Pro Forma Nr ") + w.proNumer)
+                + QStringLiteral(" pozostanie powiązana z numerem usuwanego dokumentu. Usunąć "
+                                 "dokument?");
+        if (vui::msgBox(tekst, vui::Buttons::YesNo, vui::Icon::Question, vui::Answer::No,
+                kKomunikat)
             != vui::Answer::Yes)
             return d;
     }
@@ -1429,16 +1584,8 @@ CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer)
             return d;
     }
     if (!o.zeruj.isEmpty()) {
-        const QString tekst = o.zeruj.size() == 1 ? kPowiazany + nazwy(o.zeruj)
-                + QStringLiteral(", który nie jest ostatnim dokumentem rejestru kasowego. Program "
-                                 "może jedynie wyzerować wartość dokumentu. Wyzerować dokument "
-                                 "kasowy powiązany z fakturą?")
-                                                  : kPowiazaneWiele + nazwy(o.zeruj)
-                + QStringLiteral(", które nie są ostatnimi dokumentami rejestru kasowego. Program "
-                                 "może jedynie wyzerować ich wartość. Wyzerować dokumenty kasowe "
-                                 "powiązane z fakturą?");
-        answer = vui::msgBox(
-            tekst, vui::Buttons::YesNoCancel, vui::Icon::Question, vui::Answer::Cancel, kKomunikat);
+        answer = vui::msgBox(wyzerowacTekst(o.zeruj), vui::Buttons::YesNoCancel,
+            vui::Icon::Question, vui::Answer::Cancel, kKomunikat);
         if (answer != vui::Answer::Yes && answer != vui::Answer::No)
             return d;
     }
@@ -1457,32 +1604,34 @@ CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
         return CashWrite::Refused;
     CashWrite result = CashWrite::Refused;
     TrappedDeferred(kUsunProc, notices, [&] {
-        const UsunOcena o = usunOcena(db, indrsp, numer);
+        const UsunOcena o = usunOcena(db, indrsp, numer, programKB);
         const QVariantList decided = decision.stan.toList();
         if (!decision.zapisz || decided.value(0).toList() != o.stan()) {
             result = CashWrite::Changed;
             return;
         }
         result = CashWrite::Written;
-        // A taken-over receipt goes back to its pro-forma, whose paid amount stays as it is.
-        for (const Zwrot &w : o.przejete)
-            if (w.proForma.first != 0)
-                db.execute(QStringLiteral("UPDATE kadok SET ZRejestr = ?, ZNumer = ? WHERE rowid = ?"),
+        // A taken-over entry goes back to its pro-forma, whose paid amount stays as it is.
+        for (const Zwrot &w : o.przejete) {
+            if (w.proForma.first == 0)
+                continue;
+            if (w.wiersz != 0)
+                db.execute(
+                    QStringLiteral("UPDATE kadok SET ZRejestr = ?, ZNumer = ? WHERE rowid = ?"),
                     { w.proForma.first, w.proForma.second, w.wiersz });
+            else
+                db.execute(QStringLiteral("UPDATE bapoz SET ZRejestr = ?, ZNumer = ? WHERE "
+                                          "ZRodzaj = 'SPR' AND ZRejestr = ? AND ZNumer = ?"),
+                    { w.proForma.first, w.proForma.second, indrsp, numer });
+        }
         if (o.usun.isEmpty() && o.zeruj.isEmpty())
             return;
         // The last ones go: nothing follows them whose balance would change.
         for (qint64 row : o.usun)
             db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid = ?"), { row });
-        if (vui::Answer(decided.value(1).toInt()) == vui::Answer::Yes) {
-            for (const Kasowy &d : o.zeruj) {
-                db.execute(QStringLiteral("UPDATE kadok SET Wn = 0, Ma = 0, SaldoKonc = "
-                                          "SaldoPocz, Uwagi = ? WHERE rowid = ?"),
-                    { KasaWyzerowany, d.poz.rowid });
-                // The documents after it follow the lower balance.
-                PrzeliczOdWiersza(db, d.poz.rowid, true);
-            }
-        }
+        if (vui::Answer(decided.value(1).toInt()) == vui::Answer::Yes)
+            for (const Kasowy &d : o.zeruj)
+                wyzeruj(db, d.poz.rowid, KasaWyzerowany);
         // The document goes: a paid amount that cannot be told is left as it is.
         ZaplataAktualizuj(db, indrsp, numer, programKB, QDate::currentDate());
     });
@@ -1496,8 +1645,11 @@ void CashLinkSetup()
             [](const CashDocumentArgs &a, const CashDecision &d, DeferredNotices &n) {
                 return ZapiszDokumentKasowySpWrite(a, d, n);
             },
-            [](const CashDocumentArgs &a) {
-                przeniesPowiazania(BaseDatabase, a);
-                PrzekazProForme(BaseDatabase, a, ProgramKB);
+            [](const CashDocumentArgs &a) { PowiazaniaPrzenumeruj(BaseDatabase, a); },
+            [](qint32 indrsp, const QString &numer) {
+                return UsunDokumentKasowySpCheck(indrsp, numer);
+            },
+            [](qint32 indrsp, const QString &numer, const CashDecision &d, DeferredNotices &n) {
+                return UsunDokumentKasowySpWrite(indrsp, numer, d, n, ProgramKB);
             } });
 }

@@ -113,69 +113,105 @@ void PrzeliczOdWiersza(dao::Database &db, qint64 rowid, bool fromPrevious);
 bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, bool fromPrevious,
     DeferredNotices &notices);
 
-// ---- the cash document of a save ---------------------------------------------------------------
-
-// What the stored data makes of a save's cash document.
+// ---- the cash link of a save: one reconciliation ---------------------------------------------
 //
-// A document made from a pro-forma takes over the pro-forma's receipts (only their link
-// changes), whether the pro-forma is deleted or kept, and its own cash document holds only what
-// those receipts do not: the rest, when above 0, is written as one receipt on the document's date
-// (a new document) or held by its own cash documents by the rules below (an edit whose gross,
-// currency, rate or issue month changed); overpaid, the user is asked; a taken-over receipt is
-// never rewritten, moved or deleted. The receipts taken over are told by their description
-// (proformareceipts.h).
+// Every save of a sales document (the cash program present) runs one reconciliation after its
+// header and lines are written: it computes what the document's cash entries must hold and writes
+// only the difference. Nothing is decided by the kind of save: a save whose entries already hold
+// their target changes no amount, date, period, number or register (the "re-save" is that case,
+// with no rule of its own).
+//
+// The entries of a document D (kadok linked by ZRodzaj "SPR", ZRejestr, ZNumer; bapoz likewise):
+// - T, the taken-over entries: those D's records (proformareceipts.h) list and that are still
+//   linked to D (cash entries by key, bank lines as counted), wherever their cash register, and at
+//   the save that takes a pro-forma over, that pro-forma's entries. A pro-forma has no T (its
+//   entries are its own), and no pro-forma takes another pro-forma's entries over.
+// - O, the own entries: every other cash entry linked to D, adopted orphans included whatever
+//   their description, in whatever cash register they stand (the register's cash register may
+//   have been replaced since).
+// - Orphans: entries linked to the number a new document or a renumbering edit takes, which no
+//   stored document had. They are adopted only after the orphan question: Tak unlinks them, Nie
+//   makes them O from that save on and writes nothing else at that save (the amount question then
+//   compares the gross with all that settles D).
+//
+// Invariants of a save:
+// 1. A pro-forma's entries are taken over only by a document (not a correction, not a pro-forma)
+//    made from a pro-forma stored under the save's lock, in the save's transaction, with one record
+//    per pro-forma taken over; nothing to take over, no record.
+// 2. A T entry is never rewritten, moved or deleted by D's saves; only a give-back at D's delete
+//    changes its link. A T entry that cannot be counted refuses the save.
+// 3. With "Auto KP" ticked, O's target is: T empty, the document's amount in the cash register's
+//    currency (KwotaKasy; a correction's KW included; a gross of 0 refused); T not empty, that
+//    amount less T when every T entry is in the cash register's currency, else the rest of the
+//    gross converted as the document's own amount is, and 0 when that is 0 or less (below 0 the
+//    user is asked first). A kept pro-forma that was invoiced writes no cash and keeps its paid
+//    amount. Without "Auto KP" no entry is written.
+// 4. O is brought to its target by the rules of a single cash document applied to O alone: none →
+//    one receipt on the document's date; one → rewritten (only the cash register's last one
+//    unless automatic changes are on, else asked), or at target 0 deleted when it is the cash
+//    register's last and otherwise zeroed after a question; several → left (a warning with
+//    automatic changes on). An entry in a cash report or closed cash month is never changed.
+//    Its date and period change only when the document's issue date changed; moved into another
+//    period it keeps a number unique there (the next free one when its own is taken), and the
+//    balances of both periods are recounted. Description, buyer and remarks of a rewritable one
+//    follow the document. The refusals of a cash document apply only when one is written or
+//    changed.
+// 5. The paid amount is recounted from the linked entries (at least the gross when the payment
+//    form settles at once) when the save writes, rewrites, zeroes, deletes or re-links an entry,
+//    and for a new document; otherwise it stays as stored.
+// 6. Every question is asked before the transaction; the write repeats the look under the lock
+//    and answers Changed when it differs from the one decided on.
 struct KasaOcena {
     enum Krok {
         Odmowa, // a refusal (tekst, ikona): the save stops
         PozaOkresem, // the issue date lies in no period (the period check's own message)
-        BezZmian, // nothing to write, no message (the paid amount is recounted)
-        Ostrzezenie, // nothing written, a warning (tekst) first
-        // A new document's number has an orphaned cash document: three-button question (tekst).
-        // Yes clears the orphans' link and does dalej; No keeps them settling the document and
-        // writes nothing.
-        Sierota,
-        TylkoOstatni, // only the last cash document may change: Yes/No question (tekst)
-        Zapis, // write: a new document (wiersz 0) or the linked row
-        // A re-save (CashDocumentArgs::ponowny): no cash document changes its amount, date,
-        // period, number or cash register and the paid amount stays as stored; the one linked
-        // row the save may rewrite (wiersz, 0: none) takes the description, buyer and remarks.
-        Ponowny,
+        Dalej, // go on, as the fields below say
+    };
+    // What happens to O.
+    enum Akcja {
+        Nic,
+        Nowy, // a new entry of kwota on data
+        Przepisz, // the row wiersz rewritten to kwota on data
+        Usun, // the row wiersz deleted (the cash register's last)
+        Zeruj, // the row wiersz zeroed when the user agrees (wyzeruj)
     };
     Krok krok = Odmowa;
     QString tekst;
     vui::Icon ikona = vui::Icon::None;
-    vtext::Currency kwota; // the amount to write, in the cash register's currency
-    QList<qint64> powiazane; // the linked rows, in balance order
-    qint64 wiersz = 0; // the linked row to rewrite
-    vtext::Currency suma; // Wn + Ma of the linked rows (the own ones of a pro-forma's invoice)
-    QList<qint64> proForma; // the cash documents of the pro-forma taken over with the save
-    Krok dalej = BezZmian; // Sierota: what Yes does (Zapis or BezZmian)
-    // Yes/No before the save: the receipts taken over differ from the gross and no receipt of the
-    // rest is written (after Yes to the orphans); with the orphans kept (No), compared with them.
-    QString pytanieKwoty;
-    QString pytanieKwotySierot;
+    bool zafakturowana = false; // a kept, invoiced pro-forma: nothing is written
+    QList<qint64> t; // T's cash rows
+    QList<qint64> o; // O's rows
+    QList<qint64> przejmowane; // the cash rows of the pro-forma taken over at this save
+    int przejmowaneBank = 0; // ... and its bank lines
+    QList<qint64> sieroty; // orphans of the number: the three-button question (sierotyTekst)
+    QString sierotyTekst;
+    QString pytanieKwotySierot; // Yes/No after Nie to the orphans
+    // With no orphans, or after Tak to them:
+    QString odmowaTekst; // a refusal of the write O needs (shown after Tak)
+    vui::Icon odmowaIkona = vui::Icon::None;
+    bool poOkresie = false; // ... the period check's own refusal
+    QString pytanieKwoty; // Yes/No: T exceeds the gross
+    QString ostrzezenie; // a warning (several own entries)
+    QString tylkoOstatni; // Yes/No: only the last may change; Yes keeps it as it is
+    QString wyzeruj; // Yes/No/Cancel before Zeruj
+    Akcja akcja = Nic;
+    qint64 wiersz = 0;
+    bool opis = false; // wiersz takes the description, buyer and remarks
+    vtext::Currency kwota; // the target in the cash register's currency
+    QDate data; // the target date
     // The state the write compares with the decided one.
     QVariantList stan() const;
 };
-// Looks at the cash documents linked to a.numer (and to a.staryNumer, whose links the write moves
-// to the new number first) in every cash register and at those of the pro-forma the document is
-// made from (a.zrodloNumer), without writing or showing anything. A single own cash document of
-// an edit is checked and rewritten in the cash register it stands in (its currency, closed month,
-// last document, balances); one in a cash report or a closed month stays as it is. Every outcome
-// but a re-save recounts the paid amount in the write from every entry linked to the document
-// (left as it is when it cannot be told); orphans of a new number kept with No count in it.
+// The reconciliation's look at the stored data, without writing or showing anything.
 // przedBlokada: the check before the save's lock, where a new document's number is a proposal
-// that a document stored under it meanwhile has taken (its cash documents then count as nobody's
+// that a document stored under it meanwhile has taken (its entries then count as nobody's
 // orphans).
 KasaOcena ZapiszKasaOcena(dao::Database &db, const salesdoc::CashDocumentArgs &a,
     const KasaRejestr &r, bool przedBlokada = false);
 
-// The hand-over without the cash document ("Auto KP" not ticked): the pro-forma the document is
-// made from (a.zrodloNumer) hands its cash and bank entries to the document, only their link
-// changing. When any of them counts, the paid amount becomes what every entry linked to the
-// document comes to (an edit's own and a new number's orphans, kept without a question, too), at
-// least the gross for a new document that settles at once (a.odRazu). False when nothing counted.
-bool PrzekazProForme(dao::Database &db, const salesdoc::CashDocumentArgs &a, bool programKB);
+// Without the reconciliation (the cash program absent): a renumbered document's links and records
+// follow it.
+void PowiazaniaPrzenumeruj(dao::Database &db, const salesdoc::CashDocumentArgs &a);
 
 // The check and the write of the save's hook, on BaseDatabase with the current register.
 salesdoc::CashDecision ZapiszDokumentKasowySpCheck(const salesdoc::CashDocumentArgs &a);
@@ -189,21 +225,24 @@ salesdoc::CashWrite ZapiszDokumentKasowySpWrite(const salesdoc::CashDocumentArgs
 
 // ---- the cash document of a deleted sales document ---------------------------------------------
 
-// The sales document's cash documents, in whatever cash register they stand. A receipt it took
-// over from a pro-forma goes back to the pro-forma (only its link changes, the pro-forma's paid
-// amount stays) when exactly one stored pro-forma has the number its description names;
-// otherwise it stays where and as it is, linked to the deleted number, after a question for
-// each. Of its own: one at the end of its cash register (or followed only by others deleted with
-// it) is deleted; one in a report or a closed month stays linked to the deleted number, after a
-// question (titled "Komunikat") that names them all; the others are zeroed (with their remark,
-// the later balances recomputed) or left, as the user answers one question naming them all. The
-// write then updates the paid amount.
+// The sales document's entries, in whatever cash register they stand. T (its records' entries)
+// goes back to the pro-forma its record names when that pro-forma is stored and the record is not
+// detached (only the link changes, the pro-forma's paid amount stays; bank lines only when the
+// document's linked bank lines are exactly as many and as much as the record counts); otherwise it
+// stays linked to the deleted number, after a question naming it. O: one at the end of its cash
+// register (or followed only by others deleted with it) is deleted; one in a report or a closed
+// month stays linked to the deleted number, after a question (titled "Komunikat") that names them
+// all; the others are zeroed (with their remark, the later balances recomputed) or left, as the
+// user answers one question naming them all. The write then updates the paid amount. The records
+// themselves are the delete's to remove (FadokUsun, UsunProForme).
 salesdoc::CashDecision UsunDokumentKasowySpCheck(qint32 indrsp, const QString &numer);
 salesdoc::CashWrite UsunDokumentKasowySpWrite(qint32 indrsp, const QString &numer,
     const salesdoc::CashDecision &decision, DeferredNotices &notices, bool programKB);
 
-// The remark of a zeroed cash document.
+// The remark of a zeroed cash document: its sales document deleted, or changed to need none.
 inline const QString KasaWyzerowany = QStringLiteral("Wyzerowany po usunięciu dokumentu sprzedaży");
+inline const QString KasaWyzerowanyZmiana
+    = QStringLiteral("Wyzerowany po zmianie dokumentu sprzedaży");
 
 // Installs the check and the write into the save's hook (salesdoc::CashLinkInstall).
 void CashLinkSetup();

@@ -10,6 +10,7 @@
 #include "platform/errors/errors.h"
 #include "platform/ui/prompts.h"
 #include "sales_document/documentversion.h"
+#include "sales_document/proformareceipts.h"
 
 namespace {
 
@@ -169,6 +170,10 @@ FadokUsunWynik FadokUsun(const FadokUsunArgs &a, const FadokUsunStan &zgoda, boo
                 return; // rolled back
             }
         }
+        // Its hand-over records go with it; as a pro-forma, the records naming it are detached:
+        // a later document under its number is another sale.
+        salesdoc::PrzejeciaDokumentuUsun(BaseDatabase, a.indrsp, a.numer);
+        salesdoc::PrzejeciaProFormyOdlacz(BaseDatabase, a.indrsp, a.numer);
         BaseDatabase.execute(QStringLiteral("DELETE FROM fapoz WHERE Indrsp = ? AND Numer = ?"),
             { a.indrsp, a.numer });
         BaseDatabase.execute(QStringLiteral("DELETE FROM fadok WHERE Indrsp = ? AND Numer = ?"),

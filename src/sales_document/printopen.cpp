@@ -1,5 +1,7 @@
 #include "sales_document/printopen.h"
 
+#include "sales_document/proformareceipts.h"
+
 #include "core/user.h"
 
 #include <exception>
@@ -126,6 +128,8 @@ UsunProFormeWynik UsunProForme(dao::Database &db, qint32 indrsp, const QString &
             db.execute(
                 QStringLiteral("DELETE FROM dblnk WHERE Tablica = ? AND Rejestr = ? AND Numer = ?"),
                 { QStringLiteral("FADOK"), indrsp, numer });
+            // A later pro-forma under this number is another sale.
+            salesdoc::PrzejeciaProFormyOdlacz(db, indrsp, numer);
             db.commitTrans();
         } catch (...) {
             try {

@@ -90,8 +90,8 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
     Stored s;
     dao::Recordset rs = db.openRecordset(
         QStringLiteral("SELECT Wskzam, Miesiac, Rok, Zaplacono, Datazaplaty, Inddok, KorIndrsp, "
-                       "KorInddok, KorNumer, Indkon, Indfpl, WartBrutto, Indwal, Kurs, Datawyst "
-                       "FROM fadok WHERE Indrsp = ? AND Numer = ?"),
+                       "KorInddok, KorNumer, Indkon, Indfpl, WartBrutto, Indwal, Kurs, Datawyst, "
+                       "WartBruttoWal FROM fadok WHERE Indrsp = ? AND Numer = ?"),
         { indrsp, numer });
     if (!rs.eof()) {
         s.found = true;
@@ -110,6 +110,7 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.kwoty.waluta = rs.value(12).toString();
         s.kwoty.kurs = rs.value(13).isNull() ? 0.0 : rs.value(13).toDouble();
         s.kwoty.datawyst = toDate(rs.value(14));
+        s.kwoty.bruttoWal = toCurrency(rs.value(15));
     }
     rs.close();
     return s;
@@ -143,8 +144,6 @@ struct Looks {
     // The document that took over the receipts of the pro-forma this one is made from, when it
     // is another one (ProFormaPrzeniesiona); empty otherwise.
     QString przeniesione;
-    // The edited document is a pro-forma whose receipts another document took over.
-    bool zafakturowana = false;
     bool operator==(const Looks &o) const
     {
         return inny == o.inny && usuniety == o.usuniety && stored == o.stored
@@ -153,17 +152,17 @@ struct Looks {
             && innaKorekta == o.innaKorekta && korektaZmieniona == o.korektaZmieniona
             && brak == o.brak
             && zamFaktura == o.zamFaktura && traFaktura == o.traFaktura && t1 == o.t1
-            && zapisany == o.zapisany && przeniesione == o.przeniesione
-            && zafakturowana == o.zafakturowana;
+            && zapisany == o.zapisany && przeniesione == o.przeniesione;
     }
 };
 
 // Whether the document takes the receipts of the pro-forma it was made from over: any kind but a
-// correction (which loads a pro-forma as the document it corrects).
+// correction (which loads a pro-forma as the document it corrects) and a pro-forma (a pro-forma
+// made from a pro-forma copies its lines only).
 bool zProFormy(const SaveRequest &req)
 {
     return req.zrodloInddok == kFpro && !req.zrodloNumer.isEmpty()
-        && !isCorrectionKind(req.doc.inddok);
+        && !isCorrectionKind(req.doc.inddok) && req.doc.inddok != kFpro;
 }
 
 // The number of the sales document an order (zmdok) or a transport order (trdok) names now,
@@ -332,18 +331,11 @@ bool look(const SaveRequest &req, bool locked, Looks &out, Stored &stored, Defer
         out.korektaZmieniona
             = WersjaDokumentu(BaseDatabase, d.popKorIndrsp, d.korNumer) != req.korWersja;
     out.brak = brakujacyWpis(req, stored, edit);
-    // The pro-forma's receipts, taken over by another document since it was loaded.
+    // The pro-forma's receipts, taken over by another document since it was loaded (its
+    // records say so).
     if (zProFormy(req))
         out.przeniesione = ProFormaPrzeniesiona(BaseDatabase, req.zrodloIndrsp, req.zrodloNumer,
-            toDate(BaseDatabase.scalar(
-                QStringLiteral("SELECT Datawyst FROM fadok WHERE Indrsp = ? AND Numer = ?"),
-                { req.zrodloIndrsp, req.zrodloNumer })),
             req.doc.indrsp, { out.numer, req.popNumer });
-    // An edited pro-forma that was invoiced: its receipts are the invoice's.
-    if (edit && stored.found && stored.inddok == kFpro)
-        out.zafakturowana = !ProFormaPrzeniesiona(BaseDatabase, req.doc.indrsp, req.popNumer,
-            stored.kwoty.datawyst, req.doc.indrsp, { req.popNumer })
-                                 .isEmpty();
     // The order and the transport order the document is made from, as they stand now.
     const QString own = edit ? req.popNumer : out.numer;
     if (req.programZM && req.zamIndrzm > 0)
@@ -450,8 +442,9 @@ CashDocumentArgs cashArgs(
     a.indkon = d.konIndkon;
     a.kontrahent = d.konNazwa + QStringLiteral(", ") + d.konAdres;
     a.uwagi = req.uwagi;
+    a.autoKP = req.autoKP;
     a.staryNumer = staryNumer;
-    a.odRazu = paidAtOnce(d);
+    a.odRazu = d.settlesAtOnce;
     return a;
 }
 
@@ -493,6 +486,9 @@ struct RoundState {
     QByteArray proForma; // the version of the pro-forma the question was about
     // Filled by the round.
     Looks now;
+    // The cash link's decision about the entries of the pro-forma deleted with the save when no
+    // document takes them over.
+    std::optional<CashDecision> proFormaKasa;
     CiagloscStan ciagloscNow;
     QByteArray proFormaNow;
     QString mode;
@@ -519,11 +515,18 @@ CashDocumentArgs cashArgs(const SaveRequest &req, const RoundState &st, const Lo
     return a;
 }
 
-// Whether the save writes the cash document ("Auto KP"); never for a pro-forma another document
-// took the receipts of.
-bool kasaZapisu(const SaveRequest &req, const Looks &looks)
+// Whether the cash link runs at this save: at every save while the cash program is present (the
+// reconciliation decides what, if anything, changes).
+bool kasaZapisu(const SaveRequest &req)
 {
-    return req.programKasa && req.autoKP && !looks.zafakturowana;
+    return req.programKasa && cashLink().check && cashLink().write;
+}
+
+// Whether the pro-forma deleted with the save leaves entries no document takes over.
+bool proFormaKasaUsun(const SaveRequest &req, const RoundState &st)
+{
+    return st.usunProForme && !przejecie(req, st) && req.programKasa && cashLink().deleteCheck
+        && cashLink().deleteWrite;
 }
 
 Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
@@ -610,7 +613,9 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
                     "UPDATE trdok SET indrsp = ?, numrsp = ? WHERE indrtr = ? AND numer = ?"),
                 { indrsp, numer, req.traIndrtr, req.traNumer });
     }
-    if (!st.staryNumer.isEmpty() && cashLink().renumber)
+    // Without the cash link the entries and records of the old number follow it here; the link
+    // moves them itself, after looking at them.
+    if (!st.staryNumer.isEmpty() && !kasaZapisu(req) && cashLink().renumber)
         cashLink().renumber(cashArgs(req, st.mode, numer, st.staryNumer));
     point(QStringLiteral("links"));
 
@@ -643,19 +648,14 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
     }
     point(QStringLiteral("attachments"));
 
-    // The pro-forma the document was made from, when the user asked for its removal and it is
-    // still the one asked about.
+    // The pro-forma the document was made from, when the user asked for its removal, is still the
+    // one asked about; and gone since asked (invoiced at another station), it is asked about.
     if (req.zrodloInddok == kFpro) {
-        // Changed while to be deleted, or gone since asked (invoiced at another station): asked.
         st.proFormaNow = WersjaDokumentu(db, req.zrodloIndrsp, req.zrodloNumer);
         if (st.usunProForme ? st.proFormaNow != st.proForma
                             : st.proFormaNow.isEmpty() && !st.proForma.isEmpty())
             return Round::ProFormaChanged;
     }
-    if (st.usunProForme)
-        st.usunProForme = UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer,
-                              notices, req.caption + QStringLiteral(":UsunProForme"))
-            == UsunProFormeWynik::Usunieta;
 
     // The numbering continuity of the month the replaced document had.
     st.ciagloscNow = CiagloscStan();
@@ -667,9 +667,10 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
     }
     point(QStringLiteral("continuity"));
 
-    // The cash document.
-    if (kasaZapisu(req, st.now)) {
-        // Decided on another state (an invoiced pro-forma before the lock): decided again.
+    // The cash link: one reconciliation of the document's entries, a pro-forma's taken over
+    // while it is still stored.
+    if (kasaZapisu(req)) {
+        // Decided on another state (a pro-forma changed before the lock): decided again.
         if (!st.cash)
             return Round::CashChanged;
         const CashWrite w = cashLink().write(
@@ -679,9 +680,21 @@ Round writeRound(SaveRequest &req, RoundState &st, DeferredNotices &notices)
         if (w == CashWrite::Refused)
             return Round::Refused;
     }
-    // Without the cash document the pro-forma's entries become the document's all the same.
-    if (przejecie(req, st) && cashLink().renumber)
-        cashLink().renumber(cashArgs(req, st, st.now, st.mode, numer, st.staryNumer));
+    // Then the pro-forma goes (its records detached); entries no document took over follow the
+    // delete of a sales document.
+    if (st.usunProForme) {
+        st.usunProForme = UsunProForme(db, req.zrodloIndrsp, req.zrodloInddok, req.zrodloNumer,
+                              notices, req.caption + QStringLiteral(":UsunProForme"))
+            == UsunProFormeWynik::Usunieta;
+        if (st.usunProForme && st.proFormaKasa) {
+            const CashWrite w = cashLink().deleteWrite(
+                req.zrodloIndrsp, req.zrodloNumer, *st.proFormaKasa, notices);
+            if (w == CashWrite::Changed)
+                return Round::ProFormaChanged;
+            if (w == CashWrite::Refused)
+                return Round::Refused;
+        }
+    }
     point(QStringLiteral("cash"));
     point(QStringLiteral("commit"));
     return Round::Commit;
@@ -696,13 +709,20 @@ bool proFormaQuestion(const SaveRequest &req)
         == vui::Answer::Yes;
 }
 
-// The questions about the pro-forma as st.proForma finds it: still stored, whether to delete it;
-// gone, whether to save the document all the same. False: the save stops.
+// The questions about the pro-forma as st.proForma finds it: still stored, whether to delete it
+// (and, when no document takes its entries over, what becomes of them); gone, whether to save the
+// document all the same. False: the save stops.
 bool proFormaAsk(const SaveRequest &req, RoundState &st)
 {
     st.usunProForme = false;
+    st.proFormaKasa.reset();
     if (!st.proForma.isEmpty()) {
         st.usunProForme = proFormaQuestion(req);
+        if (proFormaKasaUsun(req, st)) {
+            st.proFormaKasa = cashLink().deleteCheck(req.zrodloIndrsp, req.zrodloNumer);
+            if (!st.proFormaKasa->zapisz)
+                return false;
+        }
         return true;
     }
     return vui::msgBox(ProFormaUsunietaTekst(req.zrodloNumer), vui::Buttons::YesNo,
@@ -750,36 +770,6 @@ QString ZmienionyDokumentTekst(const QString &numer, bool usuniety)
                          "zostało zapisane.\n\nTak - zapisz dokument jako nowy dokument\n"
                          "Nie - wczytaj dokument zapisany pod tym numerem (wprowadzone zmiany "
                          "zostaną utracone)\nAnuluj - wróć do dokumentu");
-}
-
-namespace {
-
-bool takieSameKwoty(const CashDocumentArgs &a, bool miesiac)
-{
-    if (!a.zapisany)
-        return false;
-    const CashDocumentArgs::Zapisany &z = *a.zapisany;
-    const bool waluta = homeCurrency(a.walutaDokumentu) || homeCurrency(z.waluta)
-        ? homeCurrency(a.walutaDokumentu) && homeCurrency(z.waluta)
-        : a.walutaDokumentu == z.waluta;
-    // The rate as its box keeps it, at four decimals.
-    const bool kurs = vtext::Currency::fromDouble(a.kurs) == vtext::Currency::fromDouble(z.kurs);
-    const bool data = miesiac ? a.datawyst.year() == z.datawyst.year()
-            && a.datawyst.month() == z.datawyst.month()
-                              : a.datawyst == z.datawyst;
-    return a.brutto == z.brutto && waluta && kurs && data;
-}
-
-} // namespace
-
-bool CashDocumentArgs::ponowny() const
-{
-    return takieSameKwoty(*this, false);
-}
-
-bool CashDocumentArgs::zmianaKwot() const
-{
-    return !takieSameKwoty(*this, true);
 }
 
 void CashLinkInstall(CashLinkHook hook)
@@ -849,11 +839,6 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
     // The cash link decides (and asks) on the state last looked at; false: the save stops.
     const auto decideCash = [&](const Looks &looks, const QString &mode, const QString &numer,
                                 const QString &staryNumer) {
-        if (!cashLink().check || !cashLink().write) {
-            report(SaveBrakKasy);
-            out.stop = SaveStop::Failed;
-            return false;
-        }
         st.cash = cashLink().check(cashArgs(req, st, looks, mode, numer, staryNumer));
         if (!st.cash->zapisz) {
             out.stop = SaveStop::Declined;
@@ -861,7 +846,12 @@ SaveOutcome ZapiszDokumentSerwis(SaveRequest &req)
         }
         return true;
     };
-    if (kasaZapisu(req, st.asked)
+    if (req.programKasa && req.autoKP && !kasaZapisu(req)) {
+        report(SaveBrakKasy);
+        out.stop = SaveStop::Failed;
+        return out;
+    }
+    if (kasaZapisu(req)
         && !decideCash(st.asked, st.asked.stored ? kPopraw : kNowy, st.asked.numer,
             st.asked.replaces && req.popNumer != st.asked.numer ? req.popNumer : QString()))
         return out;

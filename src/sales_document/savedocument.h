@@ -27,13 +27,15 @@
 // - the pro-forma the user agreed to delete is deleted only while it is the version asked about;
 //   a pro-forma deleted since it was loaded (made into an invoice at another station) is asked
 //   about before a second invoice is made from it;
-// - a document other than a correction made from a pro-forma takes the pro-forma's cash and bank
-//   entries over in the same transaction, whether the pro-forma is deleted or kept (the money came
-//   in once; proformareceipts.h); one whose pro-forma's receipts another document has taken over
-//   already is asked about first (also when that is found only under the lock), and saved as an
-//   ordinary document when the user agrees;
-// - a pro-forma whose receipts a document has taken over writes no cash document and keeps its
-//   paid amount at every later save: its money is that document's;
+// - a document other than a correction or a pro-forma made from a pro-forma takes the pro-forma's
+//   cash and bank entries over in the same transaction, whether the pro-forma is deleted or kept
+//   (the money came in once; the cash link writes the record, proformareceipts.h); one whose
+//   pro-forma's receipts another document has taken over already (by the records) is asked about
+//   first (also when that is found only under the lock), and saved as an ordinary document when
+//   the user agrees;
+// - the pro-forma the user agreed to delete goes after the cash link took its entries over; when
+//   no document takes them over, they follow the delete of a sales document, asked about before
+//   the transaction;
 // - a correction is stored only while the document it corrects is the version it was loaded from
 //   (korWersja; the payment left out), so its lines before the correction are what that document
 //   says;
@@ -156,25 +158,23 @@ struct CashDocumentArgs {
     // cash and bank entries become this document's (only their link changes).
     qint32 zrodloIndrsp = 0;
     QString zrodloNumer;
-    // A new document whose payment form settles at once (paidAtOnce, records.h): paid at least
-    // its gross.
+    // The payment form settles at once (DocumentSnapshot::settlesAtOnce): a paid amount the cash
+    // link recounts is at least the gross.
     bool odRazu = false;
-    // An edit: the stored document it replaces as it was before the save (none for a new one).
+    // An edit: the stored document it replaces as it was before the save (none for a new one);
+    // the cash link moves an own receipt's date only when the issue date changed.
     struct Zapisany {
         vtext::Currency brutto; // fadok.WartBrutto
         QString waluta; // fadok.Indwal
         double kurs = 0; // fadok.Kurs; 0: none
         QDate datawyst;
+        vtext::Currency bruttoWal; // fadok.WartBruttoWal
         bool operator==(const Zapisany &) const = default;
     };
     std::optional<Zapisany> zapisany;
-    // A re-save: an edit whose gross, currency, rate and issue date are the stored document's.
-    // It changes no cash document's amount, date, period, number or cash register and leaves the
-    // paid amount as stored.
-    bool ponowny() const;
-    // An edit whose gross, currency, rate or issue month differs from the stored document's (or
-    // a new document): only then is a cash document written or its amount changed.
-    bool zmianaKwot() const;
+    // cbAutoKP ticked: the cash link writes the document's own cash document. Unticked, it still
+    // takes a pro-forma's entries over, asks about orphans and follows a renumbering.
+    bool autoKP = true;
 };
 
 // The cash link's answer to its questions, asked with no transaction open.
@@ -196,18 +196,22 @@ enum class CashWrite {
 
 // The cash link in two steps: check (no transaction open; may ask; returns its decision) and
 // write (inside the save's transaction; shows nothing; repeats the check and answers Changed when
-// its outcome is no longer the decided one).
+// its outcome is no longer the decided one). It runs at every save while the cash program is
+// present, "Auto KP" ticked or not (CashDocumentArgs::autoKP).
 struct CashLinkHook {
     std::function<CashDecision(const CashDocumentArgs &)> check;
     std::function<CashWrite(const CashDocumentArgs &, const CashDecision &, DeferredNotices &)>
         write;
-    // Inside the save's transaction, for every edit that renumbers the document (whether or not a
-    // cash document is written): the cash and bank entries of the old number follow it, so no
-    // later document under the old number inherits them and "Auto KP" finds them again.
-    // Called again after the cash document when the document was made from a pro-forma
-    // (zrodloNumer set), deleted or kept: its cash and bank entries become the document's where
-    // the write has not moved them (only their link changes), and the paid amount follows.
+    // Without the cash program, inside the save's transaction, for every edit that renumbers the
+    // document: its cash and bank entries and its hand-over records follow it, so no later
+    // document under the old number inherits them.
     std::function<void(const CashDocumentArgs &)> renumber;
+    // A pro-forma the save deletes while no document takes its entries over (a correction, a
+    // pro-forma or an ordinary document made from it): its entries follow the delete of a sales
+    // document, its questions asked before the transaction (indrsp, numer: the pro-forma).
+    std::function<CashDecision(qint32, const QString &)> deleteCheck;
+    std::function<CashWrite(qint32, const QString &, const CashDecision &, DeferredNotices &)>
+        deleteWrite;
 };
 // Installs the cash link (an empty hook removes it). Without one, a ticked cbAutoKP stops the
 // save with an error report.

@@ -72,7 +72,7 @@ void TestAboutSplash::splash()
     QCOMPARE(w->size(), QSize(vui::twipsToPixels(6705), vui::twipsToPixels(3615)));
     QCOMPARE(w->minimumSize(), w->maximumSize());
 
-    QCOMPARE(w->lblWersja->text(), QStringLiteral("Wersja 2.16.19"));
+    QCOMPARE(w->lblWersja->text(), QStringLiteral("Wersja 2.17.0"));
     QVERIFY(w->lblWersja->alignment() & Qt::AlignRight);
     QVERIFY(w->lblWersja->font().bold());
     QCOMPARE(w->lblWersja->font().pointSizeF(), 9.75);
@@ -138,7 +138,7 @@ void TestAboutSplash::about()
         QCOMPARE(a->labTitle->text(), QStringLiteral("BRL ") + title);
         QVERIFY(a->labTitle->font().bold());
         QCOMPARE(a->Label2->text(), QStringLiteral("program pakietu Brelmont"));
-        QCOMPARE(a->lblVersion->text(), QStringLiteral("Wersja: 2.16.19"));
+        QCOMPARE(a->lblVersion->text(), QStringLiteral("Wersja: 2.17.0"));
         QVERIFY(hasPicture(a->picIcon));
         QCOMPARE(a->labKelva->toolTip(), EndpointWebPage());
         QVERIFY(a->labKelva->font().underline());
@@ -209,7 +209,7 @@ void TestAboutSplash::plenorVersion()
     QVERIFY(p.waitForFinished(30000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("Velonis VAT 2.16.19\n"));
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("Velonis VAT 2.17.0\n"));
 }
 
 QTEST_MAIN(TestAboutSplash)

@@ -285,7 +285,7 @@ void TestBaseCheck::olderStructure()
     h.prompts().answer(Answer::Yes,
         QStringLiteral("Baza: Tajna.db posiada strukturę danych w "
                        "wersji: 2.15. Wymagana jest struktura bazy w "
-                       "wersji: 2.16. Chcesz aktualizować strukture "
+                       "wersji: 2.17. Chcesz aktualizować strukture "
                        "bazy teraz?"));
     if (breakUpgrade)
         h.prompts().answer(Answer::Ok,
@@ -298,7 +298,7 @@ void TestBaseCheck::olderStructure()
     QCOMPARE(
         scalar(path, password, QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'"))
             .toInt(),
-        breakUpgrade ? 15 : 16);
+        breakUpgrade ? 15 : 17);
     const QList<uitest::PromptRecord> &asked = h.prompts().asked();
     QCOMPARE(asked.first().title, BaseCheckVersionTitle);
     QCOMPARE(asked.first().icon, vui::Icon::Exclamation);
@@ -371,7 +371,7 @@ void TestBaseCheck::slowUpgradeIsWaitedFor()
     QCOMPARE(
         scalar(path, QString(), QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'"))
             .toInt(),
-        16);
+        17);
     QVERIFY(fileFree(path));
     h.verify();
 }

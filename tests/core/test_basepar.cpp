@@ -44,7 +44,7 @@ void TestBasePar::init()
         "CREATE TABLE dbprg (Indprg VARCHAR(2) NOT NULL COLLATE NOCASE PRIMARY KEY, VerMajor "
         "INTEGER, "
         "VerMinor INTEGER);"
-        "INSERT INTO dbprg VALUES ('FA', 2, 16);"));
+        "INSERT INTO dbprg VALUES ('FA', 2, 17);"));
     m_recorder = std::make_unique<verrors::Recorder>();
 }
 

@@ -192,7 +192,7 @@ void TestErrorDialog::logSwitchAndLog()
         QStringLiteral("Powtórzony klucz. [dokFADOK:Zapisz]"));
     QCOMPARE(ini.value(section, QStringLiteral("Źródło")), QStringLiteral("DAO.Recordset"));
     QCOMPARE(
-        ini.value(section, QStringLiteral("Program")), QStringLiteral("Velonis VAT ver. 2.16.19"));
+        ini.value(section, QStringLiteral("Program")), QStringLiteral("Velonis VAT ver. 2.17.0"));
 
     // Unticked: "0" is written, nothing is logged, and the next report opens unticked.
     m_h->onModal(QStringLiteral("dlgError"), [](QDialog &d) {

@@ -44,7 +44,7 @@ void TestErrorMail::prepare_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("subject");
     QTest::addColumn<QString>("body");
-    const QString subject = QStringLiteral("Błąd programu Velonis VAT wersja 2.16.19");
+    const QString subject = QStringLiteral("Błąd programu Velonis VAT wersja 2.17.0");
     QTest::newRow("mailto") << int(MailMode::Mailto) << subject
                             << QStringLiteral(
                                    "(Nie kasować) :     Numer: 3022   Źródło: DAO.Recordset"
@@ -53,7 +53,7 @@ void TestErrorMail::prepare_data()
     QTest::newRow("outlook") << int(MailMode::Outlook) << subject << kLines;
     QTest::newRow("outlook 2010") << int(MailMode::Outlook2010) << subject << kLines;
     QTest::newRow("mapi") << int(MailMode::Mapi)
-                          << QStringLiteral("Błąd programu Velonis VAT v.2.16.19")
+                          << QStringLiteral("Błąd programu Velonis VAT v.2.17.0")
                           << QStringLiteral(
                                  "(>tutaj wpisz okoliczności wystąpienia błędu<)\r\n\r\n\r\n")
             + kLines + QStringLiteral("\r\n");

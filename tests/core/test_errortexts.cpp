@@ -201,7 +201,7 @@ void TestErrorTexts::builtInFileExplainsTheDatabaseErrors()
 void TestErrorTexts::logHasPolishKeysInOrder()
 {
     vui::setProgramTitle(QStringLiteral("Velonis VAT"));
-    QCOMPARE(ErrorLogProgramText(), QStringLiteral("Velonis VAT ver. 2.16.19"));
+    QCOMPARE(ErrorLogProgramText(), QStringLiteral("Velonis VAT ver. 2.17.0"));
     const QString path = ErrorLogPath();
     QCOMPARE(path, QDir(m_suite).filePath(QStringLiteral("Error.log")));
     const ErrorLogEntry entry { ErrorLogProgramText(), QStringLiteral("DAO.Database"),
@@ -212,7 +212,7 @@ void TestErrorTexts::logHasPolishKeysInOrder()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
         QStringList({ QStringLiteral("[15.03.2024 14:05]"),
-            QStringLiteral("Program=Velonis VAT ver. 2.16.19"),
+            QStringLiteral("Program=Velonis VAT ver. 2.17.0"),
             QStringLiteral("Źródło=DAO.Database"), QStringLiteral("Numer=3022"),
             QStringLiteral("Obiekt="), QStringLiteral("Opis=Powtórzony klucz. []") }));
 }

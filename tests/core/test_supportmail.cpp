@@ -24,7 +24,7 @@ void TestSupportMail::sentByMode_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("program");
     QTest::addColumn<QStringList>("arguments");
-    const QString subject = QStringLiteral("Pytanie BRL Velonis VAT wersja 2.16.19");
+    const QString subject = QStringLiteral("Pytanie BRL Velonis VAT wersja 2.17.0");
     const QString body = QStringLiteral("<Tutaj wpisz treść pytania>");
     const QString to = QStringLiteral("pomoc@example.com");
     // The link's subject lacks "BRL" and the link has no body.
@@ -32,13 +32,13 @@ void TestSupportMail::sentByMode_data()
                               << "Velonis VAT"
                               << "xdg-open"
                               << QStringList { "mailto:pomoc@example.com?subject=Pytanie%20Velonis"
-                                               "%20VAT%20wersja%202.16.19" };
+                                               "%20VAT%20wersja%202.17.0" };
     QTest::newRow("1 mailto, second copy")
         << "1"
         << "Velonis VAT(1)"
         << "xdg-open"
         << QStringList { "mailto:pomoc@example.com?subject=Pytanie%20Velonis%20VAT%281%29%20wersja"
-                         "%202.16.19" };
+                         "%202.17.0" };
     QTest::newRow("2 outlook") << "2"
                                << "Velonis VAT"
                                << "xdg-email"
@@ -59,7 +59,7 @@ void TestSupportMail::sentByMode_data()
         << "x"
         << "Velonis VAT(1)"
         << "xdg-email"
-        << QStringList { "--utf8", "--subject", "Pytanie BRL Velonis VAT(1) wersja 2.16.19", to };
+        << QStringList { "--utf8", "--subject", "Pytanie BRL Velonis VAT(1) wersja 2.17.0", to };
 }
 
 void TestSupportMail::sentByMode()

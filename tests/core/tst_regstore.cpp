@@ -95,7 +95,7 @@ void TestRegStore::firstStart()
         { "Rozmiar czcionki kartoteki", "8" },
         { "Rozmiar czcionki slownika", "8" },
         { "Rozmiar MDI", "" },
-        { "Wersja", "2.16.19" },
+        { "Wersja", "2.17.0" },
     };
     QStringList names;
     for (const auto &[name, value] : expected) {

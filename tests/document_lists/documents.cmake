@@ -17,7 +17,7 @@ velonis_add_test(test_cashlink_edits
 # through the editor: the money in the cash book once (named cases and random sequences).
 velonis_add_test(test_cashlink_proforma
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_proforma.cpp
-  DEPS velonis_document_lists velonis_sales_document velonis_uitest)
+  DEPS velonis_document_lists velonis_sales_document velonis_dravik velonis_uitest)
 velonis_add_test(test_cashlink_sequences
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_cashlink_sequences.cpp
   DEPS velonis_document_lists velonis_sales_document velonis_uitest)

@@ -153,6 +153,8 @@ struct World {
             "INSERT INTO dboko (Miesiac, Rok, nazwa) VALUES (12, 2024, 'grudzień')",
             "INSERT INTO swkon (Indkon, symbol, nazwa, Kod, Miejscowosc) VALUES (8, 'BETA', "
             "'Beta SA', '30-001', 'Kraków')",
+            "INSERT INTO swkon (Indkon, symbol, nazwa, Kod, Miejscowosc) VALUES (9, 'GAMMA', "
+            "'Gamma sp. z o.o.', '00-950', 'Warszawa')",
             "INSERT INTO swrka (indrka, nazwa, Waluta, NumSzablon, NumAuto, NumEdycja, "
             "NumMiesieczna) VALUES (1, 'Kasa', 'PLN', 'Numer', -1, 0, 0)",
             "INSERT INTO swrsp (Indrsp, nazwa, Dokumenty, PodstawaVAT, SposobVAT, MiesiacVAT, "
@@ -299,12 +301,12 @@ struct World {
 
     // A new document of the register: issue and sale date, the buyer, the payment form (1:
     // Gotówka, which settles at once and ticks "Auto KP"; 2: przelew), its lines.
-    DokFadok *nowy(int indrsp, const QDate &data, int forma, const QList<Linia> &l)
+    DokFadok *nowy(int indrsp, const QDate &data, int forma, const QList<Linia> &l, int indkon = 8)
     {
         DokFadok *w = edytor(indrsp);
         vui::setWindowTag(w, QStringLiteral("Nowy"));
         w->NowyDokument();
-        kupujacy(w);
+        kupujacy(w, indkon);
         w->txtDatawyst()->setValue(data);
         w->txtDatasprz()->setValue(data);
         w->cmbIndfpl()->setValue(forma);
@@ -313,15 +315,15 @@ struct World {
         linie(w, l);
         return w;
     }
-    static void kupujacy(DokFadok *w)
+    static void kupujacy(DokFadok *w, int indkon = 8)
     {
-        dao::Recordset rs
-            = BaseDatabase.openRecordset(QStringLiteral("SELECT * FROM swkon WHERE Indkon = 8"));
+        dao::Recordset rs = BaseDatabase.openRecordset(
+            QStringLiteral("SELECT * FROM swkon WHERE Indkon = ?"), { indkon });
         w->WpiszSWKON(rs);
     }
     // A new invoice of register 1 of the date, with the picker's "Wpisz" of the pro-forma; false
     // when the picker did not hand it over.
-    bool zProFormy(DokFadok *&e, const QString &pf, const QDate &data)
+    bool zProFormy(DokFadok *&e, const QString &pf, const QDate &data, int rejestrPf = 2)
     {
         e = edytor(1);
         vui::setWindowTag(e, QStringLiteral("Nowy"));
@@ -329,7 +331,7 @@ struct World {
         e->txtDatawyst()->setValue(data);
         e->txtDatasprz()->setValue(data);
         e->cmbDok()->setValue(QStringLiteral("FVAT"));
-        return wczytaj(e, pf, QStringLiteral("dokument"));
+        return wczytaj(e, pf, QStringLiteral("dokument"), rejestrPf);
     }
     // The stored document opened with "Popraw", as the list opens it.
     DokFadok *popraw(int indrsp, const QString &numer)
@@ -340,12 +342,12 @@ struct World {
         return w;
     }
     // The picker on the pro-forma register hands the pro-forma over, whole or its lines.
-    bool wczytaj(DokFadok *w, const QString &numer, const QString &opcja)
+    bool wczytaj(DokFadok *w, const QString &numer, const QString &opcja, int rejestrPf = 2)
     {
         auto *p = vui::windows().load<DajFadok>(
             QStringLiteral("dajFADOK"), [] { return new DajFadok; });
         p->setOknoParent(w);
-        p->cmbRejestr()->setValue(2);
+        p->cmbRejestr()->setValue(rejestrPf);
         p->show();
         p->KarRefresh(true); // as opened anew: documents saved since are listed
         const int row = p->DataSource()->findFirst(2, numer);

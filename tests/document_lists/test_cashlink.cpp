@@ -129,6 +129,7 @@ void TestCashLink::linkedDocuments()
     World::exec(QStringLiteral("DELETE FROM kadok WHERE numer = '3'"));
     World::exec(QStringLiteral("DELETE FROM fadok WHERE Numer = 'F2'"));
     w.h.prompts().answer(vui::Answer::No, "[Anuluj] - Rezygnacja z zapisu dokumentów");
+    w.h.prompts().answer(vui::Answer::Yes, "Wpłaty (20,00) różnią się od wartości faktury (40,00)");
     QCOMPARE(w.save(World::args(QStringLiteral("F2"), "40")), World::Wynik::Written);
     QCOMPARE(World::kadok().size(), 2);
     // ... Yes unlinks it and writes a new one; Cancel stops.

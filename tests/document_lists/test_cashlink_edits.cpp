@@ -540,8 +540,8 @@ void TestCashLinkEdits::otherReceiptOfTheNumberIsAskedAbout_data()
     QTest::newRow("Anuluj: nothing saved, the pro-forma stays")
         << true << int(vui::Answer::Cancel) << false << "1:1/2024"
         << "2:PF1" << QString();
-    QTest::newRow("without Auto KP: its link stays and it settles the invoice")
-        << false << 0 << true << "1:1/2024"
+    QTest::newRow("without Auto KP: asked as well, Nie keeps it settling the invoice")
+        << false << int(vui::Answer::No) << true << "1:1/2024"
         << "1:1/2024"
         << "323";
 }

@@ -1019,11 +1019,9 @@ void TestSalesDocSave::renumberedEditTakesItsRowsAlong()
     QCOMPARE(cash.written.last().staryNumer, QStringLiteral("1/2024"));
     QCOMPARE(cash.written.last().numer, QStringLiteral("4/2024"));
     QCOMPARE(cash.written.last().mode, QStringLiteral("Popraw"));
-    // The cash and bank entries follow the number whether or not a cash document is written.
-    // (once a round: the continuity question rolled the first one back)
-    QVERIFY(!cash.renumbered.isEmpty());
-    QCOMPARE(cash.renumbered.last().staryNumer, QStringLiteral("1/2024"));
-    QCOMPARE(cash.renumbered.last().numer, QStringLiteral("4/2024"));
+    // With the cash program present the cash link's write takes the old number's entries along
+    // (after looking at them); the renumber hook serves saves without it.
+    QVERIFY(cash.renumbered.isEmpty());
 }
 
 void TestSalesDocSave::linksOnlyWithTheSiblingProgram_data()

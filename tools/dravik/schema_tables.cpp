@@ -318,6 +318,15 @@ QList<TableSchema> buildSchemas()
                 { "ZRodzaj", Text, 5 }, { "ZRejestr", Long }, { "ZNumer", Text, 20 },
                 { "Uwagi", Text, 255 }, { "Numrap", Text, 20 }, { "Wskzam", Boolean } },
             { { "indrka,rok,miesiac,numer" }, { "ZRodzaj,ZRejestr,ZNumer" } }),
+        // The program's own record of the cash and bank entries a document took over from a
+        // pro-forma (sales_document/proformareceipts.h): a row per cash entry by its key, and a
+        // row with a Null Indrka for the bank lines' count and sum.
+        table("fadokpf", nullptr,
+            { { "Indrsp", Long }, { "Numer", Text, 20 }, { "ProIndrsp", Long },
+                { "ProNumer", Text, 20 }, { "Odlaczony", Boolean }, { "Indrka", Long },
+                { "Rok", Integer }, { "Miesiac", Byte }, { "KaNumer", Text, 20 },
+                { "BankLiczba", Long }, { "BankSuma", Currency } },
+            { { "Indrsp,Numer" }, { "ProIndrsp,ProNumer" } }),
         table("swrka", "indrka",
             { { "indrka", Long }, { "nazwa", Text, 30 }, { "Waluta", Text, 3 },
                 { "NumSzablon", Text, 30 }, { "NumAuto", Boolean }, { "NumEdycja", Boolean },

@@ -4,6 +4,7 @@
 #include "platform/db/error.h"
 #include "platform/db/sortkey.h"
 #include "platform/db/statement.h"
+#include "sales_document/proformareceipts.h"
 
 #include <QHash>
 
@@ -529,6 +530,56 @@ void mendIdentifierKinds(dao::Database &db)
             { kind, kind, kind });
 }
 
+// A file written before the hand-over records existed: every receipt of a pro-forma ("FPRO n z d",
+// as the cash link described it) linked to a stored document of another kind was taken over by
+// that document. It becomes a record of the one stored pro-forma with that number and issue date;
+// with none or several the pro-forma cannot be told and the record is detached (the receipt stays
+// the document's, and a delete keeps it linked after its question). Bank lines carry no
+// description: nothing tells which were taken over, so none are recorded.
+void recordEarlierHandOvers(dao::Database &db)
+{
+    if (!db.tableExists(QStringLiteral("kadok")) || !db.tableExists(QStringLiteral("fadok")))
+        return;
+    QList<salesdoc::Przejecie> records;
+    query(db,
+        QStringLiteral("SELECT kadok.indrka, kadok.rok, kadok.miesiac, kadok.numer, kadok.Dotyczy, "
+                       "kadok.ZRejestr, kadok.ZNumer FROM kadok JOIN fadok ON fadok.Indrsp = "
+                       "kadok.ZRejestr AND fadok.Numer = kadok.ZNumer WHERE kadok.ZRodzaj = 'SPR' "
+                       "AND fadok.Inddok <> 'FPRO' AND substr(kadok.Dotyczy, 1, 5) = 'FPRO ' "
+                       "ORDER BY kadok.rowid"),
+        {}, [&](const dao::Statement &st) {
+            const QString dotyczy = st.text(4);
+            const QString proNumer = salesdoc::ProFormyNumer(dotyczy);
+            if (proNumer.isEmpty())
+                return;
+            salesdoc::Przejecie p;
+            p.indrsp = qint32(st.integer(5));
+            p.numer = st.text(6);
+            p.proNumer = proNumer;
+            p.kasa << salesdoc::KluczKasowy { qint32(st.integer(0)), int(st.integer(1)),
+                int(st.integer(2)), st.text(3) };
+            const QDate data = salesdoc::ProFormyData(dotyczy);
+            int found = 0;
+            query(db,
+                QStringLiteral("SELECT Indrsp, Datawyst FROM fadok WHERE Inddok = 'FPRO' AND "
+                               "Numer = ?"),
+                { proNumer }, [&](const dao::Statement &pf) {
+                    if (data.isValid()
+                        && QDate::fromString(pf.text(1).left(10), Qt::ISODate) != data)
+                        return;
+                    p.proIndrsp = qint32(pf.integer(0));
+                    ++found;
+                });
+            if (found != 1) {
+                p.proIndrsp = 0;
+                p.odlaczony = true;
+            }
+            records << p;
+        });
+    for (const salesdoc::Przejecie &p : std::as_const(records))
+        salesdoc::PrzejecieZapisz(db, p);
+}
+
 } // namespace
 
 void upgradeDatabase(dao::Database &db)
@@ -537,6 +588,7 @@ void upgradeDatabase(dao::Database &db)
         dao::raise(dao::err::ObjectInvalid, kSource);
     dao::Transaction trans(db);
     dao::createCatalog(db);
+    const bool przejecia = db.tableExists(salesdoc::PrzejeciaTabela);
     QList<dao::TableDef> existing;
     for (const TableSchema &t : tableSchemas()) {
         // What the catalogue knows of columns other programs added survives the rewrite.
@@ -546,6 +598,8 @@ void upgradeDatabase(dao::Database &db)
     for (const SortKeyColumn &k : sortKeyColumns())
         dao::refreshPolishSortKeys(db, k.table, k.text, k.key);
     mendIdentifierKinds(db);
+    if (!przejecia)
+        recordEarlierHandOvers(db);
     db.clearDefinitionCache();
     for (int i = 0; i < tableSchemas().size(); ++i)
         dao::writeCatalog(db, catalogueDef(existing.at(i), tableSchemas().at(i)));

@@ -56,19 +56,19 @@ void TestMail::mailtoLink()
 {
     vmail::Message m;
     m.to = { QStringLiteral("biuro@firma.pl"), QStringLiteral("jan kowalski@x.pl") };
-    m.subject = QString::fromUtf8("Błąd programu Velonis VAT wersja 2.16.19");
+    m.subject = QString::fromUtf8("Błąd programu Velonis VAT wersja 2.17.0");
     m.body = QStringLiteral("Numer: 3022\nOpis: a&b?");
     m.attachments = { QStringLiteral("/tmp/Raport.pdf") };
     QCOMPARE(vmail::mailtoUrl(m),
         QStringLiteral("mailto:biuro@firma.pl,jan%20kowalski@x.pl"
-                       "?subject=B%C5%82%C4%85d%20programu%20Velonis%20VAT%20wersja%202.16.19"
+                       "?subject=B%C5%82%C4%85d%20programu%20Velonis%20VAT%20wersja%202.17.0"
                        "&body=Numer%3A%203022%0D%0AOpis%3A%20a%26b%3F"));
     // A support question: subject only.
     vmail::Message q;
     q.to = { QStringLiteral("pomoc@kelva.pl") };
-    q.subject = QStringLiteral("Pytanie Velonis VAT wersja 2.16.19");
+    q.subject = QStringLiteral("Pytanie Velonis VAT wersja 2.17.0");
     QCOMPARE(vmail::mailtoUrl(q),
-        QStringLiteral("mailto:pomoc@kelva.pl?subject=Pytanie%20Velonis%20VAT%20wersja%202.16.19"));
+        QStringLiteral("mailto:pomoc@kelva.pl?subject=Pytanie%20Velonis%20VAT%20wersja%202.17.0"));
     // An HTML body travels as its text.
     q.body = QStringLiteral("<html><body><p>Dzie&#324; dobry</p></body></html>");
     QVERIFY(q.isHtml());

@@ -131,7 +131,7 @@ void TestDravikCommand::reportsTheOutcome()
     if (outcome == QLatin1String("Ok"))
         QCOMPARE(programVersion(path,
                      file == QLatin1String("protected") ? QStringLiteral("tajne") : QString()),
-            QStringLiteral("2.16"));
+            QStringLiteral("2.17"));
 }
 
 // The program writes the password as one line on the tool's standard input.

@@ -16,7 +16,7 @@ using dbfixture::errorOf;
 
 namespace {
 
-// Every table and field the programs of the suite name, table first (45 tables, 421 fields), and
+// Every table and field the programs of the suite name, table first (46 tables, 432 fields), and
 // the one field this program adds of its own (fadok.NazkonKlucz, the buyer's name sort key).
 const char *const kNamedFields[] = {
     "dbpar Indpar wartosc",
@@ -79,6 +79,8 @@ const char *const kNamedFields[] = {
     "swrmg indrmg nazwa",
     "kadok indrka numer data Inddok Indopk Dotyczy Indkon Nazkon SaldoPocz Ma Wn SaldoKonc"
     " miesiac rok Indoso Datazap ZRodzaj ZRejestr ZNumer Uwagi Numrap Wskzam",
+    "fadokpf Indrsp Numer ProIndrsp ProNumer Odlaczony Indrka Rok Miesiac KaNumer BankLiczba"
+    " BankSuma",
     "swrka indrka nazwa Waluta NumSzablon NumAuto NumEdycja NumMiesieczna",
     "swopk indopk nazwa rodzaj",
     "bapoz Wn Ma ZRodzaj ZRejestr ZNumer",
@@ -199,18 +201,18 @@ void TestDravikStructure::everyNamedFieldExistsWithItsCatalogue()
                 1);
         }
     }
-    QCOMPARE(named.size(), 45);
+    QCOMPARE(named.size(), 46);
     // The structure holds exactly the named tables and fields, no more.
     const QList<dao::TableDef> defs = dravik::tableDefinitions();
     QCOMPARE(defs.size(), named.size());
     for (const dao::TableDef &t : defs)
         QCOMPARE(t.fields.size(), named.value(t.name, -1));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog")).toInt(), 422);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM dbkatalog")).toInt(), 433);
 
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT VerMajor FROM dbprg WHERE indprg = 'FA'")).toInt(), 2);
     QCOMPARE(
-        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(), 16);
+        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(), 17);
     QCOMPARE(db.scalar(QStringLiteral("SELECT Nazwa FROM dbprg WHERE indprg = 'FA'")).toString(),
         QStringLiteral("Velonis VAT"));
 }
@@ -409,7 +411,7 @@ void TestDravikStructure::upgradeKeepsRowsAndAddsWhatIsMissing()
         1);
 
     QCOMPARE(
-        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(), 16);
+        db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(), 17);
     QCOMPARE(
         db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'ZM'")).toInt(), 3);
 
@@ -515,7 +517,7 @@ void TestDravikStructure::rebuildKeepsOtherProgramsRulesAndTriggers()
                      .toInt(),
             1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT VerMinor FROM dbprg WHERE indprg = 'FA'")).toInt(),
-            16);
+            17);
     }
 }
 
@@ -699,11 +701,11 @@ void TestDravikStructure::programVersion_data()
     QTest::addColumn<QVariant>("major");
     QTest::addColumn<QVariant>("minor");
     QTest::addColumn<QString>("after");
-    QTest::newRow("2.15 older") << QVariant(2) << QVariant(15) << "2.16";
-    QTest::newRow("1.30 older") << QVariant(1) << QVariant(30) << "2.16";
+    QTest::newRow("2.15 older") << QVariant(2) << QVariant(15) << "2.17";
+    QTest::newRow("1.30 older") << QVariant(1) << QVariant(30) << "2.17";
     QTest::newRow("2.20 newer stays") << QVariant(2) << QVariant(20) << "2.20";
     QTest::newRow("3.0 newer stays") << QVariant(3) << QVariant(0) << "3.0";
-    QTest::newRow("no version") << QVariant() << QVariant() << "2.16";
+    QTest::newRow("no version") << QVariant() << QVariant() << "2.17";
 }
 
 void TestDravikStructure::programVersion()

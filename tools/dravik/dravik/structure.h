@@ -13,7 +13,7 @@ class QTextStream;
 
 namespace dravik {
 
-constexpr int kVersionMajor = 2, kVersionMinor = 16;
+constexpr int kVersionMajor = 2, kVersionMinor = 17;
 
 // This program's code and name in dbprg.
 inline const QString kProgramCode = QStringLiteral("FA");
