@@ -14,6 +14,7 @@
 #include "sales_document/amounts.h"
 #include "sales_document/linecalc.h"
 #include "sales_document/proformareceipts.h"
+#include "sales_document/records.h"
 
 #include <QDateTime>
 
@@ -40,11 +41,7 @@ const QString kCrLf = QStringLiteral("\n\r");
 
 Currency money(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.userType() == qMetaTypeId<Currency>())
-        return v.value<Currency>();
-    return Currency::fromDouble(v.toDouble());
+    return salesdoc::storedAmount(v);
 }
 
 QVariant moneyValue(Currency c)

@@ -1,6 +1,7 @@
 #include "sales_document/proformareceipts.h"
 
 #include "platform/db/recordset.h"
+#include "sales_document/records.h"
 #include "platform/text/vb.h"
 
 #include <map>
@@ -12,15 +13,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("FPRO ");
 const QString kData = QStringLiteral(" z ");
-
-vtext::Currency money(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.userType() == qMetaTypeId<vtext::Currency>())
-        return v.value<vtext::Currency>();
-    return vtext::Currency::fromDouble(v.toDouble());
-}
 
 // The rows of the condition grouped into records: one per document, pro-forma and detached mark.
 QList<Przejecie> czytaj(dao::Database &db, const QString &where, const QVariantList &params)
@@ -51,7 +43,7 @@ QList<Przejecie> czytaj(dao::Database &db, const QString &where, const QVariantL
         Przejecie &r = out[it->second];
         if (rs.value(5).isNull()) {
             r.bankLiczba += rs.value(9).toInt();
-            r.bankSuma += money(rs.value(10));
+            r.bankSuma += storedAmount(rs.value(10));
         } else {
             r.kasa << KluczKasowy { rs.value(5).toInt(), rs.value(6).toInt(), rs.value(7).toInt(),
                 rs.value(8).toString() };

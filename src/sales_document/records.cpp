@@ -188,6 +188,15 @@ QVariant recordValue(const Record &record, const QString &name)
     return {};
 }
 
+vtext::Currency storedAmount(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.userType() == qMetaTypeId<vtext::Currency>())
+        return v.value<vtext::Currency>();
+    return vtext::Currency::fromDouble(v.toDouble());
+}
+
 bool paidAtOnce(const DocumentSnapshot &doc)
 {
     return !doc.edited && doc.settlesAtOnce;

@@ -39,6 +39,8 @@ using Record = QList<RecordField>;
 bool recordHas(const Record &record, const QString &name);
 // The field's value; an invalid QVariant when it is Null or not set.
 QVariant recordValue(const Record &record, const QString &name);
+// A stored amount as read back: a Currency as it is, any other number at four decimals, Null as 0.
+vtext::Currency storedAmount(const QVariant &v);
 
 // The editor's state at the moment of the save, copied from its controls and form state.
 struct DocumentSnapshot {

@@ -45,15 +45,6 @@ const QString kPopraw = QStringLiteral("Popraw");
 const QString kTablica = QStringLiteral("FADOK");
 const QString kFpro = QStringLiteral("FPRO");
 
-vtext::Currency toCurrency(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.userType() == qMetaTypeId<vtext::Currency>())
-        return v.value<vtext::Currency>();
-    return vtext::Currency::fromDouble(v.toDouble());
-}
-
 QDate toDate(const QVariant &v)
 {
     if (!v.isValid() || v.isNull())
@@ -98,7 +89,7 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.wskzam = rs.value(0).toInt() != 0;
         s.miesiac = quint8(rs.value(1).toInt());
         s.rok = qint16(rs.value(2).toInt());
-        s.zaplacono = toCurrency(rs.value(3));
+        s.zaplacono = storedAmount(rs.value(3));
         s.datazaplaty = toDate(rs.value(4));
         s.inddok = rs.value(5).toString();
         s.korIndrsp = rs.value(6).toInt();
@@ -106,11 +97,11 @@ Stored readStored(dao::Database &db, qint32 indrsp, const QString &numer)
         s.korNumer = rs.value(8).toString();
         s.indkon = rs.value(9).toInt();
         s.indfpl = rs.value(10);
-        s.kwoty.brutto = toCurrency(rs.value(11));
+        s.kwoty.brutto = storedAmount(rs.value(11));
         s.kwoty.waluta = rs.value(12).toString();
         s.kwoty.kurs = rs.value(13).isNull() ? 0.0 : rs.value(13).toDouble();
         s.kwoty.datawyst = toDate(rs.value(14));
-        s.kwoty.bruttoWal = toCurrency(rs.value(15));
+        s.kwoty.bruttoWal = storedAmount(rs.value(15));
     }
     rs.close();
     return s;

@@ -253,6 +253,22 @@ private:
         m_sprzedaz[d.klucz()] = sprzedaz;
         m_pierwsza[d.klucz()] = pierwsza;
     }
+    // A new document of the register saved with Zapisz: the step's and the ledger's record of it
+    // (its sale: the one given, else a new one); nothing when the save stopped.
+    std::optional<Dok> zapiszNowy(
+        DokFadok *e, int rejestr, qint64 pierwsza, std::optional<int> sprzedaz = std::nullopt)
+    {
+        const bool autoKP = e->cbAutoKP()->isChecked();
+        if (!World::zapisz(e))
+            return std::nullopt;
+        const Dok dok { rejestr, World::ostatni(rejestr) };
+        k.zapisany = dok;
+        k.nowy = true;
+        k.autoKP = autoKP;
+        przypisz(dok, sprzedaz ? *sprzedaz : nowaSprzedaz(), pierwsza);
+        m_wolne[rejestr].erase(dok.numer.toUpper());
+        return dok;
+    }
     // The answers a user who goes on gives to what any step may meet.
     void zwykleOdpowiedzi()
     {
@@ -305,15 +321,7 @@ private:
         DokFadok *e = w.nowy(rejestr, d, forma, l, rng.bounded(2) ? 8 : 9);
         if (rng.bounded(6) == 0)
             e->cbAutoKP()->setChecked(false);
-        const bool autoKP = e->cbAutoKP()->isChecked();
-        if (!World::zapisz(e))
-            return;
-        const Dok dok { rejestr, World::ostatni(rejestr) };
-        k.zapisany = dok;
-        k.nowy = true;
-        k.autoKP = autoKP;
-        przypisz(dok, nowaSprzedaz(), l.first().netto);
-        m_wolne[rejestr].erase(dok.numer.toUpper());
+        zapiszNowy(e, rejestr, l.first().netto);
     }
 
     void fakturaWpisana()
@@ -325,15 +333,7 @@ private:
         DokFadok *e = w.nowy(1, data(12), forma, l);
         if (rng.bounded(6) == 0)
             e->cbAutoKP()->setChecked(false);
-        const bool autoKP = e->cbAutoKP()->isChecked();
-        if (!World::zapisz(e))
-            return;
-        const Dok dok { 1, World::ostatni(1) };
-        k.zapisany = dok;
-        k.nowy = true;
-        k.autoKP = autoKP;
-        przypisz(dok, nowaSprzedaz(), l.first().netto);
-        m_wolne[1].erase(dok.numer.toUpper());
+        zapiszNowy(e, 1, l.first().netto);
     }
 
     // An invoice from a stored pro-forma (Tak or Nie to its removal), its gross equal, higher or
@@ -360,25 +360,17 @@ private:
             World::pierwsza(e, { 500, 23 });
         if (rng.bounded(6) == 0)
             e->cbAutoKP()->setChecked(false);
-        const bool autoKP = e->cbAutoKP()->isChecked();
         const qint64 pierwsza = kwota == 2 ? 500 : m_pierwsza[pf->klucz()];
-        k.zrodlo = *pf;
-        const bool zapisana = World::zapisz(e);
+        // Made from the pro-forma it is the pro-forma's sale; saved as an ordinary document (the
+        // pro-forma's entries another document's) it is a sale of its own.
+        if (!zafakturowana)
+            k.zrodlo = *pf;
+        const std::optional<Dok> dok = zapiszNowy(e, 1, pierwsza,
+            zafakturowana ? std::nullopt : std::optional<int>(m_sprzedaz[pf->klucz()]));
         // Asked about another document's hand-over exactly when the records say so.
         QCOMPARE(pytano(kPrzeniesione), zafakturowana);
-        if (!zapisana)
+        if (!dok)
             return;
-        const Dok dok { 1, World::ostatni(1) };
-        k.zapisany = dok;
-        k.nowy = true;
-        k.autoKP = autoKP;
-        const bool zwykla = zafakturowana;
-        if (zwykla)
-            k.zrodlo.reset();
-        // Made from the pro-forma it is the pro-forma's sale; saved as an ordinary document it
-        // is a sale of its own.
-        przypisz(dok, zwykla ? nowaSprzedaz() : m_sprzedaz[pf->klucz()], pierwsza);
-        m_wolne[1].erase(dok.numer.toUpper());
         if (usunac && !stored(*pf)) {
             k.usunietaProForma = *pf;
             usunietyDokument(*pf);
@@ -402,15 +394,8 @@ private:
         e->txtDatawyst()->setValue(d);
         e->txtDatasprz()->setValue(d);
         QVERIFY(w.wczytaj(e, pf->numer, QStringLiteral("dokument"), 2));
-        const bool autoKP = e->cbAutoKP()->isChecked();
-        if (!World::zapisz(e))
+        if (!zapiszNowy(e, 2, m_pierwsza[pf->klucz()]))
             return;
-        const Dok dok { 2, World::ostatni(2) };
-        k.zapisany = dok;
-        k.nowy = true;
-        k.autoKP = autoKP;
-        przypisz(dok, nowaSprzedaz(), m_pierwsza[pf->klucz()]);
-        m_wolne[2].erase(dok.numer.toUpper());
         if (usunac && !stored(*pf)) {
             k.usunietaProForma = *pf;
             usunietyDokument(*pf);
@@ -607,17 +592,11 @@ private:
         p->Wpisz(QStringLiteral("dokument"));
         World::pierwsza(e, { 100, 23 });
         e->txtUwagi()->setPlainText(QStringLiteral("Powód korekty: rabat"));
-        const bool autoKP = e->cbAutoKP()->isChecked();
-        if (!World::zapisz(e))
+        const std::optional<Dok> dok = zapiszNowy(e, 1, 100, m_sprzedaz[f->klucz()]);
+        if (!dok)
             return;
-        const Dok dok { 1, World::ostatni(1) };
-        k.zapisany = dok;
-        k.nowy = true;
-        k.autoKP = autoKP;
         m_skorygowane.insert(f->klucz());
-        m_skorygowane.insert(dok.klucz());
-        przypisz(dok, m_sprzedaz[f->klucz()], 100);
-        m_wolne[1].erase(dok.numer.toUpper());
+        m_skorygowane.insert(dok->klucz());
     }
 
     // The payment dialog: the paid amount typed.

@@ -228,7 +228,7 @@ void cashCheckRuns(std::function<void()> meanwhile)
         [](const CashDocumentArgs &, const CashDecision &, DeferredNotices &) {
             return CashWrite::Written;
         },
-        {} });
+        {}, {}, {} });
 }
 
 // A cash link that records what it was given and answers as told.
@@ -257,7 +257,7 @@ struct FakeCash {
                         { a.indrsp, a.numer });
                 return w;
             },
-            [this](const CashDocumentArgs &a) { renumbered << a; } });
+            [this](const CashDocumentArgs &a) { renumbered << a; }, {}, {} });
     }
 };
 
@@ -354,7 +354,7 @@ int saveWorker(int argc, char **argv)
                     { a.numer, a.indrsp, a.numer });
                 return CashWrite::Written;
             },
-            {} });
+            {}, {}, {} });
     const QString kill = qEnvironmentVariable("VELONIS_SAVE_KILL");
     if (!kill.isEmpty())
         salesdoc::SaveTestPointInstall([kill](const QString &point) {
@@ -952,7 +952,7 @@ void TestSalesDocSave::missingNumberingTemplateStopsTheSave()
         [](const CashDocumentArgs &, const CashDecision &, DeferredNotices &) {
             return CashWrite::Written;
         },
-        {} });
+        {}, {}, {} });
     req = request(QString());
     req.programKasa = true;
     req.autoKP = true;
