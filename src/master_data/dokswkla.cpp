@@ -122,6 +122,7 @@ bool DokSwkla::KarZapisz(const QString &opcja)
         writeKeyBoxWithoutReading(QStringLiteral("0"));
     DeferredNotices notices;
     bool written = false;
+    bool gone = false;
     std::optional<DictionaryEntry> deleted;
     QString newKey;
     Trapped(windowTitle() + QStringLiteral(":KarZapisz"), [&] {
@@ -129,10 +130,15 @@ bool DokSwkla::KarZapisz(const QString &opcja)
         dao::Transaction t(BaseDatabase);
         dao::Recordset rs = BaseDatabase.openTable(
             QStringLiteral("swkla"), QStringLiteral("lp = ?"), { RecordEditorKey(txtLp->text()) });
-        if (opcja == vui::kTagNowy)
+        if (opcja == vui::kTagNowy) {
             rs.addNew();
-        else
-            rs.edit(); // a row deleted meanwhile has no current record: the save fails
+        } else {
+            if (rs.eof()) { // deleted by another workstation meanwhile
+                gone = true;
+                return;
+            }
+            rs.edit();
+        }
         deleted = MissingDictionaryEntry(BaseDatabase,
             { { QStringLiteral("swksp"), QStringLiteral("Indksp"), cmbIndksp->Value(),
                 QStringLiteral("Klasyfikacja"), cmbIndksp->Text() } });
@@ -154,6 +160,8 @@ bool DokSwkla::KarZapisz(const QString &opcja)
         written = true;
     });
     notices.show(this);
+    if (gone)
+        return deletedElsewhere(QStringLiteral("Dane symbolu klasyfikacji"));
     if (deleted)
         return entryDeleted(*deleted);
     if (!written)

@@ -326,7 +326,7 @@ void DokSwkon::buildWindow()
 
     connect(cmdPNowy, &QPushButton::clicked, this, [this] { cmdPNowy_Click(); });
     connect(cmdPUsun, &QPushButton::clicked, this, [this] { cmdPUsun_Click(); });
-    connect(lstSWPKO, &vui::KelList::valueChanged, this, [this] { lstSWPKO_Change(); });
+    connect(lstSWPKO, &vui::KelList::valueChanged, this, [this] { lstSWPKO_Click(); });
     connect(txtEmail, &vui::KelClick::browseClicked, this, [this] { txtEmail_Click(); });
     connect(txtPEmail, &vui::KelClick::browseClicked, this, [this] { txtPEmail_Click(); });
     connect(txtWww, &vui::KelClick::browseClicked, this, [this] { txtWww_Click(); });
@@ -440,7 +440,9 @@ void DokSwkon::KarOdczyt(const QString &opcja)
             storedRow.clear();
             if (!isVisible()) {
                 FormClear(this);
+                lstSWPKO->setBlockClick(true);
                 lstSWPKO->Clear();
+                lstSWPKO->setBlockClick(false);
                 cmbTerPlat->setEditText(QStringLiteral("[data]"));
                 lstSWPKO_Change();
             }
@@ -485,8 +487,7 @@ void DokSwkon::KarOdczyt(const QString &opcja)
                 txtUwagi->setPlainText(text("Uwagi"));
             }
             rs.close();
-            setPersonListQuery();
-            lstSWPKO->Refresh();
+            refreshPersonList();
             lstSWPKO_Change();
         }
     });
@@ -559,6 +560,8 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
     DeferredNotices notices;
     bool written = false;
     bool changed = false;
+    bool gone = false;
+    bool personChanged = false;
     std::optional<DictionaryEntry> deleted;
     QString newKey;
     QVariantList newRow;
@@ -571,13 +574,24 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
         if (opcja == vui::kTagNowy) {
             rs.addNew();
         } else {
-            rs.edit(); // a row deleted meanwhile has no current record: the save fails
-            if (StoredRow(BaseDatabase, QStringLiteral("swkon"), QStringLiteral("Indkon"), key)
-                != storedRow) {
-                rs.cancelUpdate();
+            const QVariantList stored
+                = StoredRow(BaseDatabase, QStringLiteral("swkon"), QStringLiteral("Indkon"), key);
+            if (stored.isEmpty()) { // deleted by another workstation meanwhile
+                gone = true;
+                return;
+            }
+            if (stored != storedRow) {
                 changed = true;
                 return;
             }
+            rs.edit();
+        }
+        // The person saved after the contractor is looked at under the same lock: changed or
+        // deleted elsewhere, nothing at all is written.
+        if (writesShownPerson() && !shownPersonUnchanged()) {
+            rs.cancelUpdate();
+            personChanged = true;
+            return;
         }
         deleted = MissingDictionaryEntry(BaseDatabase,
             { { QStringLiteral("swgko"), QStringLiteral("Indgko"), cmbGrupa->Value(),
@@ -627,8 +641,12 @@ bool DokSwkon::KarZapisz(const QString &opcjaIn)
     });
     // The refusal's message waits until the transaction is over.
     notices.show(this);
+    if (gone)
+        return deletedElsewhere(QStringLiteral("Dane kontrahenta"));
     if (changed)
         return changedElsewhere(QStringLiteral("Dane kontrahenta"));
+    if (personChanged)
+        return changedElsewhere(QStringLiteral("Dane osoby kontaktowej"));
     if (deleted)
         return entryDeleted(*deleted);
     if (!written)

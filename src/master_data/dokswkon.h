@@ -45,13 +45,22 @@ public:
     // The contact-person panel (swpko.cpp).
     // Shows the person selected in lstSWPKO (empty and disabled boxes when none).
     void lstSWPKO_Change();
+    // The user chose an entry of lstSWPKO. Leaving a person whose boxes he changed (a shown one
+    // or a new entry) asks "Dane zostały zmienione. Zapisać zmiany?" as the dictionary windows
+    // do: Tak stores him first as "&Nowy" stores an entry (refused: the list goes back to him),
+    // Nie drops the changes, Anuluj returns the list to him with what was typed.
+    void lstSWPKO_Click();
     // "&Nowy": saves a new entry being typed first (the contractor before it when it has no key
-    // yet) and starts a fresh one; a failed or refused save keeps the entry being typed.
+    // yet) and starts a fresh one; a failed or refused save keeps the entry being typed. A shown
+    // person the user changed is asked about as lstSWPKO_Click asks.
     void cmdPNowy_Click();
     void cmdPUsun_Click() { UsunPrzed(); }
-    // Saves the person on the panel. False when the person could not be stored (no contractor
-    // key, a refusal, an error): the panel keeps what was typed. True also when there was nothing
-    // to save.
+    // Saves the person on the panel: a new entry, or a shown person whose boxes the user changed
+    // (one he did not change is not written, so that what another station stored meanwhile
+    // stays). A shown person is written only while his stored row is still the one the panel
+    // read: changed or deleted elsewhere, nothing is written and the user is told. False when the
+    // person could not be stored (no contractor key, a refusal, a change elsewhere, an error):
+    // the panel keeps what was typed. True also when there was nothing to save.
     bool ZapiszPrzed();
     void UsunPrzed();
 
@@ -77,7 +86,22 @@ private:
     void setPanelEnabled(bool enabled);
     void clearPanelFlags();
     void setPersonListQuery();
+    // Sets the list's query and re-reads it without its value-changed event (the caller shows
+    // the person it wants).
+    void refreshPersonList();
+    // Puts the list on a person without its value-changed event (none: no entry).
+    void selectPersonSilently(const QVariant &indpko);
     QList<QWidget *> personBoxes() const;
+    // Whether the user changed the boxes of the person on the panel (a shown one or a new entry).
+    bool personTyped() const;
+    // Whether ZapiszPrzed would write the shown (stored) person: changed, and named.
+    bool writesShownPerson() const;
+    // Under the save's write lock: whether the shown person's stored row is still the one the
+    // panel read. Throws dao::Error.
+    bool shownPersonUnchanged();
+    // Stores the person being typed as "&Nowy" does: a new entry of a contractor without a key
+    // stores the contractor first (whose save stores the entry).
+    bool storeTypedPerson();
     QString captionFromSymbol(const QString &symbol) const;
 
     QTabWidget *tabSWKON = nullptr;
@@ -118,6 +142,9 @@ private:
     QCheckBox *cbAktywny = nullptr;
     QPushButton *cmdZapisz = nullptr;
     QPushButton *cmdAnuluj = nullptr;
+    // The person the panel shows (its Indpko; invalid when none) and his row as read.
+    QVariant m_shownPerson;
+    QVariantList m_personRow;
 };
 
 // ---- rules without windows ----------------------------------------------------------------------

@@ -43,11 +43,6 @@ template <class F> void step(F &&f)
     }
 }
 
-QVariant storedPrice(const prices::Value &v)
-{
-    return v ? QVariant::fromValue(vtext::Currency::fromDouble(*v)) : QVariant();
-}
-
 bool sameValue(const vui::KelNumber *box, const prices::Value &v)
 {
     if (box->isNull() || !v)
@@ -481,6 +476,7 @@ bool DokSwpro::KarZapisz(const QString &opcja)
     DeferredNotices notices;
     bool written = false;
     bool changed = false;
+    bool gone = false;
     std::optional<DictionaryEntry> deleted;
     QString newKey;
     QVariantList newRow;
@@ -492,8 +488,10 @@ bool DokSwpro::KarZapisz(const QString &opcja)
         if (nowy) {
             rs.addNew();
         } else {
-            if (rs.eof()) // deleted by another workstation meanwhile
-                dao::raise(dao::err::NoCurrentRecord, QStringLiteral("DAO.Recordset"));
+            if (rs.eof()) { // deleted by another workstation meanwhile
+                gone = true;
+                return;
+            }
             // Prices depend on one another (net, gross, rate, levels): a record changed since
             // it was read is never overwritten, not even field by field.
             if (StoredRow(BaseDatabase, QStringLiteral("swpro"), QStringLiteral("Indpro"), key)
@@ -518,7 +516,7 @@ bool DokSwpro::KarZapisz(const QString &opcja)
             rs.cancelUpdate();
             return;
         }
-        auto price = [this](prices::Box box) { return storedPrice(m_prices.value(box)); };
+        auto price = [this](prices::Box box) { return prices::StoredPrice(m_prices.value(box)); };
         rs.setValue(QStringLiteral("symbol"), EmptyToNull(txtSymbol->text()));
         rs.setValue(QStringLiteral("Aktywny"), cbAktywny->isChecked());
         rs.setValue(QStringLiteral("Indgpr"), EmptyToNull(cmbGrupa->Value()));
@@ -554,6 +552,8 @@ bool DokSwpro::KarZapisz(const QString &opcja)
     PointerDefault();
     // Told only now: nobody is asked anything while the transaction holds the file.
     notices.show(this);
+    if (gone)
+        return deletedElsewhere(QStringLiteral("Dane produktu"));
     if (changed)
         return changedElsewhere(QStringLiteral("Dane produktu"));
     if (deleted)

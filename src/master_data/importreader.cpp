@@ -123,18 +123,91 @@ double numberValue(const QString &text)
     return vtext::val(text);
 }
 
-std::optional<vtext::Currency> moneyValue(const QString &text)
+Kwota moneyValue(const QString &text)
 {
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
-    const double v = vtext::val(t);
-    // Currency holds +-922,337,203,685,477.5807.
-    constexpr double kLimit = 922337203685477.5807;
-    if (!std::isfinite(v) || std::fabs(v) > kLimit)
-        return std::nullopt;
-    return vtext::Currency::fromDouble(v);
+    Kwota out;
+    QString t;
+    for (const QChar c : text) {
+        if (!c.isSpace())
+            t += c;
+    }
+    // The złoty's own names around the number say nothing more.
+    for (const QString &name : { QStringLiteral("zł"), QStringLiteral("pln") }) {
+        if (t.startsWith(name, Qt::CaseInsensitive))
+            t.remove(0, name.size());
+        if (t.endsWith(name, Qt::CaseInsensitive))
+            t.chop(name.size());
+    }
+    if (!std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isDigit(); }))
+        return out; // no number: 0
+    QStringView rest(t);
+    QString sign;
+    if (rest.startsWith(QLatin1Char('-')) || rest.startsWith(QLatin1Char('+'))) {
+        sign = rest.first(1).toString();
+        rest = rest.mid(1);
+    }
+    const auto niejasna = [&out] {
+        out.stan = Kwota::Stan::Niejasna;
+        return out;
+    };
+    for (const QChar c : rest) {
+        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('.')
+            && c != QLatin1Char(','))
+            return niejasna(); // another currency, a letter, a sign, a second sign
+    }
+    const qsizetype dots = rest.count(QLatin1Char('.'));
+    const qsizetype commas = rest.count(QLatin1Char(','));
+    QString whole;
+    QString fraction;
+    if (dots + commas == 0) {
+        whole = rest.toString();
+    } else if (dots == 0 || commas == 0) {
+        // One mark alone is the decimal mark, and only once.
+        if (dots + commas > 1)
+            return niejasna();
+        const qsizetype at = rest.indexOf(dots ? QLatin1Char('.') : QLatin1Char(','));
+        whole = rest.first(at).toString();
+        fraction = rest.mid(at + 1).toString();
+    } else {
+        // Both marks: the last is the decimal mark (once, two digits after it), the other
+        // separates groups of three digits.
+        const qsizetype at
+            = qMax(rest.lastIndexOf(QLatin1Char('.')), rest.lastIndexOf(QLatin1Char(',')));
+        const QChar decimal = rest.at(at);
+        const QChar group = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        fraction = rest.mid(at + 1).toString();
+        if (rest.count(decimal) != 1 || fraction.size() != 2)
+            return niejasna();
+        const QList<QStringView> groups = rest.first(at).split(group);
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            const qsizetype n = groups.at(i).size();
+            if (i == 0 ? (n < 1 || n > 3) : n != 3)
+                return niejasna();
+            whole += groups.at(i);
+        }
+    }
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    const std::optional<vtext::Currency> v = vtext::Currency::parse(
+        sign + whole + (fraction.isEmpty() ? QString() : QLatin1Char(',') + fraction));
+    if (!v) {
+        out.stan = Kwota::Stan::PozaZakresem;
+        return out;
+    }
+    out.wartosc = *v;
+    return out;
+}
+
+QString cenaWSiatce(const QString &cell)
+{
+    const Kwota k = moneyValue(cell);
+    if (k.stan != Kwota::Stan::Liczba)
+        return cell;
+    if (k.wartosc.raw() <= 0)
+        return QString();
+    // As many decimals as the amount has, at least the grosz.
+    const qint64 raw = k.wartosc.raw();
+    return k.wartosc.toString(raw % 100 == 0 ? 2 : raw % 10 == 0 ? 3 : 4);
 }
 
 std::optional<qint32> daysValue(const QString &text)
@@ -739,6 +812,13 @@ SymulacjaPliku::Krok SymulacjaPliku::next(SymRows &grid)
             m_badColumn = kf + 1;
             return Krok::BladKomorki;
         }
+    }
+    // A price shows the amount the import will write, not the text it was read from.
+    const QList<Kolumna> &cols = kolumny(m_slownik);
+    for (int c = 1; c <= last + 1 && c < cols.size(); ++c) {
+        if (cols.at(c).field == QLatin1String("Cenazak")
+            || cols.at(c).field == QLatin1String("Cenanet"))
+            cells[c] = cenaWSiatce(cells.at(c));
     }
     grid.addRow(cells);
     ++m_running;

@@ -52,11 +52,35 @@ QString cellText(const QString &field, int maxLength);
 // not fit; no number gives 0. Regional settings play no part.
 double numberValue(const QString &text);
 
-// The money rule: every "," becomes "." and the no-break spaces of Polish number formats
-// (U+00A0, U+202F) are skipped like blanks, then the number rule; four decimals, halves to the
-// even neighbour. "1 234,50" gives 1234.5, "1.234,50" gives 1.234. nullopt for an amount beyond
-// the money range.
-std::optional<vtext::Currency> moneyValue(const QString &text);
+// A price cell (columns D and E) as the money rule reads it.
+struct Kwota {
+    enum class Stan {
+        Liczba, // one amount (a cell without digits reads 0)
+        Niejasna, // digits that do not form one number, or an amount in another currency
+        PozaZakresem, // one amount beyond the money range
+    };
+    Stan stan = Stan::Liczba;
+    vtext::Currency wartosc; // Liczba: the amount
+};
+
+// The money rule. Blanks, tabs, line feeds and the no-break spaces of Polish number formats
+// (U+00A0, U+202F) are dropped wherever they stand, and so is "zł" or "PLN" (any letter case)
+// before or after the number. What is left is an optional sign, digits and the marks "." and ",":
+// - no digits: 0 (the price stays unwritten, as for 0 and a negative amount);
+// - no mark, or one mark used once: that mark is the decimal mark ("12.50" and "12,50" give
+//   12,50; "1.599" gives 1,599);
+// - both marks: the last, used once and followed by two digits, is the decimal mark, and the
+//   other separates groups of three digits before it ("1.234,50" and "1,234.50" give 1 234,50);
+// - anything else (one mark used twice, "1.234.567,8", "12.5,00", a letter or sign such as
+//   "EUR", "€" or an exponent) is Niejasna: the row is refused rather than stored with a cut
+//   figure.
+// Four decimals, further ones rounded half to even on the decimal digits (never through a double).
+Kwota moneyValue(const QString &text);
+
+// What a price cell shows in the simulation grid: the amount the import writes, in the Polish form
+// with at least two decimals ("1 234,50", "1,599"); empty when it writes none (no digits, 0 or a
+// negative amount); the cell as read when its row will be refused or fail.
+QString cenaWSiatce(const QString &cell);
 
 // Column M (payment delay in days) as the number written to swkon.TerDni: the number rule, a
 // fraction rounded half to even ("1,5" reads 1: the comma ends the number). nullopt beyond the

@@ -1,5 +1,6 @@
 #include "master_data/importwriter.h"
 
+#include "master_data/prices.h"
 #include "master_data/storedcheck.h"
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -40,12 +41,27 @@ const QList<Uzycie> &uzycia(Slownik slownik)
     return slownik == Slownik::Kontrahenci ? kontrahenci : produkty;
 }
 
-QVariant money(const QString &cell, const QString &field)
+// A price cell as the money rule reads it: the amount (0 or below: none is written, the field
+// keeps its default), or a refusal of the row added to odmowy. An amount beyond the money range
+// fails the import as any value the field cannot take.
+vtext::Currency money(const QStringList &cells, int column, QStringList &odmowy)
 {
-    const std::optional<vtext::Currency> v = moneyValue(cell);
-    if (!v)
-        dao::raise(dao::err::ConversionError, kSource, QStringLiteral("(%1: %2)").arg(field, cell));
-    return v->raw() > 0 ? QVariant::fromValue(*v) : QVariant();
+    const QString &cell = cells.value(column);
+    const Kwota k = moneyValue(cell);
+    const QString caption = kolumny(Slownik::Produkty).at(column).caption;
+    switch (k.stan) {
+    case Kwota::Stan::PozaZakresem:
+        dao::raise(dao::err::ConversionError, kSource,
+            QStringLiteral("(%1: %2)").arg(kolumny(Slownik::Produkty).at(column).field, cell));
+    case Kwota::Stan::Niejasna:
+        odmowy << QStringLiteral("„") + cell + QStringLiteral("” w kolumnie ")
+                + caption.left(caption.indexOf(QStringLiteral(" [")))
+                + QStringLiteral(" nie jest jedną kwotą w złotych.");
+        return {};
+    case Kwota::Stan::Liczba:
+        break;
+    }
+    return k.wartosc;
 }
 
 // The new row: set into the appending recordset's buffer, which the table's check reads (and
@@ -93,9 +109,14 @@ void fillSwkon(NowyRekord &r, const QStringList &cells, const ParametryImportu &
     r.set(QStringLiteral("Datazap"), teraz);
 }
 
-void fillSwpro(NowyRekord &r, const QStringList &cells, const ParametryImportu &p,
-    const QString &userCode, const QDateTime &teraz)
+// False when the row is refused: a price that is no one amount (its text in odmowy).
+bool fillSwpro(NowyRekord &r, const QStringList &cells, const ParametryImportu &p,
+    const QString &userCode, const QDateTime &teraz, QStringList &odmowy)
 {
+    const vtext::Currency zakup = money(cells, 4, odmowy);
+    const vtext::Currency netto = money(cells, 5, odmowy);
+    if (!odmowy.isEmpty())
+        return false;
     r.set(QStringLiteral("Indgpr"), p.indgpr);
     r.set(QStringLiteral("Indjed"), p.indjed);
     r.set(QStringLiteral("Indvat"), p.indvat);
@@ -103,16 +124,28 @@ void fillSwpro(NowyRekord &r, const QStringList &cells, const ParametryImportu &
     r.set(QStringLiteral("Numkat"), cells.value(2));
     r.set(QStringLiteral("nazwa"), cells.value(3));
     // A price is written only when above zero; otherwise the field keeps its default.
-    const QVariant zakup = money(cells.value(4), QStringLiteral("Cenazak"));
-    if (zakup.isValid())
-        r.set(QStringLiteral("Cenazak"), zakup);
-    const QVariant netto = money(cells.value(5), QStringLiteral("Cenanet"));
-    if (netto.isValid())
-        r.set(QStringLiteral("Cenanet"), netto);
+    if (zakup.raw() > 0)
+        r.set(QStringLiteral("Cenazak"), QVariant::fromValue(zakup));
+    if (netto.raw() > 0) {
+        r.set(QStringLiteral("Cenanet"), QVariant::fromValue(netto));
+        // The gross and level prices as the product editor derives them for a new product
+        // typed with this VAT rate (the import names no rebate group), so that the product has
+        // a price in a gross-basis register and for a buyer with a price level.
+        const std::optional<prices::DerivedPrices> derived
+            = prices::NewProductPrices(p.indvat, netto.toDouble());
+        if (!derived || !derived->cenabr)
+            dao::raise(dao::err::ConversionError, kSource,
+                QStringLiteral("(Cenabr: %1)").arg(cells.value(5)));
+        r.set(QStringLiteral("Cenabr"), prices::StoredPrice(derived->cenabr));
+        for (int i = 0; i < 3; ++i)
+            r.set(QStringLiteral("Cenanet%1").arg(i + 1),
+                prices::StoredPrice(derived->levels[size_t(i)]));
+    }
     r.set(QStringLiteral("Uwagi"), cells.value(6));
     r.set(QStringLiteral("Aktywny"), true);
     r.set(QStringLiteral("Indoso"), userCode);
     r.set(QStringLiteral("Datazap"), teraz);
+    return true;
 }
 
 // The dictionary entries the parameters name.
@@ -215,10 +248,15 @@ WynikImportu ImportZapisz(dao::Database &db, Slownik slownik, const SymRows &gri
             const QStringList cells = grid.rowCells(row);
             rs.addNew();
             NowyRekord r { rs, {}, {} };
-            if (slownik == Slownik::Kontrahenci)
+            QStringList odmowy;
+            if (slownik == Slownik::Kontrahenci) {
                 fillSwkon(r, cells, p, userCode, teraz);
-            else
-                fillSwpro(r, cells, p, userCode, teraz);
+            } else if (!fillSwpro(r, cells, p, userCode, teraz, odmowy)) {
+                rs.cancelUpdate();
+                wynik.odrzucone << QStringLiteral("Wiersz ") + QString::number(row)
+                        + QStringLiteral(": ") + odmowy.join(QLatin1Char(' '));
+                continue;
+            }
             DeferredNotices check;
             const bool passed = RstCheck(db, rs, checkName, check);
             rs.cancelUpdate();

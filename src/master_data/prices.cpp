@@ -41,6 +41,11 @@ Value ValueOf(const QVariant &v)
     return ok ? Value(d) : std::nullopt;
 }
 
+QVariant StoredPrice(const Value &v)
+{
+    return v ? QVariant::fromValue(vtext::Currency::fromDouble(*v)) : QVariant();
+}
+
 Value round4(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= kCurrencyLimit)
@@ -91,6 +96,22 @@ std::array<double, 3> OdczytRabat(dao::Database &db, qint32 indgrb)
         // A group that cannot be read gives 0 percent: its levels equal the base price.
     }
     return out;
+}
+
+std::optional<DerivedPrices> NewProductPrices(const QString &vatCode, Value net)
+{
+    // The editor's own path: an empty window, the VAT code, then the net price typed on the
+    // first page and left.
+    PriceCalc calc;
+    calc.clear();
+    if (!calc.vatChanged(vatCode))
+        return std::nullopt;
+    calc.focusGained(Box::Cenaspnet);
+    if (!calc.edited(Box::Cenaspnet, net))
+        return std::nullopt;
+    calc.focusLost(Box::Cenaspnet);
+    return DerivedPrices { calc.value(Box::Cenabr),
+        { calc.value(Box::Cenasp1), calc.value(Box::Cenasp2), calc.value(Box::Cenasp3) } };
 }
 
 Value PriceCalc::value(Box box) const

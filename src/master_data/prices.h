@@ -49,6 +49,9 @@ enum class Box {
 };
 inline constexpr int kBoxCount = 14;
 
+// A price as it is stored in a money column: a Currency, Null for no value.
+QVariant StoredPrice(const Value &v);
+
 // A value as a box holds it: rounded to four decimals (ties to even, as Currency rounds); a
 // value that is not finite or lies beyond the Currency range is no value.
 Value round4(double value);
@@ -60,6 +63,16 @@ double vatRate(const QString &code);
 // The gross price of a net price at a VAT code's rate (vatRate), to four decimals: the rule of
 // the editor's gross price box, and of every gross price written beside a net price.
 Value grossPrice(Value net, const QString &vatCode);
+
+// The sale prices the editor derives for a new product when its VAT code is chosen and its net
+// sale price typed, with no rebate group: the gross price and the three level prices, rounded as
+// the editor rounds them. Without a net price there are none. nullopt when a derived price would
+// lie beyond what a money column holds (the editor refuses such a net price).
+struct DerivedPrices {
+    Value cenabr;
+    std::array<Value, 3> levels;
+};
+std::optional<DerivedPrices> NewProductPrices(const QString &vatCode, Value net);
 
 // The rebate percentages of a rebate group (swgrb.rabat1..3), four decimals each. No row, a Null
 // percentage or any failure gives 0 for that percentage; nothing is reported.

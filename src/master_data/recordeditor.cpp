@@ -179,14 +179,19 @@ bool RecordEditorWindow::hasUnsavedChanges()
     return !UserReadOnly(QString(), 0) && FormDataChanged(this);
 }
 
+vui::Answer RecordEditorWindow::askSaveChanges()
+{
+    // Under the window's caption: asked as the program ends, the question says which window and
+    // record it is about.
+    return vui::msgBox(kSaveQuestion, vui::Buttons::YesNoCancel, vui::Icon::Question,
+        vui::Answer::NoAnswer, windowTitle(), this);
+}
+
 bool RecordEditorWindow::saveQuestion()
 {
     if (!hasUnsavedChanges())
         return true;
-    // Under the window's caption: asked as the program ends, the question says which window and
-    // record it is about.
-    switch (vui::msgBox(kSaveQuestion, vui::Buttons::YesNoCancel, vui::Icon::Question,
-        vui::Answer::NoAnswer, windowTitle(), this)) {
+    switch (askSaveChanges()) {
     case vui::Answer::Yes:
         beforeSave();
         // A failed save keeps the window with what was typed.
@@ -323,6 +328,14 @@ bool RecordEditorWindow::changedElsewhere(const QString &kind)
             this)
         == vui::Answer::Yes)
         KarOdczyt(vui::kTagPopraw);
+    return false;
+}
+
+bool RecordEditorWindow::deletedElsewhere(const QString &kind)
+{
+    vui::msgBox(
+        kind + QStringLiteral(" zostały usunięte na innym stanowisku. Nic nie zostało zapisane."),
+        vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
     return false;
 }
 

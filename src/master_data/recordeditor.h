@@ -23,6 +23,7 @@
 #include "forms_common/records.h"
 #include "main_window/windowcatalog.h"
 #include "master_data/storedcheck.h"
+#include "platform/ui/prompts.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
 
@@ -79,6 +80,9 @@ public:
     bool saveQuestion();
     // Whether the question would be asked now: the user may write and a control's data changed.
     bool hasUnsavedChanges();
+    // The question itself, under the window's caption (also when the user leaves a part of the
+    // record he changed, a contact person).
+    vui::Answer askSaveChanges();
 
     // An opener moves the visible editor to another record (its current row changed, or Popraw on
     // another row): Tag "Popraw" and the key written. With changes on screen the closing question
@@ -123,6 +127,10 @@ protected:
     // user, who may read the record again (what was typed is dropped) or go back to the typing.
     // kind names the record ("Dane produktu"). Answers false: nothing was saved.
     bool changedElsewhere(const QString &kind);
+    // After a save found the stored row gone (deleted at another station since it was read; the
+    // lock released, nothing written): tells the user, and the window keeps what was typed. kind
+    // names the record ("Dane kontrahenta"). Answers false: nothing was saved.
+    bool deletedElsewhere(const QString &kind);
     // After a save refused by a dictionary entry deleted meanwhile: the message naming it. False.
     bool entryDeleted(const DictionaryEntry &entry);
 

@@ -51,10 +51,69 @@ void DokSwkon::setPersonListQuery()
     lstSWPKO->setSql(SwpkoListSql(), { RecordEditorKey(txtIndkon->text()) });
 }
 
+void DokSwkon::refreshPersonList()
+{
+    setPersonListQuery();
+    const bool blocked = lstSWPKO->blockClick();
+    lstSWPKO->setBlockClick(true);
+    try {
+        lstSWPKO->Refresh();
+    } catch (...) {
+        lstSWPKO->setBlockClick(blocked);
+        throw;
+    }
+    lstSWPKO->setBlockClick(blocked);
+}
+
+void DokSwkon::selectPersonSilently(const QVariant &indpko)
+{
+    const bool blocked = lstSWPKO->blockClick();
+    lstSWPKO->setBlockClick(true);
+    if (indpko.isValid() && !indpko.isNull())
+        lstSWPKO->setValue(indpko);
+    else
+        lstSWPKO->setListIndex(-1);
+    lstSWPKO->setBlockClick(blocked);
+}
+
+bool DokSwkon::personTyped() const
+{
+    if (fraPrzed->title() != SwpkoCaptionNowy && !m_shownPerson.isValid())
+        return false; // no person on the panel
+    for (QWidget *w : personBoxes()) {
+        if (ControlDataChanged(w))
+            return true;
+    }
+    return false;
+}
+
+bool DokSwkon::writesShownPerson() const
+{
+    return fraPrzed->title() != SwpkoCaptionNowy && personTyped()
+        && !(txtPImie->text().isEmpty() && txtPNazwisko->text().isEmpty());
+}
+
+bool DokSwkon::shownPersonUnchanged()
+{
+    return StoredRow(BaseDatabase, QStringLiteral("swpko"), QStringLiteral("Indpko"), m_shownPerson)
+        == m_personRow;
+}
+
+bool DokSwkon::storeTypedPerson()
+{
+    // While the contractor has no key yet it is stored first (its own questions apply), and its
+    // save stores the entry.
+    if (fraPrzed->title() == SwpkoCaptionNowy && RecordEditorKey(txtIndkon->text()) <= 0)
+        return KarZapisz(Tag());
+    return ZapiszPrzed();
+}
+
 void DokSwkon::lstSWPKO_Change()
 {
     // Each step is best effort: a failing one is skipped without a report.
     bool found = false;
+    m_shownPerson = QVariant();
+    m_personRow.clear();
     try {
         const QVariant person = lstSWPKO->hasCurrent() ? lstSWPKO->Value() : QVariant();
         if (person.isValid() && !person.isNull()) {
@@ -70,6 +129,8 @@ void DokSwkon::lstSWPKO_Change()
                 txtPStanowisko->setText(text("Stanowisko"));
                 txtPTelefon->setText(text("Telefon"));
                 txtPEmail->setText(text("Email"));
+                m_shownPerson = person;
+                m_personRow = StoredRow(rs);
                 found = true;
             }
             rs.close();
@@ -86,16 +147,47 @@ void DokSwkon::lstSWPKO_Change()
     fraPrzed->setTitle(SwpkoCaptionDane);
 }
 
+void DokSwkon::lstSWPKO_Click()
+{
+    if (!personTyped() || UserReadOnly(QString(), 0)) {
+        lstSWPKO_Change();
+        return;
+    }
+    const QVariant chosen = lstSWPKO->hasCurrent() ? lstSWPKO->Value() : QVariant();
+    switch (askSaveChanges()) {
+    case vui::Answer::Yes:
+        // Saved as the person he is: the list goes back to him first.
+        selectPersonSilently(m_shownPerson);
+        if (storeTypedPerson()) {
+            selectPersonSilently(chosen);
+            lstSWPKO_Change();
+        }
+        break;
+    case vui::Answer::No:
+        lstSWPKO_Change();
+        break;
+    default:
+        selectPersonSilently(m_shownPerson);
+        break;
+    }
+}
+
 void DokSwkon::cmdPNowy_Click()
 {
     if (fraPrzed->title() == SwpkoCaptionNowy) {
-        // The entry being typed is stored before a fresh one starts; while the contractor has no
-        // key yet it is stored first (its own questions apply), and its save stores the entry.
-        // Whatever fails or is refused, the entry stays on the panel as typed.
-        if (RecordEditorKey(txtIndkon->text()) <= 0) {
-            if (!KarZapisz(Tag()))
-                return;
-        } else if (!ZapiszPrzed()) {
+        // The entry being typed is stored before a fresh one starts. Whatever fails or is
+        // refused, the entry stays on the panel as typed.
+        if (!storeTypedPerson())
+            return;
+    } else if (personTyped() && !UserReadOnly(QString(), 0)) {
+        switch (askSaveChanges()) {
+        case vui::Answer::Yes:
+            if (!storeTypedPerson())
+                return; // refused: the panel stays on him
+            break;
+        case vui::Answer::No:
+            break;
+        default:
             return;
         }
     }
@@ -103,6 +195,7 @@ void DokSwkon::cmdPNowy_Click()
     for (QLineEdit *e : { txtPImie, txtPNazwisko, txtPStanowisko, txtPTelefon })
         e->clear();
     txtPEmail->setText(QString());
+    clearPanelFlags();
     setPanelEnabled(true);
     txtPImie->setFocus();
 }
@@ -112,6 +205,10 @@ bool DokSwkon::ZapiszPrzed()
     const bool nowyWpis = fraPrzed->title() == SwpkoCaptionNowy;
     if (!nowyWpis && !lstSWPKO->hasCurrent())
         return true; // nothing to save
+    // A shown person the user did not change stays as stored: another station may have
+    // changed him since he was read.
+    if (!nowyWpis && !personTyped())
+        return true;
     if (txtPImie->text().isEmpty() && txtPNazwisko->text().isEmpty()) {
         // No names: no person. The stored one is shown again (a new entry ends).
         lstSWPKO_Change();
@@ -125,34 +222,48 @@ bool DokSwkon::ZapiszPrzed()
         return false;
 
     const QString procedure = windowTitle() + QStringLiteral(":ZapiszPrzed");
-    vui::BusyCursor busy;
+    DeferredNotices notices;
     bool written = false;
-    Trapped(procedure, [&] {
-        const QVariant person = nowyWpis ? QVariant(0) : lstSWPKO->Value();
-        dao::Recordset rs = BaseDatabase.openTable(
-            QStringLiteral("swpko"), QStringLiteral("Indpko = ?"), { person });
-        if (nowyWpis) {
-            rs.addNew();
-            rs.setValue(QStringLiteral("Indkon"), indkon);
-        } else {
-            rs.edit();
-        }
-        rs.setValue(QStringLiteral("Imie"), EmptyToNull(txtPImie->text()));
-        rs.setValue(QStringLiteral("nazwisko"), EmptyToNull(txtPNazwisko->text()));
-        rs.setValue(QStringLiteral("Stanowisko"), EmptyToNull(txtPStanowisko->text()));
-        rs.setValue(QStringLiteral("Telefon"), EmptyToNull(txtPTelefon->text()));
-        rs.setValue(QStringLiteral("Email"), EmptyToNull(txtPEmail->Text()));
-        rs.setValue(QStringLiteral("Indoso"), UserCode);
-        rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
-        if (!RstCheck(BaseDatabase, rs, QStringLiteral("SWPKO"))) {
-            rs.cancelUpdate();
+    bool changed = false;
+    {
+        vui::BusyCursor busy;
+        Trapped(procedure, [&] {
+            dao::Transaction t(BaseDatabase);
+            if (!nowyWpis && !shownPersonUnchanged()) {
+                changed = true;
+                return;
+            }
+            const QVariant person = nowyWpis ? QVariant(0) : m_shownPerson;
+            dao::Recordset rs = BaseDatabase.openTable(
+                QStringLiteral("swpko"), QStringLiteral("Indpko = ?"), { person });
+            if (nowyWpis) {
+                rs.addNew();
+                rs.setValue(QStringLiteral("Indkon"), indkon);
+            } else {
+                rs.edit();
+            }
+            rs.setValue(QStringLiteral("Imie"), EmptyToNull(txtPImie->text()));
+            rs.setValue(QStringLiteral("nazwisko"), EmptyToNull(txtPNazwisko->text()));
+            rs.setValue(QStringLiteral("Stanowisko"), EmptyToNull(txtPStanowisko->text()));
+            rs.setValue(QStringLiteral("Telefon"), EmptyToNull(txtPTelefon->text()));
+            rs.setValue(QStringLiteral("Email"), EmptyToNull(txtPEmail->Text()));
+            rs.setValue(QStringLiteral("Indoso"), UserCode);
+            rs.setValue(QStringLiteral("Datazap"), QDateTime::currentDateTime());
+            if (!RstCheck(BaseDatabase, rs, QStringLiteral("SWPKO"), notices)) {
+                rs.cancelUpdate();
+                rs.close();
+                return;
+            }
+            rs.update();
             rs.close();
-            return;
-        }
-        rs.update();
-        rs.close();
-        written = true;
-    });
+            t.commit();
+            written = true;
+        });
+    }
+    // Told only now: nobody is asked anything while the transaction holds the file.
+    notices.show(this);
+    if (changed)
+        return changedElsewhere(QStringLiteral("Dane osoby kontaktowej"));
     if (!written)
         return false;
     if (nowyWpis)
@@ -165,8 +276,7 @@ bool DokSwkon::ZapiszPrzed()
     }
     const QString text = SwpkoListText(txtPNazwisko->text(), txtPImie->text());
     Trapped(procedure, [&] {
-        setPersonListQuery();
-        lstSWPKO->Refresh();
+        refreshPersonList();
         ComboRefreshBySlownik(QStringLiteral("SWPKO"));
     });
     PrgHook();
@@ -194,8 +304,7 @@ void DokSwkon::UsunPrzed()
             QStringLiteral("swpko"), QStringLiteral("Indpko = ?"), { lstSWPKO->Value() });
         rs.deleteRecord();
         rs.close();
-        setPersonListQuery();
-        lstSWPKO->Refresh();
+        refreshPersonList();
         ComboRefreshBySlownik(QStringLiteral("SWPKO"));
         lstSWPKO_Change();
         PrgHook();

@@ -1,8 +1,10 @@
 // The contractor editor and its contact-person panel: how a contractor is saved as a row (the
 // group and duplicate questions, the conversions of the term, the short name, "(brak)"), the
 // close-after-save flag, the panel's three modes, a person never stored without its contractor
-// and never lost when its save fails, the closing question and BaseChange, a record refused with
-// "No" that is gone for good, a view-only user, the dictionaries of the Insert key, and the mail
+// and never lost when its save fails, the question when the user leaves a person he changed, a
+// person written only when changed and only over the row the panel read, the closing question
+// and BaseChange, a record refused with "No" that is gone for good, a contractor changed or
+// deleted at another station, a view-only user, the dictionaries of the Insert key, and the mail
 // and web buttons.
 
 #include "core/regstore.h"
@@ -144,6 +146,9 @@ private slots:
     void termBeyondItsColumn();
     void groupDeletedAtAnotherStation();
     void recordChangedAtAnotherStation();
+    void leavingATypedPersonAsks();
+    void personChangedAtAnotherStation();
+    void contractorDeletedAtAnotherStation();
 };
 
 void TestDokSwkon::termRules_data()
@@ -414,15 +419,21 @@ void TestDokSwkon::panelModes()
     UiHarness::click(ed, "cmdZapisz");
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indoso IS NULL")), 2);
 
-    // Showing: the stored values; a save stamps the person even unchanged.
+    // Showing: the stored values. A save leaves a person the user did not change as stored
+    // (another station may have changed him meanwhile), and stamps one he changed.
     list->popraw();
     lst->setValue(10);
     QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
     QCOMPARE(ctl<QLineEdit>(ed, "txtPTelefon")->text(), QStringLiteral("123"));
     UiHarness::click(ed, "cmdZapisz");
     QVERIFY(!ed->isVisible());
-    QCOMPARE(
-        w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indpko = 10 AND Indoso = 'AD'")),
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indoso IS NULL")), 2);
+    list->popraw();
+    lst->setValue(10);
+    type(ed, "txtPTelefon", QStringLiteral("124"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indpko = 10 AND Indoso = "
+                                    "'AD' AND Telefon = '124'")),
         1);
 
     // Both names erased: nothing written, the stored names shown again.
@@ -433,10 +444,12 @@ void TestDokSwkon::panelModes()
     UiHarness::click(ed, "cmdZapisz");
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE nazwisko = 'Kowalski'")), 1);
 
-    // New entry: choosing another person drops it; Usuń abandons it; only a surname saves.
+    // New entry: choosing another person asks, and Nie drops it; Usuń abandons it; only a
+    // surname saves.
     list->popraw();
     UiHarness::click(ed, "cmdPNowy");
     type(ed, "txtPNazwisko", QStringLiteral("Wiśniewska"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
     lst->setValue(11);
     QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
     QCOMPARE(ctl<QLineEdit>(ed, "txtPNazwisko")->text(), QStringLiteral("Zieliński"));
@@ -596,6 +609,7 @@ void TestDokSwkon::viewOnlyUser()
     ctl<vui::KelList>(ed, "lstSWPKO")->setValue(10);
     w.h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
     ed->UsunPrzed();
+    type(ed, "txtPTelefon", QStringLiteral("999"));
     w.h.prompts().answer(vui::Answer::Ok, UserNoRightsText);
     QVERIFY(!ed->ZapiszPrzed());
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indoso IS NULL")), 1);
@@ -810,6 +824,202 @@ void TestDokSwkon::recordChangedAtAnotherStation()
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna' AND "
                                     "Telefon = '22 111' AND Nrdomu = '5'")),
         1);
+}
+
+namespace {
+
+const QString kPersonChanged
+    = QStringLiteral("Dane osoby kontaktowej zostały zmienione na innym stanowisku po otwarciu");
+
+// Alfa with Kowalski (111 111 111) and Nowak.
+void alfa()
+{
+    addContractor(1, QStringLiteral("ALFA"), QStringLiteral("Alfa"));
+    addPerson(10, 1, QStringLiteral("Kowalski"), QStringLiteral("Jan"));
+    addPerson(11, 1, QStringLiteral("Nowak"), QStringLiteral("Anna"));
+    BaseDatabase.execute(
+        QStringLiteral("UPDATE swpko SET Telefon = '111 111 111' WHERE Indpko = 10"));
+}
+
+QString phoneOf(qint32 indpko)
+{
+    return BaseDatabase
+        .scalar(QStringLiteral("SELECT Telefon FROM swpko WHERE Indpko = ?"), { indpko })
+        .toString();
+}
+
+} // namespace
+
+// The user leaves a person whose boxes he changed, by choosing another person or by "Nowy": the
+// question of the dictionary windows. Tak stores the person at once (refused: the editor stays
+// on him), Nie drops the changes, Anuluj returns the list to him. The change was once dropped
+// without a word, and Anuluj then asked nothing.
+void TestDokSwkon::leavingATypedPersonAsks()
+{
+    World w;
+    alfa();
+    Opener *list = openList();
+    auto *ed = static_cast<DokSwkon *>(list->popraw());
+    auto *lst = ctl<vui::KelList>(ed, "lstSWPKO");
+    auto *phone = ctl<QLineEdit>(ed, "txtPTelefon");
+
+    // Another person chosen: Nie drops the change; nothing is left to ask about.
+    lst->setValue(10);
+    type(ed, "txtPTelefon", QStringLiteral("999 999 999"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    lst->setValue(11);
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPNazwisko")->text(), QStringLiteral("Nowak"));
+    QCOMPARE(phoneOf(10), QStringLiteral("111 111 111"));
+    UiHarness::click(ed, "cmdAnuluj");
+    QVERIFY(!ed->isVisible());
+
+    // Anuluj returns the list to him with what was typed; Tak stores him at once.
+    list->popraw();
+    lst->setValue(10);
+    type(ed, "txtPTelefon", QStringLiteral("999 999 999"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    lst->setValue(11);
+    QCOMPARE(lst->Value().toInt(), 10);
+    QCOMPARE(phone->text(), QStringLiteral("999 999 999"));
+    QVERIFY(ControlDataChanged(phone));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    lst->setValue(11);
+    QCOMPARE(phoneOf(10), QStringLiteral("999 999 999"));
+    QCOMPARE(lst->Value().toInt(), 11);
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPNazwisko")->text(), QStringLiteral("Nowak"));
+    QVERIFY(!FormDataChanged(ed));
+
+    // "Nowy": Anuluj keeps him, Nie drops the change and starts the entry, Tak stores him first.
+    lst->setValue(10);
+    type(ed, "txtPTelefon", QStringLiteral("555"));
+    w.h.prompts().answer(vui::Answer::Cancel, kQuestion);
+    UiHarness::click(ed, "cmdPNowy");
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
+    QCOMPARE(phone->text(), QStringLiteral("555"));
+    w.h.prompts().answer(vui::Answer::No, kQuestion);
+    UiHarness::click(ed, "cmdPNowy");
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+    QCOMPARE(phoneOf(10), QStringLiteral("999 999 999"));
+    UiHarness::click(ed, "cmdPUsun"); // the new entry abandoned
+    lst->setValue(11);
+    type(ed, "txtPTelefon", QStringLiteral("222"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    UiHarness::click(ed, "cmdPNowy");
+    QCOMPARE(phoneOf(11), QStringLiteral("222"));
+    QCOMPARE(panelMode(ed), SwpkoCaptionNowy + " +");
+
+    // A new entry being typed is a person too: Tak stores it, then the chosen one is shown.
+    type(ed, "txtPNazwisko", QStringLiteral("Zieliński"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    lst->setValue(10);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indkon = 1 AND nazwisko = "
+                                    "'Zieliński'")),
+        1);
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPNazwisko")->text(), QStringLiteral("Kowalski"));
+    QCOMPARE(panelMode(ed), SwpkoCaptionDane + " +");
+
+    // Tak refused: the stored person changed elsewhere; the editor stays on him as typed.
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    type(ed, "txtPTelefon", QStringLiteral("333"));
+    other.execute(QStringLiteral("UPDATE swpko SET Email = 'jan@alfa.pl' WHERE Indpko = 10"));
+    w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    w.h.prompts().answer(vui::Answer::No, kPersonChanged);
+    lst->setValue(11);
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+    QCOMPARE(lst->Value().toInt(), 10);
+    QCOMPARE(phone->text(), QStringLiteral("333"));
+    QCOMPARE(phoneOf(10), QStringLiteral("999 999 999"));
+
+    // Deleting him asks nothing; neither does the person shown again after a save.
+    UiHarness::click(ed, "cmdPUsun");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indpko = 10")), 0);
+    lst->setValue(11);
+    type(ed, "txtPTelefon", QStringLiteral("444"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(phoneOf(11), QStringLiteral("444"));
+    QCOMPARE(w.h.prompts().pending(), 0);
+}
+
+// Another station changes a contact person while this one has the contractor open. A person the
+// user did not touch is not written back (a street typed and saved once restored his old phone);
+// one he changed is compared with the stored row inside the contractor's transaction, and when it
+// changed or is gone nothing at all is written.
+void TestDokSwkon::personChangedAtAnotherStation()
+{
+    World w;
+    alfa();
+    Opener *list = openList();
+    dao::Database other = dao::Database::open(w.h.databasePath());
+
+    auto *ed = static_cast<DokSwkon *>(list->popraw());
+    auto *lst = ctl<vui::KelList>(ed, "lstSWPKO");
+    lst->setValue(10);
+    other.execute(QStringLiteral("UPDATE swpko SET Telefon = '777 777 777' WHERE Indpko = 10"));
+    type(ed, "txtUlica", QStringLiteral("Polna"));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(!ed->isVisible());
+    QCOMPARE(phoneOf(10), QStringLiteral("777 777 777"));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna'")), 1);
+
+    // Changed here and there: nothing written, the contractor's street included.
+    list->popraw();
+    lst->setValue(10);
+    type(ed, "txtPEmail", QStringLiteral("jan@alfa.pl"));
+    type(ed, "txtUlica", QStringLiteral("Leśna"));
+    other.execute(QStringLiteral("UPDATE swpko SET Telefon = '666' WHERE Indpko = 10"));
+    w.h.prompts().answer(vui::Answer::No, kPersonChanged);
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon WHERE Ulica = 'Polna'")), 1);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Email IS NOT NULL")), 0);
+    QCOMPARE(ctl<vui::KelClick>(ed, "txtPEmail")->Text(), QStringLiteral("jan@alfa.pl"));
+
+    // Read again: the stored phone shows, the typing is gone; typed once more, it is saved.
+    w.h.prompts().answer(vui::Answer::Yes, kPersonChanged);
+    UiHarness::click(ed, "cmdZapisz");
+    lst->setValue(10);
+    QCOMPARE(ctl<QLineEdit>(ed, "txtPTelefon")->text(), QStringLiteral("666"));
+    QCOMPARE(ctl<QLineEdit>(ed, "txtUlica")->text(), QStringLiteral("Polna"));
+    type(ed, "txtPEmail", QStringLiteral("jan@alfa.pl"));
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko WHERE Indpko = 10 AND Telefon = "
+                                    "'666' AND Email = 'jan@alfa.pl'")),
+        1);
+
+    // Deleted there while changed here: the same, and reading again drops him from the list.
+    list->popraw();
+    lst->setValue(11);
+    type(ed, "txtPTelefon", QStringLiteral("123 456"));
+    other.execute(QStringLiteral("DELETE FROM swpko WHERE Indpko = 11"));
+    w.h.prompts().answer(vui::Answer::Yes, kPersonChanged);
+    UiHarness::click(ed, "cmdZapisz");
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swpko")), 1);
+    QCOMPARE(lst->entryCount(), 1);
+    QVERIFY(!FormDataChanged(ed));
+}
+
+// The contractor deleted at another station while edited here: Zapisz says so and writes nothing,
+// where it once reported only the database's "Brak bieżącego rekordu."; the typing stays.
+void TestDokSwkon::contractorDeletedAtAnotherStation()
+{
+    World w;
+    alfa();
+    Opener *list = openList();
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    auto *ed = static_cast<DokSwkon *>(list->popraw());
+    type(ed, "txtUlica", QStringLiteral("Polna"));
+    other.execute(QStringLiteral("DELETE FROM swkon WHERE Indkon = 1"));
+    verrors::Recorder errors;
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Dane kontrahenta zostały usunięte na innym stanowisku. Nic nie zostało "
+                       "zapisane."));
+    UiHarness::click(ed, "cmdZapisz");
+    QVERIFY(errors.reports().isEmpty());
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
+    QVERIFY(ed->isVisible());
+    QCOMPARE(ctl<QLineEdit>(ed, "txtUlica")->text(), QStringLiteral("Polna"));
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkon")), 0);
 }
 
 QTEST_MAIN(TestDokSwkon)

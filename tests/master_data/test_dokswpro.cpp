@@ -12,12 +12,14 @@
 #include "forms_common/controls.h"
 #include "main_window/windowcatalog.h"
 #include "master_data/dokswpro.h"
+#include "master_data/importwriter.h"
 #include "master_data/picture.h"
 #include "platform/errors/errors.h"
 #include "platform/text/currency.h"
 #include "platform/ui/kelclick.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kelnumber.h"
+#include "sales_document/linecalc.h"
 #include "support/files.h"
 
 #include <QApplication>
@@ -173,6 +175,7 @@ private slots:
     void editorLeftOpenNeverBringsBackOldPrices();
     void dictionaryEntryDeletedMeanwhile();
     void priceBeyondItsColumn();
+    void importedProductPricedAsTyped();
     void dictionariesAndClassification();
     void closeBoxAsks();
 };
@@ -298,11 +301,16 @@ void TestDokSwpro::refusedAndFailedSaves()
     QVERIFY(ed->isVisible());
     UserRights = QStringLiteral("EDW");
 
-    // The row deleted by another station: the error report, nothing written, the typing kept.
+    // The row deleted by another station: the message says so (not only the database's "Brak
+    // bieżącego rekordu."), nothing written, the typing kept.
     BaseDatabase.execute(QStringLiteral("DELETE FROM swpro WHERE Indpro = 3"));
     verrors::Recorder errors;
+    p.w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Dane produktu zostały usunięte na innym stanowisku. Nic nie zostało "
+                       "zapisane."));
     UiHarness::click(ed, "cmdZapisz");
-    QCOMPARE(errors.procedures(), QStringList { QStringLiteral("Dane produktu: P3:KarZapisz") });
+    QVERIFY(errors.reports().isEmpty());
+    QVERIFY(p.w.h.prompts().inTransaction().isEmpty());
     QVERIFY(ed->isVisible());
     QCOMPARE(nazwa->toPlainText(), QStringLiteral("Wkręt"));
     QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro")), 0);
@@ -707,6 +715,82 @@ void TestDokSwpro::priceBeyondItsColumn()
         QCOMPARE(price(p.field(QStringLiteral("Cenanet"), 6)), 10.0);
         QCOMPARE(price(p.field(QStringLiteral("Cenabr"), 6)), 12.2);
     }
+}
+
+// Products typed into the editor and the same products imported from a list store the same gross
+// and level prices, so a line of an imported product gets its price in a gross-basis register
+// ("Sprzedaż detaliczna") and for a buyer with a price level. The import once left them empty
+// and such a line's price was 0,00.
+void TestDokSwpro::importedProductPricedAsTyped()
+{
+    Products p;
+    Opener *list = p.openList();
+    const QStringList nets
+        = { QStringLiteral("12,49"), QStringLiteral("1234,57"), QStringLiteral("0,0123") };
+    for (const QString &net : nets) {
+        RecordEditorWindow *ed = list->nowy(1);
+        ctl<vui::KelCombo>(ed, "cmbJedn")->setValue(QStringLiteral("szt"));
+        ctl<vui::KelCombo>(ed, "cmbStawka")->setValue(QStringLiteral("22"));
+        focus(num(ed, "txtCenaspnet"));
+        type(num(ed, "txtCenaspnet"), net);
+        QTest::keyClick(num(ed, "txtCenaspnet"), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!ed->isVisible());
+    }
+    QCOMPARE(p.w.count(QStringLiteral("SELECT count(*) FROM swpro")), nets.size());
+
+    importdanych::SymRows grid;
+    grid.setCols(int(importdanych::kolumny(importdanych::Slownik::Produkty).size()));
+    for (const QString &net : nets)
+        grid.addRow({ QString(), QStringLiteral("I"), QString(), QStringLiteral("Importowany"),
+            QString(), net, QString() });
+    importdanych::ParametryImportu params;
+    params.indgpr = 1;
+    params.indjed = QStringLiteral("szt");
+    params.indvat = QStringLiteral("22");
+    const importdanych::WynikImportu w
+        = importdanych::ImportZapisz(BaseDatabase, importdanych::Slownik::Produkty, grid, params,
+            false, UserCode, QDateTime::currentDateTime());
+    QCOMPARE(w.stan, importdanych::WynikImportu::Stan::Zapisano);
+
+    const auto pricesOf = [&](qint64 indpro) {
+        const auto c = [&](const char *field) {
+            return vtext::Currency::fromDouble(price(p.field(QString::fromLatin1(field), indpro)));
+        };
+        return linecalc::ProductPrices { c("Cenanet"), c("Cenabr"), c("Cenanet1"), c("Cenanet2"),
+            c("Cenanet3") };
+    };
+    const QList<qint64> typed = { 1, 2, 3 };
+    const linecalc::Register gross
+        = linecalc::Register::from(QStringLiteral("BRUTTO"), QStringLiteral("POZYCJA"));
+    const linecalc::Register net
+        = linecalc::Register::from(QStringLiteral("NETTO"), QStringLiteral("POZYCJA"));
+    // Gross prices by hand: 12,49 x 1,22 = 15,2378; 1234,57 x 1,22 = 1506,1754;
+    // 0,0123 x 1,22 = 0,015006, which four decimals make 0,0150.
+    const QList<double> grossPrices = { 15.2378, 1506.1754, 0.015 };
+    for (int i = 0; i < nets.size(); ++i) {
+        const qint64 imported = p.w.count(QStringLiteral("SELECT Indpro FROM swpro WHERE symbol = "
+                                                         "'I' ORDER BY Indpro LIMIT 1 OFFSET ?"),
+            { i });
+        const linecalc::ProductPrices mine = pricesOf(imported);
+        const linecalc::ProductPrices editors = pricesOf(typed.at(i));
+        QCOMPARE(mine.cenanet, editors.cenanet);
+        QCOMPARE(mine.cenabr, editors.cenabr);
+        QCOMPARE(mine.cenanet1, editors.cenanet1);
+        QCOMPARE(mine.cenanet2, editors.cenanet2);
+        QCOMPARE(mine.cenanet3, editors.cenanet3);
+        QCOMPARE(*linecalc::PoziomCena(0, mine, gross, 22.0), grossPrices.at(i));
+        QCOMPARE(*linecalc::PoziomCena(2, mine, net, 22.0), mine.cenanet.toDouble());
+        QVERIFY(mine.cenanet2.raw() > 0);
+    }
+    // A line of three of the first: 45,7134 gross in the gross-basis register, 37,47 net for a
+    // buyer at level 2.
+    const linecalc::ProductPrices first
+        = pricesOf(p.w.count(QStringLiteral("SELECT min(Indpro) FROM swpro WHERE symbol = 'I'")));
+    QCOMPARE(
+        *linecalc::LineValues(linecalc::PoziomCena(0, first, gross, 22.0), 3.0, 22.0, gross).gross,
+        45.71);
+    QCOMPARE(*linecalc::LineValues(linecalc::PoziomCena(2, first, net, 22.0), 3.0, 22.0, net).net,
+        37.47);
 }
 
 QTEST_MAIN(TestDokSwpro)

@@ -201,9 +201,10 @@ void TestImport::simulation_data()
         << QByteArray("aXb\naxb") << "x" << false << true << "#=1;A=a;B=b" << 1 << 1;
     QTest::newRow("a separator of several characters")
         << QByteArray("a||b||c") << "||" << false << true << "#=1;A=a;B=b;C=c" << 0 << 0;
+    // The prices show the amounts written.
     QTest::newRow("products: fields beyond column F ignored")
         << QByteArray("S;K;N;1;2;U;extra;more") << ";" << true << true
-        << "#=1;A=S;B=K;C=N;D=1;E=2;F=U" << 0 << 0;
+        << "#=1;A=S;B=K;C=N;D=1,00;E=2,00;F=U" << 0 << 0;
     QTest::newRow("only differences: k001 and quoted K001 skipped, numbers consecutive")
         << (QStringLiteral("A") + q + QStringLiteral("k001\nB") + q + QStringLiteral("\"K001\"\nC")
                + q + QStringLiteral("K002\nD;d"))
@@ -417,30 +418,45 @@ void TestImport::quotedFieldOverLines()
 void TestImport::money_data()
 {
     QTest::addColumn<QString>("cell");
-    QTest::addColumn<qint64>("raw"); // ten-thousandths; -1: beyond the money range
+    QTest::addColumn<qint64>("raw"); // ten-thousandths; -1: no one amount; -2: beyond the range
 
     QTest::newRow("12,50") << "12,50" << qint64(125000);
     QTest::newRow("12.50") << "12.50" << qint64(125000);
     QTest::newRow("1 234,50 with a blank") << "1 234,50" << qint64(12345000);
     QTest::newRow("1 234,50 with U+00A0") << QString::fromUtf8("1\u00A0234,50") << qint64(12345000);
     QTest::newRow("1 234,50 with U+202F") << QString::fromUtf8("1\u202F234,50") << qint64(12345000);
-    QTest::newRow("1.234,50 reads 1.234") << "1.234,50" << qint64(12340);
+    QTest::newRow("1.234,50") << "1.234,50" << qint64(12345000);
+    QTest::newRow("1,234.50") << "1,234.50" << qint64(12345000);
+    QTest::newRow("1.599: one mark once is the decimal mark") << "1.599" << qint64(15990);
+    QTest::newRow("a sign and a leading mark") << "-,5" << qint64(-5000);
+    QTest::newRow("a blank after the sign") << "- 5" << qint64(-50000);
+    QTest::newRow("pln in small letters") << "12 pln" << qint64(120000);
     QTest::newRow("no number") << "brak" << qint64(0);
     QTest::newRow("0") << "0" << qint64(0);
     QTest::newRow("-5") << "-5" << qint64(-50000);
     QTest::newRow("half of a ten-thousandth to even: down") << "0,00005" << qint64(0);
     QTest::newRow("half of a ten-thousandth to even: up") << "0,00015" << qint64(2);
-    QTest::newRow("beyond the range") << "1e20" << qint64(-1);
+    QTest::newRow("both marks, one decimal") << "1.234,5" << qint64(-1);
+    QTest::newRow("both marks, the decimal mark twice") << "1.234,50,00" << qint64(-1);
+    QTest::newRow("the decimal mark before the group mark") << "1,23.456,00" << qint64(-1);
+    QTest::newRow("one comma twice") << "1,234,567" << qint64(-1);
+    QTest::newRow("another currency after") << "12,50 EUR" << qint64(-1);
+    QTest::newRow("an exponent") << "1e20" << qint64(-1);
+    QTest::newRow("a second sign") << "--5" << qint64(-1);
+    QTest::newRow("beyond the range") << "999999999999999" << qint64(-2);
 }
 
 void TestImport::money()
 {
     QFETCH(QString, cell);
     QFETCH(qint64, raw);
-    const std::optional<vtext::Currency> v = moneyValue(cell);
-    QCOMPARE(v.has_value(), raw != -1);
-    if (v)
-        QCOMPARE(v->raw(), raw);
+    const Kwota v = moneyValue(cell);
+    const Kwota::Stan stan = raw == -1 ? Kwota::Stan::Niejasna
+        : raw == -2                    ? Kwota::Stan::PozaZakresem
+                                       : Kwota::Stan::Liczba;
+    QCOMPARE(v.stan, stan);
+    if (stan == Kwota::Stan::Liczba)
+        QCOMPARE(v.wartosc.raw(), raw);
 }
 
 void TestImport::days_data()
@@ -624,59 +640,111 @@ void TestImport::deleteRefusedWhileInUse()
     QCOMPARE(liczbaWUzyciu(b.db, Slownik::Produkty), 2);
 }
 
+// A price cell of a Windows-1250 product list read with ";": what the simulation grid shows in
+// columns D and E, what is stored in Cenazak and Cenanet, and the gross and level prices derived
+// from the net price with the VAT rate "23" as the product editor derives them ("refused": the
+// row is dropped and named, nothing stored). A thousands dot once cut the price a thousand times
+// under a success message, and the gross and level prices were left empty.
 void TestImport::productPrices_data()
 {
     QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("stored"); // "default": the field keeps the table's default
+    QTest::addColumn<QString>("gross"); // Cenabr; the levels hold the net price
 
-    QTest::newRow("12,50") << "12,50"
-                           << "12.5";
-    QTest::newRow("1 234,50") << "1 234,50"
-                              << "1234.5";
-    QTest::newRow("1.234,50") << "1.234,50"
-                              << "1.234";
-    QTest::newRow("no number") << "abc"
-                               << "default";
-    QTest::newRow("0") << "0"
-                       << "default";
-    QTest::newRow("-5") << "-5"
-                        << "default";
+    const QString nbsp(QChar(0x00A0));
+    const auto row
+        = [](const char *name, const QString &cell, const QString &shown, const QString &stored,
+              const QString &gross) { QTest::newRow(name) << cell << shown << stored << gross; };
+    row("decimal comma", "12,50", "12,50", "12,5", "15,375");
+    row("decimal point", "12.50", "12,50", "12,5", "15,375");
+    row("blank between groups", "1 234,50", "1" + nbsp + "234,50", "1234,5", "1518,435");
+    row("no-break space and PLN after", "1" + nbsp + "234,50 PLN", "1" + nbsp + "234,50", "1234,5",
+        "1518,435");
+    row("thousands dot, decimal comma", "1.234,50", "1" + nbsp + "234,50", "1234,5", "1518,435");
+    row("1.599,00", "1.599,00", "1" + nbsp + "599,00", "1599", "1966,77");
+    row("2.499,99", "2.499,99", "2" + nbsp + "499,99", "2499,99", "3074,9877");
+    row("thousands comma, decimal point", "1,234.50", "1" + nbsp + "234,50", "1234,5", "1518,435");
+    row("one dot alone is the decimal mark", "1.599", "1,599", "1,599", "1,9668");
+    row("zł before", QStringLiteral("zł 12,50"), "12,50", "12,5", "15,375");
+    row("zł after, no blank", QStringLiteral("15,99zł"), "15,99", "15,99", "19,6677");
+    row("PLN before", "PLN 15,99", "15,99", "15,99", "19,6677");
+    row("five decimals, half to even", "0,00015", "0,0002", "0,0002", "0,0002");
+    row("no number", "abc", "", "default", "default");
+    row("0", "0", "", "default", "default");
+    row("-5", "-5", "", "default", "default");
+    row("groups of three and one decimal", "1.234.567,8", "1.234.567,8", "refused", "");
+    row("a group of one digit", "12.5,00", "12.5,00", "refused", "");
+    row("one dot used twice", "1.234.567", "1.234.567", "refused", "");
+    row("another currency's code", "EUR 12,50", "EUR 12,50", "refused", "");
+    row("the euro sign", QStringLiteral("12,50 €"), QStringLiteral("12,50 €"), "refused", "");
+    row("an exponent", "1e3", "1e3", "refused", "");
 }
 
 void TestImport::productPrices()
 {
     QFETCH(QString, cell);
+    QFETCH(QString, shown);
     QFETCH(QString, stored);
+    QFETCH(QString, gross);
     Base b;
+    QTemporaryDir dir;
+    const PlikImportu plik
+        = readImportFile(writeFile(dir,
+                             vtext::toCp1250(QStringLiteral("P1;K1;Produkt;") + cell
+                                 + QLatin1Char(';') + cell + QStringLiteral(";uwagi\r\n"))),
+            QStringLiteral(";"));
+    QCOMPARE(plik.problem, PlikProblem::Brak);
     SymRows grid;
     prepare(grid, Slownik::Produkty);
-    grid.addRow({ QStringLiteral("1"), QStringLiteral("P1"), QStringLiteral("K1"),
-        QStringLiteral("Produkt"), cell, cell, QStringLiteral("uwagi") });
+    SymulacjaPliku sim(plik.records, Slownik::Produkty, false, {});
+    while (sim.next(grid) != SymulacjaPliku::Krok::Koniec) { }
+    QCOMPARE(grid.rows(), 2);
+    QCOMPARE(grid.textMatrix(1, 4), shown);
+    QCOMPARE(grid.textMatrix(1, 5), shown);
+
     ParametryImportu p;
     p.indgpr = 2;
     p.indjed = QStringLiteral("szt");
     p.indvat = QStringLiteral("23");
     const WynikImportu w = ImportZapisz(b.db, Slownik::Produkty, grid, p, false,
         QStringLiteral("AD"), QDateTime::currentDateTime());
+    if (stored == QLatin1String("refused")) {
+        QCOMPARE(w.stan, WynikImportu::Stan::Odrzucono);
+        QCOMPARE(w.odrzucone.size(), 1);
+        QVERIFY2(w.odrzucone.first().startsWith(QStringLiteral("Wiersz 1: „") + cell
+                     + QStringLiteral("” w kolumnie D.Cena zakupu netto nie jest jedną kwotą w "
+                                      "złotych.")),
+            qPrintable(w.odrzucone.first()));
+        QVERIFY(w.odrzucone.first().contains(QStringLiteral("E.Cena sprzedaży netto")));
+        QVERIFY(tekstZakonczenie(w).contains(cell));
+        QCOMPARE(b.count(QStringLiteral("SELECT COUNT(*) FROM swpro")), 0);
+        return;
+    }
     QCOMPARE(w.stan, WynikImportu::Stan::Zapisano);
+    QCOMPARE(tekstZakonczenie(w), QStringLiteral("Dane zostały poprawnie zaimportowane."));
     dao::Recordset rs = b.db.openTable(QStringLiteral("swpro"));
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.value(QStringLiteral("Indjed")).toString(), QStringLiteral("szt"));
     QCOMPARE(rs.value(QStringLiteral("Indvat")).toString(), QStringLiteral("23"));
     QCOMPARE(rs.value(QStringLiteral("Numkat")).toString(), QStringLiteral("K1"));
-    for (const QString &field : { QStringLiteral("Cenazak"), QStringLiteral("Cenanet") }) {
+    const auto check = [&](const QString &field, const QString &expected) {
         const QVariant v = rs.value(field);
-        if (stored == QLatin1String("default")) {
+        if (expected == QLatin1String("default")) {
             const QVariant d = b.db.tableDef(QStringLiteral("swpro")).field(field)->defaultValue;
             QCOMPARE(v.isNull(), d.isNull());
             if (!d.isNull())
                 QCOMPARE(v.toDouble(), d.toDouble());
         } else {
-            QCOMPARE(v.value<vtext::Currency>(),
-                *vtext::Currency::parse(
-                    QString(stored).replace(QLatin1Char('.'), QLatin1Char(','))));
+            QVERIFY2(!v.isNull(), qPrintable(field));
+            QCOMPARE(v.value<vtext::Currency>(), *vtext::Currency::parse(expected));
         }
-    }
+    };
+    check(QStringLiteral("Cenazak"), stored);
+    check(QStringLiteral("Cenanet"), stored);
+    check(QStringLiteral("Cenabr"), gross);
+    for (const char *level : { "Cenanet1", "Cenanet2", "Cenanet3" })
+        check(QString::fromLatin1(level), stored);
 }
 
 // The grid simulated and the parameters chosen, another station deletes a dictionary entry a

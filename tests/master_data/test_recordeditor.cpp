@@ -96,7 +96,7 @@ private slots:
     void nowyOverAShownRecordSavesANewRow();
     void poprawOnTheShownRowReadsNothing();
     void followsTheOpenersCurrentRow();
-    void keyDeletedMeanwhileFailsTheSave();
+    void keyDeletedMeanwhileIsToldAtSave();
     void closedOpenerIsSkipped();
     void pickerOwnsItsEditor();
     void viewOnlyUserWritesNothing();
@@ -269,7 +269,7 @@ void TestRecordEditor::followsTheOpenersCurrentRow()
     QCOMPARE(ed->keyText(), QStringLiteral("0"));
 }
 
-void TestRecordEditor::keyDeletedMeanwhileFailsTheSave()
+void TestRecordEditor::keyDeletedMeanwhileIsToldAtSave()
 {
     World w;
     addSymbol(5, QStringLiteral("CN"), QStringLiteral("10"), QStringLiteral("Mięso"));
@@ -282,10 +282,15 @@ void TestRecordEditor::keyDeletedMeanwhileFailsTheSave()
     QCOMPARE(ed->keyText(), QStringLiteral("6"));
     QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Mięso"));
 
+    // Saving says that it was deleted elsewhere, not only the database's "Brak bieżącego
+    // rekordu.", and writes nothing.
     verrors::Recorder errors;
+    w.h.prompts().answer(vui::Answer::Ok,
+        QStringLiteral("Dane symbolu klasyfikacji zostały usunięte na innym stanowisku. Nic nie "
+                       "zostało zapisane."));
     UiHarness::click(ed, "cmdZapisz");
-    QCOMPARE(errors.procedures(),
-        QStringList { QStringLiteral("Symbol klasyfikacji CN: 10:KarZapisz") });
+    QVERIFY(errors.reports().isEmpty());
+    QVERIFY(w.h.prompts().inTransaction().isEmpty());
     QVERIFY(ed->isVisible());
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 1);
     QVERIFY(list->refreshed.isEmpty());
@@ -385,14 +390,15 @@ void TestRecordEditor::anulujQuestion()
     QVERIFY(!ed->isVisible());
     QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla WHERE nazwa = 'Wołowina'")), 1);
 
-    // Yes with a save that fails keeps the window with what was typed.
+    // Yes with a save that fails (the row deleted meanwhile) keeps the window with what was
+    // typed.
     list->popraw();
     type(plain(ed, "txtNazwa"), QStringLiteral("Cielęcina"));
     BaseDatabase.execute(QStringLiteral("DELETE FROM swkla"));
-    verrors::Recorder errors;
     w.h.prompts().answer(vui::Answer::Yes, kQuestion);
+    w.h.prompts().answer(vui::Answer::Ok, QStringLiteral("zostały usunięte na innym stanowisku"));
     UiHarness::click(ed, "cmdAnuluj");
-    QCOMPARE(errors.reports().size(), 1);
+    QCOMPARE(w.count(QStringLiteral("SELECT count(*) FROM swkla")), 0);
     QVERIFY(ed->isVisible());
     QCOMPARE(plain(ed, "txtNazwa")->toPlainText(), QStringLiteral("Cielęcina"));
 }
