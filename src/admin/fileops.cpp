@@ -290,14 +290,45 @@ void keepVersion(
 
 enum class RestoreOutcome { Restored, KeepFailed, CopyRefused, Locked, Lost };
 
-// The restore proper, with the program's connection closed. newKey receives the restored file's
+// The copy the user chose to restore: its name and the file it led to when he chose it, reached
+// through links nobody else could have placed (or why it could not be reached).
+struct ChosenCopy {
+    QString path;
+    std::optional<vfiles::FileId> id;
+    int error = 0;
+};
+
+ChosenCopy chosenCopy(const QString &path)
+{
+    ChosenCopy copy { path, vfiles::fileId(path, vfiles::Links::FollowOwn), 0 };
+    if (!copy.id)
+        copy.error = errno;
+    return copy;
+}
+
+// Throws 3051 unless the copy's name still leads to the file chosen.
+void checkStillChosen(const ChosenCopy &copy)
+{
+    if (!copy.id)
+        dao::raise(dao::err::CannotOpen, kSource,
+            QStringLiteral("(%1: %2)").arg(copy.path, vfiles::failureText(copy.error)));
+    if (vfiles::fileId(copy.path, vfiles::Links::FollowOwn) != copy.id)
+        dao::raise(dao::err::CannotOpen, kSource,
+            QStringLiteral("(%1: %2)").arg(copy.path, vfiles::kNotChosenText));
+}
+
+// The restore proper, with the program's connection closed: whatever stands under the copy's name
+// now is restored only when it is still the file chosen. newKey receives the restored file's
 // password; failure why it did not go through.
-RestoreOutcome restore(const QString &path, const QString &copyPath, const QString &kept,
+RestoreOutcome restore(const QString &path, const ChosenCopy &copy, const QString &kept,
     const QString &password, QString &newKey, std::exception_ptr &failure)
 {
+    const QString &copyPath = copy.path;
     // The copy's password is settled before the database is held: the question may wait on the
-    // user, and no other station is kept out meanwhile.
+    // user, and no other station is kept out meanwhile. Nothing is asked about a file that is not
+    // the one chosen.
     try {
+        checkStillChosen(copy);
         newKey = copyKey(copyPath, password);
     } catch (...) {
         failure = std::current_exception();
@@ -318,9 +349,10 @@ RestoreOutcome restore(const QString &path, const QString &copyPath, const QStri
     const WorkingFolderUse use(QFileInfo(kept).absolutePath());
     WorkFile staged;
     try {
-        // The copy is the file the user chose to restore: a link he chose it through is his.
+        // The copy is the file the user chose to restore, reached through links nobody else
+        // could have placed, and still that file.
         staged.path = dao::stageBeside(
-            copyPath, path, QStringLiteral("odtworzenie"), vfiles::Links::Follow);
+            copyPath, path, QStringLiteral("odtworzenie"), vfiles::Links::FollowOwn, copy.id);
         runHook(FileOpStage::RestoreStaged, staged.path);
         verifyRestoredCopy(staged.path, newKey);
         runHook(FileOpStage::RestoreVerified, staged.path);
@@ -787,6 +819,7 @@ void BaseFromArchiw(const QString &path)
 {
     QString name;
     QString copyPath;
+    ChosenCopy chosenFile;
     QString work;
     const bool asked = Trapped(QStringLiteral("BaseFromArchiw"), [&] {
         // The entry's name tells its copies from those of another file of the same name.
@@ -815,6 +848,7 @@ void BaseFromArchiw(const QString &path)
         // Copies are kept where no other user can reach them.
         work = privateFolder(work);
         copyPath = candidate;
+        chosenFile = chosenCopy(candidate);
     });
     if (!asked || copyPath.isEmpty())
         return;
@@ -836,7 +870,7 @@ void BaseFromArchiw(const QString &path)
     PointerHourglass();
     QString newKey;
     std::exception_ptr failure;
-    const RestoreOutcome outcome = restore(path, copyPath, kept, password, newKey, failure);
+    const RestoreOutcome outcome = restore(path, chosenFile, kept, password, newKey, failure);
     PointerDefault();
     switch (outcome) {
     case RestoreOutcome::Restored:

@@ -43,6 +43,7 @@ void ProgramWire()
     user.rejestrComboWczytaj = RejestrComboWczytaj;
     user.rejestrOdswiez = RejestrOdswiez;
     user.uprawnieniaSlownik = UprawnieniaSlownik;
+    user.rejestrWyczysc = RejestrWyczysc;
     BaseSetUserHooksInstall(std::move(user));
     UserAccessInstall();
     DatabaseServices services = DatabaseServicesGet();

@@ -605,5 +605,5 @@ void BazaUzytShow(QWidget *owner)
     vui::showModal(dlg, owner);
     if (guard)
         vui::unloadWindow(guard);
-    BaseSetUser(BaseDatabase, UserCode);
+    BaseSetUserAgain(BaseDatabase);
 }

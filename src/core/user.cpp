@@ -316,7 +316,7 @@ void takeUserRead(dao::Database &db, const QString &userCode, const UserRead &re
 
 } // namespace
 
-void BaseSetUser(dao::Database &db, const QString &userCode)
+void BaseSetUser(dao::Database &db, QString userCode)
 {
     UserAccessInstall();
     // The new state is worked out aside and set only after the whole read succeeded: a read that
@@ -332,10 +332,14 @@ void BaseSetUser(dao::Database &db, const QString &userCode)
 
     // Whether or not the read succeeded: the register selector may have been filled before it
     // (at start, after another user), and must offer nothing hidden from the user now current;
-    // the commands follow his state.
+    // the commands follow his state. After a failed read nobody knows what he may see, so nothing
+    // is offered; that takes no query, which would only wait for the file again and fail.
     Trapped(QStringLiteral("BaseSetUser"), [&] {
         switchCommandsToUser();
-        if (BaseConnected) {
+        if (BaseConnected && !read) {
+            if (hooks().rejestrWyczysc)
+                hooks().rejestrWyczysc();
+        } else if (BaseConnected) {
             if (hooks().rejestrComboWczytaj)
                 hooks().rejestrComboWczytaj();
             if (hooks().rejestrOdswiez)
@@ -344,6 +348,11 @@ void BaseSetUser(dao::Database &db, const QString &userCode)
         if (hooks().uprawnieniaSlownik)
             hooks().uprawnieniaSlownik();
     });
+}
+
+void BaseSetUserAgain(dao::Database &db)
+{
+    BaseSetUser(db, g_standingInFor.isEmpty() ? UserCode : g_standingInFor);
 }
 
 void MenuKartotekaEnable(bool on, bool sumsShown)

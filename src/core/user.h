@@ -22,6 +22,9 @@ struct BaseSetUserHooks {
     std::function<void()> rejestrComboWczytaj; // refill the register selector
     std::function<void()> rejestrOdswiez; // read the current register's parameters again
     std::function<void()> uprawnieniaSlownik; // switch the dictionary commands by "D"
+    // After a read of the user that failed: no register offered or current, without a query (the
+    // file may be held by another station, and every query would wait for it again).
+    std::function<void()> rejestrWyczysc;
 };
 void BaseSetUserHooksInstall(BaseSetUserHooks hooks);
 
@@ -32,8 +35,16 @@ void BaseSetUserHooksInstall(BaseSetUserHooks hooks);
 // level, no register grant lifts it, and he is told once per database in a run
 // (UserAccessWithdrawnText; a code never found in this database in this run, such as one left
 // in the shortlist from an earlier run, gets the stand-by identity without being told).
-// Failures are reported as "BaseSetUser".
-void BaseSetUser(dao::Database &db, const QString &userCode);
+// Failures are reported as "BaseSetUser"; after a failed read the user is view-only and no
+// register is offered until a read succeeds. The code is taken as a copy: UserCode itself may be
+// passed.
+void BaseSetUser(dao::Database &db, QString userCode);
+
+// Reads the current user again where no login came before it (the users dialog closing): the user
+// the stand-by identity stands in for, while it stands in, never the stand-by's own code, which
+// would make whoever works there the built-in administrator. Found, he is current with his stored
+// rights; not found, he stays the view-only stand-by identity.
+void BaseSetUserAgain(dao::Database &db);
 
 // The code of the user the stand-by identity stands in for (he was deleted or recoded while he
 // worked); empty while a real user is current. His register lists are his own, never those of

@@ -1319,7 +1319,7 @@ void MdiMenu::usersDialog()
     BazaUzytShow(this);
     if (!BaseConnected)
         return;
-    BaseSetUser(BaseDatabase, UserCode);
+    BaseSetUserAgain(BaseDatabase);
     vui::KelCombo *c = m_cmbSpRejestr;
     if (c && chosen > 0 && c->Exists(chosen)) {
         c->setBlockClick(true);

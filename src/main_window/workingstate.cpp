@@ -41,6 +41,10 @@ void step(Step &&s)
     }
 }
 
+// The selector's query while no user is known: no register.
+const QString RejestrComboNicSql
+    = QStringLiteral("SELECT indrsp, nazwa FROM swrsp WHERE 0 = 1 ORDER BY nazwa");
+
 vui::KelCombo *registerCombo()
 {
     vui::MainWindowHost *h = vui::host();
@@ -128,6 +132,17 @@ void RejestrComboWczytaj()
     });
     step([c] { c->setValue(qint32(vtext::val(RegParProgRead(QStringLiteral("Rejestr"), QString())))); });
     c->setBlockClick(false);
+}
+
+void RejestrWyczysc()
+{
+    if (vui::KelCombo *c = registerCombo()) {
+        c->setBlockClick(true);
+        c->setSql(RejestrComboNicSql);
+        c->Clear();
+        c->setBlockClick(false);
+    }
+    SpRejestrBiezacy = SpRejestr();
 }
 
 void OdczytSpRejestr()

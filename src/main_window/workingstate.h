@@ -41,6 +41,10 @@ inline const QString ProgramKod = QStringLiteral("FA");
 
 void BaseOpenPrg();
 void RejestrComboWczytaj();
+// The register selector offers nothing and no register is current, without a query: the state
+// while nobody knows which registers the user may see (his read failed, the file is held). The
+// selector's query offers nothing either until it is filled again for a user read.
+void RejestrWyczysc();
 void OdczytSpRejestr();
 void RejestrOdswiez();
 void RejestrZmiana();

@@ -18,6 +18,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 using fileops::World;
 using uitest::UiHarness;
 using vui::Answer;
@@ -135,6 +137,8 @@ private slots:
     void restore();
     void restoreOverDamagedDatabase();
     void restoreFromACopyChosenThroughALink();
+    void restoreOnlyTheCopyChosen_data();
+    void restoreOnlyTheCopyChosen();
     void restoreKeepsAnotherDatabaseOfTheName_data();
     void restoreKeepsAnotherDatabaseOfTheName();
     void restoreRefused_data();
@@ -751,6 +755,95 @@ void TestAdminFileOps::restoreFromACopyChosenThroughALink()
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), copy);
     QVERIFY(QFileInfo(copy).isFile());
+}
+
+void TestAdminFileOps::restoreOnlyTheCopyChosen_data()
+{
+    QTest::addColumn<QString>("chosen"); // the name chosen, in the scratch folder
+    QTest::addColumn<QString>("meanwhile"); // what stands there instead once the question is open
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("another member's link in the copies folder")
+        << "kopie/cudza.db" << "" << false;
+    QTest::newRow("his own link to another member's link") << "moje/lancuch.db" << "" << false;
+    QTest::newRow("another user's link in the folder only he writes")
+        << "moje/obca.db" << "" << true;
+    QTest::newRow("the copy replaced by another file while the question is open")
+        << "kopie/Kopia test.db" << "file" << false;
+    QTest::newRow("the copy replaced by another member's link while the question is open")
+        << "kopie/Kopia test.db" << "link" << false;
+}
+
+// The copies folder is the group's (02775); the user's private database lies in prywatny (0700).
+// A copy is restored only as the file the user chose, reached through links nobody else could
+// have placed. Before, every link was followed and the copy read by its name again after the
+// question: another member's link to the private database, or one put in place of the copy while
+// the question was open, had the private database restored into the shared file.
+void TestAdminFileOps::restoreOnlyTheCopyChosen()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, restored);
+    if ((!chosen.contains(QLatin1String("Kopia")) || meanwhile == QLatin1String("link"))
+        && ::geteuid() != 0)
+        QSKIP("another user's link needs root (lchown): not tested here");
+    World w;
+    const auto scratch = [&w](const QString &name) { return w.h.scratch().file(name); };
+    for (const auto &[folder, mode] :
+        { std::pair { "prywatny", 0700 }, { "kopie", 02775 }, { "moje", 0755 } }) {
+        const QString path = scratch(QString::fromLatin1(folder));
+        QVERIFY(QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0);
+    }
+    const QString copy = makeCopy(w, QStringLiteral("Kopia test.db"), QString());
+    QCOMPARE(copy, scratch(QStringLiteral("kopie/Kopia test.db")));
+    const QString own = scratch(QStringLiteral("prywatny/prywatna.db"));
+    dao::copyDatabase(w.path, QString(), own);
+    {
+        dao::Database db = dao::Database::open(own);
+        db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES ('prywatne', '1')"));
+        db.close();
+    }
+    const auto link = [](const QString &target, const QString &name, bool others) {
+        const QByteArray at = QFile::encodeName(name);
+        return ::symlink(QFile::encodeName(target).constData(), at.constData()) == 0
+            && (!others || ::lchown(at.constData(), 65534, 65534) == 0);
+    };
+    if (chosen != QLatin1String("kopie/Kopia test.db")) {
+        QVERIFY(link(QStringLiteral("../prywatny/prywatna.db"),
+            scratch(QStringLiteral("kopie/cudza.db")), true));
+        QVERIFY(link(QStringLiteral("../kopie/cudza.db"),
+            scratch(QStringLiteral("moje/lancuch.db")), false));
+        QVERIFY(link(copy, scratch(QStringLiteral("moje/obca.db")), true));
+    }
+    auto &p = w.h.prompts();
+    p.answerFile(scratch(chosen));
+    p.answer(Answer::Yes, QStringLiteral("Zastąpić aktualną wersję bazy kopią?"), [&] {
+        if (meanwhile.isEmpty())
+            return;
+        QVERIFY(QFile::remove(copy));
+        if (meanwhile == QLatin1String("file"))
+            QVERIFY(QFile::copy(own, copy));
+        else
+            QVERIFY(link(own, copy, true));
+    });
+    if (!restored)
+        p.answer(
+            Answer::Ok, QStringLiteral("Błąd kopiowania pliku z archiwum: ") + scratch(chosen));
+
+    BaseFromArchiw(w.path);
+
+    w.h.verify();
+    QVERIFY(w.errors.reports().isEmpty());
+    QVERIFY(BaseConnected);
+    const auto rows = [](const char *key) {
+        return BaseDatabase
+            .scalar(QStringLiteral("SELECT count(*) FROM dbpar WHERE Indpar = ?"),
+                { QString::fromLatin1(key) })
+            .toInt();
+    };
+    QCOMPARE(rows("prywatne"), 0);
+    QCOMPARE(rows("z kopii"), restored ? 1 : 0);
+    if (!restored)
+        w.unchanged();
 }
 
 void TestAdminFileOps::restoreKeepsAnotherDatabaseOfTheName_data()

@@ -22,6 +22,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using uitest::UiHarness;
 
 namespace {
@@ -77,6 +80,8 @@ private slots:
     void logoBytesRoundTrip_data();
     void logoBytesRoundTrip();
     void logoRemovedAndBadFileKeepsLogo();
+    void logoChosenThroughLinks_data();
+    void logoChosenThroughLinks();
     void metafileLogoShownAndPrinted();
     void viewOnlyWritesNothing();
     void untouchedFieldsStayAsStored();
@@ -181,6 +186,57 @@ void TestFirma::logoBytesRoundTrip()
     QVERIFY(w->Zapisz());
     QCOMPARE(
         BaseDatabase.scalar(QStringLiteral("SELECT length(Logo) FROM dbfir")).toInt(), size + 1);
+}
+
+void TestFirma::logoChosenThroughLinks_data()
+{
+    QTest::addColumn<QString>("chosen"); // the name chosen, in the scratch folder
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("his own link to another member's link in the group's folder")
+        << "moje/logo.bmp" << false;
+    QTest::newRow("another user's link in the folder only he writes") << "moje/obcy.bmp" << true;
+}
+
+// The logo is chosen through links to a private picture of the user's (prywatny, 0700; the file
+// 0600): another member's link in the group's folder (wspolny, 02775) is not followed when the
+// user's own link leads to it, so nothing reaches the database every station reads; a link in the
+// user's own folder is followed, whoever made it. Another user's link is made as root.
+void TestFirma::logoChosenThroughLinks()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, stored);
+    if (::geteuid() != 0)
+        QSKIP("another user's link needs root (lchown): not tested here");
+    UiHarness h;
+    paramstest::Connected c(h);
+    RegPakietKeyCreate();
+    RegSettings().FolderRoboczy = h.scratch().path();
+    for (const auto &[folder, mode] :
+        { std::pair { "prywatny", 0700 }, { "wspolny", 02775 }, { "moje", 0755 } }) {
+        const QString path = h.scratch().file(QString::fromLatin1(folder));
+        QVERIFY(QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0);
+    }
+    const QByteArray bytes = bmpOfSize(16384);
+    const QString picture = writeFile(h, QStringLiteral("prywatny/logo.bmp"), bytes);
+    QVERIFY(::chmod(QFile::encodeName(picture).constData(), 0600) == 0);
+    for (const char *name : { "wspolny/cudzy.bmp", "moje/obcy.bmp" }) {
+        const QByteArray link = QFile::encodeName(h.scratch().file(QString::fromLatin1(name)));
+        QVERIFY(::symlink("../prywatny/logo.bmp", link.constData()) == 0);
+        QVERIFY(::lchown(link.constData(), 65534, 65534) == 0);
+    }
+    QVERIFY(::symlink("../wspolny/cudzy.bmp",
+                QFile::encodeName(h.scratch().file(QStringLiteral("moje/logo.bmp"))).constData())
+        == 0);
+
+    dlgBazaFirma *w = open();
+    h.prompts().answerFile(h.scratch().file(chosen));
+    if (!stored)
+        h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd wczytywania grafiki."));
+    QVERIFY(UiHarness::click(w, QStringLiteral("cmdLogo")));
+    QCOMPARE(w->picLogo->pixmap().isNull(), !stored);
+    w->pole(QStringLiteral("Faks"))->setText(QStringLiteral("1"));
+    QVERIFY(w->Zapisz());
+    QCOMPARE(LogoRead(BaseDatabase), stored ? bytes : QByteArray());
 }
 
 void TestFirma::logoRemovedAndBadFileKeepsLogo()

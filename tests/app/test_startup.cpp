@@ -331,9 +331,10 @@ void TestStartup::startWhenTheUserCannotBeRead()
     QCOMPARE(reported, 1);
     QCOMPARE(UserCode, QStringLiteral("JK"));
     vui::KelCombo *combo = w->cmbSpRejestr();
-    QVERIFY(combo->entryCount() >= 3);
+    // Nobody knows which registers he may see: none is offered or current.
+    QCOMPARE(combo->entryCount(), 0);
     QVERIFY(!combo->Exists(2));
-    QVERIFY(combo->Exists(1));
+    QVERIFY(!combo->Exists(1));
     QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
     QVERIFY(!enabled(w, "mnuRSNowy"));
     QVERIFY(!enabled(w, "mnuRaport"));

@@ -103,7 +103,8 @@ void TestUser::setUserSwitchesMainWindow()
     usersfixture::openAsCurrent(h.databasePath());
     QStringList calls;
     BaseSetUserHooksInstall({ [&] { calls << QStringLiteral("combo"); },
-        [&] { calls << QStringLiteral("rejestr"); }, [&] { calls << QStringLiteral("slownik"); } });
+        [&] { calls << QStringLiteral("rejestr"); }, [&] { calls << QStringLiteral("slownik"); },
+        [&] { calls << QStringLiteral("wyczysc"); } });
 
     BaseSetUser(BaseDatabase, QStringLiteral("JK"));
     QCOMPARE(UserFullName, QStringLiteral("Jan Kowalski"));
@@ -270,7 +271,7 @@ void TestUser::userDeletedInRunningSession()
     usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
     QList<QList<qint32>> hiddenInCombo;
     BaseSetUserHooksInstall({ [&] { hiddenInCombo << ListWykluczenia(QStringLiteral("swrsp")); },
-        {}, {} });
+        {}, {}, {} });
     BaseSetUser(BaseDatabase, QStringLiteral("JK"));
     QCOMPARE(hiddenInCombo.last(), QList<qint32> { 2 });
     QVERIFY(UserReadOnly(QStringLiteral("swrsp"), 1));
@@ -339,7 +340,7 @@ void TestUser::failedReadOfTheUserGivesNothingBack()
     BaseParSave(h.db(), QStringLiteral("UPRJKswrsp"), QStringLiteral("1e,"));
     BaseParSave(h.db(), QStringLiteral("WYKJKswrsp"), QStringLiteral("2,"));
     usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
-    BaseSetUserHooksInstall({ [] { ListWykluczenia(QStringLiteral("swrsp")); }, {}, {} });
+    BaseSetUserHooksInstall({ [] { ListWykluczenia(QStringLiteral("swrsp")); }, {}, {}, {} });
     BaseSetUser(BaseDatabase, QStringLiteral("JK"));
     QVERIFY(!UserReadOnly(QStringLiteral("swrsp"), 1));
     h.db().execute(QStringLiteral("DELETE FROM dbupr WHERE Indoso = 'JK'"));

@@ -183,7 +183,8 @@ void TestAttachments::sharedCopyRule()
 
 // A file the user attaches through a link of his own is copied as the file it leads to; a link
 // another member put in a folder the group writes is not followed (it may lead to a private file
-// of this user's, which the copy would open to the group). Another user's link is made as root.
+// of this user's, which the copy would open to the group), also when the user's own link leads to
+// it. Another user's link is made as root.
 void TestAttachments::sourceChosenThroughALink()
 {
     Fixture f;
@@ -219,6 +220,20 @@ void TestAttachments::sourceChosenThroughALink()
     QCOMPARE(
         f.h.prompts().asked().last().title, QStringLiteral("plik jest dowiązaniem symbolicznym"));
     QVERIFY(!QFileInfo::exists(f.docs + QStringLiteral("/umowa.pdf")));
+    QCOMPARE(f.list.topLevelItemCount(), 1);
+
+    // His own link to that link, its target read from his link's folder: refused as well. Before,
+    // the chain was followed on from his link and the private file copied into the documents
+    // folder, open to the group.
+    const QString chain = f.h.scratch().file(QStringLiteral("moje/lancuch.pdf"));
+    QVERIFY(::symlink("../wspolny/umowa.pdf", QFile::encodeName(chain).constData()) == 0);
+    f.h.prompts().answer(vui::Answer::Yes, kCopyQuestion);
+    f.h.prompts().answer(vui::Answer::Ok, QStringLiteral("Błąd kopiowania pliku: ") + chain);
+    QVERIFY(!ZrodloFileCopy(
+        chain, &f.list, QStringLiteral("FADOK"), 1, QStringLiteral("1"), 0, QString()));
+    QCOMPARE(
+        f.h.prompts().asked().last().title, QStringLiteral("plik jest dowiązaniem symbolicznym"));
+    QVERIFY(!QFileInfo::exists(f.docs + QStringLiteral("/lancuch.pdf")));
     QCOMPARE(f.list.topLevelItemCount(), 1);
 }
 

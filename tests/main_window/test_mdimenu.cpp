@@ -8,6 +8,7 @@
 #include "core/baselist.h"
 #include "core/basepar.h"
 #include "core/connection.h"
+#include "core/dlgbazauzyt.h"
 #include "core/regstore.h"
 #include "core/startservices.h"
 #include "core/user.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/broadcasts.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/kelcombo.h"
+#include "platform/ui/kellist.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
@@ -33,6 +35,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -161,6 +164,7 @@ void installHooks()
     hooks.rejestrComboWczytaj = RejestrComboWczytaj;
     hooks.rejestrOdswiez = RejestrOdswiez;
     hooks.uprawnieniaSlownik = UprawnieniaSlownik;
+    hooks.rejestrWyczysc = RejestrWyczysc;
     BaseSetUserHooksInstall(hooks);
     BaseListHooks list;
     list.menuDostepne = MenuDostepne;
@@ -210,6 +214,8 @@ private slots:
     void databaseSwitchBothFail();
     void registerAndMonthBroadcasts();
     void usersDialogKeepsTheRegister();
+    void usersDialogAfterTheUserWasDeleted_data();
+    void usersDialogAfterTheUserWasDeleted();
     void contextMenuVisibility_data();
     void contextMenuVisibility();
     void editingKeys();
@@ -604,6 +610,73 @@ void TestMdiMenu::usersDialogKeepsTheRegister()
     QCOMPARE(rejestr->Value().toInt(), stored.toInt());
     QCOMPARE(SpRejestrBiezacy.Indrsp, stored.toInt());
     QCOMPARE(g_calls, QStringList { QStringLiteral("karFADOK:RejestrChange") });
+}
+
+void TestMdiMenu::usersDialogAfterTheUserWasDeleted_data()
+{
+    QTest::addColumn<bool>("himself"); // deleted in the dialog by himself, else at another station
+    QTest::newRow("deleted at another station") << false;
+    QTest::newRow("deleted himself in the dialog") << true;
+}
+
+// JK, an administrator, is deleted while he works; Baza → Użytkownicy → Zamknij reads him again.
+// He becomes the view-only stand-by identity and is told once; before, the closing read the
+// stand-by's own code and made him the built-in administrator "AD" with every right. A second
+// closing (the command still offered) gives nothing back either.
+void TestMdiMenu::usersDialogAfterTheUserWasDeleted()
+{
+    QFETCH(bool, himself);
+    UiHarness h(realWindow());
+    usersfixture::addUser(h.db(), QStringLiteral("AD"), QStringLiteral("Administrator"),
+        QStringLiteral("Programu"), true, true);
+    usersfixture::addUser(h.db(), QStringLiteral("JK"), QStringLiteral("Kowalski"),
+        QStringLiteral("Jan"), true, true);
+    MdiMenu w;
+    installHooks();
+    usersfixture::openAsCurrent(h.databasePath(), QString(), false, QStringLiteral("JK"));
+    presetRegister(h);
+    BaseOpenPrg();
+    BaseSetUser(BaseDatabase, QStringLiteral("JK"));
+    QVERIFY(UserAdmin && enabled(w, "mnuBazaUzyt"));
+
+    if (!himself)
+        h.db().execute(QStringLiteral("DELETE FROM dboso WHERE Indoso = 'JK'"));
+    h.onModal(QStringLiteral("dlgBazaUzyt"), [&](QDialog &d) {
+        if (himself) {
+            static_cast<dlgBazaUzyt &>(d).lstUzytBazy->setValue(QStringLiteral("JK"));
+            UiHarness::click(&d, QStringLiteral("cmdUsun"));
+        }
+        UiHarness::click(&d, QStringLiteral("cmdZamknij"));
+    });
+    if (himself)
+        h.prompts().answer(Answer::Yes,
+            QStringLiteral("Użytkownik: Kowalski Jan zostanie usunięty. Usunąć użytkownika?"));
+    const QString notice = UserAccessWithdrawnText.arg(QFileInfo(h.databasePath()).fileName());
+    h.prompts().answer(Answer::Ok, notice);
+    w.action(QStringLiteral("mnuBazaUzyt"))->trigger();
+    QCOMPARE(h.pendingModals(), 0);
+
+    const auto standBy = [&] {
+        QCOMPARE(UserCode, QStringLiteral("AD"));
+        QCOMPARE(UserStandingInFor(), QStringLiteral("JK"));
+        QVERIFY(!UserAdmin);
+        QCOMPARE(UserRights, QStringLiteral("P"));
+        QCOMPARE(w.statusUser(), QStringLiteral("Administrator Programu "));
+        for (const char *name : { "mnuBazaUzyt", "mnuBazaZab", "mnuNarzOdtworz", "mnuBazaLista",
+                 "mnuRSNowy", "mnuRaport" })
+            QVERIFY2(!enabled(w, name), name);
+        QCOMPARE(h.prompts().texts().count(notice), 1);
+    };
+    standBy();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The command reached again: refused, and he stays the stand-by.
+    w.action(QStringLiteral("mnuBazaUzyt"))->setEnabled(true);
+    h.prompts().answer(Answer::Ok, UserNoRightsText);
+    w.action(QStringLiteral("mnuBazaUzyt"))->trigger();
+    standBy();
+    h.verify();
 }
 
 void TestMdiMenu::contextMenuVisibility_data()

@@ -15,6 +15,7 @@
 #include "main_window/documentkinds.h"
 #include "main_window/monthclosing.h"
 #include "main_window/workingstate.h"
+#include "platform/db/error.h"
 #include "platform/errors/errors.h"
 #include "platform/ui/kelcombo.h"
 #include "platform/ui/kellist.h"
@@ -27,6 +28,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <sqlite3.h>
+
 using uitest::UiHarness;
 
 class TestWorkingState : public QObject {
@@ -36,7 +39,8 @@ private slots:
     void openPrgReadsRegisterAndPrograms();
     void failedRegisterReadClearsEverything();
     void hiddenRegistersAreNotOffered();
-    void failedUserReadOffersNoHiddenRegister();
+    void failedUserReadOffersNoRegister_data();
+    void failedUserReadOffersNoRegister();
     void registerRequired_data();
     void registerRequired();
     void monthFormat_data();
@@ -123,12 +127,22 @@ void TestWorkingState::hiddenRegistersAreNotOffered()
     BaseDisconnect();
 }
 
-// The selector was filled for the user before (another user, or at start before the user is
-// read) and the read of the user now current fails, as while another station holds the file: the
-// selector offers only what his hidden list as last read in this run leaves (no register when it
-// was never read), the register remembered is not current when hidden, and he is view-only.
-void TestWorkingState::failedUserReadOffersNoHiddenRegister()
+void TestWorkingState::failedUserReadOffersNoRegister_data()
 {
+    QTest::addColumn<bool>("held"); // the file held by another station, else the users unreadable
+    QTest::newRow("the users table cannot be read") << false;
+    QTest::newRow("another station holds the file") << true;
+}
+
+// The selector was filled for the user before (another user, or at start before the user is read)
+// and the read of the user now current fails: nobody knows which registers he may see, so none is
+// offered or current, and he is view-only until a read succeeds. While another station holds the
+// file that takes one wait for it and one report: before, every later step (his hidden list, the
+// selector, the register's parameters) waited for the file again, and the register's read
+// reported again.
+void TestWorkingState::failedUserReadOffersNoRegister()
+{
+    QFETCH(bool, held);
     UiHarness h(uitest::sampleData());
     verrors::Recorder errors;
     usersfixture::addUser(h.db(), QStringLiteral("AB"), QStringLiteral("Adamski"),
@@ -141,13 +155,45 @@ void TestWorkingState::failedUserReadOffersNoHiddenRegister()
     BaseParSave(h.db(), QStringLiteral("WYKKMswrsp"), QStringLiteral("3,"));
     h.db().close();
     usersfixture::openAsCurrent(h.databasePath());
-    BaseSetUserHooksInstall({ RejestrComboWczytaj, RejestrOdswiez, {} });
-    const auto unreadable = [](const QStringList &tables, const std::function<void()> &step) {
-        for (const QString &t : tables)
-            BaseDatabase.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_off").arg(t));
-        step();
-        for (const QString &t : tables)
-            BaseDatabase.execute(QStringLiteral("ALTER TABLE %1_off RENAME TO %1").arg(t));
+    BaseSetUserHooksInstall({ RejestrComboWczytaj, RejestrOdswiez, {}, RejestrWyczysc });
+    // Each wait for the file counted, and given up at once instead of after the busy time.
+    int waits = 0;
+    sqlite3_busy_handler(
+        BaseDatabase.handle(),
+        [](void *count, int tries) {
+            if (tries == 0)
+                ++*static_cast<int *>(count);
+            return tries < 2 ? 1 : 0;
+        },
+        &waits);
+    const auto failedRead = [&](const QString &code) {
+        if (held) {
+            dao::Database station = dao::Database::open(h.databasePath());
+            station.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            // What one read of a row waits for the file (the database layer looks at the
+            // structure's version first, which waits too).
+            waits = 0;
+            try {
+                BaseDatabase.openRecordset(
+                    QStringLiteral("SELECT Imie FROM dboso WHERE Indoso = ?"), { code });
+            } catch (const dao::Error &) {
+            }
+            const int oneRead = waits;
+            waits = 0;
+            BaseSetUser(BaseDatabase, code);
+            station.execute(QStringLiteral("ROLLBACK"));
+            station.close();
+            QVERIFY(oneRead >= 1);
+            QCOMPARE(waits, oneRead);
+        } else {
+            BaseDatabase.execute(QStringLiteral("ALTER TABLE dboso RENAME TO dboso_off"));
+            BaseSetUser(BaseDatabase, code);
+            BaseDatabase.execute(QStringLiteral("ALTER TABLE dboso_off RENAME TO dboso"));
+        }
+        QCOMPARE(errors.procedures(), QStringList { QStringLiteral("BaseSetUser") });
+        errors.clear();
+        QCOMPARE(UserCode, code);
+        QVERIFY(!h.host().action(QStringLiteral("mnuRSNowy"))->isEnabled());
     };
     vui::KelCombo *combo = h.host().cmbSpRejestr();
     const auto offered = [combo] {
@@ -163,8 +209,6 @@ void TestWorkingState::failedUserReadOffersNoHiddenRegister()
         return offered();
     }();
     QVERIFY(all.size() >= 4 && all.contains(2) && all.contains(3));
-    QList<qint32> withoutTwo = all;
-    withoutTwo.removeAll(2);
     QList<qint32> withoutThree = all;
     withoutThree.removeAll(3);
 
@@ -174,33 +218,27 @@ void TestWorkingState::failedUserReadOffersNoHiddenRegister()
         // At start the selector is filled before the user is read, for whoever was current.
         BaseOpenPrg();
         QCOMPARE(SpRejestrBiezacy.Indrsp, 2);
-        unreadable(
-            { QStringLiteral("dboso") }, [] { BaseSetUser(BaseDatabase, QStringLiteral("JK")); });
-        QCOMPARE(UserCode, QStringLiteral("JK"));
-        QCOMPARE(offered(), withoutTwo);
+        failedRead(QStringLiteral("JK"));
+        QCOMPARE(offered(), QList<qint32>());
         QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
-        QVERIFY(!h.host().action(QStringLiteral("mnuRSNowy"))->isEnabled());
+        // The registers' dictionary refreshed meanwhile (a register saved elsewhere) offers none
+        // either.
+        combo->Refresh();
+        QCOMPARE(offered(), QList<qint32>());
         // Back to AB, as a change of user does.
         BaseSetUser(BaseDatabase, QStringLiteral("AB"));
         QCOMPARE(offered(), all);
+        QCOMPARE(SpRejestrBiezacy.Indrsp, 2);
     }
 
-    // His list cannot be read either: the one read earlier in this run still hides register 2;
-    // KM's list was never read, so no register is offered to her at all.
-    unreadable({ QStringLiteral("dboso"), QStringLiteral("dbpar") },
-        [] { BaseSetUser(BaseDatabase, QStringLiteral("JK")); });
-    QCOMPARE(offered(), withoutTwo);
-    QCOMPARE(SpRejestrBiezacy.Indrsp, 0); // the register remembered, 2, is hidden from him
-    unreadable({ QStringLiteral("dboso"), QStringLiteral("dbpar") },
-        [] { BaseSetUser(BaseDatabase, QStringLiteral("KM")); });
+    // KM's read fails, then succeeds: her own list.
+    failedRead(QStringLiteral("KM"));
     QCOMPARE(offered(), QList<qint32>());
-    QCOMPARE(SpRejestrBiezacy.Indrsp, 0);
-    // Read at last: her own list.
     BaseSetUser(BaseDatabase, QStringLiteral("KM"));
     QCOMPARE(offered(), withoutThree);
     QCOMPARE(SpRejestrBiezacy.Indrsp, 2);
     QVERIFY(h.host().action(QStringLiteral("mnuRSNowy"))->isEnabled());
-    QVERIFY(errors.procedures().contains(QStringLiteral("BaseSetUser")));
+    QVERIFY(errors.reports().isEmpty());
     usersfixture::resetCore();
 }
 

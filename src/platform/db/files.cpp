@@ -986,7 +986,8 @@ void backupInto(Database &source, const QString &target, const QString &password
     work.keep = true;
 }
 
-void copyFile(const QString &file, const QString &target, mode_t mode, vfiles::Links links)
+void copyFile(const QString &file, const QString &target, mode_t mode, vfiles::Links links,
+    const std::optional<vfiles::FileId> &chosen)
 {
     // A FIFO is never waited on. A link the program did not ask for (in a folder others may
     // write) is refused: it could make a private file of this user's the copy.
@@ -995,6 +996,11 @@ void copyFile(const QString &file, const QString &target, mode_t mode, vfiles::L
         raise(err::CannotOpen, kSource,
             QStringLiteral("(%1: %2)").arg(file, vfiles::failureText(errno)));
     Closer source { in };
+    // Read by its name again since it was chosen: whatever stands there now is taken only when it
+    // is still that file.
+    if (chosen && vfiles::fileId(in) != chosen)
+        raise(
+            err::CannotOpen, kSource, QStringLiteral("(%1: %2)").arg(file, vfiles::kNotChosenText));
     TempFile made;
     const int out = createNewFile(target, mode);
     made.path = target;
@@ -1021,12 +1027,12 @@ QString resolvedFilePath(const QString &path)
     return resolvedPath(QFileInfo(path));
 }
 
-QString stageBeside(
-    const QString &file, const QString &target, const QString &tag, vfiles::Links links)
+QString stageBeside(const QString &file, const QString &target, const QString &tag,
+    vfiles::Links links, const std::optional<vfiles::FileId> &chosen)
 {
     const QString staged = siblingTempName(target, tag);
     QFile::remove(staged);
-    copyFile(file, staged, newFileMode(target, FileAccess::AsDatabase), links);
+    copyFile(file, staged, newFileMode(target, FileAccess::AsDatabase), links, chosen);
     return staged;
 }
 

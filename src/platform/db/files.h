@@ -21,6 +21,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -54,9 +55,12 @@ void installGroupKeepingVfs();
 
 // Copies file into target, created by createNewFile with mode. A link at file's last step is
 // followed as links says: the caller knows whether the user named the file himself (a backup he
-// chose to restore) or the program did, in a folder others may write (its own copies: refused).
+// chose to restore: FollowOwn) or the program did, in a folder others may write (its own copies:
+// refused). With chosen, the file opened must be the one the user chose (its device and inode);
+// another one in its place is refused (3051) and nothing is copied.
 void copyFile(const QString &file, const QString &target, mode_t mode,
-    vfiles::Links links = vfiles::Links::Refuse);
+    vfiles::Links links = vfiles::Links::Refuse,
+    const std::optional<vfiles::FileId> &chosen = std::nullopt);
 
 // The file as every station names it, links resolved (also for a file not yet created): the
 // presence of stations is kept on it.
@@ -137,9 +141,10 @@ void backupInto(Database &source, const QString &target, const QString &password
 
 // Copies file beside target (same folder, so that a rename can put it in place) under a name of
 // this process with tag, with target's permissions; answers the copy's path. The caller holds
-// target exclusively. links as for copyFile.
+// target exclusively. links and chosen as for copyFile.
 QString stageBeside(const QString &file, const QString &target, const QString &tag,
-    vfiles::Links links = vfiles::Links::Refuse);
+    vfiles::Links links = vfiles::Links::Refuse,
+    const std::optional<vfiles::FileId> &chosen = std::nullopt);
 
 // Copies a database that other stations may be saving into, without holding their saves off for
 // longer than a slice of the file takes to read: the bytes are copied slice by slice, each under

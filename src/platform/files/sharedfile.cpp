@@ -1,8 +1,10 @@
 #include "platform/files/sharedfile.h"
 
 #include <QFile>
+#include <QList>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
@@ -17,43 +19,130 @@ bool sameInode(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opens the link at name in the folder open at dir through to what it leads to, when the link is
-// the user's own or its folder is written by its owner (the user or root) alone; -1 with ELOOP
-// otherwise. The link is looked at again once its target is open: one that another member of a
-// shared folder swapped in meanwhile is not taken.
-int openOwnLink(int dir, const QByteArray &name, int flags)
-{
-    struct stat folder = {};
-    struct stat link = {};
-    if (::fstat(dir, &folder) != 0
-        || ::fstatat(dir, name.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0)
-        return -1;
-    if (!S_ISLNK(link.st_mode)) {
-        // Put in place of the link meanwhile: taken only as the regular file it now is.
-        return ::openat(dir, name.constData(), flags | O_NOFOLLOW);
+// A descriptor closed when it goes out of scope, unless it was only borrowed.
+struct Fd {
+    int fd = -1;
+    bool owned = true;
+    Fd() = default;
+    Fd(int d, bool own)
+        : fd(d)
+        , owned(own)
+    {
     }
-    const uid_t user = ::geteuid();
-    const bool ownFolder = (folder.st_uid == user || folder.st_uid == 0)
-        && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    if (link.st_uid != user && !ownFolder) {
-        errno = ELOOP;
-        return -1;
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    ~Fd() { reset(); }
+    void reset(int d = -1, bool own = true)
+    {
+        if (fd >= 0 && owned) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+        }
+        fd = d;
+        owned = own;
     }
-    const int fd = ::openat(dir, name.constData(), flags);
-    if (fd < 0)
-        return -1;
-    struct stat again = {};
-    struct stat target = {};
-    struct stat opened = {};
-    if (::fstatat(dir, name.constData(), &again, AT_SYMLINK_NOFOLLOW) != 0
-        || !sameInode(again, link) || ::fstatat(dir, name.constData(), &target, 0) != 0
-        || ::fstat(fd, &opened) != 0 || !sameInode(target, opened)) {
-        ::close(fd);
-        errno = ELOOP;
-        return -1;
+    int release()
+    {
+        const int d = fd;
+        fd = -1;
+        return d;
     }
-    return fd;
-}
+};
+
+// As many links as the system follows in one name before it gives up (ELOOP).
+constexpr int kMaxLinks = 40;
+
+// Follows, one step at a time, the links met from a name onward by the rule of Links::FollowOwn:
+// each link must be the user's own or lie in a folder only its owner (the user or root) writes,
+// and is read without following it (readlinkat), so no link is ever followed by the system; a
+// target is resolved from the link's own folder (or from "/"), its folders one by one under the
+// same rule. The steps are held by descriptor, so a name swapped meanwhile is seen, not followed.
+class OwnLinks {
+public:
+    // The regular file (or, with folder, the folder) reached from name in the folder open at dir,
+    // opened with flags (O_PATH for a folder); -1 with errno set (ELOOP for a link refused).
+    int open(int dir, const QByteArray &name, int flags, bool folder)
+    {
+        Fd at(dir, false);
+        QByteArray step = name;
+        for (;;) {
+            struct stat link = {};
+            if (::fstatat(at.fd, step.constData(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+                return -1;
+            if (!S_ISLNK(link.st_mode)) {
+                // Put in place of a link meanwhile, it is refused by O_NOFOLLOW rather than
+                // followed.
+                return ::openat(at.fd, step.constData(),
+                    (folder ? O_PATH | O_DIRECTORY | O_CLOEXEC : flags) | O_NOFOLLOW);
+            }
+            const std::optional<QByteArray> target = readOwnLink(at.fd, step, link);
+            if (!target)
+                return -1;
+            // The target's folders, from the link's own folder or from the root.
+            QList<QByteArray> parts = target->split('/');
+            Fd from;
+            if (target->startsWith('/'))
+                from.reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            else
+                from.reset(::openat(at.fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+            if (from.fd < 0)
+                return -1;
+            parts.removeAll(QByteArray());
+            const QByteArray last = parts.isEmpty() ? QByteArray(".") : parts.takeLast();
+            for (const QByteArray &part : std::as_const(parts)) {
+                if (part == ".")
+                    continue;
+                const int next = open(from.fd, part, 0, true);
+                if (next < 0)
+                    return -1;
+                from.reset(next);
+            }
+            at.reset(from.release());
+            step = last;
+        }
+    }
+
+private:
+    // The target of the link at name in the folder open at dir (status link), when the link may
+    // be followed; nothing with errno set otherwise.
+    std::optional<QByteArray> readOwnLink(int dir, const QByteArray &name, const struct stat &link)
+    {
+        if (++m_links > kMaxLinks) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
+        struct stat folder = {};
+        if (::fstat(dir, &folder) != 0)
+            return std::nullopt;
+        const uid_t user = ::geteuid();
+        const bool ownFolder = (folder.st_uid == user || folder.st_uid == 0)
+            && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        if (link.st_uid != user && !ownFolder) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(dir, name.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0 || n >= target.size()) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
+        target.truncate(qsizetype(n));
+        // A link's target never changes; another link put under its name meanwhile would.
+        struct stat again = {};
+        if (::fstatat(dir, name.constData(), &again, AT_SYMLINK_NOFOLLOW) != 0
+            || !sameInode(again, link) || again.st_uid != link.st_uid) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
+        return target;
+    }
+
+    int m_links = 0;
+};
 
 } // namespace
 
@@ -73,7 +162,7 @@ int openRegular(const QString &path, int access, Links links)
             errno = ELOOP;
             return -1;
         }
-        fd = openOwnLink(dir, name.mid(slash + 1), flags);
+        fd = OwnLinks().open(dir, name.mid(slash + 1), flags, false);
         const int error = errno;
         ::close(dir);
         errno = error;
@@ -148,6 +237,26 @@ bool sameFile(int fd, const QString &path)
     return ::fstat(fd, &byFd) == 0 && S_ISREG(byFd.st_mode)
         && ::lstat(QFile::encodeName(path).constData(), &byName) == 0
         && byFd.st_dev == byName.st_dev && byFd.st_ino == byName.st_ino;
+}
+
+std::optional<FileId> fileId(int fd)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return FileId { st.st_dev, st.st_ino };
+}
+
+std::optional<FileId> fileId(const QString &path, Links links)
+{
+    const int fd = openRegular(path, O_RDONLY, links);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<FileId> id = fileId(fd);
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return id;
 }
 
 mode_t newFileMode()

@@ -24,8 +24,13 @@ enum class Links {
     Follow, // followed: what the user named himself (his database, a file he chose)
     // Followed only when nobody but the user can have put it there: the link is his own, or its
     // folder is written by its owner alone (the user or root). A link in a folder others write
-    // (the documents folder) is refused (ELOOP) as with Refuse. For names the user chose or stored
-    // that may nevertheless lead into such a folder: a picture's path, a file to copy there.
+    // (the documents folder) is refused (ELOOP) as with Refuse. The same holds for every link met
+    // on the way on: a link the target leads to, and a link among the target's folders (a
+    // relative target is read from the link's own folder); each is read, never followed by the
+    // system, so the user's own link to another member's link is refused too. The folders of the
+    // name itself are followed as with Refuse. For names the user chose or stored that may
+    // nevertheless lead into such a folder: a picture's path, a file to copy there, a backup to
+    // restore.
     FollowOwn,
 };
 
@@ -46,6 +51,23 @@ std::optional<QByteArray> readRegular(const QString &path, qint64 cap, Links lin
 // Whether path, without following a link, still leads to the regular file open at fd (another
 // user may have put something else in its place meanwhile).
 bool sameFile(int fd, const QString &path);
+
+// Which file a name led to: its device and inode. A file chosen and opened later is taken only as
+// the same file (another member may have put something else, a link to another file included, in
+// its place meanwhile).
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileId &) const = default;
+};
+// Why such a file is refused, in Polish, for messages.
+inline const QString kNotChosenText
+    = QStringLiteral("w miejscu wybranego pliku jest teraz inny plik");
+// The identity of the regular file open at fd; nothing with errno set when it cannot be read.
+std::optional<FileId> fileId(int fd);
+// The identity of the regular file path leads to, links followed as links says; nothing with
+// errno set as openRegular sets it.
+std::optional<FileId> fileId(const QString &path, Links links);
 
 // The permission bits the user's umask gives a new file (0666 less the umask), read without
 // changing the umask, which other threads may be relying on.

@@ -89,6 +89,8 @@ private slots:
     void plantedNamesGiveNoPicture();
     void chosenThroughALink_data();
     void chosenThroughALink();
+    void chosenThroughAChain_data();
+    void chosenThroughAChain();
 };
 
 void TestPicture::kinds_data()
@@ -270,6 +272,73 @@ void TestPicture::chosenThroughALink()
     QCOMPARE(images.first().pixelColor(0, 0), QColor(0, 0, 255));
     // The program's own work files are never read through a link, whoever made it.
     QVERIFY(vpicture::fromFile(path, vfiles::Links::Refuse).isNull());
+}
+
+void TestPicture::chosenThroughAChain_data()
+{
+    // Links made in order, "name -> target": "!" before the name hands the link to another user;
+    // "@" in a target is the test's folder. The picture lies in prywatny (0700, mode 0600), the
+    // group writes wspolny (02775), the user alone writes moje; the name chosen is
+    // moje/produkt.png.
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("his own link to another member's link in the group's folder")
+        << QStringList { "!wspolny/cudzy.png -> @/prywatny/zdjecie.png",
+               "moje/produkt.png -> @/wspolny/cudzy.png" }
+        << false;
+    QTest::newRow("the same with targets read from each link's own folder")
+        << QStringList { "!wspolny/cudzy.png -> ../prywatny/zdjecie.png",
+               "moje/produkt.png -> ../wspolny/cudzy.png" }
+        << false;
+    QTest::newRow("his own link through another member's folder link")
+        << QStringList { "!wspolny/skrot -> ../prywatny",
+               "moje/produkt.png -> ../wspolny/skrot/zdjecie.png" }
+        << false;
+    QTest::newRow("his own links all the way, one in the group's folder")
+        << QStringList { "wspolny/moj.png -> ../prywatny/zdjecie.png",
+               "moje/produkt.png -> ../wspolny/moj.png" }
+        << true;
+    QTest::newRow("his own link through his own folder link")
+        << QStringList { "moje/skrot -> @/prywatny", "moje/produkt.png -> skrot/zdjecie.png" }
+        << true;
+    QTest::newRow("another user's link in the folder only he writes, to his own link")
+        << QStringList { "wspolny/moj.png -> ../prywatny/zdjecie.png",
+               "!moje/obcy.png -> ../wspolny/moj.png", "moje/produkt.png -> obcy.png" }
+        << true;
+    QTest::newRow("a loop of his own links")
+        << QStringList { "moje/produkt.png -> petla.png", "moje/petla.png -> produkt.png" }
+        << false;
+}
+
+// From the link at the last step of a picture's path onward, every link met (the one a link leads
+// to, a folder of its target) must be one nobody else could have placed: before, only the first
+// link was looked at, and the user's own link to another member's link showed that member
+// whatever private picture of the user's it led to.
+void TestPicture::chosenThroughAChain()
+{
+    QFETCH(QStringList, links);
+    QFETCH(bool, shown);
+    const bool othersLink = links.join(QLatin1Char(' ')).contains(QLatin1Char('!'));
+    if (othersLink && ::geteuid() != 0)
+        QSKIP("another user's link needs root (lchown): not tested here");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    for (const auto &[folder, mode] :
+        { std::pair { "prywatny", 0700 }, { "wspolny", 02775 }, { "moje", 0755 } }) {
+        const QByteArray name = QFile::encodeName(dir.filePath(QString::fromLatin1(folder)));
+        QVERIFY(::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0);
+    }
+    const QString picture = dir.filePath(QStringLiteral("prywatny/zdjecie.png"));
+    QVERIFY(writeTo(picture, written("png")));
+    QVERIFY(::chmod(QFile::encodeName(picture).constData(), 0600) == 0);
+    for (QString link : links) {
+        const bool others = link.startsWith(QLatin1Char('!'));
+        const QStringList parts = link.remove(QLatin1Char('!')).split(QStringLiteral(" -> "));
+        QVERIFY(plantLink(QString(parts[1]).replace(QLatin1Char('@'), dir.path()),
+            dir.filePath(parts[0]), others));
+    }
+    const QString path = dir.filePath(QStringLiteral("moje/produkt.png"));
+    QCOMPARE(vpicture::fromFile(path).size(), shown ? QSize(40, 20) : QSize(0, 0));
 }
 
 QTEST_MAIN(TestPicture)
