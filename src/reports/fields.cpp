@@ -455,6 +455,9 @@ void accountingNote(report::Report &r, const RepFieldsData &data)
     step([&] { r.setText(QStringLiteral("uwaUwagi"), data.note); });
 }
 
+// The sender's distance from the envelope's left edge (the logo's left in the design).
+constexpr int kEnvelopeInset = 300;
+
 void envelope(report::Report &r, const QString &opcja)
 {
     const QString box = QStringLiteral("Box1"), adr = QStringLiteral("adrAdres");
@@ -497,7 +500,11 @@ void envelope(report::Report &r, const QString &opcja)
         report::ReportObject &o = r.object(adr);
         o.top = b.bottom() / 2;
         o.left = b.right() / 3;
-        o.width = int(std::lround(2.0 * b.right() / 2.175));
+        // 2 × Right / 2.175 from a third of the envelope would reach past its right edge (and
+        // from the end of the page past the sheet's): a long name wraps within the envelope,
+        // as far from its right edge as the sender stands from its left.
+        o.width = qMin(int(std::lround(2.0 * b.right() / 2.175)),
+            b.right() - o.left - kEnvelopeInset);
     });
 
     int dy = 0, dx = 0;
