@@ -151,8 +151,12 @@ def doc_head(wd, title):
         text("rapKopia", "KOPIA", W - 2100, 0, 2100, 260, align="right", suppress=True,
              font={"bold": True, "size": 10}),
         text("rapFiltr", "", 0, 0, W - 4300, 230, font={"size": 7}),
-        text("tytDokument", title, 0, 320, W, 400, align="center", font={"size": 16, "bold": True}),
-        text("opisNumer", "Nr", 0, 760, W // 2 - 100, 280, align="right", font={"size": 12}),
+        # The labels the program fills or extends (the kind's name with the register's marking,
+        # the bilingual print-out's English halves) wrap and grow rather than lose their end.
+        text("tytDokument", title, 0, 320, W, 400, align="center", canGrow=True,
+             font={"size": 16, "bold": True}),
+        text("opisNumer", "Nr", 0, 760, W // 2 - 100, 280, align="right", canGrow=True,
+             font={"size": 12}),
         field("txtNumer", "Numer", W // 2, 760, W // 2, 280, canGrow=True,
               font={"size": 12, "bold": True}),
         text("tytDoDokumentu", "", 0, 1060, W, 240, align="center", canGrow=True),
@@ -161,26 +165,28 @@ def doc_head(wd, title):
         # The dates stand beside the buyer and above the bottom of the buyer's name, which grows:
         # what a growing box pushes is what lies wholly below it, and a date's label must not
         # part from its second line or from its date.
-        text("opisDatawyst1", "Data", 6300, 1600, 2300, 200, font={"size": 8}),
-        text("opisDatawyst2", "wystawienia", 6300, 1800, 2300, 200, font={"size": 8}),
+        text("opisDatawyst1", "Data", 6300, 1600, 2300, 200, canGrow=True, font={"size": 8}),
+        text("opisDatawyst2", "wystawienia", 6300, 1800, 2300, 200, canGrow=True,
+             font={"size": 8}),
         field("datDatawyst", "Datawyst", 8650, 1650, W - 8650, 260, format="shortDate",
               align="right", font={"bold": True}),
-        text("opisDatasprz1", "Data", 6300, 2020, 2300, 200, font={"size": 8}),
-        text("opisDatasprz2", "sprzedaży", 6300, 2220, 2300, 200, font={"size": 8}),
+        text("opisDatasprz1", "Data", 6300, 2020, 2300, 200, canGrow=True, font={"size": 8}),
+        text("opisDatasprz2", "sprzedaży", 6300, 2220, 2300, 200, canGrow=True,
+             font={"size": 8}),
         field("tytDatasprz", "Datasprz", 8650, 2070, W - 8650, 260, format="shortDate",
               align="right", font={"bold": True}),
-        text("kolNabywca", "Nabywca", 0, 1700, 6000, 240, font={"bold": True}),
+        text("kolNabywca", "Nabywca", 0, 1700, 6000, 240, canGrow=True, font={"bold": True}),
         line("lineNabywca", 0, 1950, 6000),
         field("txtNazkon", "Nazkon", 0, 2000, 6000, 230, canGrow=True, font={"bold": True}),
         field("txtAdrkon", "Adrkon", 0, 2240, 6000, 230, canGrow=True),
         field("txtIdekon", "Idekon", 0, 2480, 6000, 230, canGrow=True),
         # a label without its value would print as an empty line item; the values typed into
         # the document (50 characters) wrap and grow, the lines below move down
-        text("opisPodstawa", "Podstawa wydania", 0, 2800, 2700, 230, font={"size": 8},
-             suppressIf='Trim(Nz(Podstawa, "")) = ""'),
+        text("opisPodstawa", "Podstawa wydania", 0, 2800, 2700, 230, canGrow=True,
+             font={"size": 8}, suppressIf='Trim(Nz(Podstawa, "")) = ""'),
         field("txtPodstawa", "Podstawa", 2700, 2800, 3300, 230, canGrow=True),
-        text("opisWYdane", "Dokument wydania", 0, 3040, 2700, 230, font={"size": 8},
-             suppressIf='Trim(Nz(Wydane, "")) = ""'),
+        text("opisWYdane", "Dokument wydania", 0, 3040, 2700, 230, canGrow=True,
+             font={"size": 8}, suppressIf='Trim(Nz(Wydane, "")) = ""'),
         field("txtWydane", "Wydane", 2700, 3040, 3300, 230, canGrow=True),
     ]
     if wd:
@@ -245,10 +251,12 @@ def doc_lines(variant):
     for h1, t1, h2, t2, fo, fld, width, align, fmt in cols:
         a = "center"
         if h2:
-            heads.append(text(h1, t1, x + 20, 300, width - 40, 200, align=a, font={"size": 7, "bold": True}))
-            kw = {"canGrow": True} if h2 == "kolCenasp" else {}
-            heads.append(text(h2, t2, x + 20, 510, width - 40, 200, align=a, font={"size": 7, "bold": True},
-                              **kw))
+            # both lines take the bilingual print-out's English halves: a line that does not
+            # fit wraps, pushing the second line and the grey header down
+            heads.append(text(h1, t1, x + 20, 300, width - 40, 200, align=a, canGrow=True,
+                              font={"size": 7, "bold": True}))
+            heads.append(text(h2, t2, x + 20, 510, width - 40, 200, align=a, canGrow=True,
+                              font={"size": 7, "bold": True}))
         else:
             # the name's heading has less room beside the unit's wide column: it wraps, not cut
             heads.append(text(h1, t1, x + 20, 400, width - 40, 220, align=a, canGrow=True,
@@ -300,7 +308,8 @@ def doc_vat_table():
 def doc_totals(wd, eur):
     y = 0
     o = [line("lineRazem", TX[0][0] - 1000, 0, W - TX[0][0] + 1000, thickness=20),
-         text("kolRaz", "Razem", TX[0][0] - 2100, 40, 2050, 230, align="right", font={"bold": True}),
+         text("kolRaz", "Razem", TX[0][0] - 2100, 40, 2050, 230, align="right", canGrow=True,
+              font={"bold": True}),
          field("sumNetto", "fadok.WartNetto", TX[0][0], 40, TX[0][1] - 60, 230, align="right",
                format="#,##0.00", font={"bold": True}),
          field("sumVAT", "fadok.WartVAT", TX[2][0], 40, TX[2][1] - 60, 230, align="right",
@@ -340,7 +349,8 @@ def doc_signatures():
     return section("Section15", "reportFooter", 1100, [
         text("rapWystawil", "", 0, 380, 4200, 230, align="center"),
         line("lineWystawil", 0, 620, 4200, style="dot"),
-        text("opisTest", "Wystawił(a)", 0, 650, 4200, 230, align="center", font={"size": 7}),
+        text("opisTest", "Wystawił(a)", 0, 650, 4200, 230, align="center", canGrow=True,
+             font={"size": 7}),
         # the receiver's name typed into the document (50 characters) wraps and grows
         field("txtOdebral", "Odebral", W - 4200, 380, 4200, 230, align="center", canGrow=True),
         line("lineOdebral", W - 4200, 620, 4200, style="dot"),
@@ -696,10 +706,12 @@ def business_cards():
                           ' & IIf(Len(Nz(swkon.Telefon, "")) > 0 And Len(Nz(Faks, "")) > 0,'
                           ' ", ", "") & IIf(Len(Nz(Faks, "")) > 0, "faks " & Faks, "")',
                           100, 20, cw - 200, 220, canGrow=True),
-                    field("txtEmail", "swkon.Email", 100, 240, cw - 200, 220)], keepWithNext=True),
-                section("Section9", "details", 250, [
-                    field("txtWww", "Www", 100, 20, cw - 200, 220)], suppressIfBlank=True,
+                    # an e-mail or a web address of 255 characters wraps on the card
+                    field("txtEmail", "swkon.Email", 100, 240, cw - 200, 220, canGrow=True)],
                         keepWithNext=True),
+                section("Section9", "details", 250, [
+                    field("txtWww", "Www", 100, 20, cw - 200, 220, canGrow=True)],
+                        suppressIfBlank=True, keepWithNext=True),
                 section("Section10", "details", 500, [
                     field("txtBank", "Bank", 100, 20, cw - 200, 220),
                     field("txtRachunek", "Rachunek", 100, 240, cw - 200, 220)]),
@@ -759,9 +771,11 @@ BY_DOC = fields("Indrsp int32, Inddok text5, Numer text20, Datawyst datetime, Da
 
 
 def group_pair(w, header_no, footer_no, group, label, sums):
-    """A group header naming the group and a footer with its sums."""
+    """A group header naming the group and a footer with its sums. The name (a contractor's or a
+    product's, 255 characters) wraps and the header grows with it."""
     head = section("Section%d" % header_no, "groupHeader", 300, [
-        field("txtGrupa" + group, label, 0, 40, w, 240, font={"bold": True})], group=group)
+        field("txtGrupa" + group, label, 0, 40, w, 240, canGrow=True, font={"bold": True})],
+        group=group)
     first = min(left for _, _, left, _ in sums)
     objs = [line("lineGrupa" + group, first, 0, w - first),
             text("opiGrupa" + group, "Razem", max(0, first - 1500), 30, 1400, 230, align="right",

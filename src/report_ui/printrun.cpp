@@ -36,10 +36,10 @@ void RepSetFieldsInstall(RepSetFieldsHook hook)
 }
 
 bool RepSetFields(vui::ReportPrintDialog &dlg, report::Report &rep, const QString &szablon,
-    const QString &opcja, bool &powtorz)
+    const QString &opcja, bool &powtorz, const RepFieldsData &data)
 {
-    return fieldsHook() ? fieldsHook()(dlg, rep, szablon, opcja, powtorz)
-                        : RepFieldsFill(dlg, rep, szablon, opcja, powtorz);
+    return fieldsHook() ? fieldsHook()(dlg, rep, szablon, opcja, powtorz, data)
+                        : RepFieldsFill(dlg, rep, szablon, opcja, powtorz, data);
 }
 
 int RepDocumentRuns(

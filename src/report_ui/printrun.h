@@ -4,6 +4,7 @@
 // folder and mail of the PDF sent from the print dialog.
 
 #include "platform/report/export.h"
+#include "reports/fields.h"
 
 #include <QString>
 
@@ -20,14 +21,15 @@ class ReportPrintDialog;
 }
 
 // Fills a loaded report's texts and fields for the template and the mode ("Drukuj", "Podglad",
-// "Export"); sets powtorz when the document wants one more run (its copy marks). Answers whether
-// the run may go on (false: a value the print-out needs is missing; the filler told the user).
+// "Export") with what the run read under its read (RepFieldsRead); sets powtorz when the
+// document wants one more run (its copy marks). Answers whether the run may go on (false: a
+// value the print-out needs is missing; the filler told the user).
 using RepSetFieldsHook = std::function<bool(vui::ReportPrintDialog &dlg, report::Report &rep,
-    const QString &szablon, const QString &opcja, bool &powtorz)>;
+    const QString &szablon, const QString &opcja, bool &powtorz, const RepFieldsData &data)>;
 // Installs another filler (tests); an empty hook restores the print-outs' own (RepFieldsFill).
 void RepSetFieldsInstall(RepSetFieldsHook hook);
 bool RepSetFields(vui::ReportPrintDialog &dlg, report::Report &rep, const QString &szablon,
-    const QString &opcja, bool &powtorz);
+    const QString &opcja, bool &powtorz, const RepFieldsData &data);
 
 // A document's runs: run(powtorz) with the flag first false, again while the run left it set, at
 // most three runs, and none after stopped() answers true (the user ended the batch). Answers the

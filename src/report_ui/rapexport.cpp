@@ -20,6 +20,7 @@
 #include "platform/ui/protocols.h"
 #include "platform/ui/twips.h"
 #include "platform/ui/windows.h"
+#include "reports/catalogue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,6 +139,7 @@ rapExport::rapExport(QWidget *parent)
             BaseParRead(BaseDatabase, QStringLiteral("rap") + UserCode + QStringLiteral("ExpPlik"),
                 QStringLiteral("Raport")));
     });
+    m_folder = folder;
     txtPlik->setText(folder + u'/' + m_proposed + QStringLiteral(".pdf"));
     for (const ExpFormat &f : ExpFormats())
         cmbFormat->AddEntry(f.code, QString::fromUtf8(f.text));
@@ -161,6 +163,27 @@ void rapExport::setPrintDialog(vui::ReportPrintDialog *dialog, const QString &sz
 {
     m_printDialog = dialog;
     m_szablon = szablon;
+    // The print-out names its file and mail itself: the name the database keeps for the user is
+    // the document another station of the same user (or no station, on a database open
+    // read-only) printed last.
+    passOver([&] {
+        if (!dialog)
+            return;
+        const QString own = ExpProposedName(RepExportName(*dialog, chosenTemplate()));
+        if (own.isEmpty())
+            return;
+        m_proposed = own;
+        txtPlik->setText(m_folder + u'/' + m_proposed + QStringLiteral(".pdf"));
+        formatChanged(); // the extension of the format chosen
+    });
+}
+
+QString rapExport::chosenTemplate() const
+{
+    if (!m_szablon.isEmpty() || !m_printDialog)
+        return m_szablon;
+    vui::KelList *list = m_printDialog->lstSzablon();
+    return list ? list->Value().toString() : QString();
 }
 
 void rapExport::ExpUstawEmail(const QString &par_opcja, qint32 par_indmail)
@@ -366,10 +389,7 @@ void rapExport::ok()
         ExportOptions.DiskFileName = exportPath();
         if (!m_printDialog)
             throw std::runtime_error("Nie wybrano okna wydruku raportu.");
-        QString szablon = m_szablon;
-        if (szablon.isEmpty())
-            if (vui::KelList *list = m_printDialog->lstSzablon())
-                szablon = list->Value().toString();
+        const QString szablon = chosenTemplate();
         bool powtorz = false;
         // the print run reports its own failures
         exported = m_printDialog->RepPrint(

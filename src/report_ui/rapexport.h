@@ -9,7 +9,8 @@
 // put the new file in its place when it is complete, so a failed export keeps the old one); a
 // file or folder that may not be written is refused before anything is exported; a failure
 // after "Zastąpić istniejący plik?" is reported like any other; every mail road composes the
-// mail with the file attached (no mailto text is built from the recipient's address).
+// mail with the file attached (no mailto text is built from the recipient's address); the name
+// proposed is the print-out's own (setPrintDialog), the stored one only where it names none.
 
 #include "report_ui/exportoptions.h"
 
@@ -74,7 +75,9 @@ public:
     explicit rapExport(QWidget *parent = nullptr);
 
     // The print dialog whose print run exports, and the template it has chosen (empty: the
-    // value of its template list "lstSzablon").
+    // value of its template list "lstSzablon"). The file name and the mail's subject then
+    // propose the dialog's own print-out (RepExportName): a document's kind and number, a
+    // report's title; the stored proposal only where the dialog names none.
     void setPrintDialog(vui::ReportPrintDialog *dialog, const QString &szablon = QString());
 
     // Preselects the e-mail address of the contractor par_indmail when par_opcja is "swkon".
@@ -84,7 +87,7 @@ public:
     void ExpFormatPlik(QString &pattern, QString &filter);
     // Fills ExportOptions for the code, from rapExppar when it is loaded (confirmed).
     void ExpUstawOpcje(qint32 code);
-    // The proposed name taken at opening (the mail's subject).
+    // The proposed name (the mail's subject).
     QString proposedName() const { return m_proposed; }
 
     vui::KelCombo *cmbFormat;
@@ -112,10 +115,13 @@ private:
     // The same as a full path, as the export options take it.
     QString exportPath() const;
     void mail(const QString &file);
+    // The template the export runs: the one given, else the print dialog's chosen one.
+    QString chosenTemplate() const;
 
     vui::ReportPrintDialog *m_printDialog = nullptr;
     QString m_szablon;
     QString m_proposed;
+    QString m_folder; // the folder proposed at opening
     QString m_programFolder;
     bool m_unloading = false;
 };

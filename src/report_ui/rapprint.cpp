@@ -7,6 +7,7 @@
 #include "core/trap.h"
 #include "forms_common/records.h"
 #include "main_window/windowcatalog.h"
+#include "platform/mail/mail.h"
 #include "platform/mail/outlook.h"
 #include "platform/report/export.h"
 #include "platform/report/printers.h"
@@ -516,23 +517,32 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         QString description;
         RepSource source;
         dao::Recordset rst;
+        RepFieldsData fields;
         {
             // registers hidden from the user stay out of the report, "... (wszystkie)" included
             // (built before the read: it may write a default of the user's lists)
-            const RepVisibleRegisters visible;
-            // The złoty figures the source writes for the documents in a foreign currency and
-            // the query that joins them read one state of the file: a document another station
-            // saves in between would have no figures and its own amounts would print as złoty.
-            // Its messages wait until the read has ended, on every path.
+            std::optional<RepVisibleRegisters> visible(std::in_place);
+            // One state of the file for the whole print-out: the złoty figures the source
+            // writes for the documents in a foreign currency, the query that joins them, and
+            // every value the fields take (the VAT table, the amount in words, the note's
+            // month). A document another station saves in between would otherwise have no
+            // figures, or print its lines of one save beside its totals of the next. The
+            // messages of the build and of the fields wait until the read has ended, on every
+            // path.
             RepRead read(BaseDatabase);
             source = RepRecordSource(*this, szablon, header, description, true);
-            description = visible.description(description);
+            description = visible->description(description);
             if (!source.refused && !source.sql.isEmpty()) {
                 setProgress(10);
                 RepBetweenReads();
                 rst = BaseDatabase.openRecordset(source.sql, source.params);
+                const std::optional<QList<qint32>> hidden = visible->hidden();
+                visible.reset(); // the fields read "Rejestr" as the user chose it
+                if (!rst.eof())
+                    fields = RepFieldsRead(*this, szablon, hidden);
             }
         }
+        RepAfterRead();
         Naglowki = header;
         OpisFiltra = description;
         if (source.refused) {
@@ -581,7 +591,7 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         RepSetStyle(*objReport, RapStyl(), header, description, RepTemplateTitles().value(entry),
             RepTemplatePapers().value(entry), identifier, bezLogo, m_runPrinter);
         setProgress(80);
-        if (!RepSetFields(*this, *objReport, szablon, opcja, powtorz)) {
+        if (!RepSetFields(*this, *objReport, szablon, opcja, powtorz, fields)) {
             // the filler told the user what is missing
             setProgress(0);
             unloadReport();
@@ -618,7 +628,15 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
                 o.fromPage = odStrony;
                 o.toPage = doStrony;
             }
-            report::printJob(*m_pages, o);
+            try {
+                report::printJob(*m_pages, o);
+            } catch (const std::exception &) {
+                // A file of the batch that cannot be written (its folder gone, the disk full):
+                // the next ones would fail alike, so the batch ends with this one report.
+                if (!o.outputFile.isEmpty())
+                    m_pdfStopped = true;
+                throw;
+            }
         } else if (opcja == QLatin1String("Export")) {
             setProgress(0);
             report::ExportOptions o = UstawOpcjeEksportu(ExportOptions);
@@ -785,11 +803,12 @@ void rapPrint::WyslijPDF()
 {
     if (!vui::KelDate::checkAll(m_parParam))
         return;
+    QString path;
     try {
         std::optional<vui::BusyCursor> busy(std::in_place);
         // each send its own file: a message still open keeps the attachment it was given
         const QString folder = RepMailSendFolder();
-        const QString path = QDir(folder).filePath(RepMailPdfName(m_toolRap[0]->isChecked()));
+        path = QDir(folder).filePath(RepMailPdfName(m_toolRap[0]->isChecked()));
         // the PDF is the report the grid shows, not the one of the last run
         RepParamRead(*m_parParam);
         ExportOptions.FormatType = report::fmt::Pdf;
@@ -806,9 +825,10 @@ void rapPrint::WyslijPDF()
         }
         RepMailPdf(RegSettings().OpcjaBezMAPI, path);
     } catch (const vmail::MailError &e) {
-        // No mail program is no fault of the program: its cause is said, no error report.
-        vui::msgBox(e.description(), vui::Buttons::Ok, vui::Icon::Exclamation,
-            vui::Answer::NoAnswer, QString(), this);
+        // No mail program is no fault of the program: its cause is said, no error report; and
+        // where the PDF lies, so that the user can send it another way.
+        vui::msgBox(e.description() + QStringLiteral("\r\n") + vmail::attachmentsKeptText({ path }),
+            vui::Buttons::Ok, vui::Icon::Exclamation, vui::Answer::NoAnswer, QString(), this);
     } catch (const std::exception &e) {
         ErrorSetFrom(e);
         ErrorReport(QStringLiteral("WyslijPDF"));

@@ -8,9 +8,12 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/kelparam.h"
 #include "platform/ui/protocols.h"
+#include "platform/report/report.h"
+#include "reports/designs.h"
 #include "reports/params.h"
 #include "reports/reportcall.h"
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -352,6 +355,30 @@ void RepTemplateList(vui::ReportPrintDialog &dlg)
     }
 }
 
+QString RepReportTitle(const QString &templateName, const QString &designTitle)
+{
+    if (templateName.startsWith(QLatin1String("rapSPKON")))
+        if (const RepParam *p = RepParamAt(2)) {
+            const QString title = p->Wartosc.toString();
+            if (!title.isEmpty())
+                return title;
+        }
+    return designTitle;
+}
+
+QString RepExportName(const vui::ReportPrintDialog &dlg, const QString &templateName)
+{
+    if (RepIsDocumentMask(dlg.MasSzab)) {
+        const QString number = dlg.ParRap[1].toString();
+        if (number.isEmpty())
+            return QString();
+        const QString kind = dlg.ParRap[2].toString();
+        return (kind.isEmpty() ? QStringLiteral("FVAT") : kind) + QStringLiteral(" Nr ") + number;
+    }
+    const std::unique_ptr<report::Report> design = RepObject(templateName);
+    return design ? RepReportTitle(templateName, design->title()) : QString();
+}
+
 QList<qint32> RepHiddenRegisters()
 {
     return ListWykluczenia(QStringLiteral("swrsp"));
@@ -376,6 +403,7 @@ RepVisibleRegisters::RepVisibleRegisters()
             continue;
         // an unreadable list throws: the run stops rather than print every register
         const QList<qint32> hidden = RepHiddenRegisters();
+        m_hidden = hidden;
         const QString in = RepHiddenRegistersIn(p.Pole, hidden);
         if (in.isEmpty())
             return;

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 namespace vui {
 class ReportPrintDialog;
 }
@@ -19,6 +21,16 @@ const QStringList &RepMasks();
 
 // Fills the dialog's parameters and template list for its MasSzab; an unknown mask adds nothing.
 void RepTemplateList(vui::ReportPrintDialog &dlg);
+
+// The title a report prints: for the statements by contractor (rapSPKON...) the value of their
+// "Tytuł raportu" when one is given, for every report else the design's own.
+QString RepReportTitle(const QString &templateName, const QString &designTitle);
+// The name an export or a mail of the dialog's print-out proposes: a document's kind and its own
+// number ("FVAT Nr 1/01/2025", the dialog's ParRap[2] and ParRap[1]) while the dialog shows the
+// document templates, any other report's title (RepReportTitle of the template's design); empty
+// when the dialog names none. Never the stored "ExpPlik", which another station of the same user
+// may have written last.
+QString RepExportName(const vui::ReportPrintDialog &dlg, const QString &templateName);
 
 // The sales registers hidden from the current user (the "WYK" list of swrsp), as the main
 // window's register combo leaves them out.
@@ -42,8 +54,12 @@ public:
     // The filter description built under it, without the condition it stood in for
     // "... (wszystkie)" (which names no condition of the user's).
     QString description(const QString &built) const;
+    // The user's hidden registers as it read them (RepHiddenRegisters), for a report with a
+    // "Rejestr" condition; none for a report without one.
+    const std::optional<QList<qint32>> &hidden() const { return m_hidden; }
 
 private:
+    std::optional<QList<qint32>> m_hidden;
     QString m_added; // "Rejestr = ... (wszystkie)"
     int m_position = 0; // 0: nothing changed
     QString m_field;

@@ -67,14 +67,6 @@ std::optional<qint32> longArg(const QVariant &v)
     return n;
 }
 
-qint32 needLong(const QVariant &v)
-{
-    const auto n = longArg(v);
-    if (!n)
-        throw std::runtime_error("argument");
-    return *n;
-}
-
 QString paramText(int position)
 {
     const RepParam *p = RepParamAt(position);
@@ -176,30 +168,69 @@ const QList<std::pair<const char *, const char *>> &bilingualLabels()
     return labels;
 }
 
-bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString &t, bool &powtorz)
+bool isIntraCommunity(const QString &t)
+{
+    return t == QLatin1String("rapDOKWD1") || t == QLatin1String("rapDOKWD2");
+}
+
+// What a sales document's fields read: the VAT table (its messages kept), the corrected
+// document, the footer of the current register, the currency, the issuer and the payment, and
+// for an intra-Community supply the company's town, the bank account and the total in the
+// currency.
+void readDocument(vui::ReportPrintDialog &dlg, const QString &t, RepFieldsData &d)
 {
     const QVariant *a = dlg.ParRap;
     const QString number = a[1].toString();
     const QString kind = a[2].toString();
+    const std::optional<qint32> reg = longArg(a[0]);
+    if (reg) {
+        step([&] {
+            d.vat = RepVatTotals(
+                BaseDatabase, *reg, number, a[3].toString(), a[4].toString(), true);
+        });
+        step([&] {
+            d.correctedRef
+                = RepCorrectedRef(BaseDatabase, *reg, number, kind, &d.correctedRefFailure);
+        });
+        step([&] { d.currency = RepDocumentCurrency(BaseDatabase, *reg, number); });
+        step([&] { d.issuedBy = RepIssuedBy(BaseDatabase, *reg, number); });
+        step([&] { d.payment = RepPaymentTerm(BaseDatabase, *reg, number); });
+    }
+    step([&] { d.footer = RepRegisterFooter(BaseDatabase, SpRejestrBiezacy.Indrsp); });
+    if (!isIntraCommunity(t))
+        return;
+    step([&] { d.town = RepCompanyTown(BaseDatabase); });
+    if (const std::optional<qint32> account = longArg(a[6]))
+        step([&] { d.bank = RepBankAccount(BaseDatabase, *account); });
+    if (reg && t == QLatin1String("rapDOKWD1"))
+        step([&] { d.currencyTotal = RepCurrencyTotal(BaseDatabase, *reg, number); });
+}
+
+bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString &t, bool &powtorz,
+    const RepFieldsData &data)
+{
+    const QVariant *a = dlg.ParRap;
+    const QString kind = a[2].toString();
 
     // The VAT table first: a document whose table cannot be printed truthfully prints nothing.
-    RepVatTable vat;
-    bool haveTable = false;
-    step([&] {
-        vat = RepVatTotals(BaseDatabase, needLong(a[0]), number, a[3].toString(), a[4].toString());
-        haveTable = true;
-    });
-    if (haveTable && !vat.ok && !vat.missingRates.isEmpty())
-        return false; // RepVatTotals told the user which rate is missing
+    const RepVatTable noTable;
+    const RepVatTable &vat = data.vat ? *data.vat : noTable;
+    if (data.vat) {
+        RepVatTell(vat);
+        if (!vat.ok && !vat.missingRates.isEmpty())
+            return false; // the user was told which rate is missing
+    }
     if (vat.rows.size() > RepVatTableRows) {
         vui::msgBox(RepVatTooManyRatesText(), vui::Buttons::Ok, vui::Icon::Exclamation);
         return false;
     }
 
-    step([&] {
-        r.setText(QStringLiteral("tytDoDokumentu"),
-            RepCorrectedRef(BaseDatabase, needLong(a[0]), number, kind));
-    });
+    {
+        std::exception_ptr failure = data.correctedRefFailure;
+        RepTellFailure(failure, QString());
+    }
+    if (data.correctedRef)
+        step([&] { r.setText(QStringLiteral("tytDoDokumentu"), *data.correctedRef); });
     step([&] { r.setText(QStringLiteral("tytDokument"), DokumentNazwa(kind)); });
     if (a[5].toBool()) {
         step([&] { r.setFormat(QStringLiteral("tytDatasprz"), QStringLiteral("monthYear")); });
@@ -238,31 +269,25 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
             step([&] { r.setSuppressed(name, true); });
     }
 
-    step([&] {
-        r.setText(
-            QStringLiteral("uwaStopka"), RepRegisterFooter(BaseDatabase, SpRejestrBiezacy.Indrsp));
-    });
+    if (data.footer)
+        step([&] { r.setText(QStringLiteral("uwaStopka"), *data.footer); });
     // The amounts print in the unit they are kept in: złoty for an intra-Community supply (its
     // currency values have columns of their own), the document's own currency for every other
     // kind. A foreign currency is named after the amount due and after the amount in words.
-    QString currency = QStringLiteral("PLN");
-    step([&] { currency = RepDocumentCurrency(BaseDatabase, needLong(a[0]), number); });
+    const QString currency = data.currency.value_or(QStringLiteral("PLN"));
     const QString amountsIn = linecalc::walutaKwot(kind, currency);
     const bool inPln = amountsIn == QLatin1String("PLN");
     if (t != QLatin1String("rapDOKWD1"))
         step([&] { r.setText(QStringLiteral("opisWaluta"), amountsIn); });
-    if (haveTable)
+    if (data.vat)
         step([&] {
             r.setText(QStringLiteral("txtSlownie"),
                 S("Słownie: ") + KwotaSlownie(vat.total, inPln ? QString() : amountsIn));
         });
-    step([&] {
-        r.setText(QStringLiteral("rapWystawil"), RepIssuedBy(BaseDatabase, needLong(a[0]), number));
-    });
-    step([&] {
-        r.setText(
-            QStringLiteral("rapPlatnosc"), RepPaymentTerm(BaseDatabase, needLong(a[0]), number));
-    });
+    if (data.issuedBy)
+        step([&] { r.setText(QStringLiteral("rapWystawil"), *data.issuedBy); });
+    if (data.payment)
+        step([&] { r.setText(QStringLiteral("rapPlatnosc"), *data.payment); });
 
     copyMarks(r, powtorz);
 
@@ -274,8 +299,9 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
         r.setSuppressed(QStringLiteral("tytDuplikat"), false);
     });
 
-    if (t == QLatin1String("rapDOKWD1") || t == QLatin1String("rapDOKWD2")) {
-        step([&] { r.setText(QStringLiteral("tytMiejsce"), RepCompanyTown(BaseDatabase)); });
+    if (isIntraCommunity(t)) {
+        if (data.town)
+            step([&] { r.setText(QStringLiteral("tytMiejsce"), *data.town); });
         step([&] {
             static const QList<std::pair<QString, QString>> glosses {
                 { S("Gotówka"), S("Gotówka (cash)") }, { S("gotówka"), S("gotówka (cash)") },
@@ -288,9 +314,8 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
                 text.replace(pl, en);
             r.setText(QStringLiteral("rapPlatnosc"), text);
         });
-        step([&] {
-            r.setText(QStringLiteral("rapBank"), RepBankAccount(BaseDatabase, needLong(a[6])));
-        });
+        if (data.bank)
+            step([&] { r.setText(QStringLiteral("rapBank"), *data.bank); });
         if (t == QLatin1String("rapDOKWD1")) {
             // The form is laid out for euro; a supply invoiced in another currency names its own
             // wherever the form names the currency.
@@ -300,14 +325,14 @@ bool salesDocument(vui::ReportPrintDialog &dlg, report::Report &r, const QString
                 step([&] { r.setText(QStringLiteral("kolCenasp"), S("jedn. ") + due); });
                 step([&] { r.setText(QStringLiteral("kolWartNetto"), due); });
             }
-            step([&] {
-                const vtext::Currency total
-                    = RepCurrencyTotal(BaseDatabase, needLong(a[0]), number);
+            if (const std::optional<vtext::Currency> &total = data.currencyTotal) {
                 // The total printed is the amount the words state.
-                step([&] { r.setText(QStringLiteral("numRazemWal"), money(total)); });
-                r.setText(QStringLiteral("txtSlownie"),
-                    S("Słownie (in words): ") + KwotaSlownie(total, due));
-            });
+                step([&] { r.setText(QStringLiteral("numRazemWal"), money(*total)); });
+                step([&] {
+                    r.setText(QStringLiteral("txtSlownie"),
+                        S("Słownie (in words): ") + KwotaSlownie(*total, due));
+                });
+            }
         }
     }
 
@@ -335,10 +360,9 @@ void registerHeading(report::Report &r, const QString &name)
 
 // The note's sums of one register, or of every register the user may see: with registers
 // hidden from the user the whole is the sum of the visible ones.
-void noteSums(
-    const QString &part, qint32 regKey, const QString &period, RepNoteTotals &sums, QString &note)
+void noteSums(const QString &part, qint32 regKey, const QString &period,
+    const QList<qint32> &hidden, RepNoteTotals &sums, QString &note)
 {
-    const QList<qint32> hidden = RepHiddenRegisters();
     if (regKey > 0 && hidden.contains(regKey)) {
         sums = RepNoteTotals(); // a register hidden from the user adds nothing
         return;
@@ -369,41 +393,70 @@ void noteSums(
     }
 }
 
-void accountingNote(report::Report &r)
+// The note's three parts and the objects of their net, VAT and gross sums.
+const std::array<std::pair<const char *, std::array<const char *, 3>>, 3> &noteParts()
 {
-    registerHeading(r, paramText(1));
-    step([&] { r.setText(QStringLiteral("rapFiltr"), S("za miesiąc: ") + paramText(2)); });
-    const QVariant reg = paramValue(1);
-    const QString period = paramValue(2).toString();
-    const qint32 regKey = longArg(reg).value_or(0);
-    static const std::array<std::pair<const char *, std::array<const char *, 3>>, 3> kinds { {
+    static const std::array<std::pair<const char *, std::array<const char *, 3>>, 3> parts { {
         { "towary", { "numNettow", "numVATtow", "numBrutow" } },
         { "uslugi", { "numNetusl", "numVATusl", "numBruusl" } },
         { "razem", { "sumNetto0", "sumVAT0", "sumBrutto0" } },
     } };
-    QString note;
-    for (const auto &[kind, objects] : kinds) {
+    return parts;
+}
+
+// What the accounting note's fields read: the three parts of the month chosen, of the register
+// chosen, and the whole's note.
+void readNote(const std::optional<QList<qint32>> &hidden, RepFieldsData &d)
+{
+    if (!hidden)
+        return;
+    QVariant reg;
+    QString period;
+    try {
+        reg = paramValue(1);
+        period = paramValue(2).toString();
+    } catch (const std::exception &) {
+        return;
+    }
+    const qint32 regKey = longArg(reg).value_or(0);
+    for (size_t i = 0; i < noteParts().size(); ++i)
         step([&] {
             RepNoteTotals sums;
-            QString kindNote;
-            noteSums(QString::fromLatin1(kind), regKey, period, sums, kindNote);
-            if (QLatin1String(kind) == QLatin1String("razem"))
-                note = kindNote;
-            const QVariant values[3] = { sums.net, sums.vat, sums.gross };
-            for (int i = 0; i < 3; ++i)
-                if (values[i].isValid() && !values[i].isNull())
-                    step([&] {
-                        const QVariant &v = values[i];
-                        const qint64 raw = v.metaType() == QMetaType::fromType<vtext::Currency>()
-                            ? v.value<vtext::Currency>().raw()
-                            : vtext::Currency::fromDouble(v.toDouble()).raw();
-                        r.setText(QString::fromLatin1(objects[i]),
-                            vtext::formatNumberExact(raw, 4, QStringLiteral("# ##0.00")));
-                    });
+            QString partNote;
+            noteSums(QString::fromLatin1(noteParts()[i].first), regKey, period, *hidden, sums,
+                partNote);
+            d.noteSums[i] = sums;
+            if (i + 1 == noteParts().size())
+                d.note = partNote;
         });
-    }
-    step([&] { r.setText(QStringLiteral("uwaUwagi"), note); });
 }
+
+void accountingNote(report::Report &r, const RepFieldsData &data)
+{
+    registerHeading(r, paramText(1));
+    step([&] { r.setText(QStringLiteral("rapFiltr"), S("za miesiąc: ") + paramText(2)); });
+    for (size_t i = 0; i < noteParts().size(); ++i) {
+        const std::optional<RepNoteTotals> &sums = data.noteSums[i];
+        if (!sums)
+            continue;
+        const std::array<const char *, 3> &objects = noteParts()[i].second;
+        const QVariant values[3] = { sums->net, sums->vat, sums->gross };
+        for (size_t k = 0; k < objects.size(); ++k)
+            if (values[k].isValid() && !values[k].isNull())
+                step([&] {
+                    const QVariant &v = values[k];
+                    const qint64 raw = v.metaType() == QMetaType::fromType<vtext::Currency>()
+                        ? v.value<vtext::Currency>().raw()
+                        : vtext::Currency::fromDouble(v.toDouble()).raw();
+                    r.setText(QString::fromLatin1(objects[k]),
+                        vtext::formatNumberExact(raw, 4, QStringLiteral("# ##0.00")));
+                });
+    }
+    step([&] { r.setText(QStringLiteral("uwaUwagi"), data.note); });
+}
+
+// The sender's distance from the envelope's left edge (the logo's left in the design).
+constexpr int kEnvelopeInset = 300;
 
 void envelope(report::Report &r, const QString &opcja)
 {
@@ -447,7 +500,11 @@ void envelope(report::Report &r, const QString &opcja)
         report::ReportObject &o = r.object(adr);
         o.top = b.bottom() / 2;
         o.left = b.right() / 3;
-        o.width = int(std::lround(2.0 * b.right() / 2.175));
+        // 2 × Right / 2.175 from a third of the envelope would reach past its right edge (and
+        // from the end of the page past the sheet's): a long name wraps within the envelope,
+        // as far from its right edge as the sender stands from its left.
+        o.width = qMin(int(std::lround(2.0 * b.right() / 2.175)),
+            b.right() - o.left - kEnvelopeInset);
     });
 
     int dy = 0, dx = 0;
@@ -559,11 +616,38 @@ QString RepVatTooManyRatesText()
         "przerwany.");
 }
 
+RepFieldsData RepFieldsRead(vui::ReportPrintDialog &dlg, const QString &t,
+    const std::optional<QList<qint32>> &hiddenRegisters)
+{
+    RepFieldsData d;
+    if (isSalesDocument(t))
+        readDocument(dlg, t, d);
+    else if (t == QLatin1String("rapSPNOT1"))
+        readNote(hiddenRegisters, d);
+    return d;
+}
+
 bool RepFieldsFill(vui::ReportPrintDialog &dlg, report::Report &r, const QString &t,
     const QString &opcja, bool &powtorz)
 {
+    // the user's hidden registers before the read: reading them may write the user's default list
+    std::optional<QList<qint32>> hidden;
+    if (t == QLatin1String("rapSPNOT1"))
+        step([&] { hidden = RepHiddenRegisters(); });
+    RepFieldsData data;
+    {
+        std::optional<RepRead> read;
+        step([&] { read.emplace(BaseDatabase); });
+        data = RepFieldsRead(dlg, t, hidden);
+    }
+    return RepFieldsFill(dlg, r, t, opcja, powtorz, data);
+}
+
+bool RepFieldsFill(vui::ReportPrintDialog &dlg, report::Report &r, const QString &t,
+    const QString &opcja, bool &powtorz, const RepFieldsData &data)
+{
     if (isSalesDocument(t))
-        return salesDocument(dlg, r, t, powtorz);
+        return salesDocument(dlg, r, t, powtorz, data);
 
     if (t == QLatin1String("rapDOKWZ1")) {
         step([&] {
@@ -593,14 +677,10 @@ bool RepFieldsFill(vui::ReportPrintDialog &dlg, report::Report &r, const QString
         step([&] { registerHeading(r, paramText(1)); });
     } else if (t == QLatin1String("rapSPKON1") || t == QLatin1String("rapSPKON2")
         || t == QLatin1String("rapSPKON3")) {
-        step([&] {
-            const QString title = paramValue(2).toString();
-            if (!title.isEmpty())
-                r.setTitle(title);
-        });
+        step([&] { r.setTitle(RepReportTitle(t, r.title())); });
         step([&] { registerHeading(r, paramText(1)); });
     } else if (t == QLatin1String("rapSPNOT1")) {
-        step([&] { accountingNote(r); });
+        step([&] { accountingNote(r, data); });
     } else if (t == QLatin1String("rapWIKON1")) {
         step([&] { r.setSuppressed(QStringLiteral("Section8"), true); });
         step([&] { r.setSuppressed(QStringLiteral("Section10"), true); });

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -57,10 +58,10 @@ QString RepVatMissingText(const QStringList &rates)
 }
 
 RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, const QString &basis,
-    const QString &method)
+    const QString &method, bool tellLater)
 {
     RepVatTable t;
-    const bool ran = Trapped(QString(), [&] {
+    try {
         // The rate at the four decimals the editor keeps ("0.0000"); none for złoty.
         std::optional<vtext::Currency> kurs;
         dao::Recordset doc = db.openRecordset(
@@ -80,36 +81,66 @@ RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, c
             t.rows << RepVatRow { r.stawka, r.netto, r.vat, r.brutto, r.vatPln };
             t.total += r.brutto;
         }
-    });
-    if (!ran) {
-        t.ok = false;
+    } catch (const std::exception &) {
+        t.failure = std::current_exception();
         t.total = {};
-        return t;
     }
-    if (!t.missingRates.isEmpty()) {
-        t.ok = false;
-        vui::msgBox(RepVatMissingText(t.missingRates), vui::Buttons::Ok, vui::Icon::Exclamation);
-    }
+    t.ok = !t.failure && t.missingRates.isEmpty();
+    if (!tellLater)
+        RepVatTell(t);
     return t;
 }
 
-QString RepCorrectedRef(dao::Database &db, qint32 reg, const QString &number, const QString &kind)
+void RepVatTell(const RepVatTable &table)
+{
+    if (table.failure) {
+        std::exception_ptr failure = table.failure;
+        RepTellFailure(failure, QString());
+        return; // a table that failed is not checked for its rates
+    }
+    if (!table.missingRates.isEmpty())
+        vui::msgBox(
+            RepVatMissingText(table.missingRates), vui::Buttons::Ok, vui::Icon::Exclamation);
+}
+
+void RepTellFailure(std::exception_ptr &failure, const QString &procedure)
+{
+    if (!failure)
+        return;
+    const std::exception_ptr kept = std::exchange(failure, nullptr);
+    try {
+        std::rethrow_exception(kept);
+    } catch (const std::exception &e) {
+        ErrorSetFrom(e);
+        ErrorReport(procedure);
+    }
+}
+
+QString RepCorrectedRef(dao::Database &db, qint32 reg, const QString &number, const QString &kind,
+    std::exception_ptr *kept)
 {
     if (!kind.startsWith(QLatin1String("KF")))
         return QString();
     QString text;
-    Trapped(QString(), [&] {
+    try {
         dao::Recordset rs
             = db.openRecordset(QStringLiteral("SELECT KorInddok, Kornumer, Kordatawyst FROM fadok "
                                               "WHERE indrsp = ? And numer = ?"),
                 { reg, number });
         if (rs.eof())
-            return;
+            return text;
         const QVariant date = rs.value(2);
         text = QStringLiteral("do dokumentu: ") + DokumentNazwa(rs.value(0).toString())
             + QStringLiteral(" Nr ") + rs.value(1).toString() + QStringLiteral(" z dnia ")
             + (date.isNull() ? QString() : vtext::formatShortDate(date.toDate()));
-    });
+    } catch (const std::exception &) {
+        std::exception_ptr failure = std::current_exception();
+        if (kept)
+            *kept = failure;
+        else
+            RepTellFailure(failure, QString());
+        // what was read before the failure stays, as a trapped procedure leaves it
+    }
     return text;
 }
 
@@ -255,6 +286,12 @@ std::function<void()> &betweenReads()
     return hook;
 }
 
+std::function<void()> &afterRead()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 RepRead::RepRead(dao::Database &db)
@@ -298,6 +335,17 @@ void RepBetweenReads()
 {
     if (betweenReads())
         betweenReads()();
+}
+
+void RepAfterReadInstall(std::function<void()> hook)
+{
+    afterRead() = std::move(hook);
+}
+
+void RepAfterRead()
+{
+    if (afterRead())
+        afterRead()();
 }
 
 QString RepUnconvertedText(const QStringList &documents)

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -34,6 +35,7 @@ struct RepVatTable {
     vtext::Currency total; // sum of the gross column
     QStringList missingRates; // rate keys of lines that have no VAT rate row: the table is wrong
     bool ok = true; // false after a failure or with missing rates (the print-out stops)
+    std::exception_ptr failure; // not yet reported (tellLater)
 };
 
 // "Stawka VAT X pozycji dokumentu nie występuje w słowniku stawek VAT. Uzupełnij słownik i
@@ -41,12 +43,22 @@ struct RepVatTable {
 QString RepVatMissingText(const QStringList &rates);
 
 // Reads the table; a failure is reported (ErrorReport with an empty name), missing rates are
-// told to the user; both answer ok false.
+// told to the user; both answer ok false. With tellLater (a read of a print-out, which no message
+// may hold open) the table keeps both for RepVatTell instead.
 RepVatTable RepVatTotals(dao::Database &db, qint32 reg, const QString &number, const QString &basis,
-    const QString &method);
+    const QString &method, bool tellLater = false);
+// Tells what a table read with tellLater keeps: the failure through the error reporter (empty
+// name), else the missing rates (exclamation).
+void RepVatTell(const RepVatTable &table);
 
-// "do dokumentu: <kind name> Nr <number> z dnia <date>" for a kind beginning "KF", else "".
-QString RepCorrectedRef(dao::Database &db, qint32 reg, const QString &number, const QString &kind);
+// "do dokumentu: <kind name> Nr <number> z dnia <date>" for a kind beginning "KF", else "". A
+// failure is reported with an empty name; given `kept`, it is kept there instead (RepTellFailure).
+QString RepCorrectedRef(dao::Database &db, qint32 reg, const QString &number, const QString &kind,
+    std::exception_ptr *kept = nullptr);
+
+// Reports a failure kept for after a print-out's read under the procedure's name, once (the
+// pointer is emptied); nothing for none.
+void RepTellFailure(std::exception_ptr &failure, const QString &procedure);
 QString RepRegisterFooter(dao::Database &db, qint32 reg);
 QString RepIssuedBy(dao::Database &db, qint32 reg, const QString &number);
 QString RepCompanyTown(dao::Database &db);
@@ -127,3 +139,8 @@ private:
 // note's sums). An empty hook (the default) does nothing.
 void RepBetweenReadsInstall(std::function<void()> hook);
 void RepBetweenReads();
+// A seam for tests: called by the print run as soon as its read has ended, before the design is
+// styled and filled: where another station's save lands between the reads of one print. An
+// empty hook (the default) does nothing.
+void RepAfterReadInstall(std::function<void()> hook);
+void RepAfterRead();

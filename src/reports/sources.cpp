@@ -846,13 +846,5 @@ void RepSourceTell(RepSource &source)
         const QString text = std::exchange(source.refusal, QString());
         vui::msgBox(text, vui::Buttons::Ok, vui::Icon::Exclamation);
     }
-    if (source.failure) {
-        const std::exception_ptr failure = std::exchange(source.failure, nullptr);
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception &e) {
-            ErrorSetFrom(e);
-            ErrorReport(QStringLiteral("RepRecordSource"));
-        }
-    }
+    RepTellFailure(source.failure, QStringLiteral("RepRecordSource"));
 }

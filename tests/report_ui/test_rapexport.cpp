@@ -20,6 +20,7 @@
 #include "platform/ui/protocols.h"
 #include "platform/ui/windows.h"
 #include "report_ui/rapexport.h"
+#include "reports/reportcall.h"
 #include "support/uiharness.h"
 
 #include <QCheckBox>
@@ -132,11 +133,11 @@ struct World {
         qputenv("TEMP", oldTemp);
         BaseDatabase = dao::Database();
     }
-    rapExport *open()
+    rapExport *open(const QString &szablon = QStringLiteral("rapTest"))
     {
         auto *d = vui::windows().load<rapExport>(
             QStringLiteral("rapExport"), [] { return new rapExport; });
-        d->setPrintDialog(&print, QStringLiteral("rapTest"));
+        d->setPrintDialog(&print, szablon);
         d->show();
         return d;
     }
@@ -182,6 +183,8 @@ private slots:
     void databaseNeverReplaced();
     void mailFailureComesBack();
     void mailSemicolonNameIsOneFile();
+    void proposesItsOwnName_data();
+    void proposesItsOwnName();
 };
 
 void TestRapExport::firstOpening()
@@ -716,6 +719,84 @@ void TestRapExport::mailSemicolonNameIsOneFile()
         QCOMPARE(args.last(), QStringLiteral("a@b.pl"));
         QCOMPARE(World::reg("Mail"), QStringLiteral("1"));
     }
+}
+
+void TestRapExport::proposesItsOwnName_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QString>("title"); // "Tytuł raportu"
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("invoice; another station of the user printed invoice 2 last")
+        << "DOKNP" << "FVAT" << "1/01/2025" << "rapDOKNP1" << QString() << false
+        << "FVAT Nr 1-01-2025";
+    QTest::newRow("correction, on a database open read-only")
+        << "DOKBS" << "KFVAT" << "3/01/2025" << "rapDOKBS1" << QString() << true
+        << "KFVAT Nr 3-01-2025";
+    QTest::newRow("report: its title") << "SPKON" << QString() << QString() << "rapSPKON1"
+                                       << QString() << false << "Sprzedaż wg kontrahentów";
+    QTest::newRow("report: the title the user gave it")
+        << "SPKON" << QString() << QString() << "rapSPKON3" << "Klienci 1/2025" << true
+        << "Klienci 1-2025";
+    QTest::newRow("list") << "FADOK" << QString() << QString() << "rapFADOK2" << QString() << false
+                          << "Sprzedaż - dokumenty i kontrahenci";
+}
+
+void TestRapExport::proposesItsOwnName()
+{
+    // Invoice 1/01/2025 exported and mailed while another station under the same user, whose
+    // print dialog wrote the stored proposal last, prints invoice 2/01/2025 and exports it into
+    // the same folder: the file and the subject are the print-out's own, no question is asked
+    // about the other station's file, and that file stays as it was.
+    QFETCH(QString, mask);
+    QFETCH(QString, kind);
+    QFETCH(QString, number);
+    QFETCH(QString, templ);
+    QFETCH(QString, title);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, expected);
+    World w;
+    testsupport::FakeBin &mailer = w.h.fakeBin();
+    dao::Database other = dao::Database::open(w.h.databasePath());
+    BaseParSave(other, QStringLiteral("rapADExpPlik"), QStringLiteral("FVAT Nr 2/01/2025"));
+    const QString theirs = QDir(w.documents).filePath(QStringLiteral("FVAT Nr 2-01-2025.pdf"));
+    writeFile(theirs, "faktura 2");
+    if (readOnly) {
+        dao::OpenOptions o;
+        o.readOnly = true;
+        BaseDatabase = dao::Database::open(w.h.databasePath(), o);
+        QVERIFY(BaseDatabase.readOnly());
+    }
+    w.print.MasSzab = mask;
+    w.print.ParRap[1] = number;
+    w.print.ParRap[2] = kind;
+    RepParams().assign(1, RepParam());
+    for (const QString &value : { QString(), title }) {
+        RepParam p;
+        p.Wartosc = value;
+        RepParams().push_back(p);
+    }
+    const auto clear = qScopeGuard([] { RepParams().assign(1, RepParam()); });
+
+    rapExport *d = w.open(templ);
+    QCOMPARE(d->proposedName(), expected);
+    const QString file = d->txtPlik->Text();
+    QCOMPARE(file, QDir(w.documents).filePath(expected + QStringLiteral(".pdf")));
+    d->cbMail->setChecked(true);
+    UiHarness::click(d, QStringLiteral("cmdOk"));
+    QCOMPARE(w.print.runs, 1);
+    QVERIFY(QFileInfo(file).isFile());
+    QCOMPARE(readAll(theirs), QByteArray("faktura 2"));
+    QVERIFY(mailer.waitForCalls(1));
+    const QStringList args = mailer.calls().first().arguments;
+    QCOMPARE(args.at(args.indexOf(QStringLiteral("--subject")) + 1), expected);
+    QCOMPARE(args.at(args.indexOf(QStringLiteral("--attach")) + 1), file);
+    // the stored proposal is the other station's still
+    QCOMPARE(BaseParRead(other, QStringLiteral("rapADExpPlik"), QString()),
+        QStringLiteral("FVAT Nr 2/01/2025"));
 }
 
 QTEST_MAIN(TestRapExport)

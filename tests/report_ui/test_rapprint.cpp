@@ -76,6 +76,7 @@ private slots:
     void hiddenRegister();
     void fieldsRefuse();
     void euroInvoiceSavedMeanwhile();
+    void printOfOneState();
     void messagesAfterTheRead();
     void messages();
     void dateThatDoesNotExist();
@@ -178,6 +179,31 @@ struct World {
         for (int i = 0; i < 8; ++i)
             a << r.value(i);
         return a;
+    }
+    // An invoice of register 1 in `month` of 2031 with one line of goods of `net` at 23 %, in
+    // złoty, or in `currency` at `rate`.
+    void addInvoice(const QString &number, int month, double net,
+        const QVariant &currency = QStringLiteral("PLN"), const QVariant &rate = QVariant())
+    {
+        dao::Database &db = h.db();
+        const QVariant buyer = db.scalar(QStringLiteral("SELECT min(Indkon) FROM swkon"));
+        const QVariant form = db.scalar(QStringLiteral("SELECT min(Indfpl) FROM swfpl"));
+        const QVariant goods = db.scalar(QStringLiteral(
+            "SELECT min(Indpro) FROM swpro, swgpr WHERE swpro.Indgpr = swgpr.Indgpr And "
+            "swgpr.Rodzaj = 'Towary'"));
+        const QString date = QStringLiteral("2031-%1-10").arg(month, 2, 10, QLatin1Char('0'));
+        const double vat = net * 0.23;
+        db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Datasprz, "
+                                  "Miesiac, Rok, Indkon, Nazkon, Indfpl, Indwal, Kurs, Zaplacono, "
+                                  "Indoso, WartNetto, WartVAT, WartBrutto) VALUES (1, ?, 'FVAT', "
+                                  "?, ?, ?, 2031, ?, 'Nabywca', ?, ?, ?, 0, 'AD', ?, ?, ?)"),
+            { number, date, date, month, buyer, form, currency, rate, net, vat, net + vat });
+        db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, "
+                                  "Rok, Pozycja, WskKor, Indpro, Symbol, Nazwa, Ilosc, Indjed, "
+                                  "Cenanet, Indvat, WartNetto, WartVAT, WartBrutto) VALUES (1, ?, "
+                                  "'FVAT', ?, ?, 2031, 1, 0, ?, 'SR', 'Śruba', 1, 'szt', ?, '23', "
+                                  "?, ?, ?)"),
+            { number, date, month, goods, net, net, vat, net + vat });
     }
     rapPrint *openDocument(const QString &number)
     {
@@ -685,6 +711,16 @@ void TestRapPrint::pdfBatch()
     QCOMPARE(w.h.prompts().pending(), 0);
     QCOMPARE(contents(), old);
     QCOMPARE(pdfFiles(), (QStringList { "faktury-2.pdf", "faktury-3.pdf", "faktury.pdf" }));
+
+    // into a folder that is gone by the time the batch writes: its first file fails, one error
+    // is reported and the batch ends there, not one error a document
+    verrors::Recorder errors;
+    const QString gone = w.h.scratch().file(QStringLiteral("zniknal"));
+    w.h.prompts().answerFile(QDir(gone).filePath(QStringLiteral("faktury.pdf")));
+    printRange();
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QCOMPARE(errors.procedures(), QStringList { QStringLiteral("RepPrint:Drukuj") });
+    QVERIFY(!QFileInfo::exists(gone));
 }
 
 void TestRapPrint::hiddenRegister_data()
@@ -769,8 +805,9 @@ void TestRapPrint::fieldsRefuse()
     const QStringList numbers = w.invoices(3);
     // the filler refuses the second document (as for a VAT rate missing from the dictionary)
     RepSetFieldsInstall([&](vui::ReportPrintDialog &dlg, report::Report &rep, const QString &t,
-                            const QString &opcja, bool &powtorz) {
-        return dlg.ParRap[1].toString() != numbers[1] && RepFieldsFill(dlg, rep, t, opcja, powtorz);
+                            const QString &opcja, bool &powtorz, const RepFieldsData &data) {
+        return dlg.ParRap[1].toString() != numbers[1]
+            && RepFieldsFill(dlg, rep, t, opcja, powtorz, data);
     });
     QPointer<rapPrint> dlg = w.openDocument(numbers.first());
     setParam(dlg, QStringLiteral("Od numeru"), numbers.first());
@@ -788,9 +825,11 @@ void TestRapPrint::fieldsRefuse()
 namespace {
 
 // Another station's save of an invoice, as an edit saves it: its header and lines deleted and
-// inserted again (under new row numbers), in one write transaction of a connection of its own.
-// Waits for the file's lock up to 30 s; answers SQLite's result.
-int saveAgain(const QString &path, const QString &number)
+// inserted again (under new row numbers), in one write transaction of a connection of its own;
+// given a net amount, its one line of 23 % and its header take it (the VAT 23 % of it). Waits
+// for the file's lock up to `waitMs`; answers SQLite's result.
+int saveAgain(const QString &path, const QString &number, std::optional<int> net = std::nullopt,
+    int waitMs = 30000)
 {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
@@ -798,12 +837,20 @@ int saveAgain(const QString &path, const QString &number)
         sqlite3_close(db);
         return SQLITE_CANTOPEN;
     }
-    sqlite3_busy_timeout(db, 30000);
+    sqlite3_busy_timeout(db, waitMs);
     const QByteArray n = number.toUtf8();
+    QByteArray amounts;
+    if (net) {
+        const QByteArray values = QByteArray::number(*net) + ", WartVAT = "
+            + QByteArray::number(*net * 0.23, 'f', 2) + ", WartBrutto = "
+            + QByteArray::number(*net * 1.23, 'f', 2);
+        amounts = "UPDATE h SET WartNetto = " + values + ";UPDATE l SET Cenanet = "
+            + QByteArray::number(*net) + ", WartNetto = " + values + ";";
+    }
     const QByteArray script = "BEGIN IMMEDIATE;"
                               "CREATE TEMP TABLE h AS SELECT * FROM fadok WHERE Numer = '"
-        + n + "';CREATE TEMP TABLE l AS SELECT * FROM fapoz WHERE Numer = '" + n
-        + "';DELETE FROM fapoz WHERE Numer = '" + n + "';DELETE FROM fadok WHERE Numer = '" + n
+        + n + "';CREATE TEMP TABLE l AS SELECT * FROM fapoz WHERE Numer = '" + n + "';" + amounts
+        + "DELETE FROM fapoz WHERE Numer = '" + n + "';DELETE FROM fadok WHERE Numer = '" + n
         + "';INSERT INTO fadok SELECT * FROM h;INSERT INTO fapoz SELECT * FROM l;"
           "DROP TABLE h;DROP TABLE l;COMMIT;";
     int rc = sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr);
@@ -834,28 +881,10 @@ void TestRapPrint::euroInvoiceSavedMeanwhile()
     // note's sums of its month alike.
     World w;
     dao::Database &db = w.h.db();
-    const QVariant buyer = db.scalar(QStringLiteral("SELECT min(Indkon) FROM swkon"));
-    const QVariant form = db.scalar(QStringLiteral("SELECT min(Indfpl) FROM swfpl"));
     const QString number = QStringLiteral("E/6/2031");
-    const auto invoice = [&](const QString &n, int month, const QVariant &currency,
-                             const QVariant &rate) {
-        const QString date = QStringLiteral("2031-%1-10").arg(month, 2, 10, QLatin1Char('0'));
-        db.execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Datawyst, Datasprz, "
-                                  "Miesiac, Rok, Indkon, Nazkon, Indfpl, Indwal, Kurs, Zaplacono, "
-                                  "Indoso, WartNetto, WartVAT, WartBrutto) VALUES (1, ?, 'FVAT', "
-                                  "?, ?, ?, 2031, ?, 'Nabywca', ?, ?, ?, 0, 'AD', 1000, 230, "
-                                  "1230)"),
-            { n, date, date, month, buyer, form, currency, rate });
-        db.execute(QStringLiteral("INSERT INTO fapoz (Indrsp, Numer, Inddok, Datawyst, Miesiac, "
-                                  "Rok, Pozycja, WskKor, Symbol, Nazwa, Ilosc, Indjed, Cenanet, "
-                                  "Indvat, WartNetto, WartVAT, WartBrutto) VALUES (1, ?, 'FVAT', "
-                                  "?, ?, 2031, 1, 0, 'SR', 'Śruba', 1, 'szt', 1000, '23', 1000, "
-                                  "230, 1230)"),
-            { n, date, month });
-    };
-    invoice(number, 6, QStringLiteral("EUR"), 4.0);
+    w.addInvoice(number, 6, 1000, QStringLiteral("EUR"), 4.0);
     // a later document: the invoice saved again gets a row number of its own
-    invoice(QStringLiteral("Z/7/2031"), 7, QStringLiteral("PLN"), QVariant());
+    w.addInvoice(QStringLiteral("Z/7/2031"), 7, 1000);
 
     std::thread saver;
     std::atomic<int> saved { -1 };
@@ -894,7 +923,7 @@ void TestRapPrint::euroInvoiceSavedMeanwhile()
 
     // the note's Razem of June 2031: the invoice alone (saved last, it is followed by another
     // document again, so that its next save gives it another row number)
-    invoice(QStringLiteral("Z/8/2031"), 8, QStringLiteral("PLN"), QVariant());
+    w.addInvoice(QStringLiteral("Z/8/2031"), 8, 1000);
     RepNoteTotals sums;
     QString note;
     RepNoteSums(db, QStringLiteral("razem"), 1, QStringLiteral("6.2031"), sums, note);
@@ -906,6 +935,76 @@ void TestRapPrint::euroInvoiceSavedMeanwhile()
     QCOMPARE(note, QString());
     QCOMPARE(saved.load(), SQLITE_OK);
     QVERIFY(!savedInBetween);
+}
+
+void TestRapPrint::printOfOneState()
+{
+    // Another station saves invoice DR/1 again at the seam between the reads of every print,
+    // after its rows were read and before its fields are filled, its net going from 10,00 to
+    // 20,00 and back. Each print shows the one state it began with, every figure of it: the line
+    // and Razem, the VAT table, Do zapłaty and the amount in words (10,00 + 2,30 = 12,30,
+    // "dwanaście 30/100"; 20,00 + 4,60 = 24,60, "dwadzieścia cztery 60/100"), never a figure of
+    // the other. The save does not wait there: the print holds no read any more. The
+    // accounting note of the month alike: the rows of its parts and the month's summary.
+    World w;
+    const QString number = QStringLiteral("DR/1");
+    w.addInvoice(number, 6, 10);
+    QStringList figures[2] = { { "10,00", "2,30", "12,30", "dwanaście 30/100" },
+        { "20,00", "4,60", "24,60", "dwadzieścia cztery 60/100" } };
+    int state = 0;
+    QList<int> saves;
+    RepAfterReadInstall([&] {
+        state = 1 - state;
+        saves << saveAgain(w.h.databasePath(), number, state ? 20 : 10, 0);
+    });
+    const auto restore = qScopeGuard([] { RepAfterReadInstall({}); });
+    // Every print's figures are those of the state before its seam: 0, 1, 0, ...
+    const auto check = [&](const QString &what, int prints, int firstJob) {
+        QCOMPARE(w.printer.jobs().size(), firstJob + prints);
+        for (int i = 0; i < prints; ++i) {
+            const QString text = pdfText(w.printer.jobs()[firstJob + i].file);
+            for (const QString &f : figures[i % 2])
+                QVERIFY2(text.contains(f), qPrintable(what + u' ' + f + u'\n' + text));
+            for (const QString &f : figures[1 - i % 2])
+                QVERIFY2(!text.contains(f), qPrintable(what + QStringLiteral(" mixed: ") + f
+                                                + u'\n' + text));
+        }
+    };
+    const int prints = 6;
+
+    QPointer<rapPrint> dlg = w.openDocument(number);
+    QVERIFY(dlg);
+    setParam(dlg, QStringLiteral("Oryginał, Kopia"), QStringLiteral("brak"));
+    RepParamRead(*dlg->parParam());
+    for (int i = 0; i < prints; ++i) {
+        bool powtorz = false;
+        QVERIFY(dlg->RepPrint(QStringLiteral("Drukuj"), QStringLiteral("rapDOKNP1"), powtorz,
+            false, 0, false, 0, 0));
+    }
+    check(QStringLiteral("invoice"), prints, 0);
+    delete dlg;
+
+    // the note of June 2031, register 1: DR/1 alone, goods, so Towary and Razem are its figures
+    // (the amount in words is the invoice's only)
+    for (QStringList &f : figures)
+        f.removeLast();
+    QPointer<rapPrint> note = w.open(
+        QString(), QStringLiteral("SPNOT"), QStringLiteral("Raport - Nota księgowa"));
+    QVERIFY(note);
+    RepParamRead(*note->parParam());
+    const int month = rowOf(QStringLiteral("Miesiąc"));
+    const int reg = rowOf(QStringLiteral("Rejestr"));
+    QVERIFY(month > 0 && reg > 0);
+    RepParams()[size_t(month)].Wartosc = QStringLiteral("6.2031");
+    RepParams()[size_t(month)].Tekst = QStringLiteral("06.2031");
+    RepParams()[size_t(reg)].Wartosc = 1;
+    for (int i = 0; i < prints; ++i) {
+        bool powtorz = false;
+        QVERIFY(note->RepPrint(QStringLiteral("Drukuj"), QStringLiteral("rapSPNOT1"), powtorz,
+            false, 0, false, 0, 0));
+    }
+    check(QStringLiteral("note"), prints, prints);
+    QCOMPARE(saves, QList<int>(2 * prints, SQLITE_OK));
 }
 
 void TestRapPrint::messagesAfterTheRead()
@@ -966,6 +1065,26 @@ void TestRapPrint::messagesAfterTheRead()
     // and a print that goes through leaves no read behind
     QVERIFY(print());
     QVERIFY(!uitest::mainConnectionInTransaction());
+    delete dlg;
+
+    // a document whose line's VAT rate the dictionary lacks: the print-out's message, after the
+    // read, and nothing printed
+    const QString number = QStringLiteral("XX/1");
+    w.addInvoice(number, 6, 10);
+    w.h.db().execute(
+        QStringLiteral("UPDATE fapoz SET Indvat = 'XX' WHERE Indrsp = 1 And Numer = ?"), { number });
+    QPointer<rapPrint> doc = w.openDocument(number);
+    QVERIFY(doc);
+    RepParamRead(*doc->parParam());
+    const int jobs = w.printer.jobs().size();
+    w.h.prompts().answer(vui::Answer::Ok, RepVatMissingText({ QStringLiteral("XX") }));
+    bool powtorz = false;
+    QVERIFY(!doc->RepPrint(QStringLiteral("Drukuj"), QStringLiteral("rapDOKNP1"), powtorz, false,
+        0, false, 0, 0));
+    QCOMPARE(w.h.prompts().pending(), 0);
+    QCOMPARE(w.printer.jobs().size(), jobs);
+    QVERIFY(!uitest::mainConnectionInTransaction());
+
     QCOMPARE(w.h.prompts().inTransaction(), QStringList());
 }
 
@@ -1051,9 +1170,19 @@ void TestRapPrint::mailWithoutMailProgram()
     w.h.fakeBin().setExitCode(3);
     w.h.prompts().answer(vui::Answer::Ok, vmail::mailProgramMissingText());
     dlg->WyslijPDF();
-    QVERIFY(w.h.prompts().asked().last().text.startsWith(vmail::mailProgramMissingText()));
+    const QString text = w.h.prompts().asked().last().text;
+    QVERIFY(text.startsWith(vmail::mailProgramMissingText()));
     QCOMPARE(w.h.prompts().asked().last().icon, vui::Icon::Exclamation);
     QVERIFY(recorder.reports().isEmpty());
+    // and it says where the PDF lies: in the send's own folder, where it stays
+    const QStringList sends = QDir(RepMailFolder()).entryList(
+        { QStringLiteral("wysylka-*") }, QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(sends.size(), 1);
+    const QString pdf
+        = QDir(QDir(RepMailFolder()).filePath(sends.first())).filePath(QStringLiteral("Dokument.pdf"));
+    QVERIFY(QFileInfo(pdf).isFile());
+    QVERIFY2(text.endsWith(QStringLiteral("\r\nPlik załącznika pozostaje na dysku: ") + pdf),
+        qPrintable(text));
 }
 
 void TestRapPrint::mailRoads_data()

@@ -35,6 +35,7 @@ inline void setParams(const QList<std::pair<QString, QVariant>> &values)
 struct World {
     UiHarness h;
     std::unique_ptr<SmallPrintDialog> dlg;
+    bool monthOnly = false; // the register keeps the sale date as month and year (ParRap6)
     World()
     {
         BaseDatabase = h.db();
@@ -133,7 +134,7 @@ struct World {
         dlg->ParRap[2] = kind;
         dlg->ParRap[3] = basis;
         dlg->ParRap[4] = method;
-        dlg->ParRap[5] = false;
+        dlg->ParRap[5] = monthOnly;
         dlg->ParRap[6] = QVariant();
         setParams({ { QStringLiteral("Nie"), QStringLiteral("N") }, { QString(), QVariant() },
             { copies, copies }, { duplicate, duplicate },

@@ -32,6 +32,8 @@ private slots:
     void unitOfTenCharacters();
     void typedTextsWhole_data();
     void typedTextsWhole();
+    void bilingualLabelsWhole_data();
+    void bilingualLabelsWhole();
     void variants_data();
     void variants();
     void foreignCurrency_data();
@@ -454,6 +456,17 @@ void TestReportsDesigns::typedTextsWhole_data()
     QTest::newRow("rapSWKLA1") << "rapSWKLA1" << QString()
                                << QStringList { "txtindksp:indksp:10", "txtsymksp:symksp:20",
                                       "txtnazwa:nazwa:255", "uwauwagi:uwagi:255" };
+    // the statements' group headers: the contractor's or the product's name after its symbol
+    for (const char *t : { "rapSPKON1", "rapSPKON2", "rapSPKON3" })
+        QTest::newRow(t) << t << QString()
+                         << QStringList { "txtGrupaKontrahent:Nazkon:255",
+                                "txtGrupaKontrahent:Symbol:20" };
+    QTest::newRow("rapSPPRO1") << "rapSPPRO1" << QString()
+                               << QStringList { "txtGrupaProdukt:fapoz.Nazwa:255",
+                                      "txtGrupaProdukt:fapoz.Symbol:24" };
+    QTest::newRow("rapWIKON2") << "rapWIKON2" << QString()
+                               << QStringList { "txtNazwa:swkon.Nazwa:255",
+                                      "txtEmail:swkon.Email:255", "txtWww:Www:255" };
 }
 
 void TestReportsDesigns::typedTextsWhole()
@@ -515,8 +528,10 @@ void TestReportsDesigns::typedTextsWhole()
         QStringList lines;
         RepHeaderLines(BaseDatabase, lines, QString(), QVariant(), false);
         StylRaportu style;
-        RepSetStyle(
-            *r, style, lines, QString(), QString(), QStringLiteral("A4"), QVariant(), false);
+        // the paper the template list gives a landscape design
+        const bool landscape = r->page().orientation == report::Orientation::Landscape;
+        RepSetStyle(*r, style, lines, QString(), QString(),
+            landscape ? QStringLiteral("A4<->") : QStringLiteral("A4"), QVariant(), false);
     }
     const auto pages = r->layout();
     const QString drawn = pdfDrawn(*pages);
@@ -529,7 +544,8 @@ void TestReportsDesigns::typedTextsWhole()
         QCOMPARE(typed.size(), p[2].toInt());
         const QString shown = printed(*pages, object);
         const bool among = object == QLatin1String("rapPlatnosc")
-            || object == QLatin1String("tytDoDokumentu") || object == QLatin1String("opiJm");
+            || object == QLatin1String("tytDoDokumentu") || object == QLatin1String("opiJm")
+            || object.startsWith(QLatin1String("txtGrupa"));
         QVERIFY2(among ? shown.contains(typed) : shown == typed,
             qPrintable(templ + u' ' + object + QStringLiteral(": ") + shown));
         QVERIFY2(drawn.contains(QString(typed).remove(u' ')),
@@ -564,6 +580,57 @@ void TestReportsDesigns::typedTextsWhole()
             50);
     }
     QCOMPARE(top(QStringLiteral("opisDatasprz1")) - top(QStringLiteral("opisDatawyst1")), 420);
+}
+
+void TestReportsDesigns::bilingualLabelsWhole_data()
+{
+    QTest::addColumn<QString>("templ");
+    for (const char *t : { "rapDOKNP2", "rapDOKBP2", "rapDOKNS2", "rapDOKBS2" })
+        QTest::newRow(t) << t;
+}
+
+void TestReportsDesigns::bilingualLabelsWhole()
+{
+    // "Dokument wydania / Release document" printed "Dokument wydania / Release": every label
+    // the bilingual print-out fills shows whole in both languages, however long: the title of a
+    // correction in a register marked with 20 characters, the sale date of a register that keeps
+    // the month only, the labels of the base of issue and the release document beside the
+    // longest values typed there, and the column headings.
+    QFETCH(QString, templ);
+    World w;
+    SpRejestrBiezacy.Oznaczenie = widest(20);
+    w.monthOnly = true;
+    const QString n = QStringLiteral("K/1");
+    w.doc(n, QStringLiteral("KFVAT"), "120.00", "27.60", "147.60");
+    w.line(n, 1, QStringLiteral("Karton"), QStringLiteral("23"), 12, 10, 120, 27.6);
+    w.exec(QStringLiteral("UPDATE fadok SET Podstawa = ?, Wydane = ?, KorInddok = 'FVAT', "
+                          "KorNumer = '1/2024', KorDatawyst = '2024-08-30'"),
+        { widest(50), widest(50) });
+    bool ok = false;
+    auto r = w.run(templ, n, QStringLiteral("KFVAT"), &ok);
+    QVERIFY(ok);
+    const auto pages = r->layout();
+    const QString drawn = pdfDrawn(*pages);
+    int labels = 0;
+    for (const char *name :
+        { "tytDokument", "opisNumer", "opisDatawyst1", "opisDatawyst2", "opisDatasprz1",
+            "opisDatasprz2", "kolNabywca", "opisPodstawa", "opisWYdane", "opisTest", "kolNazwa",
+            "kolMenge", "kolUnit", "kolCenas", "kolCenasp", "kolWartNet", "kolWartNetto",
+            "kolKwota", "kolKwotaVAT", "kolWartoBrut", "kolBrutto", "kolRaz" }) {
+        const QString object = QString::fromLatin1(name);
+        if (!r->hasObject(object))
+            continue; // the columns of another VAT basis or method
+        const QString label = r->text(object);
+        QVERIFY2(object == QLatin1String("kolMenge") || object == QLatin1String("kolUnit")
+                || label.contains(u'/'),
+            qPrintable(object + QStringLiteral(": ") + label));
+        QCOMPARE(printed(*pages, object), label);
+        QVERIFY2(drawn.contains(QString(label).remove(u' ')), qPrintable(label));
+        ++labels;
+    }
+    QVERIFY(labels >= 18);
+    QVERIFY(r->text(QStringLiteral("opisWYdane")).endsWith(QStringLiteral(" / Release document")));
+    QVERIFY(r->text(QStringLiteral("tytDokument")).endsWith(widest(20) + QStringLiteral(" / Invoice")));
 }
 
 void TestReportsDesigns::variants_data()
@@ -1023,9 +1090,10 @@ void TestReportsDesigns::envelope()
         QCOMPARE(r->object(QStringLiteral("nagRap1")).left, senderLeft);
 
     // The address prints where the geometry puts it (twips from the paper's corner).
-    report::DataTable data({ { "swkon.Nazwa", dao::FieldType::Text },
+    const QList<report::DataTable::Column> columns { { "swkon.Nazwa", dao::FieldType::Text },
         { "Ulica", dao::FieldType::Text }, { "NrDomu", dao::FieldType::Text },
-        { "Kod", dao::FieldType::Text }, { "Miejscowosc", dao::FieldType::Text } });
+        { "Kod", dao::FieldType::Text }, { "Miejscowosc", dao::FieldType::Text } };
+    report::DataTable data(columns);
     data.addRow({ "Kowal", "Leśna", "2", "00-950", "Kraków" });
     r->setData(data);
     const auto pages = r->layout();
@@ -1038,6 +1106,32 @@ void TestReportsDesigns::envelope()
             found = true;
         }
     QVERIFY(found);
+
+    // A name of 240 characters wraps within the envelope, whole, and never past its right edge
+    // (at the end of the page the envelope's edge is the sheet's).
+    const int edge = r->object(QStringLiteral("Box1")).right()
+        + (direction == QLatin1String("K") ? 16838 - r->object(QStringLiteral("Box1")).right()
+                                           : 0);
+    report::DataTable longName(columns);
+    QString name;
+    while (name.size() < 240)
+        name += QStringLiteral("Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy ");
+    name = name.left(240).trimmed();
+    longName.addRow({ name, "Leśna", "2", "00-950", "Kraków" });
+    r->setData(longName);
+    const auto wrapped = r->layout();
+    QCOMPARE(wrapped->pageCount(), 1);
+    QVERIFY2(printed(*wrapped, QStringLiteral("adrAdres")).startsWith(name),
+        qPrintable(printed(*wrapped, QStringLiteral("adrAdres"))));
+    int lines = 0;
+    for (const auto &item : wrapped->pages[0].items)
+        if (item.object == QLatin1String("adrAdres") && item.kind == report::ItemKind::Text) {
+            ++lines;
+            QVERIFY2(item.rect.right() <= edge && item.rect.right() <= 16838,
+                qPrintable(item.text + QStringLiteral(" ends at ")
+                    + QString::number(item.rect.right())));
+        }
+    QVERIFY(lines > 3);
 }
 
 void TestReportsDesigns::businessCards()

@@ -3,6 +3,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/prompts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -41,14 +42,19 @@ QString failureText(int code, const QString &reason)
         + QStringLiteral("\r\n") + reason;
 }
 
-bool start(const QString &program, const QStringList &arguments, QString *error)
+bool start(const QString &program, const QStringList &arguments, QString *error,
+    const QStringList &attachments = {})
 {
     QString reason;
     int code = 0;
     // A composer that gives up after the wait (no mail program, found out slowly on a busy
-    // machine) is told as the same message, then: the caller has moved on.
-    const vshell::LateFailure late = [](const QString &why, int lateCode) {
-        vui::msgBox(failureText(lateCode, why), vui::Buttons::Ok, vui::Icon::Exclamation);
+    // machine) is told as the same message, then: the caller has moved on, so the message says
+    // where the files to be sent lie.
+    const vshell::LateFailure late = [attachments](const QString &why, int lateCode) {
+        QString text = failureText(lateCode, why);
+        if (!attachments.isEmpty())
+            text += QStringLiteral("\r\n") + attachmentsKeptText(attachments);
+        vui::msgBox(text, vui::Buttons::Ok, vui::Icon::Exclamation);
     };
     if (vshell::runDesktopHelper(program, arguments, &reason, &code, late))
         return true;
@@ -118,6 +124,16 @@ QString mailProgramMissingText()
         "Nie znaleziono programu pocztowego. Zainstaluj program pocztowy i ustaw go jako domyślny "
         "w ustawieniach pulpitu albo zmień sposób wysyłania poczty: menu Narzędzia, polecenie "
         "Parametry programu, zakładka Aplikacja.");
+}
+
+QString attachmentsKeptText(const QStringList &files)
+{
+    QStringList shown;
+    for (const QString &f : files)
+        shown << QDir::toNativeSeparators(QFileInfo(f).absoluteFilePath());
+    return (shown.size() == 1 ? QStringLiteral("Plik załącznika pozostaje na dysku: %1")
+                              : QStringLiteral("Pliki załączników pozostają na dysku: %1"))
+        .arg(shown.join(QStringLiteral(", ")));
 }
 
 bool Message::isHtml() const
@@ -233,7 +249,11 @@ bool compose(const Message &message, QString *error)
             *error = refusal;
         return false;
     }
-    return start(QStringLiteral("xdg-email"), args, error);
+    QStringList attached;
+    for (const QString &f : message.attachments)
+        if (!f.trimmed().isEmpty())
+            attached << f;
+    return start(QStringLiteral("xdg-email"), args, error, attached);
 }
 
 bool openMailto(const Message &message, QString *error)

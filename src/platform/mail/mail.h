@@ -60,6 +60,10 @@ QString plainBody(const Message &message);
 // after the short wait (true was answered by then) shows that same message box itself.
 QString mailUnavailableText();
 QString mailProgramMissingText();
+// Where the files of a mail that did not go lie, for the message that tells the failure: "Plik
+// załącznika pozostaje na dysku: <path>" ("Pliki załączników pozostają na dysku: <path>, ...").
+// A composer that fails after the wait names the message's attachments so itself.
+QString attachmentsKeptText(const QStringList &files);
 bool compose(const Message &message, QString *error = nullptr);
 bool openMailto(const Message &message, QString *error = nullptr);
 bool send(const Message &message, Route route, QString *error = nullptr);

@@ -224,7 +224,8 @@ void TestMail::routesRunTheDesktopPrograms()
 
 // A composer that finds no mail program only after the short wait (xdg-email on a busy machine
 // ends with code 3 after five or six seconds): the hand-over counted as done, then the same
-// message as for a composer that failed at once is shown.
+// message as for a composer that failed at once is shown, naming where the attachment lies (the
+// caller has moved on and cannot say it).
 void TestMail::failureAfterTheWaitIsTold()
 {
     testsupport::ScratchDir dir;
@@ -235,12 +236,16 @@ void TestMail::failureAfterTheWaitIsTold()
     prompts.answer(vui::Answer::Ok, vmail::mailProgramMissingText());
     vmail::Message m;
     m.to = { QStringLiteral("biuro@firma.pl") };
+    m.attachments = { dir.file(QStringLiteral("Dokument.pdf")) };
     QString error;
     QVERIFY(vmail::compose(m, &error));
     QVERIFY(error.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(prompts.asked().size(), 1, 20000);
-    QVERIFY2(prompts.asked().first().text.contains(QStringLiteral("xdg-email zakończył się kodem 3")),
-        qPrintable(prompts.asked().first().text));
+    const QString text = prompts.asked().first().text;
+    QVERIFY2(text.contains(QStringLiteral("xdg-email zakończył się kodem 3")), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\r\nPlik załącznika pozostaje na dysku: ")
+                 + dir.file(QStringLiteral("Dokument.pdf"))),
+        qPrintable(text));
     QCOMPARE(prompts.asked().first().icon, vui::Icon::Exclamation);
 }
 
