@@ -914,8 +914,14 @@ private slots:
 void TestCashLinkSequences::moneyOnce_data()
 {
     QTest::addColumn<quint32>("seed");
-    // VELONIS_SEEDS="5,17" or "1-1000" runs those seeds instead (a failure names its seed).
-    QList<quint32> seeds { 1u, 2u, 3u, 5u, 7u, 11u, 13u, 42u, 69u, 86u, 99u, 106u, 113u, 178u, 2024u };
+    // VELONIS_SEEDS="5,17" or "1-1000" runs those seeds instead (a failure names its seed). Each
+    // of these failed on the link that told receipts apart by their description: 7 (a deleted
+    // paid pro-forma left its receipt), 9 (a second invoice of an invoiced pro-forma not asked
+    // about), 4 (an invoice edited below its receipts kept its own), 1 (Auto KP ticked at an edit
+    // wrote nothing), 2 (a pro-forma made from a paid one took its receipts), 23 (bank lines left
+    // behind by a delete without a question).
+    QList<quint32> seeds { 1u, 2u, 3u, 4u, 5u, 7u, 9u, 11u, 13u, 23u, 42u, 69u, 86u, 99u, 106u,
+        113u, 178u, 2024u };
     if (qEnvironmentVariableIsSet("VELONIS_SEEDS")) {
         seeds.clear();
         for (const QString &s : qEnvironmentVariable("VELONIS_SEEDS").split(QLatin1Char(','))) {
