@@ -513,8 +513,9 @@ private:
         for (auto &[pf, dok] : m_zafakturowana)
             if (dok == stary)
                 dok = nowy;
+        // A detached record names a deleted pro-forma: a later one renumbered is another sale.
         for (auto &[row, pf] : m_przejete)
-            if (pf == stary && !m_usunieteProFormy.count(pf.klucz()))
+            if (pf == stary && !odlaczony(row))
                 pf = nowy;
         if (m_skorygowane.erase(stary.klucz()))
             m_skorygowane.insert(nowy.klucz());
