@@ -128,8 +128,8 @@ void TestUserRules::structureOlder_data()
     QTest::addColumn<QVariant>("major");
     QTest::addColumn<QVariant>("minor");
     QTest::addColumn<bool>("older");
-    QTest::newRow("2.15") << QVariant(2) << QVariant(15) << true;
-    QTest::newRow("2.16") << QVariant(2) << QVariant(16) << false;
+    QTest::newRow("2.16") << QVariant(2) << QVariant(16) << true;
+    QTest::newRow("2.17") << QVariant(2) << QVariant(17) << false;
     QTest::newRow("2.20") << QVariant(2) << QVariant(20) << false;
     QTest::newRow("3.0") << QVariant(3) << QVariant(0) << false;
     QTest::newRow("1.30") << QVariant(1) << QVariant(30) << true;
