@@ -196,7 +196,6 @@ struct Kasowy {
     QString inddok;
     QString numer;
     bool zamkniety = false; // in a cash report or a closed month: the cash program's own now
-    QString dotyczy;
     Currency ma;
     Currency wn;
     QString waluta; // its cash register's currency (empty: złoty)
@@ -209,14 +208,6 @@ struct Kasowy {
 struct Powiazane {
     QList<Kasowy> dokumenty; // by cash register, then in balance order
     QList<qint64> wiersze;
-    Currency wn;
-    Currency ma;
-    bool wRaporcie = false;
-    bool zamkniety = false;
-    // Of the last one.
-    qint32 indrka = 0;
-    QString inddok;
-    QString numer;
 };
 
 // The key of a sales document's links: its register and number.
@@ -243,7 +234,7 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
         dao::Recordset rs = db.openRecordset(
             QStringLiteral("SELECT kadok.rowid, kadok.indrka, kadok.rok, kadok.miesiac, "
                            "Val(kadok.numer), kadok.Inddok, kadok.numer, kadok.Wn, kadok.Ma, "
-                           "kadok.Numrap, kadok.Wskzam, kadok.Dotyczy, swrka.Waluta, kadok.data FROM kadok "
+                           "kadok.Numrap, kadok.Wskzam, swrka.Waluta, kadok.data FROM kadok "
                            "LEFT JOIN swrka ON swrka.indrka = kadok.indrka WHERE kadok.ZRodzaj = "
                            "'SPR' AND kadok.ZRejestr = ? AND kadok.ZNumer = ?"),
             { k.first, k.second });
@@ -255,16 +246,9 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
             d.numer = rs.value(6).toString();
             d.wn = money(rs.value(7));
             d.ma = money(rs.value(8));
-            d.dotyczy = vtext::cstr(rs.value(11));
-            d.waluta = vtext::cstr(rs.value(12));
-            d.data = rs.value(13).toDate();
-            p.wn += d.wn;
-            p.ma += d.ma;
-            const bool raport = !vtext::cstr(rs.value(9)).isEmpty();
-            const bool wskzam = rs.value(10).toBool();
-            p.wRaporcie = p.wRaporcie || raport;
-            p.zamkniety = p.zamkniety || wskzam;
-            d.zamkniety = raport || wskzam;
+            d.waluta = vtext::cstr(rs.value(11));
+            d.data = rs.value(12).toDate();
+            d.zamkniety = !vtext::cstr(rs.value(9)).isEmpty() || rs.value(10).toBool();
             p.dokumenty << d;
         }
     }
@@ -273,11 +257,6 @@ Powiazane powiazane(dao::Database &db, const QList<Klucz> &klucze)
     });
     for (const Kasowy &d : p.dokumenty)
         p.wiersze << d.poz.rowid;
-    if (!p.dokumenty.isEmpty()) {
-        p.indrka = p.dokumenty.constLast().poz.indrka;
-        p.inddok = p.dokumenty.constLast().inddok;
-        p.numer = p.dokumenty.constLast().numer;
-    }
     return p;
 }
 

@@ -164,7 +164,6 @@ bool PrzeliczDokKasy(dao::Database &db, qint32 indrka, const QString &numer, boo
 struct KasaOcena {
     enum Krok {
         Odmowa, // a refusal (tekst, ikona): the save stops
-        PozaOkresem, // the issue date lies in no period (the period check's own message)
         Dalej, // go on, as the fields below say
     };
     // What happens to O.
